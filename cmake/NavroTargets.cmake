@@ -1,0 +1,38 @@
+# Compiler settings for the project's own targets.
+function(navro_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -pedantic)
+  target_compile_definitions(${target} PRIVATE
+    QT_USE_QSTRINGBUILDER
+    QT_NO_URL_CAST_FROM_STRING
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    QT_NO_FOREACH)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# One static library per folder of app/; every one is linked into the app library.
+# Usage: navro_app_module(<target> SOURCES ... [LIBS ...])
+function(navro_app_module target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  navro_target_defaults(${target})
+  target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+  set_property(GLOBAL APPEND PROPERTY NAVRO_APP_MODULES ${target})
+endfunction()
+
+# A Qt Test executable registered with CTest.
+# Usage: navro_test(<name> SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT ...])
+function(navro_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  navro_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE Qt6::Test navro_test_support ${ARG_LIBS})
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "NAVRO_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;NAVRO_BUILD_DIR=${CMAKE_BINARY_DIR};NAVRO_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENVIRONMENT}")
+  if(ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+endfunction()
