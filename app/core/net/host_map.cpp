@@ -33,8 +33,9 @@ QUrl HostMap::apply(const QUrl &url) const
         prefix.chop(1);
     if (!prefix.isEmpty()) {
         const QString path = url.path(QUrl::FullyEncoded);
-        mapped.setPath(prefix + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path),
-                       QUrl::TolerantMode);
+        mapped.setPath(
+            prefix + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path),
+            QUrl::TolerantMode);
     }
     return mapped;
 }
