@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/core/config/configuration_error.h"
+#include "app/core/config/https_url.h"
+
+#include <QString>
+
+namespace navro {
+
+// The build-time configuration: the values compiled into this build from env/<NAVRO_ENV>.json
+// (nothing is read at run time) and the service addresses and client data derived from them.
+// Configuration errors are ConfigurationError.
+class AppEnv
+{
+public:
+    AppEnv() = delete;
+
+    // The value supplied for a known key, or the empty text. An unknown key is a
+    // ConfigurationError.
+    static QString compiled(const QString &key);
+    // True when at least one known key has a value.
+    static bool isConfigured();
+    // The value of the key; a ConfigurationError when it is empty.
+    static QString require(const QString &key);
+    // The value of the key, possibly empty.
+    static QString optional(const QString &key);
+    // Start-up's check: one ConfigurationError listing every missing required key.
+    static void validate();
+
+    static QString baseUrl();
+    // baseUrl() without any "/api": the root under which uploaded files are served.
+    static QString serverRootUrl();
+    static QString streamingApiBaseUrl();
+    static QString streamingFallbackUrl();
+    static QString environment();
+    // Always ends with "/".
+    static QString oauthBaseUrl();
+    static QString oauthTokenUrl();
+    static QString oauthRevokeUrl();
+    static QString oauthClientId();
+    static QString discordClientId();
+    // Empty means "not sent".
+    static QString discordClientSecret();
+    static QString discordRedirectUri();
+    static QString discordRedirectUriWindows();
+    static QString googleServerClientId();
+    // Empty means "not sent".
+    static QString googleClientSecret();
+};
+
+} // namespace navro

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace navro {
+
+// The deployment's built-in values that AppEnv falls back on (unconfigured builds, optional keys
+// left empty). They come from the "defaults" object of env/<name>.json like every other value.
+struct AppEnvDefaults
+{
+    QString developmentApiBaseUrl;
+    QString localStreamingApiBaseUrl;
+    QString streamingFallbackBaseUrl;
+    QString developmentOauthBaseUrl;
+    QString stagingOauthBaseUrl;
+    QString oauthClientId;
+    QString discordClientSecret;
+    QString discordRedirectUri;
+    QString googleServerClientId;
+    QString googleClientSecret;
+};
+
+// The values a build carries: key → value (missing = not supplied) and the built-in defaults.
+struct AppEnvTable
+{
+    QHash<QString, QString> values;
+    AppEnvDefaults defaults;
+};
+
+// The fifteen known configuration keys, in their fixed order.
+const QStringList &appEnvKnownKeys();
+// The seven required keys, in the order validate() checks and lists them.
+const QStringList &appEnvRequiredKeys();
+
+// The table compiled into this build (generated from env/<NAVRO_ENV>.json at configure time).
+const AppEnvTable &compiledAppEnvTable();
+
+} // namespace navro
