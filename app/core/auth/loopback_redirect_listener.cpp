@@ -1,0 +1,637 @@
+#include "app/core/auth/loopback_redirect_listener.h"
+
+#include <QCoro/QCoroSignal>
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+namespace navro::auth {
+
+namespace {
+
+// A request whose headers grow beyond this is not a browser's redirect; it is refused.
+constexpr qsizetype kMaxRequestHeaderBytes = 16 * 1024;
+// How long the answer to the callback may take to reach the browser before the wait ends anyway.
+constexpr int kAnswerFlushMs = 1000;
+
+const char kPageTemplate[] = R"html(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>Navro</title>
+<style>
+  html, body { margin: 0; padding: 0; height: 100%; }
+  body {
+    background: #0B0B0B;
+    color: #FFFFFF;
+    font-family: -apple-system, BlinkMacSystemFont, "Segoe UI", Roboto, "Helvetica Neue", Arial, sans-serif;
+    display: flex;
+    align-items: center;
+    justify-content: center;
+  }
+  .card {
+    max-width: 420px;
+    width: 100%;
+    box-sizing: border-box;
+    text-align: center;
+    background: rgba(255, 255, 255, 0.03);
+    border: 1px solid rgba(255, 255, 255, 0.10);
+    border-radius: 16px;
+    padding: 40px 36px;
+    backdrop-filter: blur(10px);
+    -webkit-backdrop-filter: blur(10px);
+    box-shadow: 0 20px 60px rgba(0, 0, 0, 0.5);
+    animation: rise 0.4s ease-out;
+  }
+  @keyframes rise { from { opacity: 0; transform: translateY(12px); } to { opacity: 1; transform: none; } }
+  .badge { display: inline-block; font-size: 13px; padding: 4px 12px; border-radius: 999px; margin-bottom: 16px; }
+  .badge.ok { color: #4CAF50; background: rgba(76, 175, 80, 0.12); }
+  .badge.bad { color: #F87171; background: rgba(248, 113, 113, 0.12); }
+  .badge.wait { color: #94A3B8; background: rgba(148, 163, 184, 0.12); }
+  h1 { font-size: 22px; font-weight: 600; margin: 0 0 8px; }
+  p { font-size: 15px; line-height: 1.6; color: rgba(255, 255, 255, 0.6); margin: 0; }
+  .spinner {
+    width: 32px; height: 32px; margin: 0 auto 16px; box-sizing: border-box;
+    border: 3px solid rgba(255, 255, 255, 0.1); border-top-color: #7C5CFF; border-radius: 50%;
+    animation: spin 0.9s linear infinite;
+  }
+  @keyframes spin { to { transform: rotate(360deg); } }
+</style>
+</head>
+<body>
+<div class="card">
+__BODY__
+</div>
+</body>
+</html>
+)html";
+
+const unsigned char kFavicon[] = {
+    0x89,
+    0x50,
+    0x4E,
+    0x47,
+    0x0D,
+    0x0A,
+    0x1A,
+    0x0A,
+    0x00,
+    0x00,
+    0x00,
+    0x0D,
+    0x49,
+    0x48,
+    0x44,
+    0x52,
+    0x00,
+    0x00,
+    0x00,
+    0x01,
+    0x00,
+    0x00,
+    0x00,
+    0x01,
+    0x08,
+    0x06,
+    0x00,
+    0x00,
+    0x00,
+    0x1F,
+    0x15,
+    0xC4,
+    0x89,
+    0x00,
+    0x00,
+    0x00,
+    0x0A,
+    0x49,
+    0x44,
+    0x41,
+    0x54,
+    0x78,
+    0x9C,
+    0x63,
+    0x00,
+    0x01,
+    0x00,
+    0x00,
+    0x05,
+    0x00,
+    0x01,
+    0x0D,
+    0x0A,
+    0x2D,
+    0xB4,
+    0x00,
+    0x00,
+    0x00,
+    0x00,
+    0x49,
+    0x45,
+    0x4E,
+    0x44,
+    0xAE,
+    0x42,
+    0x60,
+    0x82,
+};
+
+QString cardBody(const QString &badgeClass, const QString &badge, const QString &heading,
+    const QString &paragraph)
+{
+    return QStringLiteral("<span class=\"badge ") + badgeClass + QStringLiteral("\">") + badge
+        + QStringLiteral("</span>\n<h1>") + heading + QStringLiteral("</h1>\n<p>") + paragraph
+        + QStringLiteral("</p>");
+}
+
+// Form-style query decoding: "+" is a space, then percent escapes; the last of repeated keys wins.
+QHash<QString, QString> parseQuery(const QByteArray &query)
+{
+    QHash<QString, QString> items;
+    if (query.isEmpty())
+        return items;
+    const QList<QByteArray> pairs = query.split('&');
+    for (const QByteArray &pair : pairs) {
+        if (pair.isEmpty())
+            continue;
+        const qsizetype eq = pair.indexOf('=');
+        QByteArray key = eq < 0 ? pair : pair.left(eq);
+        QByteArray value = eq < 0 ? QByteArray() : pair.mid(eq + 1);
+        key.replace('+', ' ');
+        value.replace('+', ' ');
+        items.insert(QString::fromUtf8(QByteArray::fromPercentEncoding(key)),
+            QString::fromUtf8(QByteArray::fromPercentEncoding(value)));
+    }
+    return items;
+}
+
+std::optional<QString> queryValue(const QHash<QString, QString> &query, const QString &key)
+{
+    const auto it = query.constFind(key);
+    if (it == query.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+QByteArray responseHead(const QByteArray &status, const QByteArray &contentType,
+    qsizetype contentLength, bool pageHeaders)
+{
+    QByteArray head = "HTTP/1.1 " + status + "\r\nContent-Type: " + contentType
+        + "\r\nContent-Length: " + QByteArray::number(contentLength)
+        + "\r\nCache-Control: no-store\r\n";
+    if (pageHeaders) {
+        head += "X-Frame-Options: DENY\r\n"
+                "X-Content-Type-Options: nosniff\r\n"
+                "Referrer-Policy: no-referrer\r\n";
+    }
+    head += "Connection: close\r\n\r\n";
+    return head;
+}
+
+// Writes a whole answer and closes the connection once it has been sent. Never fails.
+void writeAnswer(QTcpSocket *socket, const QByteArray &head, const QByteArray &body, bool withBody)
+{
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    socket->write(head);
+    if (withBody)
+        socket->write(body);
+    socket->disconnectFromHost();
+}
+
+void sendPage(QTcpSocket *socket, const QString &html, bool withBody)
+{
+    const QByteArray body = html.toUtf8();
+    writeAnswer(socket, responseHead("200 OK", "text/html; charset=utf-8", body.size(), true), body,
+        withBody);
+}
+
+void sendFavicon(QTcpSocket *socket, bool withBody)
+{
+    const QByteArray body = loopbackFavicon();
+    writeAnswer(socket, responseHead("200 OK", "image/png", body.size(), false), body, withBody);
+}
+
+void sendBadRequest(QTcpSocket *socket, const QByteArray &status)
+{
+    const QByteArray body = "Bad request";
+    writeAnswer(
+        socket, responseHead(status, "text/plain; charset=utf-8", body.size(), true), body, true);
+}
+
+LoopbackCallbackResult listenerResult(const QString &error, std::optional<QString> description,
+    std::optional<QString> state = std::nullopt)
+{
+    LoopbackCallbackResult result;
+    result.error = error;
+    result.errorDescription = std::move(description);
+    result.state = std::move(state);
+    return result;
+}
+
+} // namespace
+
+QString LoopbackCallbackResult::userText() const
+{
+    if (portInUse)
+        return QStringLiteral("The local sign-in port was already in use.");
+    if (!error) {
+        if (!code)
+            return QStringLiteral("No authorization code was received.");
+        return QStringLiteral("Authorization failed.");
+    }
+    if (errorDescription && !errorDescription->isEmpty())
+        return *errorDescription;
+    return *error;
+}
+
+std::optional<quint16> parseLoopbackRedirect(const QString &redirectUri)
+{
+    const QUrl url(redirectUri.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("http"))
+        return std::nullopt;
+    const QString host = url.host().toLower();
+    if (host != QLatin1String("127.0.0.1") && host != QLatin1String("localhost"))
+        return std::nullopt;
+    const int port = url.port(80);
+    // Port 0 would bind some free port the browser is never sent to.
+    if (port <= 0 || port > 65535)
+        return std::nullopt;
+    return static_cast<quint16>(port);
+}
+
+QString escapeHtml(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(u'&', QStringLiteral("&amp;"));
+    escaped.replace(u'<', QStringLiteral("&lt;"));
+    escaped.replace(u'>', QStringLiteral("&gt;"));
+    escaped.replace(u'"', QStringLiteral("&quot;"));
+    return escaped;
+}
+
+QString loopbackPage(const QString &body)
+{
+    QString page = QString::fromUtf8(kPageTemplate);
+    page.replace(QStringLiteral("__BODY__"), body);
+    return page;
+}
+
+QString loopbackSuccessPage()
+{
+    return cardBody(QStringLiteral("ok"), QStringLiteral("Authenticated"),
+        QStringLiteral("You are signed in"),
+        QStringLiteral("You can close this tab and return to Navro."));
+}
+
+QString loopbackFailurePage(const QString &title, const QString &message)
+{
+    return cardBody(QStringLiteral("bad"), QStringLiteral("Not signed in"), escapeHtml(title),
+        escapeHtml(message));
+}
+
+QString loopbackWaitingPage()
+{
+    return QStringLiteral("<div class=\"spinner\"></div>\n")
+        + cardBody(QStringLiteral("wait"), QStringLiteral("Working"),
+            QStringLiteral("Waiting for sign-in"),
+            QStringLiteral("Finish signing in, then come back to this tab."));
+}
+
+QByteArray loopbackFavicon()
+{
+    return QByteArray(reinterpret_cast<const char *>(kFavicon), sizeof(kFavicon));
+}
+
+LoopbackRedirectServer::LoopbackRedirectServer(QObject *parent)
+    : QObject(parent)
+{
+    m_idleTimer.setSingleShot(true);
+    m_idleTimer.setInterval(kDefaultIdleLimit);
+    connect(&m_idleTimer, &QTimer::timeout, this, [this] {
+        finish(listenerResult(QStringLiteral("timeout"),
+            QStringLiteral("Sign-in timed out before it was completed.")));
+    });
+}
+
+LoopbackRedirectServer::~LoopbackRedirectServer()
+{
+    close();
+}
+
+void LoopbackRedirectServer::setIdleLimit(std::chrono::milliseconds limit)
+{
+    m_idleTimer.setInterval(limit);
+}
+
+void LoopbackRedirectServer::setSuccessDocument(const QString &html)
+{
+    m_successDocument = html;
+}
+
+bool LoopbackRedirectServer::isListening() const
+{
+    return !m_servers.empty();
+}
+
+bool LoopbackRedirectServer::listensOnIPv6() const
+{
+    for (const QTcpServer *server : m_servers) {
+        if (server->serverAddress().protocol() == QAbstractSocket::IPv6Protocol)
+            return true;
+    }
+    return false;
+}
+
+QCoro::Task<LoopbackCallbackResult> LoopbackRedirectServer::listen(
+    QString expectedState, QString redirectUri)
+{
+    const std::optional<quint16> port = parseLoopbackRedirect(redirectUri);
+    if (!port) {
+        co_return listenerResult(QStringLiteral("not_loopback"),
+            QStringLiteral("The configured redirect URI is not a loopback address."));
+    }
+    if (!bind(*port)) {
+        LoopbackCallbackResult result;
+        result.portInUse = true;
+        co_return result;
+    }
+    const LoopbackCallbackResult result = co_await awaitCallback(std::move(expectedState));
+    close();
+    co_return result;
+}
+
+bool LoopbackRedirectServer::bind(quint16 port)
+{
+    close();
+    m_result.reset();
+    m_ended = false;
+
+    auto *ipv4 = new QTcpServer(this);
+    if (!ipv4->listen(QHostAddress(QHostAddress::LocalHost), port)) {
+        delete ipv4;
+        return false;
+    }
+    m_servers.push_back(ipv4);
+
+    auto *ipv6 = new QTcpServer(this);
+    if (ipv6->listen(QHostAddress(QHostAddress::LocalHostIPv6), port)) {
+        m_servers.push_back(ipv6);
+    } else {
+        delete ipv6; // the IPv4 listener alone serves the attempt
+    }
+
+    for (QTcpServer *server : m_servers) {
+        connect(server, &QTcpServer::newConnection, this,
+            [this, server] { acceptConnections(server); });
+        connect(server, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
+            finish(listenerResult(QStringLiteral("listener_closed"),
+                QStringLiteral("The local sign-in listener closed unexpectedly.")));
+        });
+    }
+    return true;
+}
+
+QCoro::Task<LoopbackCallbackResult> LoopbackRedirectServer::awaitCallback(QString expectedState)
+{
+    if (!m_result) {
+        if (m_servers.empty()) {
+            co_return listenerResult(QStringLiteral("no_callback"),
+                QStringLiteral("No authorization code was received."));
+        }
+        m_expectedState = std::move(expectedState);
+        m_waiting = true;
+        m_idleTimer.start();
+        processPendingSockets();
+    }
+    if (!m_ended)
+        co_await qCoro(this, &LoopbackRedirectServer::waitEnded);
+    co_return *m_result;
+}
+
+void LoopbackRedirectServer::close()
+{
+    m_waiting = false;
+    m_idleTimer.stop();
+    for (QTcpServer *server : m_servers) {
+        server->close();
+        server->deleteLater();
+    }
+    m_servers.clear();
+    const QList<QTcpSocket *> sockets = m_buffers.keys();
+    m_buffers.clear();
+    for (QTcpSocket *socket : sockets) {
+        socket->abort();
+        socket->deleteLater();
+    }
+}
+
+void LoopbackRedirectServer::stop()
+{
+    if (!m_waiting && m_servers.empty())
+        return;
+    finish(listenerResult(
+        QStringLiteral("no_callback"), QStringLiteral("No authorization code was received.")));
+}
+
+void LoopbackRedirectServer::acceptConnections(QTcpServer *server)
+{
+    while (server->hasPendingConnections()) {
+        QTcpSocket *socket = server->nextPendingConnection();
+        if (!socket)
+            break;
+        socket->setParent(this);
+        m_buffers.insert(socket, QByteArray());
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { dropSocket(socket); });
+        if (socket->bytesAvailable() > 0)
+            readRequest(socket);
+    }
+}
+
+void LoopbackRedirectServer::processPendingSockets()
+{
+    const QList<QTcpSocket *> sockets = m_buffers.keys();
+    for (QTcpSocket *socket : sockets) {
+        if (m_result)
+            return;
+        if (m_buffers.contains(socket) && socket->bytesAvailable() > 0)
+            readRequest(socket);
+    }
+}
+
+void LoopbackRedirectServer::dropSocket(QTcpSocket *socket)
+{
+    if (m_buffers.remove(socket) > 0)
+        socket->deleteLater();
+}
+
+void LoopbackRedirectServer::readRequest(QTcpSocket *socket)
+{
+    // Requests are read only while waiting; data that comes earlier stays in the socket, and
+    // nothing is served once the callback has been answered.
+    if (!m_waiting || m_result)
+        return;
+    auto it = m_buffers.find(socket);
+    if (it == m_buffers.end())
+        return;
+    it->append(socket->readAll());
+    QByteArray &buffer = *it;
+
+    qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        headerEnd = buffer.indexOf("\n\n");
+    if (headerEnd < 0) {
+        if (buffer.size() > kMaxRequestHeaderBytes) {
+            m_buffers.remove(socket);
+            sendBadRequest(socket, "431 Request Header Fields Too Large");
+        }
+        return; // not complete yet
+    }
+    if (headerEnd > kMaxRequestHeaderBytes) {
+        m_buffers.remove(socket);
+        sendBadRequest(socket, "431 Request Header Fields Too Large");
+        return;
+    }
+
+    qsizetype lineEnd = buffer.indexOf('\n');
+    QByteArray requestLine = buffer.left(lineEnd).trimmed();
+    m_buffers.remove(socket); // one request per connection; the answer closes it
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+
+    const QList<QByteArray> parts = requestLine.split(' ');
+    const bool wellFormed = parts.size() == 3 && !parts[0].isEmpty()
+        && parts[2].startsWith("HTTP/1.") && !parts[1].isEmpty()
+        && (parts[1].startsWith('/') || parts[1].startsWith("http://"));
+    if (!wellFormed) {
+        sendBadRequest(socket, "400 Bad Request");
+        return;
+    }
+    handleRequest(socket, parts[0], parts[1]);
+}
+
+void LoopbackRedirectServer::handleRequest(
+    QTcpSocket *socket, const QByteArray &method, const QByteArray &target)
+{
+    // Every request restarts the clock.
+    m_idleTimer.start();
+
+    QByteArray pathAndQuery = target;
+    if (pathAndQuery.startsWith("http://")) {
+        // Absolute form: keep only what follows the authority.
+        const qsizetype slash = pathAndQuery.indexOf('/', 7);
+        pathAndQuery = slash < 0 ? QByteArrayLiteral("/") : pathAndQuery.mid(slash);
+    }
+    const qsizetype hash = pathAndQuery.indexOf('#');
+    if (hash >= 0)
+        pathAndQuery.truncate(hash);
+    const qsizetype question = pathAndQuery.indexOf('?');
+    const QByteArray rawPath = question < 0 ? pathAndQuery : pathAndQuery.left(question);
+    const QByteArray rawQuery = question < 0 ? QByteArray() : pathAndQuery.mid(question + 1);
+    const QHash<QString, QString> query = parseQuery(rawQuery);
+
+    if (query.contains(QStringLiteral("code")) || query.contains(QStringLiteral("error"))
+        || query.contains(QStringLiteral("state"))) {
+        answerCallback(socket, query);
+        return;
+    }
+    const bool withBody = method != "HEAD";
+    const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(rawPath));
+    if (path == QLatin1String("/favicon.ico"))
+        sendFavicon(socket, withBody);
+    else
+        sendPage(socket, loopbackPage(loopbackWaitingPage()), withBody);
+}
+
+void LoopbackRedirectServer::answerCallback(
+    QTcpSocket *socket, const QHash<QString, QString> &query)
+{
+    const std::optional<QString> state = queryValue(query, QStringLiteral("state"));
+    const std::optional<QString> code = queryValue(query, QStringLiteral("code"));
+    const std::optional<QString> error = queryValue(query, QStringLiteral("error"));
+    const std::optional<QString> description
+        = queryValue(query, QStringLiteral("error_description"));
+
+    LoopbackCallbackResult result;
+    QString document;
+    if (state && !state->isEmpty() && *state == m_expectedState) {
+        if (!error) {
+            if (code && !code->isEmpty()) {
+                result.code = code;
+                result.state = state;
+                document = m_successDocument.isEmpty() ? loopbackPage(loopbackSuccessPage())
+                                                       : m_successDocument;
+            } else {
+                result = listenerResult(QStringLiteral("missing_code"), std::nullopt, state);
+                document
+                    = loopbackPage(loopbackFailurePage(QStringLiteral("Sign-in was not completed"),
+                        QStringLiteral("The provider did not return an "
+                                       "authorization code.")));
+            }
+        } else {
+            result.error = error;
+            result.errorDescription = description;
+            result.state = state;
+            document = loopbackPage(loopbackFailurePage(
+                QStringLiteral("Sign-in was not completed"), description ? *description : *error));
+        }
+    } else {
+        // Nothing of a callback that does not belong to this attempt is passed on.
+        result = listenerResult(QStringLiteral("state_mismatch"),
+            QStringLiteral("The state parameter did not match the pending sign-in attempt."),
+            state);
+        document = loopbackPage(loopbackFailurePage(QStringLiteral("Sign-in verification failed"),
+            QStringLiteral("The response did not match this sign-in attempt. Nothing was "
+                           "submitted. Please try again.")));
+    }
+    finish(std::move(result), socket);
+    sendPage(socket, document, true);
+}
+
+void LoopbackRedirectServer::finish(LoopbackCallbackResult result, QTcpSocket *answered)
+{
+    if (m_result)
+        return;
+    m_result = std::move(result);
+    m_waiting = false;
+    m_idleTimer.stop();
+
+    // Stop accepting and drop every other connection; requests after the callback are not served.
+    for (QTcpServer *server : m_servers)
+        server->pauseAccepting();
+    const QList<QTcpSocket *> sockets = m_buffers.keys();
+    for (QTcpSocket *socket : sockets) {
+        if (socket == answered)
+            continue;
+        m_buffers.remove(socket);
+        socket->abort();
+        socket->deleteLater();
+    }
+
+    // The waiting coroutine resumes from the event loop, never from inside a socket's handler, and
+    // only once the answer has reached the browser (or a short while has passed).
+    QPointer<LoopbackRedirectServer> self(this);
+    auto end = [self] {
+        if (!self || self->m_ended)
+            return;
+        self->m_ended = true;
+        emit self->waitEnded();
+    };
+    if (answered) {
+        // Detached from this object so that closing the listeners cannot cut the answer short.
+        answered->setParent(nullptr);
+        connect(answered, &QTcpSocket::disconnected, this, end, Qt::QueuedConnection);
+        QTimer::singleShot(kAnswerFlushMs, answered, [answered] {
+            answered->abort();
+            answered->deleteLater();
+        });
+        QTimer::singleShot(kAnswerFlushMs, this, end);
+    } else {
+        QMetaObject::invokeMethod(this, end, Qt::QueuedConnection);
+    }
+}
+
+} // namespace navro::auth

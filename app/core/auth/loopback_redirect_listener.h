@@ -1,0 +1,106 @@
+#pragma once
+
+// The small HTTP listener on the loopback addresses that receives the browser's redirect at the
+// end of a provider sign-in, checks its state and answers the browser with a short page.
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <chrono>
+#include <optional>
+#include <vector>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace navro::auth {
+
+// What one sign-in attempt's wait produced. Every text may be absent.
+struct LoopbackCallbackResult
+{
+    std::optional<QString> code;
+    std::optional<QString> error; // the provider's code or one of the listener's own codes
+    std::optional<QString> errorDescription;
+    std::optional<QString> state; // the state the callback carried
+    bool portInUse = false; // binding the IPv4 loopback port failed
+
+    bool hasCode() const { return code.has_value() && !code->isEmpty(); }
+    // The text shown to the user for a result without a code.
+    QString userText() const;
+};
+
+// The port of an http loopback redirect URI ("127.0.0.1" or "localhost"; 80 when none is given),
+// or nothing when the URI is not one.
+std::optional<quint16> parseLoopbackRedirect(const QString &redirectUri);
+
+// Replaces & < > and the double quote by their entities, in that order.
+QString escapeHtml(const QString &text);
+
+// The complete answer page with `body` in its card.
+QString loopbackPage(const QString &body);
+QString loopbackSuccessPage();
+QString loopbackFailurePage(const QString &title, const QString &message);
+QString loopbackWaitingPage();
+
+// A 1x1 transparent PNG, answered to the browser's favicon request.
+QByteArray loopbackFavicon();
+
+// One attempt's listener: binds the IPv4 loopback port (required) and the IPv6 one (when
+// possible), waits for the callback and closes. Keep the object alive until the task returned by
+// listen() has finished.
+class LoopbackRedirectServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds kDefaultIdleLimit {120'000};
+
+    explicit LoopbackRedirectServer(QObject *parent = nullptr);
+    ~LoopbackRedirectServer() override;
+
+    // The longest wait between two requests (120 s unless changed, for tests).
+    void setIdleLimit(std::chrono::milliseconds limit);
+    // The complete HTML document answered to a successful callback; empty for the default page.
+    void setSuccessDocument(const QString &html);
+
+    // Binds, waits for the callback, closes. Binding happens before this returns its task, so the
+    // browser can be opened right after the call.
+    QCoro::Task<LoopbackCallbackResult> listen(QString expectedState, QString redirectUri);
+    // Waits on the listeners already bound by listen().
+    QCoro::Task<LoopbackCallbackResult> awaitCallback(QString expectedState);
+    // Closes every listener and drops unanswered connections. Never fails.
+    void close();
+    // Ends a running wait as if no callback had come ("no_callback"); the wait then closes the
+    // listeners. Used when the browser could not be opened.
+    void stop();
+
+    bool isListening() const;
+    bool listensOnIPv6() const;
+
+signals:
+    void waitEnded();
+
+private:
+    bool bind(quint16 port);
+    void acceptConnections(QTcpServer *server);
+    void readRequest(QTcpSocket *socket);
+    void handleRequest(QTcpSocket *socket, const QByteArray &method, const QByteArray &target);
+    void answerCallback(QTcpSocket *socket, const QHash<QString, QString> &query);
+    void finish(LoopbackCallbackResult result, QTcpSocket *answered = nullptr);
+    void dropSocket(QTcpSocket *socket);
+    void processPendingSockets();
+
+    std::vector<QTcpServer *> m_servers;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+    QTimer m_idleTimer;
+    QString m_successDocument;
+    QString m_expectedState;
+    std::optional<LoopbackCallbackResult> m_result;
+    bool m_waiting = false;
+    bool m_ended = false;
+};
+
+} // namespace navro::auth
