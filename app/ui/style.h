@@ -1,0 +1,75 @@
+#pragma once
+
+// The look of the application in one place: colours, radii, spacing, durations and the spring.
+// Widgets use these by name instead of repeating literal values.
+
+#include <QColor>
+
+namespace navro::ui::style {
+
+// Colours
+inline const QColor accent {0x8B, 0x5C, 0xF6}; // selection, active states, progress
+inline const QColor accentLight {0xA7, 0x8B, 0xFA}; // focus rings
+inline const QColor windowBackground {7, 7, 10}; // window, title bar, route backdrop
+inline const QColor cardFill {0x14, 0x14, 0x1A};
+inline const QColor panelFill {0x0E, 0x0E, 0x14};
+inline const QColor darkPanelFill {0x1A, 0x1A, 0x22};
+inline const QColor imagePlaceholder {0x11, 0x11, 0x16};
+inline const QColor shimmerBase {0x14, 0x14, 0x18};
+inline const QColor shimmerHighlight {0x22, 0x22, 0x2A};
+inline const QColor brokenImageFill {0x1E, 0x1E, 0x1E};
+inline const QColor resolvedImageFill {0x42, 0x42, 0x42};
+inline const QColor mutedText {0x5A, 0x5A, 0x5A};
+inline const QColor iconGrey {0xB3, 0xB3, 0xB3};
+inline const QColor online {0x22, 0xC5, 0x5E};
+inline const QColor presenceRing {0x0F, 0x0F, 0x14};
+inline const QColor closeHover {0xE8, 0x11, 0x23};
+inline const QColor viewerSpinner {0x63, 0x66, 0xF1};
+inline const QColor amber {0xF5, 0x9E, 0x0B};
+
+// Toast kinds
+inline const QColor toastSuccess {0x22, 0xC5, 0x5E};
+inline const QColor toastError {0xEF, 0x44, 0x44};
+inline const QColor toastWarning {0xF5, 0x9E, 0x0B};
+inline const QColor toastInfo {0x38, 0xBD, 0xF8};
+inline const QColor toastBackground {22, 22, 29, 247};
+
+inline QColor white(int alpha)
+{
+    return QColor(255, 255, 255, alpha);
+}
+inline QColor whiteF(double opacity)
+{
+    return QColor(255, 255, 255, qRound(opacity * 255));
+}
+inline QColor withAlphaF(QColor c, double opacity)
+{
+    c.setAlphaF(float(opacity));
+    return c;
+}
+
+// Radii and spacing (logical pixels)
+inline constexpr int radiusCard = 8;
+inline constexpr int radiusPanel = 12;
+inline constexpr int radiusDarkPanel = 20;
+inline constexpr int radiusToast = 10;
+inline constexpr int spacingSmall = 8;
+inline constexpr int spacingMedium = 12;
+inline constexpr int spacingLarge = 24;
+inline constexpr int titleBarHeight = 32;
+
+// Durations (milliseconds)
+inline constexpr int routeForwardMs = 300;
+inline constexpr int routeReverseMs = 260;
+inline constexpr int pageStackMs = 180;
+inline constexpr int toastHideMs = 220;
+inline constexpr int toastRemoveDelayMs = 250;
+inline constexpr int toastSafetyExtraMs = 600;
+inline constexpr int tooltipDelayMs = 600;
+
+// The application spring
+inline constexpr double springMass = 1.0;
+inline constexpr double springStiffness = 520.0;
+inline constexpr double springDamping = 34.0;
+
+} // namespace navro::ui::style
