@@ -1,0 +1,49 @@
+#!/bin/sh
+# Generates the stand-in's media into $1 with ffmpeg: labelled images (posters, backdrops, manga
+# covers and pages, people, avatars, episode stills, post images) so a screenshot shows which is
+# which, and a short MP4 (video, audio and a subtitle track, a key frame every second).
+set -eu
+out="$1"
+font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+tmp="$out.partial"
+rm -rf "$tmp"
+mkdir -p "$tmp/poster" "$tmp/backdrop" "$tmp/manga" "$tmp/people" "$tmp/avatar" "$tmp/still" \
+  "$tmp/post" "$tmp/video"
+
+# images <dir> <prefix> <label> <first> <count> <size> <colour> <ext>
+images() {
+  ffmpeg -nostdin -hide_banner -loglevel error -f lavfi \
+    -i "color=c=$7:s=$6:d=$5:r=1" \
+    -vf "hue=h=n*41,drawbox=x=6:y=6:w=iw-12:h=ih-12:color=white@0.6:t=3,drawtext=fontfile=$font:text='$3 %{eif\\:n+$4\\:d}':fontcolor=white:fontsize=h/10:x=(w-tw)/2:y=(h-th)/2:box=1:boxcolor=black@0.45:boxborderw=8" \
+    -start_number "$4" -q:v 4 "$tmp/$1/$2_%d.$8"
+}
+
+images poster poster "POSTER" 1 90 300x450 0x6D28D9 jpg &
+images backdrop backdrop "BACKDROP" 1 90 640x360 0x0F766E jpg &
+images manga cover "MANGA" 91 30 300x450 0xB45309 jpg &
+images manga page "PAGE" 1 12 600x900 0x374151 jpg &
+wait
+images people person "PERSON" 1 40 200x200 0x1D4ED8 jpg &
+images avatar avatar "U" 1 20 128x128 0xBE185D png &
+images still still "STILL" 1 24 640x360 0x065F46 jpg &
+images post post "POST" 1 8 800x450 0x7C2D12 jpg &
+
+cat > "$tmp/video/clip.srt" <<SRT
+1
+00:00:00,500 --> 00:00:04,000
+First subtitle line
+
+2
+00:00:04,500 --> 00:00:09,000
+Second subtitle line
+SRT
+ffmpeg -nostdin -hide_banner -loglevel error \
+  -f lavfi -i "testsrc2=s=320x180:r=24:d=12" -f lavfi -i "sine=frequency=440:sample_rate=44100:d=12" \
+  -i "$tmp/video/clip.srt" -map 0:v -map 1:a -map 2:s \
+  -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 24 -keyint_min 24 \
+  -c:a aac -b:a 64k -c:s mov_text -metadata:s:s:0 language=eng -movflags +faststart \
+  "$tmp/video/clip.mp4"
+wait
+rm -rf "$out"
+mv "$tmp" "$out"
+touch "$out/stamp"

@@ -1,0 +1,207 @@
+#include "devservice/route_table.h"
+
+#include "devservice/service_context.h"
+
+#include <QJsonObject>
+#include <chrono>
+#include <httplib.h>
+#include <memory>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+#include <thread>
+
+namespace navro::devservice {
+
+namespace {
+
+const char *const kErrorPage = R"(<!DOCTYPE html>
+<html><head><title>%1 %2</title></head>
+<body><center><h1>%1 %2</h1></center><hr><center>stand-in gateway</center></body></html>
+)";
+
+QString reasonPhrase(int status)
+{
+    switch (status) {
+    case 400:
+        return QStringLiteral("Bad Request");
+    case 401:
+        return QStringLiteral("Unauthorized");
+    case 403:
+        return QStringLiteral("Forbidden");
+    case 404:
+        return QStringLiteral("Not Found");
+    case 413:
+        return QStringLiteral("Payload Too Large");
+    case 429:
+        return QStringLiteral("Too Many Requests");
+    case 500:
+        return QStringLiteral("Internal Server Error");
+    case 502:
+        return QStringLiteral("Bad Gateway");
+    case 503:
+        return QStringLiteral("Service Unavailable");
+    case 504:
+        return QStringLiteral("Gateway Timeout");
+    default:
+        return QStringLiteral("Error");
+    }
+}
+
+QString defaultErrorCode(int status)
+{
+    switch (status) {
+    case 400:
+        return QStringLiteral("invalid_request");
+    case 401:
+        return QStringLiteral("unauthorized");
+    case 403:
+        return QStringLiteral("forbidden");
+    case 404:
+        return QStringLiteral("not_found");
+    case 429:
+        return QStringLiteral("too_many_requests");
+    default:
+        return status >= 500 ? QStringLiteral("server_error") : QStringLiteral("error");
+    }
+}
+
+void answerWithFault(const Fault &fault, const httplib::Request &req, httplib::Response &res)
+{
+    if (fault.drop) {
+        // Close the socket under the server: the client sees the connection go away.
+        if (req.ssl)
+            ::shutdown(SSL_get_fd(req.ssl), SHUT_RDWR);
+        res.status = 500;
+        return;
+    }
+    const int status = fault.status != 0 ? fault.status : (fault.html ? 500 : 200);
+    if (fault.retryAfter >= 0)
+        res.set_header("Retry-After", std::to_string(fault.retryAfter));
+    if (fault.empty) {
+        res.status = status;
+        res.set_content("", "application/json");
+        return;
+    }
+    if (fault.html) {
+        const QByteArray page
+            = QString::fromLatin1(kErrorPage).arg(status).arg(reasonPhrase(status)).toUtf8();
+        res.status = status;
+        res.set_content(page.constData(), size_t(page.size()), "text/html; charset=utf-8");
+        return;
+    }
+    const QString code = !fault.error.isEmpty()
+        ? fault.error
+        : (fault.fail ? QStringLiteral("Simulated failure") : defaultErrorCode(status));
+    const QString message = !fault.message.isEmpty()
+        ? fault.message
+        : QStringLiteral("Simulated failure (") + QString::number(status) + QLatin1Char(')');
+    QJsonObject body {{QStringLiteral("success"), false}, {QStringLiteral("error"), code},
+        {QStringLiteral("error_description"), message}, {QStringLiteral("message"), message}};
+    if (fault.retryAfter >= 0)
+        body.insert(QStringLiteral("retry_after"), fault.retryAfter);
+    ServiceContext::sendJson(res, body, fault.fail ? 200 : status);
+}
+
+void truncateAnswer(httplib::Response &res)
+{
+    auto body = std::make_shared<std::string>(std::move(res.body));
+    res.body.clear();
+    const std::string type = res.get_header_value("Content-Type");
+    res.headers.erase("Content-Type");
+    const size_t length = body->size();
+    res.set_content_provider(length, type.empty() ? "application/octet-stream" : type.c_str(),
+        [body](size_t offset, size_t, httplib::DataSink &sink) {
+            const size_t half = body->size() / 2;
+            if (offset < half)
+                sink.write(body->data() + offset, half - offset);
+            return false; // closes the connection mid-body
+        });
+}
+
+} // namespace
+
+RouteTable::RouteTable(ServiceContext &context)
+    : m_context(context)
+{ }
+
+void RouteTable::get(const std::string &pattern, Handler handler)
+{
+    m_routes.push_back({"GET", pattern, std::move(handler), true});
+}
+
+void RouteTable::post(const std::string &pattern, Handler handler)
+{
+    m_routes.push_back({"POST", pattern, std::move(handler), true});
+}
+
+void RouteTable::put(const std::string &pattern, Handler handler)
+{
+    m_routes.push_back({"PUT", pattern, std::move(handler), true});
+}
+
+void RouteTable::del(const std::string &pattern, Handler handler)
+{
+    m_routes.push_back({"DELETE", pattern, std::move(handler), true});
+}
+
+void RouteTable::getFile(const std::string &pattern, Handler handler)
+{
+    m_routes.push_back({"GET", pattern, std::move(handler), false});
+}
+
+void RouteTable::run(const Route &route, const httplib::Request &req, httplib::Response &res) const
+{
+    std::optional<Fault> fault;
+    if (req.path.rfind("/__admin/", 0) == 0) {
+        // The test controls never fail on purpose.
+    } else if (req.has_header("X-Navro-Fault")) {
+        QString problem;
+        fault
+            = Fault::parse(QString::fromStdString(req.get_header_value("X-Navro-Fault")), &problem);
+        if (!fault) {
+            ServiceContext::sendError(res, 400, QStringLiteral("invalid_fault"), problem);
+            return;
+        }
+    } else {
+        fault = m_context.faults().take(
+            QString::fromStdString(req.method), QString::fromStdString(req.path));
+    }
+    if (fault && fault->delayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+    if (fault && fault->replacesAnswer()) {
+        answerWithFault(*fault, req, res);
+        return;
+    }
+    try {
+        if (route.locked) {
+            std::lock_guard lock(m_context.store().mutex());
+            route.handler(m_context, req, res);
+        } else {
+            route.handler(m_context, req, res);
+        }
+    } catch (const std::exception &e) {
+        ServiceContext::sendError(
+            res, 500, QStringLiteral("server_error"), QString::fromUtf8(e.what()));
+    }
+    if (fault && fault->truncate)
+        truncateAnswer(res);
+}
+
+void RouteTable::installOn(httplib::Server &server) const
+{
+    for (const Route &route : m_routes) {
+        auto handler = [this, &route](const httplib::Request &req, httplib::Response &res) {
+            run(route, req, res);
+        };
+        if (route.method == "GET")
+            server.Get(route.pattern, handler);
+        else if (route.method == "POST")
+            server.Post(route.pattern, handler);
+        else if (route.method == "PUT")
+            server.Put(route.pattern, handler);
+        else if (route.method == "DELETE")
+            server.Delete(route.pattern, handler);
+    }
+}
+
+} // namespace navro::devservice
