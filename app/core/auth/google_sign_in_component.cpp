@@ -1,0 +1,218 @@
+#include "app/core/auth/google_sign_in_component.h"
+
+#include "app/core/auth/loopback_redirect_listener.h"
+#include "app/core/auth/pkce.h"
+#include "app/core/net/host_map.h"
+#include "app/core/net/http_exchange.h"
+#include "app/core/net/http_request.h"
+#include "app/core/net/time_scale.h"
+#include "app/core/records/message_error.h"
+#include "app/platform/plugin_registry.h"
+#include "app/platform/url_launcher.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+namespace navro::auth {
+
+namespace {
+
+constexpr std::chrono::milliseconds kTokenExchangeLimit {30'000};
+
+const char kSuccessPage[] = R"html(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>Authentication Successful | Navro</title>
+<style>
+  html, body { margin: 0; padding: 0; height: 100%; }
+  body {
+    background: #0B0B0B;
+    color: #FFFFFF;
+    font-family: -apple-system, BlinkMacSystemFont, "Segoe UI", Roboto, "Helvetica Neue", Arial, sans-serif;
+    display: flex;
+    align-items: center;
+    justify-content: center;
+  }
+  .card {
+    max-width: 400px;
+    width: 100%;
+    box-sizing: border-box;
+    text-align: center;
+    background: rgba(255, 255, 255, 0.03);
+    border: 1px solid rgba(255, 255, 255, 0.10);
+    border-radius: 20px;
+    padding: 40px 60px;
+    backdrop-filter: blur(10px);
+    -webkit-backdrop-filter: blur(10px);
+    box-shadow: 0 20px 60px rgba(0, 0, 0, 0.5);
+    animation: fade 0.8s ease-out;
+  }
+  @keyframes fade { from { opacity: 0; transform: translateY(10px); } to { opacity: 1; transform: none; } }
+  .logo {
+    width: 80px; height: 80px; margin: 0 auto 20px; border-radius: 20px;
+    background: linear-gradient(135deg, #6A5AE0, #A08CFE);
+    display: flex; align-items: center; justify-content: center;
+    font-size: 40px; font-weight: bold; color: #FFFFFF;
+  }
+  .badge {
+    display: inline-block; font-size: 13px; padding: 4px 12px; border-radius: 999px;
+    color: #4CAF50; background: rgba(76, 175, 80, 0.12); margin-bottom: 16px;
+  }
+  h1 { font-size: 24px; margin: 0 0 8px; }
+  p { font-size: 15px; line-height: 1.6; color: rgba(255, 255, 255, 0.6); margin: 0; }
+</style>
+</head>
+<body>
+<div class="card">
+<div class="logo">N</div>
+<span class="badge">Authenticated</span>
+<h1>Success!</h1>
+<p>You have successfully signed in to <b>Navro</b>. This tab will close automatically, or you can manually return to the app.</p>
+</div>
+<script>
+  window.addEventListener('load', function () { setTimeout(function () { window.close(); }, 3000); });
+</script>
+</body>
+</html>
+)html";
+
+} // namespace
+
+const QUrl GoogleSignInComponent::authorizationEndpoint(
+    QStringLiteral("https://accounts.google.com/o/oauth2/v2/auth"));
+const QUrl GoogleSignInComponent::tokenEndpoint(
+    QStringLiteral("https://oauth2.googleapis.com/token"));
+
+QString googleSignInSuccessPage()
+{
+    return QString::fromUtf8(kSuccessPage);
+}
+
+GoogleSignInComponent::GoogleSignInComponent(
+    GoogleSignInConfig config, platform::UrlLauncher *launcher)
+    : m_config(std::move(config))
+    , m_launcher(launcher)
+{ }
+
+GoogleSignInComponent::~GoogleSignInComponent() = default;
+
+QString GoogleSignInComponent::redirectUri() const
+{
+    return QStringLiteral("http://localhost:") + QString::number(m_config.loopbackPort);
+}
+
+QCoro::Task<void> GoogleSignInComponent::signOut()
+{
+    m_current.reset();
+    co_return;
+}
+
+QUrl GoogleSignInComponent::buildAuthorizeUrl(const QString &state, const QString &challenge) const
+{
+    const net::FormFields query {
+        {QStringLiteral("client_id"), m_config.clientId},
+        {QStringLiteral("redirect_uri"), redirectUri()},
+        {QStringLiteral("response_type"), QStringLiteral("code")},
+        {QStringLiteral("scope"), m_config.scopes.join(u' ')},
+        {QStringLiteral("state"), state},
+        {QStringLiteral("code_challenge"), challenge},
+        {QStringLiteral("code_challenge_method"), QStringLiteral("S256")},
+    };
+    QUrl url = authorizationEndpoint;
+    url.setQuery(QString::fromLatin1(net::HttpRequest::encodeForm(query)), QUrl::StrictMode);
+    return url;
+}
+
+QCoro::Task<std::optional<GoogleCredentials>> GoogleSignInComponent::signIn()
+{
+    const QString state = randomUrlSafeToken();
+    const QString verifier = randomUrlSafeToken();
+    const QUrl url = buildAuthorizeUrl(state, pkceChallenge(verifier));
+
+    LoopbackRedirectServer server;
+    server.setIdleLimit(m_config.timeLimit);
+    server.setSuccessDocument(
+        m_config.successPage.isEmpty() ? googleSignInSuccessPage() : m_config.successPage);
+    auto listening = server.listen(state, redirectUri());
+    if (!server.isListening()) {
+        // The port could not be bound; the wait has already ended with the reason.
+        const LoopbackCallbackResult refused = co_await listening;
+        throw MessageError(refused.userText());
+    }
+
+    // The whole browser round trip is bounded, not only the time between requests.
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &server, &LoopbackRedirectServer::stop);
+    limit.start(m_config.timeLimit);
+
+    bool launched = false;
+    try {
+        platform::UrlLauncher &launcher
+            = m_launcher ? *m_launcher : platform::registry().urlLauncher();
+        // Development and test builds send the browser to the local stand-in of Google.
+        launched = co_await launcher.launch(net::HostMap::instance().apply(url));
+    } catch (const std::exception &) {
+        launched = false;
+    }
+    if (!launched) {
+        // Free the port at once so that a retry is not refused.
+        server.stop();
+        co_await listening;
+        throw MessageError(QStringLiteral("Could not launch Google authorization URL"));
+    }
+
+    const LoopbackCallbackResult result = co_await listening;
+    limit.stop();
+    if (!result.hasCode()) {
+        const QString error = result.error.value_or(QString());
+        // The user declined, or the time ran out: the flow was given up.
+        if (error == QLatin1String("access_denied") || error == QLatin1String("timeout")
+            || error == QLatin1String("no_callback")) {
+            co_return std::nullopt;
+        }
+        throw MessageError(result.userText());
+    }
+
+    GoogleCredentials credentials = co_await exchangeCode(*result.code, verifier);
+    m_current = credentials;
+    co_return credentials;
+}
+
+QCoro::Task<GoogleCredentials> GoogleSignInComponent::exchangeCode(QString code, QString verifier)
+{
+    net::FormFields form {
+        {QStringLiteral("client_id"), m_config.clientId},
+        {QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
+        {QStringLiteral("code"), code},
+        {QStringLiteral("redirect_uri"), redirectUri()},
+    };
+    if (!m_config.clientSecret.isEmpty())
+        form.append({QStringLiteral("client_secret"), m_config.clientSecret});
+    form.append({QStringLiteral("code_verifier"), verifier});
+
+    net::HttpRequest request = net::HttpRequest::post(tokenEndpoint);
+    request.setFormBody(form);
+    request.setHeader("Accept", "application/json");
+    const net::HttpResponse response
+        = co_await net::send(request, net::scaled(kTokenExchangeLimit));
+    if (response.statusCode != 200) {
+        throw MessageError(QStringLiteral("Google token exchange failed: HTTP ")
+            + QString::number(response.statusCode));
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(response.body);
+    if (!document.isObject())
+        throw MessageError(QStringLiteral("Google token exchange failed: unreadable answer"));
+    const QJsonObject answer = document.object();
+    GoogleCredentials credentials;
+    credentials.accessToken = answer.value(QStringLiteral("access_token")).toString();
+    const QJsonValue idToken = answer.value(QStringLiteral("id_token"));
+    if (idToken.isString() && !idToken.toString().isEmpty())
+        credentials.idToken = idToken.toString();
+    co_return credentials;
+}
+
+} // namespace navro::auth
