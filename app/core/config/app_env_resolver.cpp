@@ -2,6 +2,8 @@
 
 #include "app/core/config/configuration_error.h"
 
+#include <QRegularExpression>
+
 namespace navro {
 
 namespace {
@@ -127,8 +129,17 @@ QString AppEnvResolver::baseUrl() const
 
 QString AppEnvResolver::serverRootUrl() const
 {
-    QString root = baseUrl();
-    return root.remove(QStringLiteral("/api"));
+    // Every "/api" path segment goes; the scheme and host stay as they are, so a host such as
+    // "api.example.com" keeps its name.
+    const QString base = baseUrl();
+    const qsizetype schemeEnd = base.indexOf(QStringLiteral("://"));
+    const qsizetype pathStart = schemeEnd < 0 ? 0 : base.indexOf(QLatin1Char('/'), schemeEnd + 3);
+    if (pathStart < 0)
+        return base;
+    static const QRegularExpression apiSegment(QStringLiteral("/api(?=[/?#]|$)"));
+    QString path = base.mid(pathStart);
+    path.remove(apiSegment);
+    return base.left(pathStart) + path;
 }
 
 QString AppEnvResolver::streamingApiBaseUrl() const
