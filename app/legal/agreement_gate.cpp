@@ -1,0 +1,552 @@
+#include "app/legal/agreement_gate.h"
+
+#include "app/legal/agreement_check_box.h"
+#include "app/legal/legal_document_badge.h"
+#include "app/legal/legal_document_view.h"
+#include "app/legal/legal_documents.h"
+#include "app/legal/legal_icons.h"
+#include "app/legal/legal_spinner.h"
+#include "app/legal/legal_style.h"
+#include "app/legal/legal_transition_layer.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace navro::legal {
+
+namespace {
+
+constexpr int cardMargin = 24;
+
+// The gate's own texts, English and Sinhala.
+LocalizedText stepTitle(int step)
+{
+    return step == 0
+        ? LocalizedText {QStringLiteral("Terms of Service"), QStringLiteral("සේවා කොන්දේසි")}
+        : LocalizedText {
+            QStringLiteral("Privacy Policy"), QStringLiteral("රහස්\u200Dයතා ප්\u200Dරතිපත්තිය")};
+}
+
+LocalizedText checkboxLabel(int step)
+{
+    return step == 0
+        ? LocalizedText {QStringLiteral("I have read and agree to the Terms of Service"),
+            QStringLiteral("මම සේවා කොන්දේසි කියවා ඊට එකඟ වෙමි")}
+        : LocalizedText {QStringLiteral("I acknowledge and agree to the Privacy Policy"),
+            QStringLiteral("රහස්\u200Dයතා ප්\u200Dරතිපත්තිය මම කියවා පිළිගනිමි")};
+}
+
+LocalizedText primaryLabel(int step)
+{
+    return step == 0
+        ? LocalizedText {QStringLiteral("Next"), QStringLiteral("ඉදිරියට")}
+        : LocalizedText {QStringLiteral("Accept & Start"), QStringLiteral("පිළිගෙන ආරම්භ කරන්න")};
+}
+
+const LocalizedText backLabel {QStringLiteral("Back"), QStringLiteral("පෙර පිටුවට")};
+const LocalizedText unreadHint {QStringLiteral("Read to the end to enable the agreement."),
+    QStringLiteral("අවසානය දක්වා කියවන්න - එතකොට පමණක් පහත කොටුම ක්\u200Dරියාත්මක වේ.")};
+const LocalizedText readHint {QStringLiteral("You have reached the end of the document."),
+    QStringLiteral("ලේඛනය අවසානය දක්වා කියවා ඇත.")};
+
+QString counterText(int step, bool sinhala)
+{
+    return sinhala ? QStringLiteral("පියවර ") + QString::number(step + 1) + QStringLiteral(" / 2")
+                   : QStringLiteral("Step ") + QString::number(step + 1) + QStringLiteral(" of 2");
+}
+
+QString rgba(const QColor &c)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(c.alpha());
+}
+
+} // namespace
+
+AgreementGate::AgreementGate(platform::Preferences &preferences, QWidget *titleBar, QWidget *parent)
+    : AgreementGate(
+        preferences, Documents {&termsDocument(), &privacyPolicyDocument()}, titleBar, parent)
+{ }
+
+AgreementGate::AgreementGate(
+    platform::Preferences &preferences, Documents documents, QWidget *titleBar, QWidget *parent)
+    : QWidget(parent)
+    , m_store(preferences)
+    , m_documents(documents)
+{
+    if (!m_documents.terms)
+        m_documents.terms = &termsDocument();
+    if (!m_documents.privacy)
+        m_documents.privacy = &privacyPolicyDocument();
+    buildUi();
+    setTitleBar(titleBar);
+    // The stored values are read once the caller has had the chance to connect shellRequested.
+    QTimer::singleShot(0, this, &AgreementGate::load);
+}
+
+AgreementGate::~AgreementGate() = default;
+
+void AgreementGate::buildUi()
+{
+    setObjectName(QStringLiteral("agreementGate"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("QWidget#agreementGate { background: #0A0A0A; }"));
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    m_pages = new QStackedWidget(this);
+    root->addWidget(m_pages, 1);
+
+    // Page 0: loading.
+    auto *loading = new QWidget(m_pages);
+    auto *loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(new LegalSpinner(style::accent, loading), 0, Qt::AlignCenter);
+    m_pages->addWidget(loading);
+
+    // Page 1: the card centred in the rest of the window.
+    m_body = new QWidget(m_pages);
+    m_body->installEventFilter(this);
+    m_pages->addWidget(m_body);
+
+    m_card = new QFrame(m_body);
+    m_card->setObjectName(QStringLiteral("agreementCard"));
+    m_card->setStyleSheet(QStringLiteral(
+        "QFrame#agreementCard { background: #111116; border: 1px solid rgba(255, 255, 255, 20);"
+        " border-radius: 20px; }"));
+    auto *cardLayout = new QVBoxLayout(m_card);
+    cardLayout->setContentsMargins(0, 0, 0, 0);
+    m_content = new QWidget(m_card);
+    cardLayout->addWidget(m_content);
+
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(28, 24, 28, 22);
+    column->setSpacing(0);
+
+    // 1. Header row.
+    auto *header = new QHBoxLayout;
+    header->setSpacing(14);
+    m_badge = new LegalDocumentBadge(m_content);
+    header->addWidget(m_badge);
+    m_stepTitle = new QLabel(m_content);
+    m_stepTitle->setStyleSheet(QStringLiteral("color: white; font-size: 22px; font-weight: 700;"));
+    header->addWidget(m_stepTitle, 1);
+    m_counter = new QLabel(m_content);
+    m_counter->setStyleSheet(QStringLiteral("color: #808080; font-size: 13px;"));
+    header->addWidget(m_counter);
+    auto *toggle = new QFrame(m_content);
+    toggle->setObjectName(QStringLiteral("languageToggle"));
+    toggle->setStyleSheet(QStringLiteral(
+        "QFrame#languageToggle { background: rgba(255, 255, 255, 10); border: 1px solid "
+        "rgba(255, 255, 255, 20); border-radius: 9px; }"));
+    auto *toggleLayout = new QHBoxLayout(toggle);
+    toggleLayout->setContentsMargins(3, 3, 3, 3);
+    toggleLayout->setSpacing(2);
+    m_langEn = new QPushButton(legalLanguageShortLabel(LegalLanguage::english), toggle);
+    m_langSi = new QPushButton(legalLanguageShortLabel(LegalLanguage::sinhala), toggle);
+    for (QPushButton *button : {m_langEn, m_langSi}) {
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFocusPolicy(Qt::TabFocus);
+        toggleLayout->addWidget(button);
+    }
+    connect(m_langEn, &QPushButton::clicked, this, [this] { setLanguage(false); });
+    connect(m_langSi, &QPushButton::clicked, this, [this] { setLanguage(true); });
+    header->addWidget(toggle);
+    column->addLayout(header);
+    column->addSpacing(18);
+
+    // 2. The document box.
+    m_box = new QScrollArea(m_content);
+    m_box->setObjectName(QStringLiteral("legalDocumentBox"));
+    m_box->setWidgetResizable(true);
+    m_box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_box->setFrameShape(QFrame::NoFrame);
+    m_box->setStyleSheet(QStringLiteral(
+        "QScrollArea#legalDocumentBox { background: #0C0C10; border: 1px solid "
+        "rgba(255, 255, 255, 20); border-radius: 12px; }"
+        "QScrollArea#legalDocumentBox > QWidget#qt_scrollarea_viewport { background: transparent; }"
+        "QScrollBar:vertical { background: transparent; width: 10px; margin: 6px 3px 6px 0; }"
+        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 46); border-radius: 3px;"
+        " min-height: 36px; }"
+        "QScrollBar::handle:vertical:hover { background: rgba(255, 255, 255, 80); }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    m_box->viewport()->setAutoFillBackground(false);
+    column->addWidget(m_box, 1);
+    QScrollBar *bar = m_box->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &AgreementGate::trackScroll);
+    connect(bar, &QScrollBar::rangeChanged, this, &AgreementGate::trackScroll);
+    column->addSpacing(12);
+
+    // 3. Progress and hint.
+    m_progressBar = new QProgressBar(m_content);
+    m_progressBar->setRange(0, 1000);
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setFixedHeight(3);
+    column->addWidget(m_progressBar);
+    column->addSpacing(8);
+    m_hint = new QLabel(m_content);
+    m_hint->setWordWrap(true);
+    column->addWidget(m_hint);
+    column->addSpacing(14);
+
+    // 4. Checkbox row and buttons.
+    auto *bottom = new QHBoxLayout;
+    bottom->setSpacing(10);
+    m_checkRow = new QWidget(m_content);
+    m_checkRow->installEventFilter(this);
+    auto *checkLayout = new QHBoxLayout(m_checkRow);
+    checkLayout->setContentsMargins(0, 0, 0, 0);
+    checkLayout->setSpacing(10);
+    m_check = new AgreementCheckBox(m_checkRow);
+    connect(m_check, &QAbstractButton::clicked, this, [this](bool checked) { setAgreed(checked); });
+    checkLayout->addWidget(m_check, 0, Qt::AlignVCenter);
+    m_checkLabel = new QLabel(m_checkRow);
+    m_checkLabel->setWordWrap(true);
+    checkLayout->addWidget(m_checkLabel, 1);
+    bottom->addWidget(m_checkRow, 1);
+
+    m_back = new QPushButton(m_content);
+    m_back->setCursor(Qt::PointingHandCursor);
+    m_back->setStyleSheet(QStringLiteral(
+        "QPushButton { background: transparent; color: rgba(255, 255, 255, 210); border: 1px solid "
+        "rgba(255, 255, 255, 36); border-radius: 10px; padding: 9px 18px; font-size: 14px; }"
+        "QPushButton:hover { background: rgba(255, 255, 255, 12); }"));
+    connect(m_back, &QPushButton::clicked, this, [this] { goToStep(0); });
+    bottom->addWidget(m_back);
+
+    m_primary = new QPushButton(m_content);
+    m_primary->setCursor(Qt::PointingHandCursor);
+    m_primary->setLayoutDirection(Qt::RightToLeft); // icon after the label
+    m_primary->setIconSize(QSize(16, 16));
+    m_primary->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #8B5CF6; color: white; border: none; border-radius: 10px;"
+        " padding: 10px 20px; font-size: 14px; font-weight: 600; }"
+        "QPushButton:hover { background: #9A70F8; }"
+        "QPushButton:disabled { background: rgba(139, 92, 246, 64); color: rgba(255, 255, 255, "
+        "110); }"));
+    connect(m_primary, &QPushButton::clicked, this, &AgreementGate::accept);
+    bottom->addWidget(m_primary);
+    column->addLayout(bottom);
+
+    m_layer = new LegalTransitionLayer(m_body);
+    m_layer->setFill(QColor(0x11, 0x11, 0x16));
+
+    m_transition = new QVariantAnimation(this);
+    m_transition->setStartValue(0.0);
+    m_transition->setEndValue(1.0);
+    m_transition->setDuration(stepTransitionMs);
+    connect(m_transition, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant &value) { m_layer->setProgress(value.toDouble()); });
+    connect(m_transition, &QVariantAnimation::finished, this, [this] { m_layer->clear(); });
+
+    m_exit = new QVariantAnimation(this);
+    m_exit->setStartValue(0.0);
+    m_exit->setEndValue(1.0);
+    m_exit->setDuration(exitDurationMs);
+    connect(m_exit, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant &value) { m_layer->setProgress(value.toDouble()); });
+    connect(m_exit, &QVariantAnimation::finished, this, [this] { openShell(false); });
+
+    m_pages->setCurrentIndex(0);
+}
+
+void AgreementGate::setTitleBar(QWidget *titleBar)
+{
+    if (m_titleBar == titleBar)
+        return;
+    auto *root = static_cast<QVBoxLayout *>(layout());
+    if (m_titleBar) {
+        root->removeWidget(m_titleBar);
+        m_titleBar->deleteLater();
+    }
+    m_titleBar = titleBar;
+    if (m_titleBar) {
+        m_titleBar->setParent(this);
+        root->insertWidget(0, m_titleBar);
+        m_titleBar->show();
+    }
+}
+
+void AgreementGate::setLogo(const QPixmap &logo)
+{
+    m_badge->setLogo(logo);
+}
+
+LegalLanguage AgreementGate::language() const
+{
+    return m_showSinhala ? LegalLanguage::sinhala : LegalLanguage::english;
+}
+
+const LegalDocument &AgreementGate::currentDocument() const
+{
+    return m_step == 0 ? *m_documents.terms : *m_documents.privacy;
+}
+
+QPushButton *AgreementGate::languageButton(LegalLanguage language) const
+{
+    return language == LegalLanguage::sinhala ? m_langSi : m_langEn;
+}
+
+void AgreementGate::load()
+{
+    if (!m_loading || m_shellOpened)
+        return;
+    const bool accepted = m_store.readAgreementAccepted();
+    const bool sinhala = m_store.readShowSinhala();
+    if (accepted) {
+        // The loading view stays until the caller replaces the gate.
+        openShell(true);
+        return;
+    }
+    m_showSinhala = sinhala;
+    m_loading = false;
+    showDocument();
+    m_pages->setCurrentIndex(1);
+    placeCard();
+    refresh();
+    watchScroll();
+}
+
+void AgreementGate::showDocument()
+{
+    auto *view = new LegalDocumentView(currentDocument(), language());
+    view->setAutoFillBackground(false);
+    m_box->setWidget(view); // deletes the previous view
+    m_view = view;
+    m_box->verticalScrollBar()->setValue(0);
+}
+
+void AgreementGate::trackScroll()
+{
+    if (m_loading || !m_view || !isVisible() || m_box->viewport()->height() <= 0)
+        return;
+    const QScrollBar *bar = m_box->verticalScrollBar();
+    const int max = bar->maximum();
+    const double next = max > 0 ? qBound(0.0, double(bar->value()) / max, 1.0) : 1.0;
+    // Small movements are not redrawn, but reaching the end always shows a full bar.
+    const bool reachedEnd = next >= 1.0 && m_progress < 1.0;
+    if (qAbs(next - m_progress) < 0.001 && !reachedEnd)
+        return;
+    m_progress = next;
+    refresh();
+}
+
+void AgreementGate::watchScroll()
+{
+    // A new content changes the scroll range without any scrolling: measure after layout.
+    QTimer::singleShot(0, this, &AgreementGate::trackScroll);
+}
+
+void AgreementGate::setAgreed(bool value)
+{
+    if (value && isDocumentRead()) {
+        if (m_step == 0)
+            m_termsAgreed = true;
+        else
+            m_privacyAgreed = true;
+    }
+    refresh(); // also puts a box that was clicked off back on
+}
+
+void AgreementGate::goToStep(int step)
+{
+    if (step == m_step || step < 0 || step > 1 || m_loading || m_exiting)
+        return;
+    const QPixmap before = snapshotContent();
+    m_step = step;
+    m_termsAgreed = false;
+    m_privacyAgreed = false;
+    m_progress = 0.0;
+    showDocument();
+    refresh();
+    startStepTransition(before);
+    watchScroll();
+}
+
+void AgreementGate::setLanguage(bool showSinhala)
+{
+    if (showSinhala == m_showSinhala || m_exiting)
+        return;
+    m_showSinhala = showSinhala;
+    m_termsAgreed = false;
+    m_privacyAgreed = false;
+    m_progress = 0.0;
+    if (m_view)
+        m_view->setLanguage(language());
+    m_box->verticalScrollBar()->setValue(0);
+    refresh();
+    watchScroll();
+    // A failed write is not shown: the language in use stays as chosen.
+    m_store.storeShowSinhala(showSinhala);
+}
+
+void AgreementGate::accept()
+{
+    if (m_loading || m_exiting || !isDocumentRead() || !currentAgreed())
+        return;
+    if (m_step == 0) {
+        goToStep(1);
+        return;
+    }
+    // A failed write still lets the user in; the gate shows again on the next start.
+    m_store.storeAgreementAccepted();
+    startExit();
+}
+
+void AgreementGate::openShell(bool immediate)
+{
+    if (m_shellOpened)
+        return;
+    m_shellOpened = true;
+    emit shellRequested(immediate);
+}
+
+void AgreementGate::fadeInShell(QWidget *shell)
+{
+    if (!shell)
+        return;
+    auto *effect = new QGraphicsOpacityEffect(shell);
+    effect->setOpacity(0.0);
+    shell->setGraphicsEffect(effect);
+    auto *fade = new QPropertyAnimation(effect, "opacity", shell);
+    fade->setDuration(shellFadeMs);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    QObject::connect(
+        fade, &QPropertyAnimation::finished, shell, [shell] { shell->setGraphicsEffect(nullptr); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void AgreementGate::refresh()
+{
+    const LegalLanguage lang = language();
+    const LegalDocument &doc = currentDocument();
+    const bool read = isDocumentRead();
+    const bool agreed = currentAgreed();
+
+    m_badge->setDocument(doc.kind, doc.icon);
+    m_stepTitle->setText(stepTitle(m_step).resolve(lang));
+    m_counter->setText(counterText(m_step, m_showSinhala));
+
+    const QString on = QStringLiteral(
+        "QPushButton { background: #8B5CF6; color: white; border: none; border-radius: 7px;"
+        " padding: 5px 12px; font-size: 13px; font-weight: 700; }");
+    const QString off = QStringLiteral(
+        "QPushButton { background: transparent; color: #808080; border: none; border-radius: 7px;"
+        " padding: 5px 12px; font-size: 13px; font-weight: 400; }"
+        "QPushButton:hover { color: #B0B0B0; }");
+    m_langEn->setStyleSheet(m_showSinhala ? off : on);
+    m_langSi->setStyleSheet(m_showSinhala ? on : off);
+
+    m_progressBar->setValue(qRound(m_progress * 1000));
+    m_progressBar->setStyleSheet(
+        QStringLiteral("QProgressBar { background: rgba(255, 255, 255, 16); border: none;"
+                       " border-radius: 1px; } QProgressBar::chunk { background: %1;"
+                       " border-radius: 1px; }")
+            .arg(read ? style::success.name() : style::accent.name()));
+    m_hint->setText((read ? readHint : unreadHint).resolve(lang));
+    m_hint->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;")
+                              .arg(read ? style::success.name() : rgba(style::grey)));
+
+    {
+        const QSignalBlocker block(m_check);
+        m_check->setChecked(agreed);
+    }
+    m_check->setEnabled(read);
+    m_checkRow->setCursor(read ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    m_checkLabel->setText(checkboxLabel(m_step).resolve(lang));
+    m_checkLabel->setStyleSheet(QStringLiteral("font-size: 14px; color: %1;")
+                                    .arg(read ? QStringLiteral("white") : rgba(style::dimmedText)));
+
+    m_back->setVisible(m_step == 1);
+    m_back->setText(backLabel.resolve(lang));
+    m_primary->setText(primaryLabel(m_step).resolve(lang));
+    m_primary->setIcon(
+        m_step == 0 ? legalForwardArrowIcon(Qt::white) : legalCheckMarkIcon(Qt::white));
+    m_primary->setEnabled(agreed);
+}
+
+bool AgreementGate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_body && event->type() == QEvent::Resize)
+        placeCard();
+    if (watched == m_checkRow && event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && isDocumentRead())
+            setAgreed(!currentAgreed());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AgreementGate::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeCard();
+}
+
+void AgreementGate::placeCard()
+{
+    if (!m_body)
+        return;
+    const QSize area = m_body->size();
+    const int w = qMax(0, qMin(style::cardWidth, area.width() - 2 * cardMargin));
+    const int h = qMax(0, qMin(style::cardHeight, area.height() - 2 * cardMargin));
+    m_card->setGeometry((area.width() - w) / 2, (area.height() - h) / 2, w, h);
+    m_layer->setGeometry(m_body->rect());
+}
+
+QPixmap AgreementGate::snapshotContent()
+{
+    if (!isVisible() || m_content->size().isEmpty())
+        return {};
+    return m_content->grab();
+}
+
+void AgreementGate::startStepTransition(const QPixmap &before)
+{
+    if (before.isNull())
+        return;
+    m_transition->stop();
+    const QRect target(m_content->mapTo(m_body, QPoint(0, 0)), m_content->size());
+    m_layer->setGeometry(m_body->rect());
+    m_layer->showCross(before, QPixmap(), target);
+    // The new content is photographed once it has been laid out.
+    QTimer::singleShot(0, this, [this] {
+        if (m_layer->isVisible())
+            m_layer->setNewSnapshot(snapshotContent());
+    });
+    m_transition->start();
+}
+
+void AgreementGate::startExit()
+{
+    m_exiting = true;
+    m_transition->stop();
+    const QPixmap card = isVisible() ? m_card->grab() : QPixmap();
+    const QRect target = m_card->geometry();
+    m_card->hide();
+    m_layer->setGeometry(m_body->rect());
+    m_layer->showExit(card, target);
+    m_exit->start();
+}
+
+} // namespace navro::legal

@@ -1,0 +1,64 @@
+#include "app/legal/support_mail_link.h"
+
+#include "app/legal/legal_style.h"
+#include "app/legal/mail_link.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace navro::legal {
+
+namespace {
+constexpr int arrowGap = 6;
+constexpr int arrowSize = 9;
+} // namespace
+
+SupportMailLink::SupportMailLink(QString address, QWidget *parent)
+    : QWidget(parent)
+    , m_address(std::move(address))
+{
+    QFont f = font();
+    f.setPixelSize(style::bodySize - 1);
+    f.setUnderline(true);
+    setFont(f);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setToolTip(m_address);
+}
+
+QSize SupportMailLink::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    return {fm.horizontalAdvance(m_address) + arrowGap + arrowSize + 2, fm.height() + 4};
+}
+
+void SupportMailLink::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::white);
+    p.setFont(font());
+    const QFontMetrics fm(font());
+    const int baseline = (height() + fm.ascent() - fm.descent()) / 2;
+    p.drawText(0, baseline, m_address);
+
+    const qreal x = fm.horizontalAdvance(m_address) + arrowGap;
+    const qreal top = baseline - fm.ascent() * 0.75;
+    QPen pen(QColor(255, 255, 255, 200), 1.4);
+    pen.setCapStyle(Qt::RoundCap);
+    p.setPen(pen);
+    p.drawLine(QPointF(x, top + arrowSize), QPointF(x + arrowSize, top));
+    p.drawLine(QPointF(x + 3, top), QPointF(x + arrowSize, top));
+    p.drawLine(QPointF(x + arrowSize, top), QPointF(x + arrowSize, top + arrowSize - 3));
+}
+
+void SupportMailLink::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit activated(m_address);
+        openMailLink(m_address);
+    }
+}
+
+} // namespace navro::legal
