@@ -109,8 +109,8 @@ std::unique_ptr<httplib::SSLServer> makeServer(const Options &options, const Rou
     server->set_write_timeout(30);
     server->set_payload_max_length(64 * 1024 * 1024);
     server->set_error_handler([](const httplib::Request &req, httplib::Response &res) {
-        if (!res.body.empty())
-            return;
+        if (!res.body.empty() || res.content_length_ > 0)
+            return; // a route's own answer (or one being streamed)
         const std::string message = res.status == 404
             ? "No route for " + req.method + " " + req.path
             : std::string("Request failed");
@@ -155,6 +155,7 @@ int main(int argc, char **argv)
     addOAuthRoutes(routes);
     addAuthRoutes(routes);
     addProviderRoutes(routes);
+    addMediaRoutes(routes);
 
     auto v4 = makeServer(options, routes);
     if (!v4) {
