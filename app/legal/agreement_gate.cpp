@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -107,6 +108,13 @@ void AgreementGate::buildUi()
     setObjectName(QStringLiteral("agreementGate"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("QWidget#agreementGate { background: #0A0A0A; }"));
+    QPalette dark = palette();
+    dark.setColor(QPalette::Window, style::pageBackground);
+    dark.setColor(QPalette::Base, style::documentBoxFill);
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    setPalette(dark);
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -189,6 +197,7 @@ void AgreementGate::buildUi()
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     m_box->viewport()->setAutoFillBackground(false);
+    m_box->viewport()->setAttribute(Qt::WA_TranslucentBackground);
     column->addWidget(m_box, 1);
     QScrollBar *bar = m_box->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &AgreementGate::trackScroll);
@@ -300,6 +309,11 @@ const LegalDocument &AgreementGate::currentDocument() const
     return m_step == 0 ? *m_documents.terms : *m_documents.privacy;
 }
 
+LegalDocumentView *AgreementGate::documentView() const
+{
+    return m_view.data();
+}
+
 QPushButton *AgreementGate::languageButton(LegalLanguage language) const
 {
     return language == LegalLanguage::sinhala ? m_langSi : m_langEn;
@@ -330,6 +344,7 @@ void AgreementGate::showDocument()
     auto *view = new LegalDocumentView(currentDocument(), language());
     view->setAutoFillBackground(false);
     m_box->setWidget(view); // deletes the previous view
+    view->setAutoFillBackground(false); // setWidget turns it on; the box draws the background
     m_view = view;
     m_box->verticalScrollBar()->setValue(0);
 }
@@ -478,7 +493,9 @@ void AgreementGate::refresh()
 
     m_back->setVisible(m_step == 1);
     m_back->setText(backLabel.resolve(lang));
-    m_primary->setText(primaryLabel(m_step).resolve(lang));
+    // "&" would be read as a shortcut marker.
+    m_primary->setText(QString(primaryLabel(m_step).resolve(lang))
+                           .replace(QLatin1Char('&'), QStringLiteral("&&")));
     m_primary->setIcon(
         m_step == 0 ? legalForwardArrowIcon(Qt::white) : legalCheckMarkIcon(Qt::white));
     m_primary->setEnabled(agreed);

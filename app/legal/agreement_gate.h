@@ -95,7 +95,7 @@ public:
     QLabel *stepTitleLabel() const { return m_stepTitle; }
     QLabel *stepCounterLabel() const { return m_counter; }
     QLabel *hintLabel() const { return m_hint; }
-    LegalDocumentView *documentView() const { return m_view; }
+    LegalDocumentView *documentView() const;
 
     // Fades a freshly shown shell in over 600 ms (opacity 0 to 1); the effect is removed at the
     // end.

@@ -30,10 +30,10 @@ LegalDocumentView::LegalDocumentView(const LegalDocument &document, LegalLanguag
     stack->addWidget(m_header);
     stack->addWidget(m_sections);
     stack->addWidget(m_footer);
-    outer->addStretch(0);
-    outer->addWidget(column, 1);
-    outer->addStretch(0);
-    outer->setAlignment(column, Qt::AlignHCenter | Qt::AlignTop);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    outer->addStretch(1);
+    outer->addWidget(column, 1000); // takes all it may (600), the sides share the rest
+    outer->addStretch(1);
 }
 
 void LegalDocumentView::setLanguage(LegalLanguage language)

@@ -1,5 +1,7 @@
 #include "app/legal/legal_text_label.h"
 
+#include <QFontMetricsF>
+
 namespace navro::legal {
 
 LegalTextLabel::LegalTextLabel(
@@ -37,8 +39,12 @@ void LegalTextLabel::setRuns(const QList<LegalTextRun> &runs)
 
 void LegalTextLabel::applyHtml(const QString &html)
 {
-    setText(
-        QStringLiteral("<p style=\"margin:0; line-height:%1%;\">").arg(qRound(m_lineHeight * 100))
+    // The line height is a multiple of the font size; rich text measures it against the font's
+    // own line spacing.
+    const QFontMetricsF metrics(font());
+    const double percent = m_lineHeight * font().pixelSize() / metrics.lineSpacing() * 100.0;
+    setText(QStringLiteral("<p style=\"margin:0; white-space:pre-wrap; line-height:%1%;\">")
+                .arg(qRound(qMax(percent, 100.0)))
         + html + QStringLiteral("</p>"));
 }
 

@@ -1,0 +1,306 @@
+#include "app/legal/agreement_check_box.h"
+#include "app/legal/agreement_gate.h"
+#include "app/legal/legal_documents.h"
+#include "app/platform/preferences.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace navro::legal;
+using navro::platform::Preferences;
+
+namespace {
+
+LegalDocument shortDocument(LegalDocumentKind kind)
+{
+    LegalDocument doc;
+    doc.kind = kind;
+    doc.title = {QStringLiteral("Short"), QStringLiteral("කෙටි")};
+    doc.summary = {QStringLiteral("One line."), QStringLiteral("එක් පේළියක්.")};
+    doc.version = QStringLiteral("1.0");
+    doc.effective = {QStringLiteral("Today"), QStringLiteral("අද")};
+    return doc;
+}
+
+} // namespace
+
+class AgreementGateTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Preferences> m_prefs;
+
+    std::unique_ptr<AgreementGate> makeGate(AgreementGate::Documents docs = {})
+    {
+        auto *titleBar = new QLabel(QStringLiteral("Navro Zuzad"));
+        titleBar->setFixedHeight(32);
+        titleBar->setStyleSheet(
+            QStringLiteral("background: #07070A; color: #999; padding-left: 12px;"));
+        auto gate = std::make_unique<AgreementGate>(*m_prefs, docs, titleBar);
+        gate->resize(1280, 720);
+        gate->show();
+        return gate;
+    }
+
+    static void waitLoaded(AgreementGate &gate)
+    {
+        QTRY_VERIFY(!gate.isLoading());
+        // The first measurement of the document box runs after layout.
+        QTest::qWait(20);
+    }
+
+    static void scrollToEnd(AgreementGate &gate)
+    {
+        QScrollBar *bar = gate.documentBox()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+    }
+
+    static void clickCheckBox(AgreementGate &gate)
+    {
+        QTest::mouseClick(gate.checkBox(), Qt::LeftButton);
+    }
+
+    // A button's label as shown ("&&" stands for one "&").
+    static QString shown(const QPushButton *button)
+    {
+        return button->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
+    }
+
+    static void screenshot(AgreementGate &gate, const QString &name)
+    {
+        const QString root = qEnvironmentVariable("NAVRO_TEST_OUTPUT");
+        if (root.isEmpty())
+            return;
+        QTest::qWait(AgreementGate::stepTransitionMs + 100); // let the step transition finish
+        QDir().mkpath(root + QStringLiteral("/legal"));
+        QVERIFY(gate.grab().save(root + QStringLiteral("/legal/") + name + QStringLiteral(".png")));
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        QFile::remove(m_dir.filePath(QStringLiteral("prefs.json")));
+        m_prefs = Preferences::open(m_dir.filePath(QStringLiteral("prefs.json")));
+    }
+
+    // First run: Terms, then Privacy; each must be read to the end and ticked; the flag is
+    // stored and the shell asked for once, after the exit fade.
+    void firstRunWalksBothSteps()
+    {
+        auto gate = makeGate();
+        QSignalSpy shell(gate.get(), &AgreementGate::shellRequested);
+        waitLoaded(*gate);
+        QCOMPARE(gate->titleBar()->parentWidget(), gate.get());
+
+        QCOMPARE(gate->step(), 0);
+        QCOMPARE(gate->stepTitleLabel()->text(), QStringLiteral("Terms of Service"));
+        QCOMPARE(gate->stepCounterLabel()->text(), QStringLiteral("Step 1 of 2"));
+        QCOMPARE(
+            gate->hintLabel()->text(), QStringLiteral("Read to the end to enable the agreement."));
+        QCOMPARE(shown(gate->primaryButton()), QStringLiteral("Next"));
+        QVERIFY(gate->progress() < AgreementGate::readThreshold);
+        QVERIFY(!gate->checkBox()->isEnabled());
+        QVERIFY(!gate->primaryButton()->isEnabled());
+        QVERIFY(gate->backButton()->isHidden());
+        screenshot(*gate, QStringLiteral("gate-terms-en"));
+
+        // Not read yet: neither the box, its row nor the button do anything.
+        gate->setAgreed(true);
+        QTest::mouseClick(gate->checkRow(), Qt::LeftButton, {}, QPoint(200, 8));
+        gate->accept();
+        QVERIFY(!gate->termsAgreed());
+        QCOMPARE(gate->step(), 0);
+
+        scrollToEnd(*gate);
+        QTRY_COMPARE(gate->progress(), 1.0);
+        QVERIFY(gate->checkBox()->isEnabled());
+        QVERIFY(!gate->primaryButton()->isEnabled());
+        QCOMPARE(
+            gate->hintLabel()->text(), QStringLiteral("You have reached the end of the document."));
+
+        clickCheckBox(*gate);
+        QVERIFY(gate->termsAgreed());
+        QVERIFY(gate->primaryButton()->isEnabled());
+        // A ticked box cannot be taken back, by the box or by its row.
+        clickCheckBox(*gate);
+        QVERIFY(gate->termsAgreed());
+        QVERIFY(gate->checkBox()->isChecked());
+        QTest::mouseClick(gate->checkRow(), Qt::LeftButton, {}, QPoint(200, 8));
+        QVERIFY(gate->termsAgreed());
+
+        // Scrolled back up: the box is disabled, the tick and the enabled button stay, but the
+        // button does nothing until the end is reached again.
+        gate->documentBox()->verticalScrollBar()->setValue(0);
+        QVERIFY(!gate->isDocumentRead());
+        QVERIFY(!gate->checkBox()->isEnabled());
+        QVERIFY(gate->termsAgreed());
+        QVERIFY(gate->primaryButton()->isEnabled());
+        QTest::mouseClick(gate->primaryButton(), Qt::LeftButton);
+        QCOMPARE(gate->step(), 0);
+        scrollToEnd(*gate);
+
+        QTest::mouseClick(gate->primaryButton(), Qt::LeftButton);
+        QCOMPARE(gate->step(), 1);
+        QCOMPARE(gate->stepTitleLabel()->text(), QStringLiteral("Privacy Policy"));
+        QCOMPARE(gate->stepCounterLabel()->text(), QStringLiteral("Step 2 of 2"));
+        QCOMPARE(shown(gate->primaryButton()), QStringLiteral("Accept & Start"));
+        QVERIFY(!gate->termsAgreed());
+        QVERIFY(!gate->privacyAgreed());
+        QVERIFY(!gate->backButton()->isHidden());
+        QCOMPARE(gate->documentBox()->verticalScrollBar()->value(), 0);
+        QTest::qWait(20);
+        QVERIFY(gate->progress() < AgreementGate::readThreshold);
+        QVERIFY(!gate->primaryButton()->isEnabled());
+        screenshot(*gate, QStringLiteral("gate-privacy-en"));
+
+        scrollToEnd(*gate);
+        QTRY_VERIFY(gate->isDocumentRead());
+        clickCheckBox(*gate);
+        QVERIFY(gate->privacyAgreed());
+        QVERIFY(gate->primaryButton()->isEnabled());
+        screenshot(*gate, QStringLiteral("gate-privacy-en-read"));
+
+        QVERIFY(!m_prefs->getBool(QStringLiteral("agreement_accepted")).has_value());
+        QTest::mouseClick(gate->primaryButton(), Qt::LeftButton);
+        QCOMPARE(m_prefs->getBool(QStringLiteral("agreement_accepted")), std::optional<bool>(true));
+        QVERIFY(gate->isExiting());
+        QCOMPARE(shell.count(), 0); // the card fades out first
+        QTRY_COMPARE_WITH_TIMEOUT(shell.count(), 1, 3000);
+        QCOMPARE(shell.at(0).at(0).toBool(), false);
+        // The flag is on disk: a new store sees it.
+        QCOMPARE(
+            Preferences::open(m_prefs->filePath())->getBool(QStringLiteral("agreement_accepted")),
+            std::optional<bool>(true));
+        QTest::qWait(50);
+        QCOMPARE(shell.count(), 1);
+    }
+
+    // A second start with the flag stored goes straight to the shell: no step, no card.
+    void acceptedStartOpensShellAtOnce()
+    {
+        QVERIFY(m_prefs->setBool(QStringLiteral("agreement_accepted"), true));
+        auto gate = makeGate();
+        QSignalSpy shell(gate.get(), &AgreementGate::shellRequested);
+        QTRY_COMPARE(shell.count(), 1);
+        QCOMPARE(shell.at(0).at(0).toBool(), true);
+        QVERIFY(gate->isLoading());
+        QVERIFY(!gate->documentView());
+    }
+
+    void backClearsBothTicks()
+    {
+        auto gate = makeGate();
+        waitLoaded(*gate);
+        scrollToEnd(*gate);
+        clickCheckBox(*gate);
+        gate->accept();
+        QCOMPARE(gate->step(), 1);
+        scrollToEnd(*gate);
+        clickCheckBox(*gate);
+        QVERIFY(gate->privacyAgreed());
+        QTest::mouseClick(gate->backButton(), Qt::LeftButton);
+        QCOMPARE(gate->step(), 0);
+        QVERIFY(!gate->termsAgreed());
+        QVERIFY(!gate->privacyAgreed());
+        QCOMPARE(gate->documentBox()->verticalScrollBar()->value(), 0);
+        QVERIFY(!gate->primaryButton()->isEnabled());
+    }
+
+    // A document shorter than its box needs no scrolling to count as read.
+    void shortDocumentCountsAsRead()
+    {
+        const LegalDocument terms = shortDocument(LegalDocumentKind::terms);
+        const LegalDocument privacy = shortDocument(LegalDocumentKind::privacy);
+        auto gate = makeGate({&terms, &privacy});
+        waitLoaded(*gate);
+        QCOMPARE(gate->documentBox()->verticalScrollBar()->maximum(), 0);
+        QTRY_COMPARE(gate->progress(), 1.0);
+        QVERIFY(gate->checkBox()->isEnabled());
+        clickCheckBox(*gate);
+        gate->accept();
+        QCOMPARE(gate->step(), 1);
+        // The next step's short document is read at once as well.
+        QTRY_COMPARE(gate->progress(), 1.0);
+        QVERIFY(gate->checkBox()->isEnabled());
+    }
+
+    // Switching the language keeps the step, clears both ticks and the progress, starts at the
+    // top and is stored for the next start (and the legal viewer).
+    void languageSwitchClearsTicksAndIsStored()
+    {
+        {
+            auto gate = makeGate();
+            waitLoaded(*gate);
+            QVERIFY(!gate->showSinhala());
+            scrollToEnd(*gate);
+            clickCheckBox(*gate);
+            gate->accept();
+            scrollToEnd(*gate);
+            clickCheckBox(*gate);
+            QVERIFY(gate->privacyAgreed());
+
+            QTest::mouseClick(gate->languageButton(LegalLanguage::sinhala), Qt::LeftButton);
+            QVERIFY(gate->showSinhala());
+            QCOMPARE(gate->step(), 1);
+            QVERIFY(!gate->termsAgreed());
+            QVERIFY(!gate->privacyAgreed());
+            QCOMPARE(gate->documentBox()->verticalScrollBar()->value(), 0);
+            QTest::qWait(20);
+            QVERIFY(!gate->isDocumentRead());
+            QVERIFY(!gate->primaryButton()->isEnabled());
+            QCOMPARE(m_prefs->getString(QStringLiteral("legal_document_language")),
+                std::optional<QString>(QStringLiteral("si")));
+            QCOMPARE(gate->stepTitleLabel()->text(), QStringLiteral("රහස්\u200Dයතා ප්\u200Dරතිපත්තිය"));
+            QCOMPARE(gate->stepCounterLabel()->text(), QStringLiteral("පියවර 2 / 2"));
+            QCOMPARE(shown(gate->primaryButton()), QStringLiteral("පිළිගෙන ආරම්භ කරන්න"));
+            QCOMPARE(shown(gate->backButton()), QStringLiteral("පෙර පිටුවට"));
+            screenshot(*gate, QStringLiteral("gate-privacy-si"));
+
+            // Choosing the shown language again changes nothing.
+            scrollToEnd(*gate);
+            clickCheckBox(*gate);
+            QTest::mouseClick(gate->languageButton(LegalLanguage::sinhala), Qt::LeftButton);
+            QVERIFY(gate->privacyAgreed());
+        }
+        // The next start opens in Sinhala at step 1 of 2.
+        auto gate = makeGate();
+        waitLoaded(*gate);
+        QVERIFY(gate->showSinhala());
+        QCOMPARE(gate->step(), 0);
+        QCOMPARE(gate->stepTitleLabel()->text(), QStringLiteral("සේවා කොන්දේසි"));
+        QCOMPARE(shown(gate->primaryButton()), QStringLiteral("ඉදිරියට"));
+        screenshot(*gate, QStringLiteral("gate-terms-si"));
+        scrollToEnd(*gate);
+        QTRY_VERIFY(gate->isDocumentRead());
+        clickCheckBox(*gate);
+        screenshot(*gate, QStringLiteral("gate-terms-si-read"));
+
+        QTest::mouseClick(gate->languageButton(LegalLanguage::english), Qt::LeftButton);
+        QVERIFY(!gate->termsAgreed());
+        QCOMPARE(m_prefs->getString(QStringLiteral("legal_document_language")),
+            std::optional<QString>(QStringLiteral("en")));
+    }
+
+    // Only exactly "si" opens the gate in Sinhala.
+    void storedLanguageOtherThanSiIsEnglish()
+    {
+        QVERIFY(
+            m_prefs->setString(QStringLiteral("legal_document_language"), QStringLiteral("SI")));
+        auto gate = makeGate();
+        waitLoaded(*gate);
+        QVERIFY(!gate->showSinhala());
+    }
+};
+
+QTEST_MAIN(AgreementGateTest)
+#include "test_agreement_gate.moc"
