@@ -1,0 +1,305 @@
+#include "app/ui/toast_banner.h"
+
+#include "app/ui/animation_driver.h"
+#include "app/ui/style.h"
+
+#include <QEasingCurve>
+#include <QGraphicsDropShadowEffect>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace navro::ui {
+
+namespace {
+
+constexpr int padding = 14;
+constexpr int mascotSize = 36;
+constexpr int closeSize = 24;
+constexpr int sparkleCycleMs = 5000;
+
+QFont pixelFont(int px, int weight)
+{
+    QFont f;
+    f.setPixelSize(px);
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+// Lays out text in at most maxLines lines of the given width, eliding the last one.
+QStringList wrapLines(const QString &text, const QFont &font, int width, int maxLines)
+{
+    QStringList lines;
+    if (width <= 0 || maxLines <= 0)
+        return lines;
+    QFontMetrics fm(font);
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    while (lines.size() < maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            lines << fm.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+QPixmap ToastBanner::mascotPicture(NotificationCharacter slot, int size, qreal dpr)
+{
+    if (size <= 0)
+        return QPixmap();
+    QPixmap pm(qRound(size * dpr), qRound(size * dpr));
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(0, 0, size, size);
+    const bool first = slot == NotificationCharacter::first;
+    // A small round mascot: violet with a leaf sprout (first) or pink with a blush (second).
+    const QColor body = first ? QColor(0x8B, 0x5C, 0xF6) : QColor(0xEC, 0x48, 0x99);
+    p.setPen(Qt::NoPen);
+    p.setBrush(body);
+    p.drawEllipse(r.adjusted(size * 0.06, size * 0.16, -size * 0.06, -size * 0.02));
+    p.setBrush(Qt::white);
+    const double eyeY = size * 0.5;
+    p.drawEllipse(QPointF(size * 0.36, eyeY), size * 0.09, size * 0.11);
+    p.drawEllipse(QPointF(size * 0.64, eyeY), size * 0.09, size * 0.11);
+    p.setBrush(QColor(20, 20, 28));
+    p.drawEllipse(QPointF(size * 0.37, eyeY + size * 0.02), size * 0.045, size * 0.06);
+    p.drawEllipse(QPointF(size * 0.65, eyeY + size * 0.02), size * 0.045, size * 0.06);
+    if (first) {
+        IconPainter::paint(p, Icon::Leaf, QRectF(size * 0.42, 0, size * 0.34, size * 0.34),
+            QColor(0x22, 0xC5, 0x5E));
+    } else {
+        p.setBrush(QColor(255, 255, 255, 90));
+        p.drawEllipse(QPointF(size * 0.24, size * 0.68), size * 0.07, size * 0.045);
+        p.drawEllipse(QPointF(size * 0.76, size * 0.68), size * 0.07, size * 0.045);
+        IconPainter::paint(p, Icon::Heart, QRectF(size * 0.38, 0, size * 0.3, size * 0.3),
+            QColor(0xFF, 0xD1, 0xE6));
+    }
+    return pm;
+}
+
+ToastBanner::ToastBanner(QString message, NotificationType kind, std::optional<QString> title,
+    int durationMs, NotificationCharacter slot, std::function<void()> onDismiss, QWidget *parent)
+    : QWidget(parent)
+    , m_message(std::move(message))
+    , m_kind(kind)
+    , m_title(std::move(title))
+    , m_durationMs(std::max(0, durationMs))
+    , m_slot(slot)
+    , m_onDismiss(std::move(onDismiss))
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setCursor(Qt::PointingHandCursor);
+    for (int j = 0; j < 4; ++j) {
+        const int odd = j % 2;
+        m_particles.append({20.0 + 28 * j, -8.0 - 10 * j, 3.5 + 1.5 * odd, 0.7 + 0.3 * odd});
+    }
+    m_mascot = mascotPicture(slot, mascotSize, devicePixelRatioF());
+    setFixedSize(bannerWidth, contentHeight());
+
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(28);
+    shadow->setOffset(0, 10);
+    shadow->setColor(QColor(0, 0, 0, 140));
+    setGraphicsEffect(shadow);
+
+    auto &driver = AnimationDriver::instance();
+    m_shownAt = driver.now();
+    m_autoDismiss = driver.schedule(m_durationMs, this, [this]() {
+        m_autoDismiss = 0;
+        dismiss();
+    });
+    m_ticker = driver.addTicker(this, [this](qint64 now) { tick(now); });
+}
+
+ToastBanner::~ToastBanner()
+{
+    m_destroying = true;
+    auto &driver = AnimationDriver::instance();
+    driver.cancel(m_autoDismiss);
+    driver.cancel(m_removal);
+    driver.removeTicker(m_ticker);
+    if (auto done = std::exchange(m_onDismiss, nullptr))
+        done();
+}
+
+int ToastBanner::contentHeight() const
+{
+    const int textWidth = bannerWidth - padding * 2 - mascotSize - 12 - 8 - closeSize;
+    int textHeight = 0;
+    if (m_title && !m_title->isEmpty())
+        textHeight += QFontMetrics(pixelFont(13, 650)).height() + 2;
+    const QStringList lines = wrapLines(m_message, pixelFont(13, 400), textWidth, 2);
+    textHeight += std::max<int>(1, lines.size()) * QFontMetrics(pixelFont(13, 400)).height();
+    return padding + std::max(mascotSize, textHeight) + padding + 2;
+}
+
+QRect ToastBanner::closeButtonRect() const
+{
+    return QRect(width() - padding - closeSize, padding, closeSize, closeSize);
+}
+
+double ToastBanner::timeBarValue() const
+{
+    if (m_durationMs <= 0)
+        return 0.0;
+    const double elapsed = double(AnimationDriver::instance().now() - m_shownAt);
+    return std::clamp(1.0 - elapsed / m_durationMs, 0.0, 1.0);
+}
+
+void ToastBanner::placeIn(const QSize &hostSize)
+{
+    m_restX = hostSize.width() - edgeMargin - width();
+    move(m_restX, hostSize.height() - edgeMargin - height());
+}
+
+void ToastBanner::dismiss()
+{
+    auto &driver = AnimationDriver::instance();
+    driver.cancel(m_autoDismiss);
+    m_autoDismiss = 0;
+    if (!m_visible)
+        return;
+    m_visible = false;
+    m_hideStartedAt = driver.now();
+    m_removal = driver.schedule(style::toastRemoveDelayMs, this, [this]() {
+        m_removal = 0;
+        if (auto done = std::exchange(m_onDismiss, nullptr))
+            done();
+    });
+    update();
+}
+
+void ToastBanner::tick(qint64 now)
+{
+    if (m_hideStartedAt >= 0) {
+        const double h = std::clamp(double(now - m_hideStartedAt) / style::toastHideMs, 0.0, 1.0);
+        QEasingCurve easeOut(QEasingCurve::BezierSpline);
+        easeOut.addCubicBezierSegment(QPointF(0.215, 0.61), QPointF(0.355, 1.0), QPointF(1, 1));
+        move(m_restX + qRound(0.3 * width() * easeOut.valueForProgress(h)), y());
+    }
+    update();
+}
+
+void ToastBanner::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qint64 now = AnimationDriver::instance().now();
+    if (m_hideStartedAt >= 0) {
+        const double h = std::clamp(double(now - m_hideStartedAt) / style::toastHideMs, 0.0, 1.0);
+        p.setOpacity(1.0 - h);
+    }
+    const QColor kindColour = toastKindColor(m_kind);
+    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath clip;
+    clip.addRoundedRect(card, style::radiusToast, style::radiusToast);
+    p.fillPath(clip, style::toastBackground);
+    p.save();
+    p.setClipPath(clip);
+
+    // Sparkles drift down and to the right and fade over each 5 s cycle.
+    const double e = double((now - m_shownAt) % sparkleCycleMs) / sparkleCycleMs;
+    p.setPen(Qt::NoPen);
+    for (const auto &s : std::as_const(m_particles)) {
+        p.save();
+        p.setOpacity(p.opacity() * std::max(0.0, 0.45 - 0.3 * e));
+        p.setBrush(style::withAlphaF(kindColour, 0.6));
+        const QPointF topLeft(s.x + 25 * e, s.y + 45 * e * s.speed);
+        p.drawEllipse(QRectF(topLeft, QSizeF(s.size, s.size)));
+        p.restore();
+    }
+
+    // Mascot with its kind badge.
+    const QRectF mascot(padding, padding, mascotSize, mascotSize);
+    if (!m_mascot.isNull()) {
+        p.drawPixmap(mascot.topLeft(), m_mascot);
+    } else {
+        IconPainter::paint(p, m_slot == NotificationCharacter::first ? Icon::Leaf : Icon::Heart,
+            mascot.adjusted(6, 6, -6, -6), kindColour);
+    }
+    const QRectF badge(mascot.right() + 2 - 14, mascot.bottom() + 2 - 14, 14, 14);
+    p.setPen(QPen(style::toastBackground, 1.5));
+    p.setBrush(kindColour);
+    p.drawEllipse(badge);
+    IconPainter::paint(p, toastKindIcon(m_kind), badge.adjusted(2.5, 2.5, -2.5, -2.5), Qt::white);
+
+    // Title and message.
+    const QRect close = closeButtonRect();
+    const int textX = padding + mascotSize + 12;
+    const int textWidth = close.left() - 8 - textX;
+    int y = padding;
+    if (m_title && !m_title->isEmpty()) {
+        const QFont tf = pixelFont(13, 650);
+        p.setFont(tf);
+        p.setPen(kindColour);
+        const QFontMetrics fm(tf);
+        p.drawText(QRect(textX, y, textWidth, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+            fm.elidedText(*m_title, Qt::ElideRight, textWidth));
+        y += fm.height() + 2;
+    }
+    const QFont mf = pixelFont(13, 400);
+    p.setFont(mf);
+    p.setPen(style::white(225));
+    const QFontMetrics mfm(mf);
+    for (const QString &line : wrapLines(m_message, mf, textWidth, 2)) {
+        p.drawText(
+            QRect(textX, y, textWidth, mfm.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += mfm.height();
+    }
+
+    // Close button.
+    p.setPen(Qt::NoPen);
+    p.setBrush(style::whiteF(m_closeHovered ? 0.18 : 0.08));
+    p.drawRoundedRect(close, 6, 6);
+    IconPainter::paint(p, Icon::Close, QRectF(close).adjusted(5, 5, -5, -5),
+        style::whiteF(m_closeHovered ? 1.0 : 0.65));
+
+    // Time bar.
+    const double value = timeBarValue();
+    p.fillRect(QRectF(0, height() - 2, width() * value, 2), style::withAlphaF(kindColour, 0.55));
+    p.restore();
+
+    p.setPen(QPen(style::withAlphaF(kindColour, 0.35), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(card, style::radiusToast, style::radiusToast);
+}
+
+void ToastBanner::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    dismiss();
+}
+
+void ToastBanner::mouseMoveEvent(QMouseEvent *event)
+{
+    const bool over = closeButtonRect().contains(event->position().toPoint());
+    if (over != m_closeHovered) {
+        m_closeHovered = over;
+        update();
+    }
+}
+
+void ToastBanner::leaveEvent(QEvent *)
+{
+    if (m_closeHovered) {
+        m_closeHovered = false;
+        update();
+    }
+}
+
+} // namespace navro::ui

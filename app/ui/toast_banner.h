@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/ui/notification_type.h"
+
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace navro::ui {
+
+// The small dark banner of one toast: mascot with a kind badge, optional title, message, a close
+// button and a time bar that runs out over the duration; four sparkles drift behind the content.
+// It shows at once in its rest place (24 px from the right and bottom of its window), dismisses
+// itself after its duration or on a click, hides over 220 ms and calls onDismiss 250 ms later.
+// Destroying it also calls onDismiss, so the toast queue never waits for a banner that is gone.
+class ToastBanner : public QWidget
+{
+    Q_OBJECT
+public:
+    struct SparkleParticle
+    {
+        double x, y, size, speed;
+    };
+
+    static constexpr int bannerWidth = 360;
+    static constexpr int edgeMargin = 24;
+
+    ToastBanner(QString message, NotificationType kind, std::optional<QString> title,
+        int durationMs, NotificationCharacter slot, std::function<void()> onDismiss,
+        QWidget *parent = nullptr);
+    ~ToastBanner() override;
+
+    void dismiss();
+    bool isDismissed() const { return !m_visible; }
+    bool isBeingDestroyed() const { return m_destroying; }
+    NotificationType kind() const { return m_kind; }
+    NotificationCharacter slot() const { return m_slot; }
+    QString message() const { return m_message; }
+    std::optional<QString> title() const { return m_title; }
+    int durationMs() const { return m_durationMs; }
+    // 1 when shown, 0 when the duration has run out.
+    double timeBarValue() const;
+    const QList<SparkleParticle> &particles() const { return m_particles; }
+    QRect closeButtonRect() const;
+    // Places the banner at its rest position inside a host of the given size.
+    void placeIn(const QSize &hostSize);
+
+    // The mascot picture of a slot (null when it cannot be made; the slot's fallback then shows).
+    static QPixmap mascotPicture(NotificationCharacter slot, int size, qreal dpr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void tick(qint64 now);
+    int contentHeight() const;
+
+    QString m_message;
+    NotificationType m_kind;
+    std::optional<QString> m_title;
+    int m_durationMs;
+    NotificationCharacter m_slot;
+    std::function<void()> m_onDismiss;
+    bool m_visible = true;
+    bool m_destroying = false;
+    bool m_closeHovered = false;
+    qint64 m_shownAt = 0;
+    qint64 m_hideStartedAt = -1;
+    quint64 m_autoDismiss = 0;
+    quint64 m_removal = 0;
+    quint64 m_ticker = 0;
+    int m_restX = 0;
+    QList<SparkleParticle> m_particles;
+    QPixmap m_mascot;
+};
+
+} // namespace navro::ui

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/ui/notification_type.h"
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace navro::ui {
+
+class ToastBanner;
+
+// The process-wide toast queue. Toasts show one at a time, first in first out, in the lower right
+// corner of the window of the screen that asked (above every navigator). Each stays for its
+// duration, hides over 220 ms and is removed 250 ms after its dismissal; a safety timer removes
+// it at the latest at its duration + 600 ms. A request whose screen (context) is gone, or that
+// has no enclosing Navigator, is skipped. Nothing waits for a toast.
+class ToastService
+{
+public:
+    // Queues a toast; a message that is empty after trimming is ignored (and takes no slot).
+    static void enqueue(QWidget *context, const QString &message, NotificationType kind,
+        std::optional<QString> title = std::nullopt, int durationMs = 3000);
+    // Drops every queued request not yet shown; the toast on screen stays until its own timers.
+    static void clearQueue();
+
+    static bool isDraining();
+    static int pendingCount();
+    static NotificationCharacter lastSlot();
+    // The newest toast on screen, or nullptr.
+    static ToastBanner *currentBanner();
+    // Tests: back to the state of a new process (queue empty, banners removed, slot `first`).
+    static void resetForTests();
+
+private:
+    static NotificationCharacter nextSlot();
+    static void startDrain();
+    static void showNext(quint64 generation);
+    static void removeToast(quint64 toastId);
+};
+
+// Success: 3 s, "Success"; error: 4 s, "Error"; warning: 3 s, "Warning"; info: 3 s, with the
+// caller's title (none when not given). A title given as none falls back to the default.
+void showSuccessToast(QWidget *context, const QString &message,
+    std::optional<QString> title = std::nullopt, int durationMs = 3000);
+void showErrorToast(QWidget *context, const QString &message,
+    std::optional<QString> title = std::nullopt, int durationMs = 4000);
+void showWarningToast(QWidget *context, const QString &message,
+    std::optional<QString> title = std::nullopt, int durationMs = 3000);
+void showInfoToast(QWidget *context, const QString &message,
+    std::optional<QString> title = std::nullopt, int durationMs = 3000);
+
+} // namespace navro::ui

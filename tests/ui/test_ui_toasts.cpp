@@ -1,0 +1,175 @@
+#include "app/ui/animation_driver.h"
+#include "app/ui/navigator.h"
+#include "app/ui/overlay_layer.h"
+#include "app/ui/toast_banner.h"
+#include "app/ui/toast_service.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace navro::ui;
+
+namespace {
+
+// A window with a navigator whose first page is the context screens pass.
+struct Screen
+{
+    QWidget window;
+    Navigator *nav = nullptr;
+    QPointer<QWidget> page;
+
+    Screen()
+    {
+        window.resize(1000, 700);
+        nav = new Navigator(&window);
+        nav->resize(1000, 700);
+        nav->push(new Route([this](QWidget *parent) {
+            page = new QLabel("page", parent);
+            return page.data();
+        }));
+        window.show();
+    }
+};
+
+void advance(qint64 ms)
+{
+    AnimationDriver::instance().advance(ms);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class UiToastTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        AnimationDriver::instance().setManualClock(true);
+        ToastService::resetForTests();
+    }
+
+    void toastsShowOneAfterAnother()
+    {
+        Screen screen;
+        showSuccessToast(screen.page, "one");
+        showErrorToast(screen.page, "two");
+        showInfoToast(screen.page, "three", QStringLiteral("Share"));
+        ToastBanner *first = ToastService::currentBanner();
+        QVERIFY(first);
+        QCOMPARE(first->message(), QStringLiteral("one"));
+        QVERIFY(first->slot() == NotificationCharacter::second);
+        QCOMPARE(first->title().value_or(""), QStringLiteral("Success"));
+        QCOMPARE(ToastService::pendingCount(), 2);
+        // In place at 24 px from the right and bottom edges.
+        QCOMPARE(first->geometry().right() + 1, 1000 - 24);
+        QCOMPARE(first->geometry().bottom() + 1, 700 - 24);
+        QCOMPARE(first->timeBarValue(), 1.0);
+
+        advance(2999);
+        QVERIFY(!first->isDismissed());
+        advance(1);
+        QVERIFY(first->isDismissed());
+        QCOMPARE(first->timeBarValue(), 0.0);
+        advance(249);
+        QCOMPARE(ToastService::currentBanner(), first);
+        advance(1);
+        ToastBanner *second = ToastService::currentBanner();
+        QVERIFY(second && second != first);
+        QCOMPARE(second->message(), QStringLiteral("two"));
+        QVERIFY(second->slot() == NotificationCharacter::first);
+        QVERIFY(second->kind() == NotificationType::error);
+        QCOMPARE(second->durationMs(), 4000);
+        QCOMPARE(second->title().value_or(""), QStringLiteral("Error"));
+
+        advance(4250);
+        ToastBanner *third = ToastService::currentBanner();
+        QVERIFY(third);
+        QVERIFY(third->slot() == NotificationCharacter::second);
+        QCOMPARE(third->title().value_or(""), QStringLiteral("Share"));
+        advance(3250);
+        QVERIFY(!ToastService::currentBanner());
+        QVERIFY(!ToastService::isDraining());
+    }
+
+    void titlesAndEmptyMessages()
+    {
+        Screen screen;
+        ToastService::enqueue(screen.page, "   ", NotificationType::info);
+        QVERIFY(ToastService::lastSlot() == NotificationCharacter::first); // untouched
+        QVERIFY(!ToastService::currentBanner());
+        ToastService::enqueue(screen.page, "plain", NotificationType::warning);
+        QVERIFY(!ToastService::currentBanner()->title().has_value());
+        QCOMPARE(toString(NotificationType::error), QStringLiteral("NotificationType.error"));
+        QCOMPARE(
+            toString(NotificationCharacter::first), QStringLiteral("NotificationCharacter.first"));
+    }
+
+    void clickDismissesAndNextFollows()
+    {
+        Screen screen;
+        showSuccessToast(screen.page, "one");
+        showSuccessToast(screen.page, "two");
+        ToastBanner *first = ToastService::currentBanner();
+        QTest::mouseClick(first, Qt::LeftButton, {}, first->closeButtonRect().center());
+        QVERIFY(first->isDismissed());
+        advance(250);
+        QCOMPARE(ToastService::currentBanner()->message(), QStringLiteral("two"));
+    }
+
+    void requestsOfClosedScreensAreSkipped()
+    {
+        Screen screen;
+        auto *doomed = new QLabel("doomed", screen.page);
+        QWidget outside; // no navigator encloses it
+        showSuccessToast(screen.page, "one");
+        showSuccessToast(doomed, "skipped");
+        showSuccessToast(&outside, "no navigator");
+        showSuccessToast(screen.page, "three");
+        delete doomed;
+        advance(3250);
+        QCOMPARE(ToastService::currentBanner()->message(), QStringLiteral("three"));
+    }
+
+    void clearQueueLeavesTheVisibleToast()
+    {
+        Screen screen;
+        showSuccessToast(screen.page, "visible");
+        showSuccessToast(screen.page, "dropped");
+        ToastBanner *visible = ToastService::currentBanner();
+        ToastService::clearQueue();
+        QCOMPARE(ToastService::pendingCount(), 0);
+        QVERIFY(!visible->isDismissed());
+        showSuccessToast(screen.page, "beside");
+        QCOMPARE(ToastService::currentBanner()->message(), QStringLiteral("beside"));
+        QVERIFY(!visible->isDismissed());
+        advance(3250);
+        QVERIFY(!ToastService::currentBanner());
+        // The old loop did not pick up anything after its toast went.
+        QVERIFY(!ToastService::isDraining());
+    }
+
+    void destroyedBannerReleasesTheQueue()
+    {
+        Screen screen;
+        showSuccessToast(screen.page, "one");
+        showSuccessToast(screen.page, "two");
+        delete ToastService::currentBanner();
+        QCOMPARE(ToastService::currentBanner()->message(), QStringLiteral("two"));
+    }
+
+    void sparkleParticles()
+    {
+        ToastBanner banner(
+            "m", NotificationType::info, std::nullopt, 3000, NotificationCharacter::first, nullptr);
+        const auto &p = banner.particles();
+        QCOMPARE(p.size(), 4);
+        QCOMPARE(p[1].x, 48.0);
+        QCOMPARE(p[3].y, -38.0);
+        QCOMPARE(p[1].size, 5.0);
+        QCOMPARE(p[2].speed, 0.7);
+    }
+};
+
+QTEST_MAIN(UiToastTest)
+#include "test_ui_toasts.moc"
