@@ -156,6 +156,7 @@ int main(int argc, char **argv)
     addAuthRoutes(routes);
     addProviderRoutes(routes);
     addMediaRoutes(routes);
+    addContentRoutes(routes);
 
     auto v4 = makeServer(options, routes);
     if (!v4) {

@@ -42,7 +42,7 @@ bool sendFile(httplib::Response &res, const QString &path, const QString &name)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = file.readAll();
-    res.status = 200;
+    // The status stays unset so the server answers 206 to a range request.
     res.set_header("Cache-Control", "public, max-age=3600");
     res.set_content(bytes.constData(), size_t(bytes.size()), contentTypeFor(name));
     return true;
