@@ -1,0 +1,48 @@
+#include "app/core/auth/discord_sign_in_result.h"
+
+#include "app/core/records/format_error.h"
+
+#include <QDateTime>
+#include <QJsonValue>
+#include <cmath>
+
+namespace navro::auth {
+
+namespace {
+
+constexpr qint64 kDefaultLifetimeSeconds = 86'400;
+
+} // namespace
+
+SignInResult readServiceSignIn(const QJsonObject &data)
+{
+    const QJsonValue token = data.value(QStringLiteral("token"));
+    if (!token.isString())
+        throw FormatError(QStringLiteral("The sign-in answer's data.token is not a text"));
+
+    qint64 lifetime = kDefaultLifetimeSeconds;
+    const QJsonValue expiresIn = data.value(QStringLiteral("expires_in"));
+    if (!expiresIn.isUndefined() && !expiresIn.isNull()) {
+        const double number = expiresIn.toDouble();
+        if (!expiresIn.isDouble() || std::trunc(number) != number)
+            throw FormatError(
+                QStringLiteral("The sign-in answer's data.expires_in is not a whole number"));
+        lifetime = expiresIn.toInteger();
+    }
+
+    const QJsonValue user = data.value(QStringLiteral("user"));
+    if (!user.isObject())
+        throw FormatError(QStringLiteral("The sign-in answer's data.user is not an object"));
+
+    SignInResult result;
+    result.token.accessToken = token.toString();
+    result.token.refreshToken = result.token.accessToken;
+    result.token.tokenType = QStringLiteral("Bearer");
+    result.token.expiresIn = lifetime;
+    result.token.issuedAt = QDateTime::currentDateTime();
+    result.token.scope = {QStringLiteral("read"), QStringLiteral("write")};
+    result.user = User::fromJson(user.toObject());
+    return result;
+}
+
+} // namespace navro::auth
