@@ -45,6 +45,8 @@ std::optional<Fault> Fault::parse(const QString &text, QString *problem)
             fault.empty = true;
         } else if (key == QLatin1String("fail")) {
             fault.fail = true;
+        } else if (key == QLatin1String("nodata")) {
+            fault.noData = true;
         } else if (key == QLatin1String("truncate")) {
             fault.truncate = true;
         } else if (key == QLatin1String("drop")) {

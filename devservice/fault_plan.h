@@ -18,6 +18,7 @@ namespace navro::devservice {
 //   html              answer with an HTML error page (status 500 unless "status" is given)
 //   empty             answer with an empty body (status 200 unless "status" is given)
 //   fail              answer 200 with {"success": false, "error": ...}
+//   nodata            answer 200 with {"success": true, "data": []}
 //   truncate          run the route, then send only the first half of its body and close the
 //                     connection (the Content-Length still announces the whole body)
 //   drop              close the connection without answering
@@ -31,13 +32,14 @@ struct Fault
     bool html = false;
     bool empty = false;
     bool fail = false;
+    bool noData = false;
     bool truncate = false;
     bool drop = false;
 
     // Parses the syntax above; nullopt (with a reason) when an item is unknown or malformed.
     static std::optional<Fault> parse(const QString &text, QString *problem = nullptr);
     // True when the fault answers by itself instead of letting the route run.
-    bool replacesAnswer() const { return status != 0 || html || empty || fail || drop; }
+    bool replacesAnswer() const { return status != 0 || html || empty || fail || noData || drop; }
 };
 
 // Faults planned per path: each applies to the next `count` requests of that path (0 = until

@@ -157,6 +157,10 @@ int main(int argc, char **argv)
     addProviderRoutes(routes);
     addMediaRoutes(routes);
     addContentRoutes(routes);
+    addUserRoutes(routes);
+    addCommunityRoutes(routes);
+    addStreamingRoutes(routes);
+    addUpdateRoutes(routes);
 
     auto v4 = makeServer(options, routes);
     if (!v4) {

@@ -2,6 +2,7 @@
 
 #include "devservice/service_context.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <chrono>
 #include <httplib.h>
@@ -80,6 +81,10 @@ void answerWithFault(const Fault &fault, const httplib::Request &req, httplib::R
     if (fault.empty) {
         res.status = status;
         res.set_content("", "application/json");
+        return;
+    }
+    if (fault.noData) {
+        ServiceContext::sendData(res, QJsonArray {});
         return;
     }
     if (fault.html) {

@@ -1,0 +1,258 @@
+// Community reads: the post list and a thread's comments (keyed by a bare id: a post, or a
+// catalog item), and the reactions of any item (/api/like/{id}).
+#include "devservice/route_table.h"
+#include "devservice/routes/routes.h"
+#include "devservice/service_context.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <httplib.h>
+
+namespace navro::devservice {
+
+namespace {
+
+QString likePattern(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    escaped.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    escaped.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+QJsonObject reactionState(ServiceContext &ctx, qint64 itemId, std::optional<qint64> viewer)
+{
+    const QJsonValue mine = viewer
+        ? ctx.store()
+              .selectOne(QStringLiteral(
+                             "SELECT reaction FROM reactions WHERE item_id = ? AND user_id = ?"),
+                  {itemId, *viewer})
+              .value_or(QJsonObject {{QStringLiteral("reaction"), QJsonValue::Null}})
+              .value(QLatin1String("reaction"))
+        : QJsonValue(QJsonValue::Null);
+    return {{QStringLiteral("like_count"),
+                ctx.store().scalar(
+                    QStringLiteral(
+                        "SELECT COUNT(*) FROM reactions WHERE item_id = ? AND reaction = 'like'"),
+                    {itemId})},
+        {QStringLiteral("dislike_count"),
+            ctx.store().scalar(
+                QStringLiteral(
+                    "SELECT COUNT(*) FROM reactions WHERE item_id = ? AND reaction = 'down'"),
+                {itemId})},
+        {QStringLiteral("user_reaction"), mine}};
+}
+
+QJsonObject postJson(ServiceContext &ctx, QJsonObject post, std::optional<qint64> viewer)
+{
+    const qint64 id = post.value(QLatin1String("id")).toInteger();
+    const auto author = ctx.user(post.value(QLatin1String("user_id")).toInteger(), viewer);
+    post.remove(QStringLiteral("item_kind"));
+    if (author) {
+        post.insert(QStringLiteral("username"), author->value(QLatin1String("username")));
+        post.insert(QStringLiteral("avatar"), author->value(QLatin1String("avatar")));
+        post.insert(QStringLiteral("firstname"),
+            author->value(QLatin1String("display_name"))
+                .toString()
+                .section(QLatin1Char(' '), 0, 0));
+        for (const char *key : {"color", "account_type", "followers_count", "following_count",
+                 "is_verified", "is_online"})
+            post.insert(QLatin1String(key), author->value(QLatin1String(key)));
+        post.insert(
+            QStringLiteral("is_following"), author->value(QLatin1String("is_following")).toBool());
+    }
+    post.insert(QStringLiteral("reply"),
+        ctx.store().scalar(
+            QStringLiteral("SELECT COUNT(*) FROM comments WHERE post_id = ?"), {id}));
+    post.insert(QStringLiteral("self"),
+        viewer && *viewer == post.value(QLatin1String("user_id")).toInteger());
+    const QJsonObject reactions = reactionState(ctx, id, viewer);
+    for (auto it = reactions.begin(); it != reactions.end(); ++it)
+        post.insert(it.key(), it.value());
+    return post;
+}
+
+void posts(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
+{
+    const bool badNumber = (req.has_param("page") && !ServiceContext::intParam(req, "page"))
+        || (req.has_param("limit") && !ServiceContext::intParam(req, "limit"));
+    const QString sort
+        = req.has_param("sort") ? ServiceContext::param(req, "sort") : QStringLiteral("newest");
+    const QString feed = ServiceContext::param(req, "feed");
+    if (badNumber || (sort != QLatin1String("newest") && sort != QLatin1String("popular"))
+        || !(feed.isEmpty() || feed == QLatin1String("following"))) {
+        ServiceContext::sendError(res, 400, QStringLiteral("Invalid query"),
+            QStringLiteral(
+                "page and limit are numbers; sort is newest or popular; feed is following"));
+        return;
+    }
+    // A token is optional, but one that is sent must be valid; the following feed needs one.
+    std::optional<qint64> viewer;
+    if (req.has_header("Authorization") || !feed.isEmpty()) {
+        viewer = ctx.requireUser(req, res);
+        if (!viewer)
+            return;
+    }
+    const qint64 page = qMax(qint64(1), ServiceContext::intParam(req, "page").value_or(1));
+    const qint64 limit
+        = qBound(qint64(1), ServiceContext::intParam(req, "limit").value_or(20), qint64(100));
+    QString where = QStringLiteral("kind = 'post' AND json_extract(doc, '$.status') = 1");
+    QVariantList params;
+    const QString q = ServiceContext::param(req, "q").trimmed();
+    if (!q.isEmpty()) {
+        where += QStringLiteral(" AND (json_extract(doc, '$.title') LIKE ? ESCAPE '\\' OR "
+                                "json_extract(doc, '$.description') LIKE ? ESCAPE '\\')");
+        params << likePattern(q) << likePattern(q);
+    }
+    if (!feed.isEmpty()) {
+        where
+            += QStringLiteral(" AND user_id IN (SELECT followee FROM follows WHERE follower = ?)");
+        params << *viewer;
+    }
+    const QString order = sort == QLatin1String("popular")
+        ? QStringLiteral("(SELECT COUNT(*) FROM reactions WHERE item_id = items.id AND reaction = "
+                         "'like') DESC, id DESC")
+        : QStringLiteral("json_extract(doc, '$.created') DESC, id DESC");
+    const qint64 total
+        = ctx.store().scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE ") + where, params);
+    params << limit << (page - 1) * limit;
+    const QJsonArray rows = ctx.store().select(QStringLiteral("SELECT doc, id FROM items WHERE ")
+            + where + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ? OFFSET ?"),
+        params);
+    QJsonArray list;
+    for (const QJsonValue &row : rows)
+        list.append(postJson(ctx, row.toObject(), viewer));
+    const qint64 pages = (total + limit - 1) / limit;
+    ServiceContext::sendData(res,
+        QJsonObject {{QStringLiteral("posts"), list},
+            {QStringLiteral("pagination"),
+                QJsonObject {{QStringLiteral("page"), page}, {QStringLiteral("limit"), limit},
+                    {QStringLiteral("total"), total}, {QStringLiteral("totalPages"), pages},
+                    {QStringLiteral("hasNext"), page < pages}}}});
+}
+
+QJsonObject commentJson(ServiceContext &ctx, QJsonObject comment, std::optional<qint64> viewer)
+{
+    const qint64 id = comment.value(QLatin1String("id")).toInteger();
+    const qint64 authorId = comment.value(QLatin1String("user_id")).toInteger();
+    comment.insert(QStringLiteral("author"), ctx.userSummary(authorId));
+    comment.insert(QStringLiteral("reply_count"),
+        ctx.store().scalar(
+            QStringLiteral("SELECT COUNT(*) FROM comments WHERE parent_id = ?"), {id}));
+    comment.insert(QStringLiteral("likes"),
+        ctx.store().scalar(QStringLiteral("SELECT COUNT(*) FROM comment_reactions WHERE comment_id "
+                                          "= ? AND reaction = 'like'"),
+            {id}));
+    comment.insert(QStringLiteral("dislikes"),
+        ctx.store().scalar(QStringLiteral("SELECT COUNT(*) FROM comment_reactions WHERE comment_id "
+                                          "= ? AND reaction = 'down'"),
+            {id}));
+    QJsonValue voted = QJsonValue::Null;
+    if (viewer) {
+        if (const auto mine = ctx.store().selectOne(
+                QStringLiteral(
+                    "SELECT reaction FROM comment_reactions WHERE comment_id = ? AND user_id = ?"),
+                {id, *viewer}))
+            voted = mine->value(QLatin1String("reaction"));
+    }
+    comment.insert(QStringLiteral("voted"), voted);
+    comment.insert(QStringLiteral("edit"), viewer && *viewer == authorId);
+    comment.insert(QStringLiteral("status"), 1);
+    return comment;
+}
+
+void comments(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
+{
+    const qint64 key = ServiceContext::pathId(req);
+    if (!ctx.store().item(key)) {
+        ServiceContext::sendError(
+            res, 404, QStringLiteral("Post not found"), QStringLiteral("Post not found"));
+        return;
+    }
+    std::optional<qint64> viewer;
+    if (req.has_header("Authorization")) {
+        viewer = ctx.requireUser(req, res);
+        if (!viewer)
+            return;
+    }
+    const qint64 page = qMax(qint64(1), ServiceContext::intParam(req, "page").value_or(1));
+    const qint64 limit
+        = qBound(qint64(1), ServiceContext::intParam(req, "limit").value_or(30), qint64(100));
+    const qint64 total = ctx.store().scalar(
+        QStringLiteral("SELECT COUNT(*) FROM comments WHERE post_id = ? AND parent_id IS NULL"),
+        {key});
+    const QJsonArray rows
+        = ctx.store().select(QStringLiteral("SELECT doc, id, post_id, parent_id, user_id FROM "
+                                            "comments WHERE post_id = ? AND parent_id IS NULL "
+                                            "ORDER BY id DESC LIMIT ? OFFSET ?"),
+            {key, limit, (page - 1) * limit});
+    QJsonArray list;
+    for (const QJsonValue &row : rows)
+        list.append(commentJson(ctx, row.toObject(), viewer));
+    ServiceContext::sendData(res,
+        QJsonObject {{QStringLiteral("comments"), list},
+            {QStringLiteral("pagination"),
+                QJsonObject {{QStringLiteral("page"), page}, {QStringLiteral("limit"), limit},
+                    {QStringLiteral("total"), total},
+                    {QStringLiteral("totalPages"), (total + limit - 1) / limit}}}});
+}
+
+// Reaction answers carry their failures as an error object.
+void reactionError(httplib::Response &res, int status, const QString &message)
+{
+    ServiceContext::sendJson(res,
+        QJsonObject {{QStringLiteral("success"), false},
+            {QStringLiteral("error"), QJsonObject {{QStringLiteral("message"), message}}},
+            {QStringLiteral("message"), message}},
+        status);
+}
+
+void reactions(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
+{
+    const qint64 id = ServiceContext::pathId(req);
+    if (!ctx.store().item(id))
+        return reactionError(res, 404, QStringLiteral("Content not found"));
+    ServiceContext::sendData(res, reactionState(ctx, id, ctx.optionalUser(req)));
+}
+
+void react(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
+{
+    const qint64 id = ServiceContext::pathId(req);
+    const auto viewer = ctx.optionalUser(req);
+    if (!viewer)
+        return reactionError(res, 401, QStringLiteral("Authentication required"));
+    const auto body = ServiceContext::jsonBody(req, res, {QStringLiteral("reaction")});
+    if (!body)
+        return;
+    const QString reaction = body->value(QLatin1String("reaction")).toString();
+    if (reaction != QLatin1String("like") && reaction != QLatin1String("down"))
+        return reactionError(res, 400, QStringLiteral("Reaction must be like or down"));
+    if (!ctx.store().item(id))
+        return reactionError(res, 404, QStringLiteral("Content not found"));
+    // Sending the current reaction again takes it back.
+    const auto current = ctx.store().selectOne(
+        QStringLiteral("SELECT reaction FROM reactions WHERE item_id = ? AND user_id = ?"),
+        {id, *viewer});
+    if (current && current->value(QLatin1String("reaction")).toString() == reaction)
+        ctx.store().exec(QStringLiteral("DELETE FROM reactions WHERE item_id = ? AND user_id = ?"),
+            {id, *viewer});
+    else
+        ctx.store().exec(
+            QStringLiteral(
+                "INSERT OR REPLACE INTO reactions (item_id, user_id, reaction) VALUES (?, ?, ?)"),
+            {id, *viewer, reaction});
+    ServiceContext::sendData(res, reactionState(ctx, id, viewer));
+}
+
+} // namespace
+
+void addCommunityRoutes(RouteTable &routes)
+{
+    routes.get("/api/community/posts", posts);
+    routes.get(R"(/api/community/posts/(\d+)/comments)", comments);
+    routes.get(R"(/api/like/(\d+))", reactions);
+    routes.post(R"(/api/like/(\d+))", react);
+}
+
+} // namespace navro::devservice

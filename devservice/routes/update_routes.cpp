@@ -1,0 +1,110 @@
+// The update server under /ota: the release check, the status report and the release package
+// itself (served with its true length; its SHA-256 is the release's file_hash).
+#include "devservice/route_table.h"
+#include "devservice/routes/routes.h"
+#include "devservice/service_context.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <httplib.h>
+
+namespace navro::devservice {
+
+namespace {
+
+QJsonObject release(ServiceContext &ctx)
+{
+    const auto row
+        = ctx.store().selectOne(QStringLiteral("SELECT value FROM settings WHERE key = 'release'"));
+    return QJsonDocument::fromJson(row->value(QLatin1String("value")).toString().toUtf8()).object();
+}
+
+// A stand-in installer: deterministic bytes of the release's size.
+const QByteArray &package(qint64 size)
+{
+    static const QByteArray bytes = [size] {
+        QByteArray data("MZ");
+        QByteArray block("navro-stand-in-package");
+        while (data.size() < size) {
+            block = QCryptographicHash::hash(block, QCryptographicHash::Sha256);
+            data.append(block);
+        }
+        data.truncate(size);
+        return data;
+    }();
+    return bytes;
+}
+
+void check(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
+{
+    if (!req.has_param("platform") || !req.has_param("current_version")) {
+        ServiceContext::sendError(res, 400,
+            QStringLiteral("platform and current_version are required"),
+            QStringLiteral("platform and current_version are required"));
+        return;
+    }
+    const QJsonObject r = release(ctx);
+    bool numeric = false;
+    const qint64 current = ServiceContext::param(req, "current_version").toLongLong(&numeric);
+    const qint64 latest = r.value(QLatin1String("version_code")).toInteger();
+    const bool available = ServiceContext::param(req, "platform") == QLatin1String("windows")
+        && (!numeric || current < latest);
+    const QString name = r.value(QLatin1String("package_name")).toString();
+    const QByteArray &bytes = package(r.value(QLatin1String("package_size")).toInteger());
+    QJsonObject answer {
+        {QStringLiteral("update_available"), available}, {QStringLiteral("force_update"), false}};
+    answer.insert(QStringLiteral("version"),
+        available ? QJsonValue(QJsonObject {{QStringLiteral("id"), r.value(QLatin1String("id"))},
+            {QStringLiteral("version_code"), QString::number(latest)},
+            {QStringLiteral("version_name"), r.value(QLatin1String("version_name"))},
+            {QStringLiteral("file_hash"),
+                QString::fromLatin1(
+                    QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())},
+            {QStringLiteral("download_url"),
+                ctx.absoluteUrl(QStringLiteral("/ota/downloads/") + name)},
+            {QStringLiteral("changelog"), r.value(QLatin1String("changelog"))},
+            {QStringLiteral("is_critical"), r.value(QLatin1String("is_critical"))},
+            {QStringLiteral("file_size"), qint64(bytes.size())}})
+                  : QJsonValue(QJsonValue::Null));
+    ServiceContext::sendJson(res, answer);
+}
+
+void report(ServiceContext &, const httplib::Request &req, httplib::Response &res)
+{
+    const QString status = ServiceContext::param(req, "status");
+    if (!req.has_param("version_id")
+        || !QStringList {QStringLiteral("downloading"), QStringLiteral("installing"),
+            QStringLiteral("failed")}
+                .contains(status)) {
+        ServiceContext::sendError(res, 400, QStringLiteral("Invalid status report"),
+            QStringLiteral("version_id and a known status are required"));
+        return;
+    }
+    ServiceContext::sendJson(res, QJsonObject {{QStringLiteral("success"), true}});
+}
+
+void download(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
+{
+    const QJsonObject r = release(ctx);
+    if (QString::fromStdString(req.matches[1].str())
+        != r.value(QLatin1String("package_name")).toString()) {
+        ServiceContext::sendError(
+            res, 404, QStringLiteral("Not found"), QStringLiteral("No such package"));
+        return;
+    }
+    const QByteArray &bytes = package(r.value(QLatin1String("package_size")).toInteger());
+    res.set_content(bytes.constData(), size_t(bytes.size()), "application/octet-stream");
+}
+
+} // namespace
+
+void addUpdateRoutes(RouteTable &routes)
+{
+    routes.get("/ota/api/app-update/check", check);
+    routes.post("/ota/api/app-update/status", report);
+    routes.get(R"(/ota/downloads/([^/]+))", download);
+}
+
+} // namespace navro::devservice
