@@ -107,7 +107,8 @@ void AgreementGate::buildUi()
 {
     setObjectName(QStringLiteral("agreementGate"));
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("QWidget#agreementGate { background: #0A0A0A; }"));
+    setStyleSheet(QStringLiteral("QWidget#agreementGate { background: %1; }")
+                      .arg(style::pageBackground.name()));
     QPalette dark = palette();
     dark.setColor(QPalette::Window, style::pageBackground);
     dark.setColor(QPalette::Base, style::documentBoxFill);
@@ -137,8 +138,9 @@ void AgreementGate::buildUi()
     m_card = new QFrame(m_body);
     m_card->setObjectName(QStringLiteral("agreementCard"));
     m_card->setStyleSheet(QStringLiteral(
-        "QFrame#agreementCard { background: #111116; border: 1px solid rgba(255, 255, 255, 20);"
-        " border-radius: 20px; }"));
+        "QFrame#agreementCard { background: %1; border: 1px solid rgba(255, 255, 255, 20);"
+        " border-radius: 20px; }")
+                              .arg(style::cardFill.name()));
     auto *cardLayout = new QVBoxLayout(m_card);
     cardLayout->setContentsMargins(0, 0, 0, 0);
     m_content = new QWidget(m_card);
@@ -187,7 +189,7 @@ void AgreementGate::buildUi()
     m_box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_box->setFrameShape(QFrame::NoFrame);
     m_box->setStyleSheet(QStringLiteral(
-        "QScrollArea#legalDocumentBox { background: #0C0C10; border: 1px solid "
+        "QScrollArea#legalDocumentBox { background: %1; border: 1px solid "
         "rgba(255, 255, 255, 20); border-radius: 12px; }"
         "QScrollArea#legalDocumentBox > QWidget#qt_scrollarea_viewport { background: transparent; }"
         "QScrollBar:vertical { background: transparent; width: 10px; margin: 6px 3px 6px 0; }"
@@ -195,7 +197,8 @@ void AgreementGate::buildUi()
         " min-height: 36px; }"
         "QScrollBar::handle:vertical:hover { background: rgba(255, 255, 255, 80); }"
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+                             .arg(style::documentBoxFill.name()));
     m_box->viewport()->setAutoFillBackground(false);
     m_box->viewport()->setAttribute(Qt::WA_TranslucentBackground);
     column->addWidget(m_box, 1);
@@ -246,11 +249,13 @@ void AgreementGate::buildUi()
     m_primary->setLayoutDirection(Qt::RightToLeft); // icon after the label
     m_primary->setIconSize(QSize(16, 16));
     m_primary->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #8B5CF6; color: white; border: none; border-radius: 10px;"
+        "QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
         " padding: 10px 20px; font-size: 14px; font-weight: 600; }"
-        "QPushButton:hover { background: #9A70F8; }"
-        "QPushButton:disabled { background: rgba(139, 92, 246, 64); color: rgba(255, 255, 255, "
-        "110); }"));
+        "QPushButton:hover { background: %2; }"
+        "QPushButton:disabled { background: %3; color: rgba(255, 255, 255, "
+        "110); }")
+                                 .arg(style::accent.name(), style::accent.lighter(112).name(),
+                                     rgba(style::withAlpha(style::accent, 64))));
     connect(m_primary, &QPushButton::clicked, this, &AgreementGate::accept);
     bottom->addWidget(m_primary);
     column->addLayout(bottom);
@@ -462,8 +467,9 @@ void AgreementGate::refresh()
     m_counter->setText(counterText(m_step, m_showSinhala));
 
     const QString on = QStringLiteral(
-        "QPushButton { background: #8B5CF6; color: white; border: none; border-radius: 7px;"
-        " padding: 5px 12px; font-size: 13px; font-weight: 700; }");
+        "QPushButton { background: %1; color: white; border: none; border-radius: 7px;"
+        " padding: 5px 12px; font-size: 13px; font-weight: 700; }")
+                           .arg(style::accent.name());
     const QString off = QStringLiteral(
         "QPushButton { background: transparent; color: #808080; border: none; border-radius: 7px;"
         " padding: 5px 12px; font-size: 13px; font-weight: 400; }"

@@ -1,18 +1,20 @@
 #pragma once
 
-// The colours and type sizes of the legal screens in one place, so they can follow the shared
-// style when it changes.
+// The colours and type sizes of the legal screens in one place. Colours the whole application
+// shares come from the UI kit's style.
+
+#include "app/ui/style.h"
 
 #include <QColor>
 
 namespace navro::legal::style {
 
-inline const QColor accent {0x8B, 0x5C, 0xF6}; // primary buttons, progress, language toggle
-inline const QColor success {0x22, 0xC5, 0x5E}; // progress once read, "end reached" hint
+inline const QColor accent = ui::style::accent; // primary buttons, progress, language toggle
+inline const QColor success = ui::style::online; // progress once read, "end reached" hint
 inline const QColor pageBackground {0x0A, 0x0A, 0x0A};
 inline const QColor cardFill {0x11, 0x11, 0x16};
 inline const QColor documentBoxFill {0x0C, 0x0C, 0x10};
-inline const QColor calloutFill {0x14, 0x14, 0x1A};
+inline const QColor calloutFill = ui::style::cardFill;
 inline const QColor noteTitle {0x80, 0x80, 0x80};
 inline const QColor grey {0x80, 0x80, 0x80};
 inline const QColor bodyText {255, 255, 255, 179}; // 70 % white
@@ -20,6 +22,12 @@ inline const QColor rule {255, 255, 255, 38}; // 15 % white
 inline const QColor calloutBorder {255, 255, 255, 31}; // 12 % white
 inline const QColor thinBorder {255, 255, 255, 20}; // 8 % white
 inline const QColor dimmedText {255, 255, 255, 97}; // 38 % white
+
+inline QColor withAlpha(QColor colour, int alpha)
+{
+    colour.setAlpha(alpha);
+    return colour;
+}
 
 inline constexpr int documentMaxWidth = 600;
 inline constexpr int cardWidth = 800;
