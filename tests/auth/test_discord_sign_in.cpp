@@ -2,6 +2,7 @@
 #include "app/core/auth/pkce.h"
 #include "app/core/net/http_error.h"
 #include "app/core/net/time_scale.h"
+#include "app/core/records/format_error.h"
 #include "app/core/records/message_error.h"
 #include "app/platform/memory_secure_storage.h"
 #include "app/platform/plugin_registry.h"
@@ -100,6 +101,46 @@ private slots:
             QStringLiteral("http://localhost:8080"), QStringLiteral("s"), QString())
                      .query()
                      .contains(QStringLiteral("code_challenge")));
+    }
+
+    // The service's answer as the token and account are read from it.
+    void serviceAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<qint64>("lifetime"); // -1: unreadable
+        const QByteArray user = R"("user":{"id":4,"username":"dario","email":"d@example.test"})";
+        QTest::newRow("lifetime given")
+            << "{\"token\":\"t\",\"expires_in\":3600," + user + "}" << qint64(3600);
+        QTest::newRow("lifetime absent") << "{\"token\":\"t\"," + user + "}" << qint64(86400);
+        QTest::newRow("lifetime null")
+            << "{\"token\":\"t\",\"expires_in\":null," + user + "}" << qint64(86400);
+        QTest::newRow("lifetime fraction")
+            << "{\"token\":\"t\",\"expires_in\":1.5," + user + "}" << qint64(-1);
+        QTest::newRow("lifetime text")
+            << "{\"token\":\"t\",\"expires_in\":\"60\"," + user + "}" << qint64(-1);
+        QTest::newRow("token missing") << "{" + user + "}" << qint64(-1);
+        QTest::newRow("token not text") << "{\"token\":5," + user + "}" << qint64(-1);
+        QTest::newRow("user not object") << QByteArray(R"({"token":"t","user":[]})") << qint64(-1);
+    }
+
+    void serviceAnswer()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(qint64, lifetime);
+        const QJsonObject object = QJsonDocument::fromJson(data).object();
+        QVERIFY(!object.isEmpty());
+        if (lifetime < 0) {
+            QVERIFY_THROWS_EXCEPTION(FormatError, readServiceSignIn(object));
+            return;
+        }
+        const SignInResult result = readServiceSignIn(object);
+        QCOMPARE(result.token.accessToken, QStringLiteral("t"));
+        QCOMPARE(result.token.refreshToken, QStringLiteral("t"));
+        QCOMPARE(result.token.tokenType, QStringLiteral("Bearer"));
+        QCOMPARE(result.token.expiresIn, lifetime);
+        QCOMPARE(
+            result.token.scope, QStringList({QStringLiteral("read"), QStringLiteral("write")}));
+        QCOMPARE(result.user.username, QStringLiteral("dario"));
     }
 
     // The whole road: browser to the stand-in's Discord, redirect to the listener, Discord's
