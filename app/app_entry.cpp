@@ -1,5 +1,22 @@
 // The application library's exported entry point, called by the host program.
-extern "C" __attribute__((visibility("default"))) int navro_app_main(int, char **)
+#include "app/core/common/error_hooks.h"
+#include "app/platform/app_entry_point.h"
+#include "app/platform/plugin_registry.h"
+#include "app/shell/startup.h"
+
+#include <QtGlobal>
+
+// The arguments (the host's command line without the program path) are not used.
+extern "C" Q_DECL_EXPORT int navro_app_main(int, char **, navro::platform::PluginRegistry *registry)
 {
+    if (!registry)
+        return 1;
+    navro::platform::setRegistry(registry);
+    // One set of error hooks for the whole process: the host's, which its event dispatch uses.
+    if (registry->errorHooks())
+        navro::ErrorHooks::setInstance(registry->errorHooks());
+    navro::runApplicationMain();
     return 0;
 }
+
+static_assert(std::is_same_v<decltype(&navro_app_main), navro::platform::AppEntryPoint>);

@@ -1,7 +1,113 @@
-#include <QApplication>
+// navro_app: the host program. It opens the one window, registers the plug-ins and runs the
+// application library from data/ beside the executable on its event loop.
+#include "app/core/common/error_hooks.h"
+#include "app/platform/package_info.h"
+#include "app/platform/plugin_registry.h"
+#include "app/platform/preferences.h"
+#include "app/platform/qt/qt_paths.h"
+#include "host/app_library.h"
+#include "host/command_line.h"
+#include "host/host_application.h"
+#include "host/host_process.h"
+#include "host/host_window.h"
+#include "host/plugin_registration.h"
+#include "host/window_geometry.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
+namespace {
+
+const char *const programName = "navro_app";
+
+void failLine(const QString &what)
+{
+    std::fprintf(stderr, "%s: %s\n", programName, what.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+// Qt ends the process when the window system cannot be reached (no display, no platform
+// plug-in). That is the window not being created: one line, exit code 1. Every other message is
+// left to the application's own handler.
+void fatalAsWindowFailure(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtFatalMsg)
+        return;
+    failLine(
+        QStringLiteral("cannot create the window: ") + message.section(QLatin1Char('\n'), 0, 0));
+    std::_Exit(1);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
-    return 0;
+    navro::host::prepareHostProcess();
+    qInstallMessageHandler(fatalAsWindowFailure);
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    navro::host::HostApplication application(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Navro Zuzad"));
+    QCoreApplication::setApplicationName(QString::fromLatin1(programName));
+    QCoreApplication::setApplicationVersion(QStringLiteral(NAVRO_VERSION_TEXT));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    // The video engine needs the C numeric locale.
+    std::setlocale(LC_NUMERIC, "C");
+
+    const std::vector<std::string> arguments = navro::host::commandLineArguments(argc, argv);
+
+    navro::ErrorHooks errorHooks;
+    navro::ErrorHooks::setInstance(&errorHooks);
+
+    navro::host::HostWindow window;
+    if (!window.createWindow(QStringLiteral(NAVRO_PRODUCT_NAME), navro::host::windowOrigin,
+            navro::host::windowSize)) {
+        failLine(QStringLiteral("cannot create the window"));
+        return 1;
+    }
+    QObject::connect(
+        &window, &navro::host::HostWindow::closed, &application, [] { QCoreApplication::exit(0); });
+    if (qEnvironmentVariableIsSet("NAVRO_FIRST_FRAME_MARKER")) {
+        QObject::connect(&window, &navro::host::HostWindow::firstFramePresented, [] {
+            std::printf("navro_app: first frame %lld\n",
+                static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+            std::fflush(stdout);
+        });
+    }
+
+    navro::platform::PluginRegistry registry;
+    auto paths = std::make_unique<navro::platform::QtPaths>();
+    const QString supportDir = paths->applicationSupportDir().value_or(QDir::homePath());
+    registry.setPreferences(
+        navro::platform::Preferences::open(supportDir + QStringLiteral("/preferences.json")));
+    registry.setPaths(std::move(paths));
+    registry.setPackageInfo(
+        std::make_unique<navro::platform::PackageInfo>(QStringLiteral(NAVRO_PRODUCT_NAME),
+            QStringLiteral(NAVRO_VERSION_TEXT), QString::fromLatin1(programName)));
+    registry.setErrorHooks(&errorHooks);
+    navro::host::registerPlugIns(registry, &window);
+
+    navro::host::AppLibrary library;
+    if (!library.load(navro::host::AppLibrary::pathFor(QCoreApplication::applicationDirPath()))) {
+        failLine(library.errorString());
+        return 1;
+    }
+    std::vector<char *> entryArguments;
+    for (const std::string &argument : arguments)
+        entryArguments.push_back(const_cast<char *>(argument.c_str()));
+    entryArguments.push_back(nullptr);
+    const int started = library.entryPoint()(
+        static_cast<int>(arguments.size()), entryArguments.data(), &registry);
+    if (started != 0)
+        return started;
+
+    const int exitCode = QApplication::exec();
+    navro::host::finishHostProcess();
+    return exitCode;
 }

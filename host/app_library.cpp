@@ -1,0 +1,37 @@
+#include "host/app_library.h"
+
+#include <QFileInfo>
+
+namespace navro::host {
+
+QString AppLibrary::pathFor(const QString &programDir)
+{
+    return programDir + QStringLiteral("/data/app.so");
+}
+
+bool AppLibrary::load(const QString &path)
+{
+    m_entryPoint = nullptr;
+    if (!QFileInfo::exists(path)) {
+        m_error = QStringLiteral("cannot load the application library ") + path
+            + QStringLiteral(": the file does not exist");
+        return false;
+    }
+    m_library.setFileName(path);
+    if (!m_library.load()) {
+        m_error = QStringLiteral("cannot load the application library ") + path
+            + QStringLiteral(": ") + m_library.errorString();
+        return false;
+    }
+    m_entryPoint
+        = reinterpret_cast<platform::AppEntryPoint>(m_library.resolve(platform::appEntryPointName));
+    if (!m_entryPoint) {
+        m_error = QStringLiteral("cannot load the application library ") + path
+            + QStringLiteral(": it has no entry point ")
+            + QString::fromLatin1(platform::appEntryPointName);
+        return false;
+    }
+    return true;
+}
+
+} // namespace navro::host

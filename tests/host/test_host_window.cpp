@@ -1,0 +1,279 @@
+#include "app/core/common/error_hooks.h"
+#include "app/platform/plugin_registry.h"
+#include "host/app_library.h"
+#include "host/command_line.h"
+#include "host/host_application.h"
+#include "host/host_window.h"
+#include "host/host_window_manager.h"
+#include "host/plugin_registration.h"
+#include "host/window_geometry.h"
+#include "host/window_theme.h"
+#include "tests/support/run_task.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPalette>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace navro::host;
+
+namespace {
+
+// A widget whose event handler fails, as an application screen might.
+class FailingWidget : public QWidget
+{
+public:
+    std::string message;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::User)
+            throw std::runtime_error(message);
+        return QWidget::event(event);
+    }
+};
+
+} // namespace
+
+class HostWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void physicalGeometryFollowsDpi_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("96 DPI") << 96 << QRect(10, 10, 1280, 720);
+        QTest::newRow("120 DPI, 12.5 truncates") << 120 << QRect(12, 12, 1600, 900);
+        QTest::newRow("144 DPI") << 144 << QRect(15, 15, 1920, 1080);
+        QTest::newRow("192 DPI") << 192 << QRect(20, 20, 2560, 1440);
+    }
+
+    void physicalGeometryFollowsDpi()
+    {
+        QFETCH(int, dpi);
+        QFETCH(QRect, expected);
+        QCOMPARE(physicalWindowRect(windowOrigin, windowSize, dpi), expected);
+    }
+
+    void utf8FromUtf16KeepsValidTextOnly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::newRow("ascii") << "--a" << QByteArray("--a");
+        QTest::newRow("blank inside") << "b c" << QByteArray("b c");
+        QTest::newRow("two-byte") << "ē" << QByteArray("\xc4\x93");
+        QTest::newRow("three-byte") << "සිංහල" << QString("සිංහල").toUtf8();
+        QTest::newRow("surrogate pair") << "🎬" << QByteArray("\xf0\x9f\x8e\xac");
+        QTest::newRow("empty") << "" << QByteArray();
+        QTest::newRow("lone high surrogate") << QString(QChar(0xD83C)) + "x" << QByteArray();
+        QTest::newRow("lone low surrogate") << "x" + QString(QChar(0xDFAC)) << QByteArray();
+        QTest::newRow("high surrogate at the end")
+            << "abc" + QString(QChar(0xD83C)) << QByteArray();
+    }
+
+    void utf8FromUtf16KeepsValidTextOnly()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, utf8);
+        const std::u16string wide(
+            reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
+        QCOMPARE(QByteArray::fromStdString(utf8FromUtf16(wide)), utf8);
+    }
+
+    void argumentsLeaveOutTheProgramPath_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("argv");
+        QTest::addColumn<QList<QByteArray>>("arguments");
+        QTest::newRow("two arguments") << QList<QByteArray> {"/opt/navro_app", "--a", "b c"}
+                                       << QList<QByteArray> {"--a", "b c"};
+        QTest::newRow("program path alone")
+            << QList<QByteArray> {"/opt/navro_app"} << QList<QByteArray> {};
+        QTest::newRow("invalid text becomes empty") << QList<QByteArray> {
+            "navro_app", "ok", "bad\xff", "ē"} << QList<QByteArray> {"ok", "", "\xc4\x93"};
+    }
+
+    void argumentsLeaveOutTheProgramPath()
+    {
+        QFETCH(QList<QByteArray>, argv);
+        QFETCH(QList<QByteArray>, arguments);
+        std::vector<char *> raw;
+        for (QByteArray &argument : argv)
+            raw.push_back(argument.data());
+        raw.push_back(nullptr);
+        QList<QByteArray> result;
+        for (const std::string &argument : commandLineArguments(int(argv.size()), raw.data()))
+            result.append(QByteArray::fromStdString(argument));
+        QCOMPARE(result, arguments);
+    }
+
+    void darkPaletteDetection()
+    {
+        QPalette light;
+        light.setColor(QPalette::Window, Qt::white);
+        light.setColor(QPalette::WindowText, Qt::black);
+        QVERIFY(!isDarkPalette(light));
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+        dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+        QVERIFY(isDarkPalette(dark));
+    }
+
+    // The frame follows the desktop's palette and follows it again when it changes.
+    void frameFollowsTheTheme()
+    {
+        HostWindow window;
+        QVERIFY(window.createWindow(QStringLiteral("t"), windowOrigin, windowSize));
+        const QPalette original = QGuiApplication::palette();
+        QPalette dark = original;
+        dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+        dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+        QGuiApplication::setPalette(dark);
+        QTRY_VERIFY(window.isDarkFrame());
+        QPalette light = original;
+        light.setColor(QPalette::Window, Qt::white);
+        light.setColor(QPalette::WindowText, Qt::black);
+        QGuiApplication::setPalette(light);
+        QTRY_VERIFY(!window.isDarkFrame());
+        QGuiApplication::setPalette(original);
+    }
+
+    void windowStaysHiddenUntilItsContentHasDrawn()
+    {
+        HostWindow window;
+        QVERIFY(
+            window.createWindow(QStringLiteral("Navro Zuzad - Free"), windowOrigin, windowSize));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Navro Zuzad - Free"));
+        QCOMPARE(window.geometry(), QRect(10, 10, 1280, 720)); // Xvfb runs at 96 DPI
+        QTest::qWait(50);
+        QVERIFY(!window.isVisible());
+
+        QSignalSpy drawn(&window, &HostWindow::firstFrameDrawn);
+        QSignalSpy presented(&window, &HostWindow::firstFramePresented);
+        bool visibleWhenDrawn = true;
+        connect(&window, &HostWindow::firstFrameDrawn, this,
+            [&] { visibleWhenDrawn = window.isVisible(); });
+        auto *content = new QLabel(QStringLiteral("content"));
+        window.setContent(content);
+        QVERIFY(!window.isVisible());
+        QTRY_COMPARE(drawn.size(), 1);
+        QVERIFY(!visibleWhenDrawn);
+        QTRY_VERIFY(window.isVisible());
+        QTRY_COMPARE(presented.size(), 1);
+        QCOMPARE(content->geometry(), window.rect());
+        // The content keeps the whole client area when the window is resized.
+        window.resize(900, 500);
+        QTRY_COMPARE(content->size(), QSize(900, 500));
+    }
+
+    void windowManagerDrivesTheWindow()
+    {
+        HostWindow window;
+        QVERIFY(
+            window.createWindow(QStringLiteral("Navro Zuzad - Free"), windowOrigin, windowSize));
+        HostWindowManager manager(&window);
+        navro::test::runTask(manager.ensureInitialized()).get();
+        manager.setRootView(new QLabel(QStringLiteral("root")));
+        navro::test::runTask(manager.waitUntilReadyToShow()).get();
+        QTRY_VERIFY(manager.isVisible());
+
+        manager.setTitle(QStringLiteral("Other"));
+        QCOMPARE(manager.title(), QStringLiteral("Other"));
+        manager.setMinimumSize(QSize(800, 600));
+        QCOMPARE(window.minimumSize(), QSize(800, 600));
+        manager.setBounds(QRect(40, 50, 1000, 700));
+        QTRY_COMPARE(manager.bounds().size(), QSize(1000, 700));
+
+        QSignalSpy maximized(&manager, &navro::platform::WindowManager::maximizedChanged);
+        manager.maximize();
+        QTRY_VERIFY(manager.isMaximized());
+        QCOMPARE(maximized.size(), 1);
+        manager.unmaximize();
+        QTRY_VERIFY(!manager.isMaximized());
+
+        QSignalSpy fullScreen(&manager, &navro::platform::WindowManager::fullScreenChanged);
+        manager.setFullScreen(true);
+        QTRY_VERIFY(manager.isFullScreen());
+        manager.setFullScreen(false);
+        QTRY_VERIFY(!manager.isFullScreen());
+        QCOMPARE(fullScreen.size(), 2);
+
+        manager.setTitleBarStyle(navro::platform::TitleBarStyle::Hidden);
+        QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+        QTRY_VERIFY(manager.isVisible());
+        manager.setTitleBarStyle(navro::platform::TitleBarStyle::Normal);
+        QVERIFY(!(window.windowFlags() & Qt::FramelessWindowHint));
+
+        QSignalSpy closed(&window, &HostWindow::closed);
+        manager.close();
+        QCOMPARE(closed.size(), 1);
+        QVERIFY(!manager.isVisible());
+    }
+
+    void pluginKindsAreRegisteredInTheFixedOrder()
+    {
+        HostWindow window;
+        navro::platform::PluginRegistry registry;
+        registerPlugIns(registry, &window);
+        QList<navro::platform::PluginKind> expected;
+        for (int kind = 1; kind <= navro::platform::pluginKindCount; ++kind)
+            expected.append(static_cast<navro::platform::PluginKind>(kind));
+        QCOMPARE(registry.registrationOrder(), expected);
+        registry.secureStorage();
+        registry.screenGeometry();
+        registry.urlLauncher();
+        QCOMPARE(registry.windowManager().title(), QString());
+    }
+
+    void libraryLoaderNamesWhatFailed()
+    {
+        QTemporaryDir dir;
+        AppLibrary missing;
+        QVERIFY(!missing.load(AppLibrary::pathFor(dir.path())));
+        QVERIFY(missing.errorString().contains(dir.path() + QStringLiteral("/data/app.so")));
+        QVERIFY(missing.errorString().contains(QLatin1String("does not exist")));
+
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("data")));
+        QFile junk(AppLibrary::pathFor(dir.path()));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not a library");
+        junk.close();
+        AppLibrary unloadable;
+        QVERIFY(!unloadable.load(junk.fileName()));
+        QVERIFY(unloadable.errorString().startsWith(
+            QStringLiteral("cannot load the application library ") + junk.fileName()));
+        QVERIFY(!unloadable.entryPoint());
+    }
+
+    // An exception that escapes an event handler reaches the framework hook and the event loop
+    // goes on.
+    void escapedExceptionsReachTheFrameworkHook()
+    {
+        navro::ErrorHooks &hooks = navro::ErrorHooks::instance();
+        QStringList seen;
+        hooks.setFrameworkHook([&seen](std::exception_ptr error) {
+            seen.append(navro::ErrorHooks::errorText(error));
+        });
+        FailingWidget widget;
+        widget.message = "painting failed";
+        QEvent event(QEvent::User);
+        QCOMPARE(QCoreApplication::sendEvent(&widget, &event), false);
+        QCoreApplication::postEvent(&widget, new QEvent(QEvent::User));
+        QTRY_COMPARE(seen.size(), 2);
+        QCOMPARE(seen.first(), QStringLiteral("painting failed"));
+        hooks.setFrameworkHook({});
+    }
+};
+
+int main(int argc, char **argv)
+{
+    HostApplication application(argc, argv);
+    HostWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_host_window.moc"
