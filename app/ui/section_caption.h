@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QLabel>
+
+namespace navro::ui {
+
+// An upper-case caption: #5A5A5A, 10 px, bold, letter spacing 2, one line with an ellipsis.
+class SectionCaption : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit SectionCaption(const QString &label, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+};
+
+} // namespace navro::ui

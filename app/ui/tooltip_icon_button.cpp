@@ -1,0 +1,42 @@
+#include "app/ui/tooltip_icon_button.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace navro::ui {
+
+TooltipIconButton::TooltipIconButton(
+    Icon icon, const QString &tooltip, bool enabled, std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent)
+    , m_icon(icon)
+    , m_onTap(std::move(onTap))
+{
+    setFixedSize(30, 30);
+    setToolTip(tooltip);
+    setActive(enabled);
+}
+
+void TooltipIconButton::setActive(bool enabled)
+{
+    m_enabled = enabled;
+    setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    update();
+}
+
+void TooltipIconButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    IconPainter::paint(p, m_icon, QRectF(5, 5, 20, 20),
+        m_enabled ? QColor(0x80, 0x80, 0x80) : QColor(0x5A, 0x5A, 0x5A));
+}
+
+void TooltipIconButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_enabled && m_onTap && event->button() == Qt::LeftButton
+        && rect().contains(event->position().toPoint())) {
+        auto tap = m_onTap;
+        tap();
+    }
+}
+
+} // namespace navro::ui

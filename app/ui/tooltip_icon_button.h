@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/ui/icon_painter.h"
+
+#include <QWidget>
+#include <functional>
+
+namespace navro::ui {
+
+// A 30 x 30 icon button with a tooltip: the 20 px icon in #808080 (enabled) or #5A5A5A
+// (disabled); taps reach onTap only when enabled; the tooltip shows either way.
+class TooltipIconButton : public QWidget
+{
+    Q_OBJECT
+public:
+    TooltipIconButton(Icon icon, const QString &tooltip, bool enabled, std::function<void()> onTap,
+        QWidget *parent = nullptr);
+    void setActive(bool enabled);
+    bool isActive() const { return m_enabled; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    Icon m_icon;
+    bool m_enabled;
+    std::function<void()> m_onTap;
+};
+
+} // namespace navro::ui

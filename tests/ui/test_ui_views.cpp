@@ -1,0 +1,325 @@
+#include "app/platform/window_manager.h"
+#include "app/ui/animation_driver.h"
+#include "app/ui/change_notifier.h"
+#include "app/ui/error_state_view.h"
+#include "app/ui/form_submit_button.h"
+#include "app/ui/logo_monogram_painter.h"
+#include "app/ui/motion_settings.h"
+#include "app/ui/navigator.h"
+#include "app/ui/option_select_field.h"
+#include "app/ui/option_sheet_row.h"
+#include "app/ui/page_back_button.h"
+#include "app/ui/primary_action_button.h"
+#include "app/ui/section_counter.h"
+#include "app/ui/spring_hover.h"
+#include "app/ui/title_bar_button.h"
+#include "app/ui/toast_banner.h"
+#include "app/ui/toast_service.h"
+#include "app/ui/tooltip_icon_button.h"
+#include "app/ui/ui_functions.h"
+#include "app/ui/window_title_bar.h"
+#include "app/ui/windows_page_route.h"
+#include "tests/support/run_task.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace navro::ui;
+
+namespace {
+
+class FakeWindowManager : public navro::platform::WindowManager
+{
+public:
+    bool maximized = false;
+    bool fullScreen = false;
+    int drags = 0;
+    int minimizes = 0;
+    int closes = 0;
+
+    QCoro::Task<void> ensureInitialized() override { co_return; }
+    QCoro::Task<void> waitUntilReadyToShow() override { co_return; }
+    void setRootView(QWidget *) override { }
+    void setTitleBarStyle(navro::platform::TitleBarStyle) override { }
+    void setFullScreen(bool f) override { fullScreen = f; }
+    bool isFullScreen() const override { return fullScreen; }
+    bool isMaximized() const override { return maximized; }
+    bool isMinimized() const override { return false; }
+    void maximize() override { maximized = true; }
+    void unmaximize() override { maximized = false; }
+    void minimize() override { ++minimizes; }
+    void restore() override { maximized = false; }
+    QRect bounds() const override { return {}; }
+    void setBounds(const QRect &) override { }
+    void setMinimumSize(const QSize &) override { }
+    void setBackgroundColor(const QColor &) override { }
+    void setSkipTaskbar(bool) override { }
+    void setAlwaysOnTop(bool) override { }
+    QString title() const override { return {}; }
+    void setTitle(const QString &) override { }
+    bool isVisible() const override { return true; }
+    void show() override { }
+    void focus() override { }
+    void close() override { ++closes; }
+    void startDragging() override { ++drags; }
+};
+
+class Holder : public ChangeNotifier
+{
+};
+
+} // namespace
+
+class UiViewsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        AnimationDriver::instance().setManualClock(true);
+        MotionSettings::instance().setAnimationsEnabled(true);
+        ToastService::resetForTests();
+    }
+
+    void errorAndStatusPanels()
+    {
+        int retries = 0;
+        ErrorStateView error([&] { ++retries; });
+        QCOMPARE(error.title(), QStringLiteral("Something went wrong"));
+        QCOMPARE(error.message(),
+            QStringLiteral("We could not reach Navro. Check your connection and try again."));
+        QVERIFY(error.actionButton());
+        QCOMPARE(error.actionButton()->label(), QStringLiteral("Try Again"));
+        error.resize(500, 500);
+        error.show();
+        QTest::mouseClick(error.actionButton(), Qt::LeftButton);
+        QCOMPARE(retries, 1);
+
+        StatusMessagePanel bare(Icon::Film, "Nothing here", QString(), QStringLiteral("Go"), {});
+        QVERIFY(bare.message().isEmpty());
+        QVERIFY(!bare.actionButton()); // a label without a callback shows no button
+        StatusMessagePanel *empty = StatusMessagePanel::emptyFilter(
+            Icon::Search, [] {}, "None");
+        QCOMPARE(empty->message(), QStringLiteral("Try another filter, or clear the search."));
+        QCOMPARE(empty->actionButton()->label(), QStringLiteral("Reset Filters"));
+        delete empty;
+    }
+
+    void backButtonPopsOnlyPushedPages()
+    {
+        Navigator nav;
+        nav.resize(600, 400);
+        nav.show();
+        QPointer<PageBackButton> firstBack;
+        QPointer<PageBackButton> pushedBack;
+        nav.push(new Route([&](QWidget *parent) {
+            auto *page = new QWidget(parent);
+            firstBack = new PageBackButton(page);
+            return page;
+        }),
+            false);
+        QTest::mouseClick(firstBack, Qt::LeftButton);
+        QCOMPARE(nav.depth(), 1);
+        auto pushed = nav.push(WindowsPageRoute::create([&](QWidget *parent) {
+            auto *page = new QWidget(parent);
+            pushedBack = new PageBackButton(page);
+            return page;
+        }));
+        AnimationDriver::instance().advance(300);
+        QTest::mouseClick(pushedBack, Qt::LeftButton);
+        QVERIFY(nav.isTransitioning()); // with the route's own reverse transition
+        AnimationDriver::instance().advance(260);
+        QCOMPARE(nav.depth(), 1);
+        QVERIFY(navro::test::runTask(std::move(pushed)).ok());
+    }
+
+    void parseIntLoose_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("int") << QVariant(12) << qint64(12);
+        QTest::newRow("positive double") << QVariant(7.9) << qint64(7);
+        QTest::newRow("negative double") << QVariant(-7.9) << qint64(-7);
+        QTest::newRow("padded text") << QVariant(QStringLiteral(" 42 ")) << qint64(42);
+        QTest::newRow("signed text") << QVariant(QStringLiteral("-5")) << qint64(-5);
+        QTest::newRow("junk text") << QVariant(QStringLiteral("4x")) << qint64(0);
+        QTest::newRow("list") << QVariant(QVariantList {1, 2}) << qint64(0);
+        QTest::newRow("none") << QVariant() << qint64(0);
+        QTest::newRow("nan") << QVariant(std::nan("")) << qint64(0);
+    }
+    void parseIntLoose()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(qint64, expected);
+        QCOMPARE(navro::ui::parseIntLoose(value), expected);
+    }
+
+    void notifyIfActiveStopsAfterDisposal()
+    {
+        Holder holder;
+        QSignalSpy spy(&holder, &ChangeNotifier::changed);
+        int changes = 0;
+        notifyIfActive(&holder, [&] { ++changes; });
+        holder.dispose();
+        notifyIfActive(&holder, [&] { ++changes; });
+        QCOMPARE(changes, 1);
+        QCOMPARE(spy.count(), 1);
+    }
+
+    void sectionCounter()
+    {
+        QCOMPARE(SectionCounter::counterText(0, 1), QString());
+        QCOMPARE(SectionCounter::counterText(2, 12), QStringLiteral("03 / 12"));
+        QCOMPARE(SectionCounter::counterText(99, 120), QStringLiteral("100 / 120"));
+    }
+
+    void optionSheetMarksValueAndReportsChoice()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        auto *layout = new QVBoxLayout(&window);
+        QStringList reported;
+        auto *field = new OptionSelectField(
+            "Gender", "Other", {"Male", "Female", "Other"},
+            [&](const QString &o) { reported << o; }, Icon::ExpandMore, &window);
+        layout->addWidget(field);
+        window.show();
+        QWidget *sheet = field->openSheet();
+        const auto rows = sheet->findChildren<OptionSheetRow *>();
+        QCOMPARE(rows.size(), 3);
+        for (auto *row : rows)
+            QCOMPARE(row->isSelected(), row->option() == QStringLiteral("Other"));
+        QTest::mouseClick(rows[1], Qt::LeftButton);
+        QCOMPARE(reported, QStringList {"Female"});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!field->openedSheet());
+        QCOMPARE(field->value(), QStringLiteral("Female"));
+    }
+
+    void busyAndDisabledButtons()
+    {
+        int taps = 0;
+        FormSubmitButton submit(
+            "Save", [&] { ++taps; }, true);
+        submit.resize(300, 48);
+        submit.show();
+        QTest::mouseClick(&submit, Qt::LeftButton);
+        QCOMPARE(taps, 0);
+        submit.setBusy(false);
+        QTest::mouseClick(&submit, Qt::LeftButton);
+        QCOMPARE(taps, 1);
+
+        TooltipIconButton icon(Icon::Search, "Search", false, [&] { ++taps; });
+        icon.show();
+        QTest::mouseClick(&icon, Qt::LeftButton);
+        QCOMPARE(taps, 1);
+        QCOMPARE(icon.toolTip(), QStringLiteral("Search"));
+        QCOMPARE(icon.cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void titleBar()
+    {
+        FakeWindowManager wm;
+        WindowTitleBar bar(nullptr, &wm);
+        bar.resize(800, 32);
+        bar.show();
+        QTest::mouseClick(bar.maximizeButton(), Qt::LeftButton);
+        QVERIFY(wm.maximized);
+        QTest::mouseClick(bar.maximizeButton(), Qt::LeftButton);
+        QVERIFY(!wm.maximized);
+        QTest::mouseDClick(&bar, Qt::LeftButton, {}, bar.dragArea().center());
+        QVERIFY(wm.maximized);
+        QTest::mouseClick(bar.minimizeButton(), Qt::LeftButton);
+        QTest::mouseClick(bar.closeButton(), Qt::LeftButton);
+        QCOMPARE(wm.minimizes, 1);
+        QCOMPARE(wm.closes, 1);
+
+        auto drag = [&] {
+            const QPoint start = bar.dragArea().center();
+            QTest::mousePress(&bar, Qt::LeftButton, {}, start);
+            QMouseEvent move(QEvent::MouseMove, start + QPoint(20, 0), bar.mapToGlobal(start),
+                Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&bar, &move);
+            QTest::mouseRelease(&bar, Qt::LeftButton, {}, start + QPoint(20, 0));
+        };
+        drag();
+        QCOMPARE(wm.drags, 1);
+        wm.fullScreen = true;
+        drag();
+        QCOMPARE(wm.drags, 1); // a full-screen window does not move
+
+        QVERIFY(bar.closeButton()->isCloseButton());
+        QVERIFY(!bar.minimizeButton()->isCloseButton());
+        QCOMPARE(bar.maximizeButton()->tooltipText(), QStringLiteral("Maximize / Restore"));
+    }
+
+    void monogramStaysSquareAndCentred()
+    {
+        QCOMPARE(LogoMonogramPainter::monogramSquare(QSizeF(300, 100)), QRectF(100, 0, 100, 100));
+        QCOMPARE(LogoMonogramPainter::monogramSquare(QSizeF(80, 200)), QRectF(0, 60, 80, 80));
+        QVERIFY(LogoMonogramPainter::monogramSquare(QSizeF(0, 50)).isEmpty());
+        QVERIFY(LogoMonogramPainter::outline(QRectF(0, 0, 10, 10)).isClosed() == false);
+    }
+
+    void springHoverStates()
+    {
+        MotionSettings::instance().setAnimationsEnabled(false);
+        int taps = 0;
+        SpringHover hover(new QLabel("x"), [&] { ++taps; });
+        hover.setHovered(true);
+        QCOMPARE(hover.value(), 1.0);
+        QCOMPARE(hover.currentScale(), 1.03);
+        hover.setPressed(true);
+        QCOMPARE(hover.value(), -1.0);
+        QCOMPARE(hover.currentScale(), 0.97);
+        hover.setHovered(false); // the pointer leaves while pressed
+        hover.setPressed(false);
+        QCOMPARE(hover.target(), 0.0);
+        QVERIFY(!hover.isHovered());
+
+        SpringHover inert(new QLabel("y"));
+        QVERIFY(!inert.isEnabledForTaps());
+        QCOMPARE(inert.cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(inert.focusPolicy(), Qt::NoFocus);
+        inert.setHovered(true);
+        QCOMPARE(inert.value(), 1.0); // still highlights
+        MotionSettings::instance().setAnimationsEnabled(true);
+
+        SpringHover springy(new QLabel("z"), [] {});
+        springy.setHovered(true);
+        QCOMPARE(springy.value(), 0.0);
+        AnimationDriver::instance().advance(1000);
+        QCOMPARE(springy.value(), 1.0);
+    }
+
+    void copyToClipboardToastsAndCloses()
+    {
+        QWidget window;
+        window.resize(900, 600);
+        auto *nav = new Navigator(&window);
+        nav->resize(900, 600);
+        window.show();
+        nav->push(new Route([](QWidget *p) { return new QLabel("home", p); }));
+        QPointer<QWidget> sheet;
+        auto opened = nav->push(new Route([&](QWidget *p) {
+            sheet = new QLabel("sheet", p);
+            return sheet.data();
+        }),
+            false);
+        auto copied = copyToClipboard(sheet, "Some title", "Title");
+        QVERIFY(navro::test::runTask(std::move(copied)).ok());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Some title"));
+        QVERIFY(ToastService::currentBanner());
+        QCOMPARE(
+            ToastService::currentBanner()->message(), QStringLiteral("Title copied to clipboard"));
+        QCOMPARE(nav->depth(), 1);
+        QVERIFY(navro::test::runTask(std::move(opened)).ok());
+    }
+};
+
+QTEST_MAIN(UiViewsTest)
+#include "test_ui_views.moc"
