@@ -261,7 +261,7 @@ void AgreementGate::buildUi()
     column->addLayout(bottom);
 
     m_layer = new LegalTransitionLayer(m_body);
-    m_layer->setFill(QColor(0x11, 0x11, 0x16));
+    m_layer->setFill(style::cardFill, style::cardRadius);
 
     m_transition = new QVariantAnimation(this);
     m_transition->setStartValue(0.0);
@@ -526,6 +526,13 @@ void AgreementGate::resizeEvent(QResizeEvent *event)
     placeCard();
 }
 
+void AgreementGate::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Shown after loading (or again): a document that fits has no range change to report.
+    watchScroll();
+}
+
 void AgreementGate::placeCard()
 {
     if (!m_body)
@@ -541,7 +548,13 @@ QPixmap AgreementGate::snapshotContent()
 {
     if (!isVisible() || m_content->size().isEmpty())
         return {};
-    return m_content->grab();
+    // Drawn on the card's own colour so the two pictures blend like the card itself.
+    const qreal dpr = m_content->devicePixelRatioF();
+    QPixmap picture(m_content->size() * dpr);
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(style::cardFill);
+    m_content->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    return picture;
 }
 
 void AgreementGate::startStepTransition(const QPixmap &before)

@@ -2,6 +2,7 @@
 
 #include <QEasingCurve>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace navro::legal {
 
@@ -55,6 +56,10 @@ void LegalTransitionLayer::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (m_mode == Mode::cross) {
+        QPainterPath card;
+        card.addRoundedRect(QRectF(m_target).adjusted(1, 1, -1, -1), m_radius, m_radius);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipPath(card);
         p.fillRect(m_target, m_fill);
         const qreal slide = m_target.width() * 0.05;
         const double out = QEasingCurve(QEasingCurve::InCubic).valueForProgress(1.0 - m_t);

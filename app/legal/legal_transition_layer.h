@@ -22,7 +22,11 @@ public:
     void setProgress(double t);
     void clear();
     // The colour behind the cross-transition (the card's fill).
-    void setFill(const QColor &fill) { m_fill = fill; }
+    void setFill(const QColor &fill, qreal radius)
+    {
+        m_fill = fill;
+        m_radius = radius;
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -35,6 +39,7 @@ private:
     QRect m_target;
     double m_t = 0.0;
     QColor m_fill;
+    qreal m_radius = 0;
 };
 
 } // namespace navro::legal

@@ -1,6 +1,9 @@
 #include "app/legal/agreement_check_box.h"
 #include "app/legal/agreement_gate.h"
+#include "app/legal/legal_document_view.h"
 #include "app/legal/legal_documents.h"
+#include "app/legal/legal_section_list.h"
+#include "app/legal/legal_section_view.h"
 #include "app/platform/preferences.h"
 
 #include <QDir>
@@ -75,14 +78,20 @@ private:
         return button->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
     }
 
-    static void screenshot(AgreementGate &gate, const QString &name)
+    static void save(QWidget &widget, const QString &name)
     {
         const QString root = qEnvironmentVariable("NAVRO_TEST_OUTPUT");
         if (root.isEmpty())
             return;
-        QTest::qWait(AgreementGate::stepTransitionMs + 100); // let the step transition finish
         QDir().mkpath(root + QStringLiteral("/legal"));
-        QVERIFY(gate.grab().save(root + QStringLiteral("/legal/") + name + QStringLiteral(".png")));
+        QVERIFY(
+            widget.grab().save(root + QStringLiteral("/legal/") + name + QStringLiteral(".png")));
+    }
+
+    static void screenshot(AgreementGate &gate, const QString &name)
+    {
+        QTest::qWait(AgreementGate::stepTransitionMs + 100); // let the step transition finish
+        save(gate, name);
     }
 
 private slots:
@@ -151,6 +160,8 @@ private slots:
 
         QTest::mouseClick(gate->primaryButton(), Qt::LeftButton);
         QCOMPARE(gate->step(), 1);
+        QTest::qWait(AgreementGate::stepTransitionMs / 3);
+        save(*gate, QStringLiteral("gate-step-transition"));
         QCOMPARE(gate->stepTitleLabel()->text(), QStringLiteral("Privacy Policy"));
         QCOMPARE(gate->stepCounterLabel()->text(), QStringLiteral("Step 2 of 2"));
         QCOMPARE(shown(gate->primaryButton()), QStringLiteral("Accept & Start"));
@@ -175,6 +186,8 @@ private slots:
         QCOMPARE(m_prefs->getBool(QStringLiteral("agreement_accepted")), std::optional<bool>(true));
         QVERIFY(gate->isExiting());
         QCOMPARE(shell.count(), 0); // the card fades out first
+        QTest::qWait(AgreementGate::exitDurationMs / 2);
+        save(*gate, QStringLiteral("gate-exit"));
         QTRY_COMPARE_WITH_TIMEOUT(shell.count(), 1, 3000);
         QCOMPARE(shell.at(0).at(0).toBool(), false);
         // The flag is on disk: a new store sees it.
@@ -289,6 +302,46 @@ private slots:
         QVERIFY(!gate->termsAgreed());
         QCOMPARE(m_prefs->getString(QStringLiteral("legal_document_language")),
             std::optional<QString>(QStringLiteral("en")));
+    }
+
+    // The document view: two-digit numbers, titles in the shown language, sections outside the
+    // matches dimmed, highlights in the texts.
+    void documentViewNumbersDimsAndHighlights()
+    {
+        const LegalDocument &terms = termsDocument();
+        const QString query = QStringLiteral("sri lanka");
+        LegalDocumentView view(
+            terms, LegalLanguage::english, query, matchingSections(terms, query));
+        LegalSectionList *list = view.sectionList();
+        QCOMPARE(list->sectionCount(), 9);
+        QCOMPARE(list->sectionView(0)->numberText(), QStringLiteral("01"));
+        QCOMPARE(list->sectionView(8)->numberText(), QStringLiteral("09"));
+        QCOMPARE(list->sectionView(6)->titleText(), QStringLiteral("Governing law"));
+        for (int i = 0; i < 9; ++i)
+            QCOMPARE(list->sectionOpacity(i), i == 6 ? 1.0 : 0.28);
+
+        view.setLanguage(LegalLanguage::sinhala);
+        QCOMPARE(list->sectionView(6)->titleText(), terms.sections.at(6).title.si);
+
+        view.setSearch(QString(), std::nullopt);
+        for (int i = 0; i < 9; ++i)
+            QCOMPARE(list->sectionOpacity(i), 1.0);
+
+        // A picture of a searched document, as the legal viewer shows it.
+        const LegalDocument &privacy = privacyPolicyDocument();
+        const QString data = QStringLiteral("data");
+        QScrollArea area;
+        area.setStyleSheet(QStringLiteral("QScrollArea { background: #0A0A0A; border: none; }"));
+        auto *searched = new LegalDocumentView(privacy, LegalLanguage::english, data,
+            matchingSections(privacy, QStringLiteral("never")));
+        area.setWidgetResizable(true);
+        area.setWidget(searched);
+        searched->setAutoFillBackground(false);
+        area.viewport()->setAutoFillBackground(false);
+        area.resize(800, 1400);
+        area.show();
+        QTest::qWait(50);
+        save(area, QStringLiteral("document-search-en"));
     }
 
     // Only exactly "si" opens the gate in Sinhala.

@@ -1,5 +1,8 @@
 #include "app/legal/legal_documents.h"
 #include "app/legal/legal_text_run.h"
+#include "app/legal/mail_link.h"
+#include "app/platform/plugin_registry.h"
+#include "app/platform/recording_url_launcher.h"
 
 #include <QFont>
 #include <QTest>
@@ -300,6 +303,27 @@ private slots:
         QCOMPARE(html,
             QStringLiteral("a &lt;<span style=\"font-weight:700; color:#ffffff;\">b</span>&gt; "
                            "&amp; <span style=\"font-weight:700; color:#ffffff;\">b</span>"));
+    }
+
+    // The contact callouts open a mail to the support address through the URL launcher.
+    void mailLinkGoesThroughLauncher()
+    {
+        QCOMPARE(mailLinkUrl(supportEmailAddress()).toString(),
+            QStringLiteral("mailto:") + supportEmailAddress());
+        QVERIFY(!mailLinkUrl(QStringLiteral("  ")).isValid());
+
+        openMailLink(supportEmailAddress()); // no registry: nothing happens, nothing breaks
+
+        navro::platform::PluginRegistry registry;
+        auto launcher = std::make_unique<navro::platform::RecordingUrlLauncher>();
+        auto *recording = launcher.get();
+        registry.registerPlugin(navro::platform::PluginKind::UrlLauncher, std::move(launcher));
+        navro::platform::setRegistry(&registry);
+        openMailLink(supportEmailAddress());
+        openMailLink(QString());
+        navro::platform::setRegistry(nullptr);
+        QTRY_COMPARE(recording->launched().size(), 1);
+        QCOMPARE(recording->launched().first(), mailLinkUrl(supportEmailAddress()));
     }
 
     void localizedTextForm()
