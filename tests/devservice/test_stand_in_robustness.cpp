@@ -1,0 +1,189 @@
+// Bad input never takes the stand-in down: malformed requests on raw TLS and plain sockets,
+// oversized and short bodies, odd ranges and fault headers, and a burst of parallel requests.
+#include "tests/devservice/http_probe.h"
+#include "tests/support/stand_in_service.h"
+
+#include <QSslSocket>
+#include <QTcpSocket>
+#include <QThread>
+#include <QtTest>
+#include <array>
+
+using navro::test::HttpProbe;
+using navro::test::standIn;
+
+namespace {
+
+// Sends raw bytes over TLS and returns whatever comes back before the server closes or 1.5 s pass.
+QByteArray rawExchange(const QByteArray &bytes)
+{
+    QSslSocket socket;
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.addCaCertificates(standIn().caFile());
+    socket.setSslConfiguration(config);
+    socket.connectToHostEncrypted(
+        QStringLiteral("127.0.0.1"), standIn().port(), QStringLiteral("127.0.0.1"));
+    if (!socket.waitForEncrypted(5000))
+        return "no TLS: " + socket.errorString().toUtf8();
+    socket.write(bytes);
+    socket.flush();
+    QByteArray answer;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 1500 && socket.state() == QAbstractSocket::ConnectedState) {
+        if (socket.waitForReadyRead(200))
+            answer += socket.readAll();
+        if (answer.contains("\r\n\r\n") && !answer.startsWith("HTTP/1.1 2"))
+            break;
+    }
+    answer += socket.readAll();
+    return answer;
+}
+
+bool healthy()
+{
+    return HttpProbe::get(standIn().url(QStringLiteral("/__admin/health")).toString()).status
+        == 200;
+}
+
+} // namespace
+
+class TestStandInRobustness : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { standIn(); }
+    void malformedRequests_data();
+    void malformedRequests();
+    void plainHttpOnTheTlsPort();
+    void oddRangesAndFaultHeaders_data();
+    void oddRangesAndFaultHeaders();
+    void parallelRequests();
+};
+
+void TestStandInRobustness::malformedRequests_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("statusPrefix"); // empty = any answer or a closed connection
+    QTest::newRow("garbage") << QByteArray("GARBAGE\r\n\r\n") << QByteArray("HTTP/1.1 400");
+    QTest::newRow("header without colon")
+        << QByteArray("GET /api/content/featured HTTP/1.1\r\nHost: x\r\nbroken\r\n\r\n")
+        << QByteArray();
+    QTest::newRow("long path") << ("GET /" + QByteArray(100000, 'a')
+        + " HTTP/1.1\r\nHost: x\r\n\r\n")
+                               << QByteArray();
+    QTest::newRow("short body") << QByteArray(
+        "POST /api/user/progress HTTP/1.1\r\nHost: x\r\nContent-Length: 50\r\n\r\n{\"a\"")
+                                << QByteArray();
+    QTest::newRow("negative length")
+        << QByteArray("POST /api/oauth/token HTTP/1.1\r\nHost: x\r\nContent-Length: -5\r\n\r\n")
+        << QByteArray();
+    QTest::newRow("huge length") << QByteArray(
+        "POST /api/oauth/token HTTP/1.1\r\nHost: x\r\nContent-Length: 99999999999999\r\n\r\n")
+                                 << QByteArray();
+    QTest::newRow("bad chunk") << QByteArray(
+        "POST /api/auth/google-signin HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: "
+        "chunked\r\n\r\nzz\r\nab\r\n0\r\n\r\n")
+                               << QByteArray("HTTP/1.1 400");
+    QTest::newRow("invalid utf-8 json") << QByteArray(
+        "POST /api/auth/google-signin HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+        "Content-Length: 16\r\n\r\n{\"id_token\":\"\xff\xfe\"}")
+                                        << QByteArray("HTTP/1.1 4");
+    QTest::newRow("nul in path") << QByteArray(
+        "GET /api/content/movie/3%00/credits HTTP/1.1\r\nHost: x\r\n\r\n")
+                                 << QByteArray("HTTP/1.1 404");
+    QTest::newRow("id beyond 64 bits")
+        << QByteArray("GET /api/content/movie/999999999999999999999999 HTTP/1.1\r\nHost: x\r\n\r\n")
+        << QByteArray("HTTP/1.1 404");
+    QTest::newRow("bad percent encoding")
+        << QByteArray("GET /api/content/movies?page=%zz&limit=%%% HTTP/1.1\r\nHost: x\r\n\r\n")
+        << QByteArray("HTTP/1.1 400");
+    QTest::newRow("unknown method")
+        << QByteArray("BREW /api/content/featured HTTP/1.1\r\nHost: x\r\n\r\n")
+        << QByteArray("HTTP/1.1 400");
+}
+
+void TestStandInRobustness::malformedRequests()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, statusPrefix);
+    const QByteArray answer = rawExchange(bytes);
+    QVERIFY2(!answer.startsWith("no TLS"), answer.constData());
+    if (!statusPrefix.isEmpty())
+        QVERIFY2(answer.startsWith(statusPrefix), answer.left(200).constData());
+    QVERIFY(healthy());
+}
+
+void TestStandInRobustness::plainHttpOnTheTlsPort()
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), standIn().port());
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write("GET /api/content/featured HTTP/1.1\r\nHost: x\r\n\r\n");
+    socket.waitForReadyRead(2000);
+    socket.close();
+    QVERIFY(healthy());
+}
+
+void TestStandInRobustness::oddRangesAndFaultHeaders_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("status");
+    QTest::newRow("range past the end")
+        << QByteArray("Range") << QByteArray("bytes=99999999-") << 416;
+    QTest::newRow("reversed range") << QByteArray("Range") << QByteArray("bytes=50-10") << 416;
+    QTest::newRow("last bytes") << QByteArray("Range") << QByteArray("bytes=-100") << 206;
+    QTest::newRow("fault not a number")
+        << QByteArray("X-Navro-Fault") << QByteArray("delay=soon") << 400;
+    QTest::newRow("fault huge status")
+        << QByteArray("X-Navro-Fault") << QByteArray("status=9999") << 400;
+    QTest::newRow("fault empty") << QByteArray("X-Navro-Fault") << QByteArray(",,;") << 400;
+}
+
+void TestStandInRobustness::oddRangesAndFaultHeaders()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, value);
+    QFETCH(int, status);
+    const auto answer = HttpProbe::get(
+        standIn().url(QStringLiteral("/media/video/clip.mp4")).toString(), {{header, value}});
+    QCOMPARE(answer.status, status);
+    QVERIFY(healthy());
+}
+
+void TestStandInRobustness::parallelRequests()
+{
+    // Sixty requests from twelve threads, each with its own client, while faults are planned.
+    standIn().setFault(QStringLiteral("/api/content/trending"), QStringLiteral("status=500"), 0);
+    std::array<int, 12> ok {};
+    QList<QThread *> threads;
+    for (int t = 0; t < 12; ++t) {
+        threads.append(QThread::create([t, &ok] {
+            for (int i = 0; i < 5; ++i) {
+                const QString path = (t + i) % 3 == 0
+                    ? QStringLiteral("https://api.navro.test/api/content/trending")
+                    : QStringLiteral(
+                        "https://api.navro.test/api/content/movies?page=%1&limit=10&sort=popular")
+                          .arg(i + 1);
+                const int status = HttpProbe::get(path).status;
+                ok[size_t(t)] += (status == 200 || status == 500) ? 1 : 0;
+            }
+        }));
+        threads.last()->start();
+    }
+    int total = 0;
+    for (QThread *thread : threads) {
+        QVERIFY(thread->wait(60000));
+        delete thread;
+    }
+    for (int count : ok)
+        total += count;
+    standIn().clearFaults();
+    QCOMPARE(total, 60);
+    QVERIFY(healthy());
+}
+
+QTEST_GUILESS_MAIN(TestStandInRobustness)
+#include "test_stand_in_robustness.moc"
