@@ -5,9 +5,10 @@
 #include "app/legal/legal_document_view.h"
 #include "app/legal/legal_documents.h"
 #include "app/legal/legal_icons.h"
-#include "app/legal/legal_spinner.h"
 #include "app/legal/legal_style.h"
 #include "app/legal/legal_transition_layer.h"
+#include "app/ui/loading_spinner.h"
+#include "app/ui/window_title_bar.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -96,7 +97,8 @@ AgreementGate::AgreementGate(
     if (!m_documents.privacy)
         m_documents.privacy = &privacyPolicyDocument();
     buildUi();
-    setTitleBar(titleBar);
+    // The gate runs before the shell, so it carries the window title bar itself.
+    setTitleBar(titleBar ? titleBar : new ui::WindowTitleBar);
     // The stored values are read once the caller has had the chance to connect shellRequested.
     QTimer::singleShot(0, this, &AgreementGate::load);
 }
@@ -127,7 +129,8 @@ void AgreementGate::buildUi()
     // Page 0: loading.
     auto *loading = new QWidget(m_pages);
     auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new LegalSpinner(style::accent, loading), 0, Qt::AlignCenter);
+    loadingLayout->addWidget(
+        new ui::LoadingSpinner(36, style::accent, 3.5, loading), 0, Qt::AlignCenter);
     m_pages->addWidget(loading);
 
     // Page 1: the card centred in the rest of the window.

@@ -48,8 +48,8 @@ public:
     static constexpr int shellFadeMs = 600;
     static constexpr int stepTransitionMs = 400;
 
-    // titleBar: the window title bar drawn above the card (the gate runs before the shell, so
-    // it carries the title bar itself). The gate takes ownership; null leaves the row empty.
+    // titleBar: the row above the card; null gives the application's WindowTitleBar (the gate
+    // runs before the shell, so it carries the title bar itself). The gate takes ownership.
     explicit AgreementGate(
         platform::Preferences &preferences, QWidget *titleBar = nullptr, QWidget *parent = nullptr);
     AgreementGate(platform::Preferences &preferences, Documents documents,

@@ -5,6 +5,7 @@
 #include "app/legal/legal_section_list.h"
 #include "app/legal/legal_section_view.h"
 #include "app/platform/preferences.h"
+#include "app/ui/window_title_bar.h"
 
 #include <QDir>
 #include <QLabel>
@@ -43,11 +44,7 @@ private:
 
     std::unique_ptr<AgreementGate> makeGate(AgreementGate::Documents docs = {})
     {
-        auto *titleBar = new QLabel(QStringLiteral("Navro Zuzad"));
-        titleBar->setFixedHeight(32);
-        titleBar->setStyleSheet(
-            QStringLiteral("background: #07070A; color: #999; padding-left: 12px;"));
-        auto gate = std::make_unique<AgreementGate>(*m_prefs, docs, titleBar);
+        auto gate = std::make_unique<AgreementGate>(*m_prefs, docs);
         gate->resize(1280, 720);
         gate->show();
         return gate;
@@ -342,6 +339,14 @@ private slots:
         area.show();
         QTest::qWait(50);
         save(area, QStringLiteral("document-search-en"));
+    }
+
+    // Without a title bar given, the gate shows the application's own.
+    void defaultTitleBarIsTheWindowTitleBar()
+    {
+        AgreementGate gate(*m_prefs);
+        QVERIFY(qobject_cast<navro::ui::WindowTitleBar *>(gate.titleBar()));
+        QCOMPARE(gate.titleBar()->parentWidget(), &gate);
     }
 
     // Only exactly "si" opens the gate in Sinhala.
