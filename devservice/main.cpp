@@ -103,8 +103,12 @@ std::unique_ptr<httplib::SSLServer> makeServer(const Options &options, const Rou
     auto server = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
     if (!server->is_valid())
         return nullptr;
+    // Every kept-alive connection holds a worker while it is open, and clients keep several
+    // (the application's client, the fixture's, libmpv), so the pool is generous and idle
+    // connections are let go after a few seconds.
+    server->new_task_queue = [] { return new httplib::ThreadPool(64); };
     server->set_keep_alive_max_count(1000);
-    server->set_keep_alive_timeout(30);
+    server->set_keep_alive_timeout(5);
     server->set_read_timeout(30);
     server->set_write_timeout(30);
     server->set_payload_max_length(64 * 1024 * 1024);

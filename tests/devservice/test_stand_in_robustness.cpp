@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QtTest>
 #include <array>
+#include <memory>
+#include <vector>
 
 using navro::test::HttpProbe;
 using navro::test::standIn;
@@ -60,6 +62,7 @@ private slots:
     void oddRangesAndFaultHeaders_data();
     void oddRangesAndFaultHeaders();
     void parallelRequests();
+    void idleConnectionsDoNotStarveRequests();
 };
 
 void TestStandInRobustness::malformedRequests_data()
@@ -183,6 +186,27 @@ void TestStandInRobustness::parallelRequests()
     standIn().clearFaults();
     QCOMPARE(total, 60);
     QVERIFY(healthy());
+}
+
+void TestStandInRobustness::idleConnectionsDoNotStarveRequests()
+{
+    // Clients keep connections open between requests; each one holds a server worker.
+    std::vector<std::unique_ptr<QSslSocket>> idle;
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.addCaCertificates(standIn().caFile());
+    for (int i = 0; i < 24; ++i) {
+        auto socket = std::make_unique<QSslSocket>();
+        socket->setSslConfiguration(config);
+        socket->connectToHostEncrypted(
+            QStringLiteral("127.0.0.1"), standIn().port(), QStringLiteral("127.0.0.1"));
+        QVERIFY(socket->waitForEncrypted(5000));
+        idle.push_back(std::move(socket));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(
+        HttpProbe::get(QStringLiteral("https://api.navro.test/api/content/featured")).status, 200);
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestStandInRobustness)
