@@ -245,12 +245,174 @@ void react(ServiceContext &ctx, const httplib::Request &req, httplib::Response &
     ServiceContext::sendData(res, reactionState(ctx, id, viewer));
 }
 
+// Mutations check who is asking: only the author edits or deletes a comment or a post.
+void addComment(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
+{
+    const qint64 key = ServiceContext::pathId(req);
+    const auto viewer = ctx.requireUser(req, res);
+    if (!viewer)
+        return;
+    const auto body = ServiceContext::jsonBody(req, res, {QStringLiteral("comment")});
+    if (!body)
+        return;
+    const QString text = body->value(QLatin1String("comment")).toString().trimmed();
+    if (text.isEmpty() || text.size() > 5000) {
+        ServiceContext::sendError(res, 400,
+            QStringLiteral("Comment must have 1 to 5000 characters"),
+            QStringLiteral("Comment must have 1 to 5000 characters"));
+        return;
+    }
+    if (!ctx.store().item(key)) {
+        ServiceContext::sendError(
+            res, 404, QStringLiteral("Post not found"), QStringLiteral("Post not found"));
+        return;
+    }
+    QVariant parent;
+    if (body->contains(QLatin1String("parent_id"))
+        && !body->value(QLatin1String("parent_id")).isNull()) {
+        const qint64 parentId = body->value(QLatin1String("parent_id")).toInteger();
+        if (ctx.store().scalar(QStringLiteral("SELECT COUNT(*) FROM comments WHERE id = ? AND "
+                                              "post_id = ? AND parent_id IS NULL"),
+                {parentId, key})
+            == 0) {
+            ServiceContext::sendError(res, 400, QStringLiteral("Invalid parent comment"),
+                QStringLiteral("Replies answer a top-level comment of the same thread"));
+            return;
+        }
+        parent = parentId;
+    }
+    const QJsonObject doc {{QStringLiteral("comment"), text},
+        {QStringLiteral("spoiler"), body->value(QLatin1String("spoiler")).toBool()},
+        {QStringLiteral("created"), ServiceContext::nowIso()}};
+    const qint64 id = ctx.store().exec(
+        QStringLiteral(
+            "INSERT INTO comments (post_id, parent_id, user_id, doc) VALUES (?, ?, ?, ?)"),
+        {key, parent, *viewer, Store::docText(doc)});
+    const auto row = ctx.store().selectOne(
+        QStringLiteral("SELECT doc, id, post_id, parent_id, user_id FROM comments WHERE id = ?"),
+        {id});
+    ServiceContext::sendData(
+        res, QJsonObject {{QStringLiteral("comment"), commentJson(ctx, *row, viewer)}});
+}
+
+// The comment `id` when the viewer wrote it; answers 401/403/404 otherwise.
+std::optional<QJsonObject> ownComment(
+    ServiceContext &ctx, const httplib::Request &req, httplib::Response &res, qint64 &viewer)
+{
+    const auto user = ctx.requireUser(req, res);
+    if (!user)
+        return std::nullopt;
+    viewer = *user;
+    const auto row = ctx.store().selectOne(
+        QStringLiteral("SELECT doc, id, post_id, parent_id, user_id FROM comments WHERE id = ?"),
+        {ServiceContext::pathId(req)});
+    if (!row) {
+        ServiceContext::sendError(
+            res, 404, QStringLiteral("Comment not found"), QStringLiteral("Comment not found"));
+        return std::nullopt;
+    }
+    if (row->value(QLatin1String("user_id")).toInteger() != viewer) {
+        ServiceContext::sendError(res, 403, QStringLiteral("You can only change your own comments"),
+            QStringLiteral("You can only change your own comments"));
+        return std::nullopt;
+    }
+    return row;
+}
+
+void editComment(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
+{
+    qint64 viewer = 0;
+    auto row = ownComment(ctx, req, res, viewer);
+    if (!row)
+        return;
+    const auto body = ServiceContext::jsonBody(req, res, {QStringLiteral("comment")});
+    if (!body)
+        return;
+    const QString text = body->value(QLatin1String("comment")).toString().trimmed();
+    if (text.isEmpty() || text.size() > 5000) {
+        ServiceContext::sendError(res, 400,
+            QStringLiteral("Comment must have 1 to 5000 characters"),
+            QStringLiteral("Comment must have 1 to 5000 characters"));
+        return;
+    }
+    QJsonObject doc = *row;
+    for (const char *key : {"id", "post_id", "parent_id", "user_id"})
+        doc.remove(QLatin1String(key));
+    doc.insert(QStringLiteral("comment"), text);
+    const qint64 id = row->value(QLatin1String("id")).toInteger();
+    ctx.store().updateDoc(QStringLiteral("comments"), id, doc);
+    row->insert(QStringLiteral("comment"), text);
+    ServiceContext::sendData(res, commentJson(ctx, *row, viewer));
+}
+
+void deleteComment(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
+{
+    qint64 viewer = 0;
+    const auto row = ownComment(ctx, req, res, viewer);
+    if (!row)
+        return;
+    const qint64 id = row->value(QLatin1String("id")).toInteger();
+    ctx.store().exec(
+        QStringLiteral("DELETE FROM comments WHERE id = ? OR parent_id = ?"), {id, id});
+    ServiceContext::sendJson(res, QJsonObject {{QStringLiteral("success"), true}});
+}
+
+void replies(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
+{
+    const qint64 id = ServiceContext::pathId(req);
+    if (ctx.store().scalar(QStringLiteral("SELECT COUNT(*) FROM comments WHERE id = ?"), {id})
+        == 0) {
+        ServiceContext::sendError(
+            res, 404, QStringLiteral("Comment not found"), QStringLiteral("Comment not found"));
+        return;
+    }
+    const qint64 page = qMax(qint64(1), ServiceContext::intParam(req, "page").value_or(1));
+    const qint64 limit
+        = qBound(qint64(1), ServiceContext::intParam(req, "limit").value_or(50), qint64(100));
+    const QJsonArray rows = ctx.store().select(
+        QStringLiteral("SELECT doc, id, post_id, parent_id, user_id FROM comments WHERE parent_id "
+                       "= ? ORDER BY id LIMIT ? OFFSET ?"),
+        {id, limit, (page - 1) * limit});
+    QJsonArray list;
+    for (const QJsonValue &row : rows)
+        list.append(commentJson(ctx, row.toObject(), std::nullopt));
+    ServiceContext::sendData(res, QJsonObject {{QStringLiteral("replies"), list}});
+}
+
+void deletePost(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
+{
+    const auto viewer = ctx.requireUser(req, res);
+    if (!viewer)
+        return;
+    const qint64 id = ServiceContext::pathId(req);
+    const auto post = ctx.store().item(id, QStringLiteral("post"));
+    if (!post) {
+        ServiceContext::sendError(
+            res, 404, QStringLiteral("Post not found"), QStringLiteral("Post not found"));
+        return;
+    }
+    if (post->value(QLatin1String("user_id")).toInteger() != *viewer) {
+        ServiceContext::sendError(res, 403, QStringLiteral("You can only delete your own posts"),
+            QStringLiteral("You can only delete your own posts"));
+        return;
+    }
+    ctx.store().exec(QStringLiteral("DELETE FROM comments WHERE post_id = ?"), {id});
+    ctx.store().exec(QStringLiteral("DELETE FROM reactions WHERE item_id = ?"), {id});
+    ctx.store().exec(QStringLiteral("DELETE FROM items WHERE id = ?"), {id});
+    ServiceContext::sendJson(res, QJsonObject {{QStringLiteral("success"), true}});
+}
+
 } // namespace
 
 void addCommunityRoutes(RouteTable &routes)
 {
     routes.get("/api/community/posts", posts);
     routes.get(R"(/api/community/posts/(\d+)/comments)", comments);
+    routes.post(R"(/api/community/posts/(\d+)/comments)", addComment);
+    routes.del(R"(/api/community/posts/(\d+))", deletePost);
+    routes.put(R"(/api/community/comments/(\d+))", editComment);
+    routes.del(R"(/api/community/comments/(\d+))", deleteComment);
+    routes.get(R"(/api/community/comments/(\d+)/replies)", replies);
     routes.get(R"(/api/like/(\d+))", reactions);
     routes.post(R"(/api/like/(\d+))", react);
 }

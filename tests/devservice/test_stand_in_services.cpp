@@ -38,6 +38,7 @@ private slots:
     void unreadCountAndSuggestedUsers();
     void communityPostsAndComments();
     void reactionsToggle();
+    void commentsAndPostsCheckOwnership();
     void streamingOptionsOnBothBases();
     void streamingFaultLeavesTheFallback();
     void updateCheckAndPackage();
@@ -210,6 +211,78 @@ void TestStandInServices::reactionsToggle()
     answer = HttpProbe::send("POST", QUrl(kApi + path), {{"Content-Type", "application/json"}},
         R"({"reaction":"like"})");
     QCOMPARE(answer.status, 401);
+}
+
+void TestStandInServices::commentsAndPostsCheckOwnership()
+{
+    const QString bob = standIn().issueToken(StandInService::Bob);
+    const QString carol = standIn().issueToken(StandInService::Carol);
+    // Bob comments on a movie's thread and replies to himself.
+    auto answer = postJsonAs(
+        bob, QStringLiteral("/community/posts/30/comments"), R"({"comment":"Great film"})");
+    QCOMPARE(answer.status, 200);
+    const qint64 id = answer.data()
+                          .toObject()
+                          .value(QLatin1String("comment"))
+                          .toObject()
+                          .value(QLatin1String("id"))
+                          .toInteger();
+    QVERIFY(id > 0);
+    QCOMPARE(answer.data()
+                 .toObject()
+                 .value(QLatin1String("comment"))
+                 .toObject()
+                 .value(QLatin1String("edit"))
+                 .toBool(),
+        true);
+    answer = postJsonAs(bob, QStringLiteral("/community/posts/30/comments"),
+        QStringLiteral(R"({"comment":"Agreed","parent_id":%1})").arg(id).toUtf8());
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(HttpProbe::get(
+                 kApi + QStringLiteral("/community/comments/%1/replies?page=1&limit=50").arg(id))
+                 .data()
+                 .toObject()
+                 .value(QLatin1String("replies"))
+                 .toArray()
+                 .size(),
+        1);
+    // Empty comments, replies into another thread and anonymous comments are refused.
+    QCOMPARE(postJsonAs(bob, QStringLiteral("/community/posts/30/comments"), R"({"comment":"   "})")
+                 .status,
+        400);
+    QCOMPARE(postJsonAs(bob, QStringLiteral("/community/posts/31/comments"),
+                 QStringLiteral(R"({"comment":"x","parent_id":%1})").arg(id).toUtf8())
+                 .status,
+        400);
+    QCOMPARE(HttpProbe::postJson(kApi + QStringLiteral("/community/posts/30/comments"),
+                 {{QStringLiteral("comment"), QStringLiteral("x")}})
+                 .status,
+        401);
+    // Only the author edits or deletes.
+    const QString path = kApi + QStringLiteral("/community/comments/%1").arg(id);
+    auto carolHeaders = HttpProbe::bearer(carol);
+    carolHeaders.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+    auto bobHeaders = HttpProbe::bearer(bob);
+    bobHeaders.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+    QCOMPARE(
+        HttpProbe::send("PUT", QUrl(path), carolHeaders, R"({"comment":"hijacked"})").status, 403);
+    QCOMPARE(HttpProbe::send("DELETE", QUrl(path), carolHeaders).status, 403);
+    answer = HttpProbe::send("PUT", QUrl(path), bobHeaders, R"({"comment":"Great film, really"})");
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(answer.data().toObject().value(QLatin1String("comment")).toString(),
+        QStringLiteral("Great film, really"));
+    QCOMPARE(HttpProbe::send("DELETE", QUrl(path), bobHeaders).status, 200);
+    QCOMPARE(HttpProbe::send("DELETE", QUrl(path), bobHeaders).status, 404);
+    // Posts: alice wrote post 121 (seeded); bob may not delete it, she may.
+    const QString post = kApi + QStringLiteral("/community/posts/121");
+    QCOMPARE(HttpProbe::send("DELETE", QUrl(post), bobHeaders).status, 403);
+    QCOMPARE(HttpProbe::send("DELETE", QUrl(post),
+                 HttpProbe::bearer(standIn().issueToken(StandInService::Alice)))
+                 .status,
+        200);
+    QCOMPARE(HttpProbe::get(kApi + QStringLiteral("/community/posts/121/comments?page=1&limit=1"))
+                 .status,
+        404);
 }
 
 void TestStandInServices::streamingOptionsOnBothBases()
