@@ -53,21 +53,25 @@ void check(ServiceContext &ctx, const httplib::Request &req, httplib::Response &
         && (!numeric || current < latest);
     const QString name = r.value(QLatin1String("package_name")).toString();
     const QByteArray &bytes = package(r.value(QLatin1String("package_size")).toInteger());
-    QJsonObject answer {
-        {QStringLiteral("update_available"), available}, {QStringLiteral("force_update"), false}};
-    answer.insert(QStringLiteral("version"),
-        available ? QJsonValue(QJsonObject {{QStringLiteral("id"), r.value(QLatin1String("id"))},
-            {QStringLiteral("version_code"), QString::number(latest)},
-            {QStringLiteral("version_name"), r.value(QLatin1String("version_name"))},
-            {QStringLiteral("file_hash"),
-                QString::fromLatin1(
-                    QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())},
-            {QStringLiteral("download_url"),
-                ctx.absoluteUrl(QStringLiteral("/ota/downloads/") + name)},
-            {QStringLiteral("changelog"), r.value(QLatin1String("changelog"))},
-            {QStringLiteral("is_critical"), r.value(QLatin1String("is_critical"))},
-            {QStringLiteral("file_size"), qint64(bytes.size())}})
-                  : QJsonValue(QJsonValue::Null));
+    QJsonObject answer {{QStringLiteral("update_available"), available},
+        {QStringLiteral("force_update"), r.value(QLatin1String("force_update")).toBool(false)}};
+    QJsonObject version {{QStringLiteral("id"), r.value(QLatin1String("id"))},
+        {QStringLiteral("version_code"), QString::number(latest)},
+        {QStringLiteral("version_name"), r.value(QLatin1String("version_name"))},
+        {QStringLiteral("file_hash"),
+            QString::fromLatin1(
+                QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())},
+        {QStringLiteral("download_url"), ctx.absoluteUrl(QStringLiteral("/ota/downloads/") + name)},
+        {QStringLiteral("changelog"), r.value(QLatin1String("changelog"))},
+        {QStringLiteral("is_critical"), r.value(QLatin1String("is_critical"))},
+        {QStringLiteral("file_size"), qint64(bytes.size())}};
+    // Values a test set through /__admin/release replace the computed ones as given (wrong
+    // digests, odd types, http:// addresses).
+    const QJsonObject overrides = r.value(QLatin1String("version_overrides")).toObject();
+    for (auto it = overrides.begin(); it != overrides.end(); ++it)
+        version.insert(it.key(), it.value());
+    answer.insert(
+        QStringLiteral("version"), available ? QJsonValue(version) : QJsonValue(QJsonValue::Null));
     ServiceContext::sendJson(res, answer);
 }
 
@@ -95,7 +99,38 @@ void download(ServiceContext &ctx, const httplib::Request &req, httplib::Respons
         return;
     }
     const QByteArray &bytes = package(r.value(QLatin1String("package_size")).toInteger());
+    if (r.value(QLatin1String("omit_length")).toBool()) {
+        // Chunked: no Content-Length.
+        res.set_chunked_content_provider(
+            "application/octet-stream", [&bytes](size_t offset, httplib::DataSink &sink) {
+                if (offset < size_t(bytes.size()))
+                    sink.write(bytes.constData() + offset,
+                        qMin(size_t(65536), size_t(bytes.size()) - offset));
+                else
+                    sink.done();
+                return true;
+            });
+        return;
+    }
     res.set_content(bytes.constData(), size_t(bytes.size()), "application/octet-stream");
+}
+
+// Test control: {"version_overrides": {...}, "force_update": true, "omit_length": true,
+// "version_code": 5200, ...} merged over the release.
+void configure(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
+{
+    const auto body = ServiceContext::jsonBody(req, res);
+    if (!body)
+        return;
+    QJsonObject r = release(ctx);
+    for (auto it = body->begin(); it != body->end(); ++it) {
+        if (it.key() == QLatin1String("package_size") || it.key() == QLatin1String("package_name"))
+            continue; // the package itself stays as built
+        r.insert(it.key(), it.value());
+    }
+    ctx.store().exec(
+        QStringLiteral("UPDATE settings SET value = ? WHERE key = 'release'"), {Store::docText(r)});
+    ServiceContext::sendData(res, r);
 }
 
 } // namespace
@@ -105,6 +140,7 @@ void addUpdateRoutes(RouteTable &routes)
     routes.get("/ota/api/app-update/check", check);
     routes.post("/ota/api/app-update/status", report);
     routes.get(R"(/ota/downloads/([^/]+))", download);
+    routes.post("/__admin/release", configure);
 }
 
 } // namespace navro::devservice

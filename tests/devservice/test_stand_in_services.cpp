@@ -381,6 +381,29 @@ void TestStandInServices::updateCheckAndPackage()
         {{"Content-Type", "application/x-www-form-urlencoded"}},
         "version_id=42&device_id=d1&status=downloading&progress=0");
     QCOMPARE(report.status, 200);
+
+    // Test switches: a wrong digest, forced update and a package without a length.
+    QJsonValue configured;
+    QCOMPARE(standIn().call("POST", QStringLiteral("/__admin/release"),
+                 {{QStringLiteral("version_overrides"),
+                      QJsonObject {{QStringLiteral("file_hash"), QString(64, QLatin1Char('0'))}}},
+                     {QStringLiteral("force_update"), true}, {QStringLiteral("omit_length"), true}},
+                 &configured),
+        200);
+    const auto switched = HttpProbe::get(QStringLiteral(
+        "https://ota.navro.test/api/app-update/"
+        "check?platform=windows&current_version=1&current_version_name=1.11.0&device_id=d1"));
+    QCOMPARE(switched.json().value(QLatin1String("force_update")).toBool(), true);
+    QCOMPARE(switched.json()
+                 .value(QLatin1String("version"))
+                 .toObject()
+                 .value(QLatin1String("file_hash"))
+                 .toString(),
+        QString(64, QLatin1Char('0')));
+    const auto unsized = HttpProbe::get(url);
+    QCOMPARE(unsized.status, 200);
+    QVERIFY(unsized.header("Content-Length").isEmpty());
+    QCOMPARE(unsized.body, package.body);
 }
 
 namespace {
