@@ -93,12 +93,12 @@ QByteArray multipartBody(const QVariantMap &fields, const QString &fileName, con
     QByteArray body;
     for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
         body += "--" + boundary + "\r\n";
-        body += "content-disposition: form-data; name=\"" + quoted(it.key()) + "\"\r\n\r\n";
+        body += "Content-Disposition: form-data; name=\"" + quoted(it.key()) + "\"\r\n\r\n";
         body += it.value().toString().toUtf8() + "\r\n";
     }
     body += "--" + boundary + "\r\n";
-    body += "content-type: application/octet-stream\r\n";
-    body += "content-disposition: form-data; name=\"avatar\"; filename=\"" + quoted(fileName)
+    body += "Content-Type: application/octet-stream\r\n";
+    body += "Content-Disposition: form-data; name=\"avatar\"; filename=\"" + quoted(fileName)
         + "\"\r\n\r\n";
     body += file + "\r\n";
     body += "--" + boundary + "--\r\n";

@@ -81,6 +81,8 @@ void applyDeadline(QNetworkReply *reply, std::chrono::milliseconds deadline)
     reply->setProperty(deadlineSecondsProperty, static_cast<int>(seconds));
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; a deadline must not.
+    timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer, &QTimer::timeout, reply, [reply] {
         if (reply->isFinished())
             return;
