@@ -1,0 +1,116 @@
+// Decodes a catalog page of content items (about 1 MB of JSON for 1,000 items) into records and
+// prints the median time and the peak memory. Usage: bench_records [items] [runs]
+
+#include "app/core/records/content_item.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+#include <vector>
+
+using navro::ContentItem;
+
+namespace {
+
+// One catalog page in the shapes the service mixes: numbers as text, relative and absolute image
+// paths, genres as a list or as JSON text, long overviews.
+QByteArray catalogPage(int count)
+{
+    QJsonArray items;
+    const QString overview = QStringLiteral(
+        "A retired cartographer discovers that the maps she drew decades ago describe places that "
+        "never existed, until travellers start to find them. ")
+                                 .repeated(5);
+    for (int i = 0; i < count; ++i) {
+        QJsonObject item {
+            {"id", i % 3 == 0 ? QJsonValue(QString::number(100000 + i)) : QJsonValue(100000 + i)},
+            {"title", QStringLiteral("Title number %1").arg(i)},
+            {"title_sub", QStringLiteral("Subtitle %1").arg(i)},
+            {"self", QStringLiteral("title-number-%1").arg(i)},
+            {"poster",
+                i % 2 == 0 ? QStringLiteral("/public/upload/poster/p%1.jpg?v=3").arg(i)
+                           : QStringLiteral("https://images.example/p%1.jpg").arg(i)},
+            {"cover", QStringLiteral("c%1.jpg").arg(i)},
+            {"release_date", "2024-05-17"},
+            {"imdb_rating", i % 4 == 0 ? QJsonValue("7.4") : QJsonValue(6.5 + (i % 30) / 10.0)},
+            {"overview", overview},
+            {"runtime", i % 5 == 0 ? QJsonValue("118") : QJsonValue(90 + i % 60)},
+            {"genres",
+                i % 2 == 0 ? QJsonValue(QJsonArray {"Drama", "Mystery", "Adventure"})
+                           : QJsonValue("[\"Comedy\",\"Family\"]")},
+            {"views", i % 3 == 0 ? QJsonValue(QString::number(i * 37)) : QJsonValue(i * 37)},
+            {"featured", i % 7 == 0 ? QJsonValue("true") : QJsonValue(0)},
+            {"created_at", "2024-05-17T10:00:00.000Z"},
+        };
+        if (i % 3 == 1)
+            item.insert("first_air_date", "2023-01-01");
+        else
+            item.insert("type", "movie");
+        items.append(item);
+    }
+    return QJsonDocument(QJsonObject {{"success", true}, {"data", items}})
+        .toJson(QJsonDocument::Compact);
+}
+
+qint64 decodePage(const QByteArray &page)
+{
+    const QJsonArray items = QJsonDocument::fromJson(page).object().value("data").toArray();
+    std::vector<ContentItem> records;
+    records.reserve(size_t(items.size()));
+    for (const QJsonValue &item : items)
+        records.push_back(ContentItem::fromJson(item.toObject()));
+    return qint64(records.size());
+}
+
+double medianMs(const QByteArray &page, int runs)
+{
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const qint64 decoded = decodePage(page);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (decoded <= 0)
+            return -1;
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+long peakKiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 21;
+
+    const QByteArray page = catalogPage(count);
+    const long before = peakKiB();
+    const double median = medianMs(page, runs);
+    const long after = peakKiB();
+    const QByteArray doublePage = catalogPage(count * 2);
+    const double doubleMedian = medianMs(doublePage, std::max(3, runs / 3));
+
+    std::printf("bench_records: %d ContentItems, %.2f MB of JSON\n", count,
+        double(page.size()) / (1024.0 * 1024.0));
+    std::printf("  median decode time: %.2f ms over %d runs (%.2f us per item)\n", median, runs,
+        median * 1000.0 / count);
+    std::printf(
+        "  peak memory: %ld KiB (%ld KiB with the page built, before decoding)\n", after, before);
+    std::printf("  %d items: %.2f ms (ratio %.2f, linear = 2.00)\n", count * 2, doubleMedian,
+        doubleMedian / median);
+    return median > 0 ? 0 : 1;
+}
