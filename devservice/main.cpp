@@ -22,6 +22,7 @@
 #include <httplib.h>
 #include <memory>
 #include <pthread.h>
+#include <sys/socket.h>
 #include <thread>
 
 using namespace navro::devservice;
@@ -107,6 +108,12 @@ std::unique_ptr<httplib::SSLServer> makeServer(const Options &options, const Rou
     // (the application's client, the fixture's, libmpv), so the pool is generous and idle
     // connections are let go after a few seconds.
     server->new_task_queue = [] { return new httplib::ThreadPool(64); };
+    // Address reuse for quick restarts, but no port sharing: a second instance on a taken port
+    // must fail instead of splitting the traffic.
+    server->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server->set_keep_alive_max_count(1000);
     server->set_keep_alive_timeout(5);
     server->set_read_timeout(30);
@@ -209,6 +216,7 @@ int main(int argc, char **argv)
 
     int signal = 0;
     sigwait(&stopSignals, &signal);
+    RouteTable::interruptDelays();
     v4->stop();
     if (v6)
         v6->stop();

@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <atomic>
 #include <chrono>
 #include <httplib.h>
 #include <memory>
@@ -14,6 +15,16 @@
 namespace navro::devservice {
 
 namespace {
+
+std::atomic<bool> g_stopping {false};
+
+// Waits up to `ms`, or less when the program is stopping.
+void pause(int ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!g_stopping && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
 
 const char *const kErrorPage = R"(<!DOCTYPE html>
 <html><head><title>%1 %2</title></head>
@@ -172,7 +183,7 @@ void RouteTable::run(const Route &route, const httplib::Request &req, httplib::R
             QString::fromStdString(req.method), QString::fromStdString(req.path));
     }
     if (fault && fault->delayMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+        pause(fault->delayMs);
     if (fault && fault->replacesAnswer()) {
         answerWithFault(*fault, req, res);
         return;
@@ -190,6 +201,11 @@ void RouteTable::run(const Route &route, const httplib::Request &req, httplib::R
     }
     if (fault && fault->truncate)
         truncateAnswer(res);
+}
+
+void RouteTable::interruptDelays()
+{
+    g_stopping = true;
 }
 
 void RouteTable::installOn(httplib::Server &server) const

@@ -33,6 +33,8 @@ public:
     void getFile(const std::string &pattern, Handler handler);
 
     void installOn(httplib::Server &server) const;
+    // Ends the delays of faults in progress (at shutdown).
+    static void interruptDelays();
 
 private:
     struct Route
