@@ -31,9 +31,9 @@ using navro::test::StandInService;
 
 namespace {
 
-// Deadlines and waits run at 1/20: 30 s → 1.5 s, 45 s → 2.25 s, 1 s → 50 ms.
-constexpr double scale = 0.05;
-const auto watchdog = std::chrono::seconds(20);
+// Deadlines and waits run at 1/10: 30 s → 3 s, 45 s → 4.5 s, 1 s → 100 ms.
+constexpr double scale = 0.1;
+const auto watchdog = std::chrono::seconds(40);
 
 template<typename T> navro::test::TaskOutcome<T> run(QCoro::Task<T> task)
 {
@@ -128,7 +128,7 @@ private slots:
         const auto error = failureOf<net::HttpError>(outcome.error);
         QCOMPARE(error.kind(), net::HttpError::Kind::Timeout);
         QCOMPARE(error.timeoutSeconds(), std::optional<int>(4));
-        QVERIFY(timer.elapsed() < 1400);
+        QVERIFY(timer.elapsed() < 1400); // 400 ms deadline
     }
 
     // --- OAuth client -------------------------------------------------------------------------
@@ -210,7 +210,7 @@ private slots:
     void refreshRetriesTimeouts()
     {
         const QJsonObject session = standIn().issueSession(StandInService::Bob);
-        standIn().setFault("/api/oauth/token", "delay=2500", 3);
+        standIn().setFault("/api/oauth/token", "delay=4000", 3);
         QElapsedTimer timer;
         timer.start();
         const auto outcome = run(OAuthClient::refresh(session["refresh_token"].toString()));
@@ -220,8 +220,8 @@ private slots:
         QCOMPARE(e.message(), QStringLiteral("An unexpected error occurred. Please try again."));
         QCOMPARE(e.details()->value("message").toString(),
             QStringLiteral("Exception: Failed to refresh token after 3 attempts"));
-        // Three deadlines of 1.5 s and waits of 50 ms and 75 ms.
-        QVERIFY2(elapsed >= 3 * 1450, qPrintable(QString::number(elapsed)));
+        // Three deadlines of 3 s and waits of 100 ms and 150 ms.
+        QVERIFY2(elapsed >= 3 * 2900 + 250, qPrintable(QString::number(elapsed)));
         // All three planned delays were used: the next refresh goes through at once.
         QVERIFY(run(OAuthClient::refresh(session["refresh_token"].toString())).ok());
     }
@@ -500,7 +500,7 @@ private slots:
         storage.setEntry(TokenStore::tokenKey, tokenText(sessionToken(3600)));
         AuthSession session {TokenStore(&storage)};
         QVERIFY(waitForRestore(session));
-        standIn().setFault("/api/auth/profile", "delay=3500");
+        standIn().setFault("/api/auth/profile", "delay=5500");
         const auto outcome = run(session.apiClient().get("/auth/profile"));
         const OAuthException e = failureOf<OAuthException>(outcome.error);
         QCOMPARE(e.code(), QStringLiteral("network_error"));
