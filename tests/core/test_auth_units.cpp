@@ -1,6 +1,7 @@
 // Token record, token store over protected storage, OAuth error mapping, refresh answers and the
 // session state record; no network.
 
+#include "app/core/auth/api_client.h"
 #include "app/core/auth/auth_state.h"
 #include "app/core/auth/oauth_client.h"
 #include "app/core/auth/oauth_error_mapper.h"
@@ -437,6 +438,15 @@ private slots:
         const OAuthException same = mapped(OAuthException("c", "m"));
         QCOMPARE(same.toString(), QStringLiteral("OAuthException: c - m"));
         QCOMPARE(QString::fromUtf8(same.what()), QStringLiteral("OAuthException: c - m"));
+    }
+
+    void serviceUrls()
+    {
+        QCOMPARE(ApiClient::serviceUrl("/content/list").toString(),
+            QStringLiteral("https://api.navro.test/api/content/list"));
+        QCOMPARE(ApiClient::serviceUrl("/search?old=1", {{"q", "a b&c+d"}, {"page", "2"}})
+                     .toString(QUrl::FullyEncoded),
+            QStringLiteral("https://api.navro.test/api/search?q=a%20b%26c%2Bd&page=2"));
     }
 
     void authState()

@@ -1,6 +1,7 @@
 // Feeds arbitrary JSON to every record reader and arbitrary bodies to the response checks: each
 // either returns or fails with its own clean error (FormatError, ApiException); nothing crashes.
 
+#include "app/core/auth/oauth_token.h"
 #include "app/core/net/api_exception.h"
 #include "app/core/net/response_checks.h"
 #include "app/core/records/community_post.h"
@@ -176,6 +177,7 @@ private slots:
                 const CommunityPost post = CommunityPost::fromJson(json);
                 CommunityPost::fromJson(post.toJson());
             });
+            check("OAuthToken", [&] { OAuthToken::fromJson(OAuthToken::fromJson(json).toJson()); });
             check("unwrapEnvelope", [&] { unwrapEnvelope(json); });
             if (QTest::currentTestFailed())
                 return;
