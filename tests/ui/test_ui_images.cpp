@@ -1,0 +1,272 @@
+#include "app/core/cache/image_disk_store.h"
+#include "app/core/cache/image_memory_cache.h"
+#include "app/platform/plugin_registry.h"
+#include "app/platform/preferences.h"
+#include "app/ui/image_loader.h"
+#include "app/ui/media_url.h"
+#include "app/ui/online_status_dot.h"
+#include "app/ui/resolved_image.h"
+#include "app/ui/rounded_network_image.h"
+#include "app/ui/user_avatar.h"
+#include "tests/support/stand_in_service.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace navro::ui;
+
+namespace {
+
+QByteArray pngBytes(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+bool waitForState(RoundedNetworkImage &image, RoundedNetworkImage::State state)
+{
+    return QTest::qWaitFor([&] { return image.state() == state; }, 10000);
+}
+
+QString posterUrl(int n)
+{
+    return QStringLiteral("https://api.navro.test/public/upload/poster/poster_%1.jpg").arg(n);
+}
+
+} // namespace
+
+class UiImagesTest : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    navro::platform::PluginRegistry m_registry;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_registry.setPreferences(
+            navro::platform::Preferences::open(m_dir.filePath("preferences.json")));
+        navro::platform::setRegistry(&m_registry);
+        navro::test::standIn();
+        navro::cache::ImageDiskStore::setInstance(
+            std::make_unique<navro::cache::ImageDiskStore>(m_dir.filePath("support")));
+        auto &memory = navro::cache::ImageMemoryCache::instance();
+        memory.setMaximumCount(300);
+        memory.setMaximumBytes(125829120);
+    }
+
+    void resolveMediaUrl_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected"); // "-" = no URL
+        const QString root = "https://root.example";
+        QTest::newRow("bare people file") << "face.jpg"
+                                          << "people" << root + "/public/upload/people/face.jpg";
+        QTest::newRow("avatar path, any case")
+            << "a/b/me.png"
+            << "  Avatar " << root + "/public/upload/avatar/me.png";
+        QTest::newRow("absolute stays") << "https://cdn.example/x.jpg"
+                                        << "people"
+                                        << "https://cdn.example/x.jpg";
+        QTest::newRow("post passes unchanged") << "uploads/p/1.jpg"
+                                               << "post"
+                                               << "uploads/p/1.jpg";
+        QTest::newRow("null") << "null"
+                              << "avatar"
+                              << "-";
+        QTest::newRow("undefined") << "undefined"
+                                   << "people"
+                                   << "-";
+        QTest::newRow("empty") << ""
+                               << "people"
+                               << "-";
+    }
+    void resolveMediaUrl()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
+        const auto url = navro::ui::resolveMediaUrl(path, kind, "https://root.example");
+        QCOMPARE(url.value_or("-"), expected);
+    }
+
+    void decodeSizes()
+    {
+        QCOMPARE(ResolvedImage::decodeSizeFor(300.0, 450.0), QSize(600, 900));
+        QCOMPARE(ResolvedImage::decodeSizeFor(20.0, 20.0), QSize(64, 64));
+        QCOMPARE(ResolvedImage::decodeSizeFor(std::nullopt, std::nullopt).width(), 800);
+        QCOMPARE(ResolvedImage::decodeSizeFor(std::numeric_limits<double>::infinity(), 9000.0),
+            QSize(800, 1200));
+        RoundedNetworkImage::Options o;
+        o.width = 200.0;
+        QCOMPARE(RoundedNetworkImage::decodeSizeFor(o), QSize(300, 450));
+        QCOMPARE(RoundedNetworkImage::decodeSizeFor({}), QSize(450, 675));
+        o.cacheWidth = 280;
+        o.cacheHeight = 160;
+        QCOMPARE(RoundedNetworkImage::decodeSizeFor(o), QSize(280, 160));
+
+        // Decoding covers the requested box, keeps the aspect and never upscales.
+        QCOMPARE(
+            ImageLoader::decode(pngBytes(1000, 1500), QSize(300, 450)).size(), QSize(300, 450));
+        QCOMPARE(
+            ImageLoader::decode(pngBytes(1000, 1000), QSize(600, 900)).size(), QSize(900, 900));
+        QCOMPARE(ImageLoader::decode(pngBytes(100, 150), QSize(300, 450)).size(), QSize(100, 150));
+        QCOMPARE(ImageLoader::decode(pngBytes(800, 400), QSize(200, 0)).size(), QSize(200, 100));
+        QVERIFY(ImageLoader::decode("not an image", QSize(10, 10)).isNull());
+    }
+
+    void memoryCacheBounds()
+    {
+        navro::cache::ImageMemoryCache cache;
+        cache.setMaximumCount(3);
+        cache.setMaximumBytes(qint64(4) * 100 * 100 * 4);
+        QImage small(100, 100, QImage::Format_RGB32);
+        for (int i = 0; i < 5; ++i)
+            cache.insert(QString::number(i), small);
+        QCOMPARE(cache.count(), 3);
+        QVERIFY(!cache.contains("0"));
+        QImage big(150, 150, QImage::Format_RGB32); // 90,000 bytes
+        cache.insert("big", big);
+        QVERIFY(cache.totalBytes() <= cache.maximumBytes());
+        QVERIFY(cache.contains("big"));
+    }
+
+    void loadsFromTheStandInThenFromCaches()
+    {
+        auto &loader = ImageLoader::instance();
+        navro::cache::ImageMemoryCache::instance().clear();
+        RoundedNetworkImage::Options o;
+        o.width = 150.0;
+        o.height = 225.0;
+        o.radius = 8;
+        const int before = loader.networkRequests();
+        RoundedNetworkImage image(posterUrl(1), o);
+        QVERIFY(image.state() == RoundedNetworkImage::State::Loading);
+        QVERIFY(waitForState(image, RoundedNetworkImage::State::Loaded));
+        QCOMPARE(loader.networkRequests(), before + 1);
+        QVERIFY(navro::cache::ImageDiskStore::instance()->lookup(posterUrl(1)).has_value());
+
+        RoundedNetworkImage again(posterUrl(1), o);
+        QVERIFY(waitForState(again, RoundedNetworkImage::State::Loaded));
+        QCOMPARE(loader.networkRequests(), before + 1); // memory
+
+        navro::cache::ImageMemoryCache::instance().clear();
+        const int diskBefore = loader.diskHits();
+        RoundedNetworkImage third(posterUrl(1), o);
+        QVERIFY(waitForState(third, RoundedNetworkImage::State::Loaded));
+        QCOMPARE(loader.networkRequests(), before + 1);
+        QCOMPARE(loader.diskHits(), diskBefore + 1);
+    }
+
+    void badUrlsShowTheBrokenImageBox_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("requested");
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("null") << QStringLiteral("null") << false;
+        QTest::newRow("missing") << QStringLiteral(
+            "https://api.navro.test/public/upload/poster/none.jpg")
+                                 << true;
+        QTest::newRow("not an image")
+            << QStringLiteral("https://api.navro.test/api/content/featured") << true;
+        QTest::newRow("relative") << QStringLiteral("public/upload/poster/poster_1.jpg") << false;
+    }
+    void badUrlsShowTheBrokenImageBox()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, requested);
+        const int before = ImageLoader::instance().networkRequests();
+        RoundedNetworkImage image(url, {});
+        QVERIFY(waitForState(image, RoundedNetworkImage::State::Failed));
+        QCOMPARE(ImageLoader::instance().networkRequests(), before + (requested ? 1 : 0));
+    }
+
+    void resolvedImageFallbacks()
+    {
+        ResolvedImage::Options o;
+        o.width = 100.0;
+        o.height = 50.0;
+        o.kind = "people";
+        ResolvedImage none("null", o);
+        QVERIFY(QTest::qWaitFor([&] { return none.isShowingFallback(); }, 2000));
+        QVERIFY(!none.resolvedUrl());
+        QVERIFY(ResolvedImage::isCacheDatabaseErrorText("SqfliteException(SQLITE_READONLY)"));
+        QVERIFY(ResolvedImage::isCacheDatabaseErrorText("code 1032"));
+        QVERIFY(!ResolvedImage::isCacheDatabaseErrorText("sqlite_readonly"));
+    }
+
+    void diskStorePrunesAndReportsDatabaseErrors()
+    {
+        QTemporaryDir dir;
+        {
+            navro::cache::ImageDiskStore store(dir.path(), 2);
+            QVERIFY(store.isOpen());
+            QCOMPARE(QFileInfo(store.databasePath()).fileName(),
+                QStringLiteral("libCachedImageData.db"));
+            for (int i = 0; i < 3; ++i) {
+                const QString url = QStringLiteral("https://x.example/%1.jpg").arg(i);
+                QFile f(store.filePathFor(url));
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write("bytes");
+                f.close();
+                store.record(url, 5, QDateTime());
+                QTest::qWait(2);
+            }
+            QCOMPARE(store.count(), 2);
+            QVERIFY(!store.lookup("https://x.example/0.jpg"));
+            QVERIFY(store.lookup("https://x.example/2.jpg"));
+        }
+        // A broken database asks for the repair of the next start; the store then acts empty.
+        QVERIFY(!m_registry.preferences().getBool("cache_db_needs_repair").value_or(false));
+        QTemporaryDir brokenDir;
+        {
+            QFile garbage(brokenDir.filePath("libCachedImageData.db"));
+            QVERIFY(garbage.open(QIODevice::WriteOnly));
+            garbage.write(QByteArray(4096, 'x'));
+        }
+        navro::cache::ImageDiskStore broken(brokenDir.path(), 2);
+        broken.record("https://x.example/9.jpg", 5, QDateTime());
+        QVERIFY(m_registry.preferences().getBool("cache_db_needs_repair").value_or(false));
+        QVERIFY(!broken.isOpen());
+        QVERIFY(!broken.lookup("https://x.example/9.jpg"));
+    }
+
+    void avatarAndDot()
+    {
+        UserAvatar::Options o;
+        o.avatar = QStringLiteral("default.png");
+        o.name = "  zed ";
+        o.size = 40;
+        o.online = true;
+        o.showStatus = true;
+        UserAvatar avatar(o);
+        QVERIFY(!avatar.imageUrl()); // the built-in resolver keeps only absolute addresses
+        QVERIFY(avatar.statusDot());
+        QCOMPARE(avatar.statusDot()->dotSize(), 11.2);
+        QCOMPARE(avatar.statusDot()->geometry().right(), 40);
+        QCOMPARE(OnlineStatusDot::sizeForAvatar(100), 14.0);
+        QCOMPARE(OnlineStatusDot(false, 8).ringWidth(), 1.6);
+
+        o.avatar = posterUrl(2);
+        o.showStatus = false;
+        UserAvatar remote(o);
+        QCOMPARE(remote.imageUrl().value_or(""), posterUrl(2));
+        QVERIFY(!remote.statusDot());
+        QVERIFY(!UserAvatar::initialsTile("", QSize(10, 10)).isNull());
+        QVERIFY(UserAvatar::initialsTile("x", QSize(0, 0)).isNull());
+    }
+};
+
+QTEST_MAIN(UiImagesTest)
+#include "test_ui_images.moc"
