@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <mutex>
@@ -35,11 +36,18 @@ struct Fault
     bool noData = false;
     bool truncate = false;
     bool drop = false;
+    // A canned answer (only through the admin endpoint): this body, with `status` (default 200)
+    // and the given content type, instead of the route's own answer.
+    std::optional<QByteArray> body;
+    QByteArray contentType = "application/json";
 
     // Parses the syntax above; nullopt (with a reason) when an item is unknown or malformed.
     static std::optional<Fault> parse(const QString &text, QString *problem = nullptr);
     // True when the fault answers by itself instead of letting the route run.
-    bool replacesAnswer() const { return status != 0 || html || empty || fail || noData || drop; }
+    bool replacesAnswer() const
+    {
+        return status != 0 || html || empty || fail || noData || drop || body.has_value();
+    }
 };
 
 // Faults planned per path: each applies to the next `count` requests of that path (0 = until

@@ -89,6 +89,12 @@ void answerWithFault(const Fault &fault, const httplib::Request &req, httplib::R
     const int status = fault.status != 0 ? fault.status : (fault.html ? 500 : 200);
     if (fault.retryAfter >= 0)
         res.set_header("Retry-After", std::to_string(fault.retryAfter));
+    if (fault.body) {
+        res.status = status;
+        res.set_content(
+            fault.body->constData(), size_t(fault.body->size()), fault.contentType.toStdString());
+        return;
+    }
     if (fault.empty) {
         res.status = status;
         res.set_content("", "application/json");

@@ -4,6 +4,8 @@
 #include "devservice/routes/routes.h"
 #include "devservice/service_context.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <httplib.h>
 
@@ -60,17 +62,45 @@ void revoke(ServiceContext &ctx, const httplib::Request &req, httplib::Response 
 }
 
 // {"path": "/api/content/featured", "fault": "status=503", "method": "GET", "count": 1}
+// or a canned answer: {"path": ..., "body": <text or JSON>, "status": 200,
+// "content_type": "application/json", "fault": "delay=500" (optional)}.
 void addFault(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
 {
-    const auto body
-        = ServiceContext::jsonBody(req, res, {QStringLiteral("path"), QStringLiteral("fault")});
+    const auto body = ServiceContext::jsonBody(req, res, {QStringLiteral("path")});
     if (!body)
         return;
     QString problem;
-    const auto fault = Fault::parse(body->value(QLatin1String("fault")).toString(), &problem);
+    const bool canned = body->contains(QLatin1String("body"));
+    const QString text = body->value(QLatin1String("fault")).toString();
+    auto fault
+        = text.isEmpty() && canned ? std::optional<Fault>(Fault {}) : Fault::parse(text, &problem);
     if (!fault) {
         ServiceContext::sendError(res, 400, QStringLiteral("invalid_fault"), problem);
         return;
+    }
+    if (canned) {
+        const QJsonValue value = body->value(QLatin1String("body"));
+        if (value.isString())
+            fault->body = value.toString().toUtf8();
+        else if (value.isObject())
+            fault->body = QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+        else if (value.isArray())
+            fault->body = QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+        else
+            fault->body = QJsonDocument(QJsonArray {value})
+                              .toJson(QJsonDocument::Compact)
+                              .mid(1)
+                              .chopped(1);
+        const int status = int(body->value(QLatin1String("status")).toInteger(200));
+        if (status < 100 || status > 599) {
+            ServiceContext::sendError(res, 400, QStringLiteral("invalid_fault"),
+                QStringLiteral("status must be 100..599"));
+            return;
+        }
+        fault->status = status;
+        fault->contentType = body->value(QLatin1String("content_type"))
+                                 .toString(QStringLiteral("application/json"))
+                                 .toUtf8();
     }
     ctx.faults().add(body->value(QLatin1String("method")).toString(),
         body->value(QLatin1String("path")).toString(), *fault,

@@ -36,6 +36,7 @@ private slots:
     void avatarUploadStoresAndServesTheImage();
     void faultsFromHeaderAndPlan_data();
     void faultsFromHeaderAndPlan();
+    void cannedAnswers();
 };
 
 void TestStandInAuth::profileNeedsAValidToken_data()
@@ -310,6 +311,31 @@ void TestStandInAuth::faultsFromHeaderAndPlan()
         HttpProbe::get(kProfile, HttpProbe::bearer(standIn().issueToken(StandInService::Alice)))
             .status,
         200);
+}
+
+void TestStandInAuth::cannedAnswers()
+{
+    // A token answer with a bad issued_at, exactly as planned, then the real endpoint again.
+    const QJsonObject odd {{QStringLiteral("access_token"), QStringLiteral("a")},
+        {QStringLiteral("refresh_token"), QStringLiteral("r")},
+        {QStringLiteral("expires_in"), QStringLiteral("3600")},
+        {QStringLiteral("issued_at"), QStringLiteral("yesterday")}};
+    standIn().setAnswer(QStringLiteral("/api/oauth/token"), 200, odd, 1, QStringLiteral("POST"));
+    const QList<QPair<QString, QString>> form {
+        {QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
+        {QStringLiteral("refresh_token"), QStringLiteral("nzrt_x")},
+        {QStringLiteral("client_id"), kClient}};
+    auto answer = HttpProbe::postForm(kToken, form);
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(answer.json(), odd);
+    QCOMPARE(HttpProbe::postForm(kToken, form).status, 400);
+    // Raw text with its own content type and status.
+    standIn().setRawAnswer(QStringLiteral("/api/auth/profile"), 502, QStringLiteral("{\"succ"),
+        QStringLiteral("text/plain"));
+    answer = HttpProbe::get(kProfile);
+    QCOMPARE(answer.status, 502);
+    QCOMPARE(answer.body, QByteArray("{\"succ"));
+    QCOMPARE(answer.header("Content-Type"), QByteArray("text/plain"));
 }
 
 QTEST_GUILESS_MAIN(TestStandInAuth)

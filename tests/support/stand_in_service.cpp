@@ -227,6 +227,24 @@ void StandInService::setFault(
             {QStringLiteral("count"), count}, {QStringLiteral("method"), method}});
 }
 
+void StandInService::setAnswer(
+    const QString &path, int status, const QJsonValue &body, int count, const QString &method)
+{
+    admin(QStringLiteral("/__admin/fault"),
+        {{QStringLiteral("path"), path}, {QStringLiteral("status"), status},
+            {QStringLiteral("body"), body}, {QStringLiteral("count"), count},
+            {QStringLiteral("method"), method}});
+}
+
+void StandInService::setRawAnswer(const QString &path, int status, const QString &body,
+    const QString &contentType, int count, const QString &method)
+{
+    admin(QStringLiteral("/__admin/fault"),
+        {{QStringLiteral("path"), path}, {QStringLiteral("status"), status},
+            {QStringLiteral("body"), body}, {QStringLiteral("content_type"), contentType},
+            {QStringLiteral("count"), count}, {QStringLiteral("method"), method}});
+}
+
 void StandInService::clearFaults()
 {
     call("DELETE", QStringLiteral("/__admin/fault"));

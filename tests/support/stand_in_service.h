@@ -45,6 +45,14 @@ public:
     void setFault(
         const QString &path, const QString &fault, int count = 1, const QString &method = {});
     void clearFaults();
+    // The next `count` requests of `path` get exactly this answer instead of the route's own
+    // (JSON body; a string value is sent as raw text). For shapes and types the seed never has.
+    void setAnswer(const QString &path, int status, const QJsonValue &body, int count = 1,
+        const QString &method = {});
+    // The same with any (UTF-8) body and content type, for example an HTML page or a truncated
+    // JSON text.
+    void setRawAnswer(const QString &path, int status, const QString &body,
+        const QString &contentType, int count = 1, const QString &method = {});
 
     // A bearer access token for a seeded user. A negative lifetime gives an already expired one.
     QString issueToken(qint64 userId, qint64 expiresInSeconds = 3600);
