@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -129,6 +130,22 @@ private slots:
         QCOMPARE(error.kind(), net::HttpError::Kind::Timeout);
         QCOMPARE(error.timeoutSeconds(), std::optional<int>(4));
         QVERIFY(timer.elapsed() < 1400); // 400 ms deadline
+    }
+
+    void connectionThatNeverOpensTimesOut()
+    {
+        // Accepts TCP connections but never answers the TLS handshake.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        const QUrl url(QStringLiteral("https://127.0.0.1:%1/x").arg(silent.serverPort()));
+        QElapsedTimer timer;
+        timer.start();
+        const auto outcome = run(net::send(net::HttpRequest::get(url), std::chrono::seconds(60)));
+        const auto error = failureOf<net::HttpError>(outcome.error);
+        QCOMPARE(error.kind(), net::HttpError::Kind::Socket);
+        QVERIFY(error.message().startsWith("HTTP connection timed out"));
+        // The 30 s connection limit (3 s here), well before the 60 s deadline (6 s).
+        QVERIFY(timer.elapsed() >= 2900 && timer.elapsed() < 5500);
     }
 
     // --- OAuth client -------------------------------------------------------------------------

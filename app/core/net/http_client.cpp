@@ -2,6 +2,7 @@
 
 #include "app/core/net/host_map.h"
 #include "app/core/net/refused_reply.h"
+#include "app/core/net/time_scale.h"
 
 #include <QNetworkReply>
 #include <QPointer>
@@ -28,7 +29,7 @@ void applyConnectTimeout(QNetworkReply *reply)
     QObject::connect(reply, &QNetworkReply::requestSent, timer, &QTimer::stop);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, &QTimer::stop);
     QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
-    timer->start(HttpClient::connectTimeoutMs);
+    timer->start(scaled(std::chrono::milliseconds(HttpClient::connectTimeoutMs)));
 }
 
 } // namespace
