@@ -15,6 +15,13 @@ function(navro_app_module target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${target} STATIC ${ARG_SOURCES})
   navro_target_defaults(${target})
+  # Folders pick up their sources by pattern. The code generators (moc) must run again when a
+  # file is added, which CMake 3.25 does not notice by itself: the list of sources is written to a
+  # file (rewritten only when it changes) that the generator step depends on.
+  set(source_list "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+  string(JOIN "\n" source_text ${ARG_SOURCES})
+  file(CONFIGURE OUTPUT "${source_list}" CONTENT "${source_text}")
+  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS "${source_list}")
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
   set_property(GLOBAL APPEND PROPERTY NAVRO_APP_MODULES ${target})
 endfunction()
