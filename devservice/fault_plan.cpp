@@ -68,11 +68,27 @@ void FaultPlan::clear()
 {
     std::lock_guard lock(m_mutex);
     m_entries.clear();
+    m_resends.clear();
 }
 
 std::optional<Fault> FaultPlan::take(const QString &method, const QString &path)
 {
     std::lock_guard lock(m_mutex);
+    // HTTP clients resend a request at once when its connection closes before any answer (Qt up
+    // to three times); a planned drop covers those resends too, so the caller sees the connection go.
+    const auto now = std::chrono::steady_clock::now();
+    for (qsizetype i = 0; i < m_resends.size(); ++i) {
+        const Resend &resend = m_resends.at(i);
+        if (now > resend.until) {
+            m_resends.removeAt(i--);
+        } else if (resend.method == method && resend.path == path) {
+            if (--m_resends[i].remaining == 0)
+                m_resends.removeAt(i);
+            Fault drop;
+            drop.drop = true;
+            return drop;
+        }
+    }
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         Entry &entry = m_entries[i];
         if (!entry.method.isEmpty() && entry.method != method)
@@ -83,6 +99,8 @@ std::optional<Fault> FaultPlan::take(const QString &method, const QString &path)
         if (!matches)
             continue;
         const Fault fault = entry.fault;
+        if (fault.drop)
+            m_resends.append(Resend {method, path, now + std::chrono::milliseconds(500), 3});
         if (entry.remaining > 0 && --entry.remaining == 0)
             m_entries.removeAt(i);
         return fault;

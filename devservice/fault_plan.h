@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <mutex>
 #include <optional>
 
@@ -22,7 +23,8 @@ namespace navro::devservice {
 //   nodata            answer 200 with {"success": true, "data": []}
 //   truncate          run the route, then send only the first half of its body and close the
 //                     connection (the Content-Length still announces the whole body)
-//   drop              close the connection without answering
+//   drop              close the connection without answering (a planned drop also drops the
+//                     client's immediate resends of the same request: three, within 500 ms)
 struct Fault
 {
     int delayMs = 0;
@@ -67,8 +69,16 @@ private:
         Fault fault;
         int remaining = 1; // 0 = unlimited
     };
+    struct Resend
+    {
+        QString method;
+        QString path;
+        std::chrono::steady_clock::time_point until;
+        int remaining = 3;
+    };
     std::mutex m_mutex;
     QList<Entry> m_entries;
+    QList<Resend> m_resends;
 };
 
 } // namespace navro::devservice

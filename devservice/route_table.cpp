@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <httplib.h>
 #include <memory>
 #include <openssl/ssl.h>
@@ -188,6 +189,10 @@ void RouteTable::run(const Route &route, const httplib::Request &req, httplib::R
         fault = m_context.faults().take(
             QString::fromStdString(req.method), QString::fromStdString(req.path));
     }
+    static const bool logRequests = qEnvironmentVariableIsSet("NAVRO_DEVSERVICE_LOG");
+    if (logRequests)
+        std::fprintf(stderr, "navro_devservice: %s %s%s\n", req.method.c_str(), req.path.c_str(),
+            fault ? " (fault)" : "");
     if (fault && fault->delayMs > 0)
         pause(fault->delayMs);
     if (fault && fault->replacesAnswer()) {

@@ -279,7 +279,7 @@ void TestStandInAuth::faultsFromHeaderAndPlan_data()
     QTest::newRow("too many") << "status=429,retry_after=7" << false << 429
                               << QByteArray("Too Many Requests")
                               << int(QNetworkReply::UnknownContentError) << QByteArray("{");
-    QTest::newRow("drop") << "drop" << false << 0 << QByteArray()
+    QTest::newRow("drop") << "drop" << true << 0 << QByteArray()
                           << int(QNetworkReply::RemoteHostClosedError) << QByteArray();
     QTest::newRow("truncate") << "truncate" << false << 200 << QByteArray("OK")
                               << int(QNetworkReply::RemoteHostClosedError)

@@ -8,8 +8,8 @@
 //
 // Faults: besides setFault(), a request may carry the header "X-Navro-Fault" with the same
 // syntax ("delay=2000", "status=503", "status=429,retry_after=7", "html", "empty", "fail",
-// "truncate", "drop"; items joined with ","). Qt resends an idempotent request once when the
-// connection closes before any answer, so plan a "drop" with count 2 (or use the header).
+// "truncate", "drop"; items joined with ","). A planned "drop" also drops the client's
+// immediate resends of the same request (Qt makes up to three), so the caller sees the failure.
 
 #include <QJsonObject>
 #include <QJsonValue>
