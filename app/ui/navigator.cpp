@@ -145,8 +145,13 @@ void Navigator::startTransition(Route *top, QWidget *topPage, QWidget *belowPage
     m_transition.active = true;
     m_transition.reverse = reverse;
     m_transition.route = top;
+    m_transition.flights = PosterHero::beginFlights(belowPage, topPage, this);
+    m_transition.flightCovered = belowPage;
+    m_transition.flightTop = topPage;
     m_transition.top = topPage->grab();
     m_transition.below = belowPage->grab();
+    if (!m_transition.flights.isEmpty())
+        PosterHero::endFlights(belowPage, topPage);
     m_transition.startMs = AnimationDriver::instance().now();
     m_transition.durationMs
         = reverse ? top->reverseTransitionDurationMs() : top->transitionDurationMs();
@@ -200,6 +205,7 @@ void Navigator::paintFrame(QPainter &painter, const QRect &area)
     const double screenWidth = window() ? window()->width() : area.width();
     m_transition.route->paintTransition(
         painter, area, m_transition.top, m_transition.below, m_transition.value, screenWidth);
+    PosterHero::paintFlights(painter, m_transition.flights, m_transition.value);
 }
 
 void Navigator::showOnly(QWidget *page)

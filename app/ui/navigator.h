@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/navigator_key.h"
+#include "app/ui/poster_hero.h"
 #include "app/ui/route.h"
 
 #include <QCoro/QCoroTask>
@@ -76,6 +77,9 @@ private:
         QPointer<QWidget> showAtEnd;
         QList<QPointer<Route>> removeAtEnd;
         double value = 0.0;
+        QList<PosterHero::Flight> flights;
+        QPointer<QWidget> flightCovered;
+        QPointer<QWidget> flightTop;
     };
 
     std::shared_ptr<NavigatorKey> m_key;

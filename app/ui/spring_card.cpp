@@ -1,0 +1,291 @@
+#include "app/ui/spring_card.h"
+
+#include "app/ui/icon_painter.h"
+#include "app/ui/motion_settings.h"
+#include "app/ui/poster_hero.h"
+#include "app/ui/rounded_network_image.h"
+#include "app/ui/scale_effect.h"
+#include "app/ui/spring_controller.h"
+#include "app/ui/style.h"
+
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace navro::ui {
+
+namespace {
+
+constexpr int textGap = 8;
+constexpr int textBlock = 62;
+
+// The placeholder of a poster: #111116 with a faint image-off icon.
+class PosterPlaceholder : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), style::imagePlaceholder);
+        IconPainter::paint(p, Icon::ImageOff,
+            QRectF((width() - 22) / 2.0, (height() - 22) / 2.0, 22, 22), style::whiteF(0.3));
+    }
+};
+
+void drawChip(QPainter &p, const QRectF &r)
+{
+    p.setPen(QPen(style::white(31), 1));
+    p.setBrush(QColor(0, 0, 0, 230));
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+}
+
+// The fade, the chips and the play button over the poster.
+class PosterOverlay : public QWidget
+{
+public:
+    PosterOverlay(
+        const SpringCard::Options &options, std::function<double()> hover, QWidget *parent)
+        : QWidget(parent)
+        , m_rank(options.rank)
+        , m_rating(options.rating)
+        , m_hover(std::move(hover))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient fade(0, height() * 0.6, 0, height());
+        fade.setColorAt(0, QColor(0, 0, 0, 0));
+        fade.setColorAt(1, QColor(0, 0, 0, 184));
+        p.fillRect(QRectF(0, height() * 0.6, width(), height() * 0.4 + 1), fade);
+
+        QFont f = font();
+        f.setPixelSize(11);
+        f.setWeight(QFont::Bold);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
+        p.setFont(f);
+        const QFontMetrics fm(f);
+        if (m_rank) {
+            const QString text = SpringCard::rankText(*m_rank);
+            const QRectF chip(
+                6, 6, std::max(24, fm.horizontalAdvance(text) + 10), std::max(20, fm.height() + 4));
+            drawChip(p, chip);
+            p.setPen(Qt::white);
+            p.drawText(chip, Qt::AlignCenter, text);
+        }
+        if (m_rating > 0) {
+            const QString text = QString::number(m_rating, 'f', 1);
+            const double w = 5 + 11 + 3 + fm.horizontalAdvance(text) + 5;
+            const QRectF chip(width() - 6 - w, 6, w, fm.height() + 4);
+            drawChip(p, chip);
+            IconPainter::paint(p, Icon::Star,
+                QRectF(chip.left() + 5, chip.center().y() - 5.5, 11, 11), QColor(0xFB, 0xBF, 0x24));
+            p.setPen(Qt::white);
+            p.drawText(chip.adjusted(5 + 11 + 3, 0, -5, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+        }
+        const double a = clampUnit(m_hover());
+        if (a > 0.001) {
+            p.setOpacity(a);
+            const QRectF button(width() / 2.0 - 23, height() / 2.0 - 23, 46, 46);
+            p.setPen(QPen(style::white(31), 1));
+            p.setBrush(QColor(0, 0, 0, 230));
+            p.drawEllipse(button);
+            IconPainter::paint(p, Icon::Play, button.adjusted(9, 9, -9, -9), Qt::white);
+        }
+    }
+
+private:
+    std::optional<int> m_rank;
+    double m_rating;
+    std::function<double()> m_hover;
+};
+
+QFont scaledFont(int px, int weight)
+{
+    QFont f;
+    f.setPixelSize(px);
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+} // namespace
+
+QString SpringCard::rankText(int rank)
+{
+    return rank <= 9 && rank >= 0 ? QStringLiteral("0") + QString::number(rank)
+                                  : QString::number(rank);
+}
+
+double SpringCard::posterHeightFor(
+    std::optional<double> width, double availableWidth, std::optional<double> availableHeight)
+{
+    if (width && std::isfinite(*width))
+        return *width * 1.5;
+    if (!availableHeight || !std::isfinite(*availableHeight))
+        return availableWidth * 1.5;
+    return std::max(0.0, *availableHeight - textGap - textBlock);
+}
+
+SpringCard::SpringCard(const Options &options, QWidget *parent)
+    : QWidget(parent)
+    , m_options(options)
+    , m_spring(new SpringController(0.0, this))
+{
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+
+    m_poster = new QWidget(this);
+    RoundedNetworkImage::Options io;
+    io.radius = 8;
+    io.cacheWidth = options.imageCacheWidth;
+    io.cacheHeight = options.imageCacheHeight;
+    m_image = new RoundedNetworkImage(QString(), io);
+    m_image->setPlaceholderView(new PosterPlaceholder);
+    m_image->setUrl(options.imageUrl);
+    QWidget *picture = m_image;
+    if (options.heroId)
+        picture = new PosterHero(*options.heroId, m_image, nullptr, 8.0);
+    auto *posterLayout = new QVBoxLayout(m_poster);
+    posterLayout->setContentsMargins(0, 0, 0, 0);
+    posterLayout->addWidget(picture);
+    m_overlay = new PosterOverlay(
+        options, [this]() { return hoverValue(); }, m_poster);
+    m_posterScale = new ScaleEffect(m_poster, ScaleEffect::Origin::TopCentre);
+    m_poster->setGraphicsEffect(m_posterScale);
+
+    m_title = new QLabel(options.title, this);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setWordWrap(true);
+    m_title->setFont(scaledFont(13, 600));
+    m_title->setStyleSheet(QStringLiteral("color: white;"));
+    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_subtitle = new QLabel(this);
+    m_subtitle->setTextFormat(Qt::PlainText);
+    m_subtitle->setFont(scaledFont(12, 400));
+    m_subtitle->setStyleSheet(QStringLiteral("color: rgba(255,255,255,140);"));
+    m_subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (options.trailing)
+        options.trailing->setParent(this);
+    connect(m_spring, &SpringController::valueChanged, this, &SpringCard::applyHover);
+    if (options.width)
+        setFixedWidth(
+            int(std::round(*options.width)) + options.padding.left() + options.padding.right());
+}
+
+QSize SpringCard::sizeHint() const
+{
+    const double w = m_options.width.value_or(150.0);
+    return QSize(int(w) + m_options.padding.left() + m_options.padding.right(),
+        int(w * 1.5) + textGap + textBlock + m_options.padding.top() + m_options.padding.bottom());
+}
+
+double SpringCard::hoverValue() const
+{
+    return m_spring->value();
+}
+
+void SpringCard::setHovered(bool hovered)
+{
+    m_spring->animateTo(hovered ? 1.0 : 0.0);
+    if (!animationsEnabled())
+        applyHover();
+}
+
+void SpringCard::applyHover()
+{
+    m_posterScale->setScale(1.0 + 0.045 * hoverValue());
+    m_overlay->update();
+    update();
+}
+
+QRect SpringCard::posterRect() const
+{
+    return m_poster->geometry();
+}
+
+void SpringCard::layoutParts()
+{
+    const QRect inner = rect().marginsRemoved(m_options.padding);
+    const double pw = m_options.width.value_or(inner.width());
+    const bool boundedHeight = minimumHeight() == maximumHeight() && maximumHeight() > 0;
+    const double ph = posterHeightFor(
+        m_options.width, pw, boundedHeight ? std::optional<double>(inner.height()) : std::nullopt);
+    m_poster->setGeometry(inner.left(), inner.top(), int(pw), int(std::round(ph)));
+    m_overlay->setGeometry(m_poster->rect());
+    int y = m_poster->geometry().bottom() + 1 + textGap;
+    const QFontMetrics tm(m_title->font());
+    const QString elided = tm.elidedText(m_options.title, Qt::ElideRight, int(pw) * 2 - 8);
+    const int lines = tm.boundingRect(QRect(0, 0, int(pw), 1000), Qt::TextWordWrap, elided).height()
+            > tm.lineSpacing() * 1.5
+        ? 2
+        : 1;
+    const QRect titleBox(inner.left(), y, int(pw), tm.lineSpacing() * lines);
+    m_title->setText(elided);
+    m_title->setGeometry(titleBox);
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    y += titleBox.height() + 2;
+    int subtitleWidth = int(pw);
+    if (m_options.trailing) {
+        const QSize t = m_options.trailing->sizeHint();
+        subtitleWidth -= t.width() + 8;
+        m_options.trailing->setGeometry(inner.left() + int(pw) - t.width(), y, t.width(),
+            std::min(t.height(), QFontMetrics(m_subtitle->font()).height()));
+    }
+    const QFontMetrics sm(m_subtitle->font());
+    m_subtitle->setText(
+        sm.elidedText(m_options.subtitle, Qt::ElideRight, std::max(0, subtitleWidth)));
+    m_subtitle->setGeometry(inner.left(), y, std::max(0, subtitleWidth), sm.height());
+}
+
+void SpringCard::resizeEvent(QResizeEvent *)
+{
+    layoutParts();
+}
+
+void SpringCard::paintEvent(QPaintEvent *)
+{
+    // The shadow behind the poster deepens with the hover value.
+    const double a = clampUnit(hoverValue());
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF poster = m_poster->geometry();
+    const double alpha = 0.2 + 0.2 * a;
+    const double blur = 10 + 14 * a;
+    const QRectF base = poster.translated(0, 3 + 7 * a).adjusted(-a, -a, a, a);
+    const int steps = 6;
+    p.setPen(Qt::NoPen);
+    for (int i = steps; i >= 1; --i) {
+        const double grow = blur / 2.0 * double(i) / steps;
+        p.setBrush(QColor(0, 0, 0, int(255 * alpha / steps * 1.4 * (1.0 - double(i - 1) / steps))));
+        p.drawRoundedRect(base.adjusted(-grow, -grow, grow, grow), 8 + grow, 8 + grow);
+    }
+}
+
+void SpringCard::enterEvent(QEnterEvent *)
+{
+    setHovered(true);
+}
+
+void SpringCard::leaveEvent(QEvent *)
+{
+    setHovered(false);
+}
+
+void SpringCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+        && m_options.onTap) {
+        auto tap = m_options.onTap;
+        tap();
+    }
+}
+
+} // namespace navro::ui
