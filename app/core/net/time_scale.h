@@ -4,7 +4,8 @@
 
 namespace navro::net {
 
-// Scale applied to every network deadline and retry wait of the core services. The application
+// Scale applied to every network deadline, the connection limit and the retry waits of the core
+// services. The application
 // always runs at 1.0; tests shrink it so that time-outs and back-off waits take milliseconds while
 // the reported limits keep their nominal values.
 double timeScale();
