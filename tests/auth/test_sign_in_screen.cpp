@@ -19,8 +19,10 @@
 #include "tests/support/run_task.h"
 #include "tests/support/stand_in_service.h"
 
+#include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QTest>
@@ -131,10 +133,7 @@ class SignInScreenTest : public QObject
         }
         auto pushed = m_navigator->push(SignInScreen::route(*m_session, std::move(flows)), false);
         Q_UNUSED(pushed);
-        auto *screen = qobject_cast<SignInScreen *>(m_navigator->currentRoute()->page());
-        if (screen)
-            screen->setFocus();
-        return screen;
+        return qobject_cast<SignInScreen *>(m_navigator->currentRoute()->page());
     }
 
 private slots:
@@ -167,6 +166,8 @@ private slots:
         Q_UNUSED(first);
         m_navigator->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_navigator.get()));
+        QApplication::setActiveWindow(m_navigator.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_navigator.get()));
     }
 
     void cleanup()
@@ -277,6 +278,11 @@ private slots:
             save(*m_navigator, QStringLiteral("sign-in-busy"));
         }
 
+        QElapsedTimer greeted;
+        connect(screen, &SignInScreen::stateChanged, this, [screen, &greeted] {
+            if (screen->completed() && !greeted.isValid())
+                greeted.start();
+        });
         flow->succeed(resultFor(username, email));
         QTRY_VERIFY(screen->completed());
         QCOMPARE(screen->successText(), std::optional<QString>(greeting));
@@ -297,10 +303,10 @@ private slots:
             save(*m_navigator, QStringLiteral("sign-in-greeting"));
         }
 
-        // Still open shortly before the delay has passed, closed after it.
-        QTest::qWait(SignInScreen::closeDelayMs / 2);
-        QCOMPARE(m_navigator->depth(), 2);
+        // The page closes once the delay has passed since the greeting.
         QTRY_COMPARE_WITH_TIMEOUT(m_navigator->depth(), 1, 2000);
+        QVERIFY2(greeted.elapsed() >= SignInScreen::closeDelayMs * 9 / 10,
+            qPrintable(QString::number(greeted.elapsed())));
         QVERIFY(runTask(std::move(opened)).ok());
         QTRY_VERIFY(!guard);
     }
@@ -414,6 +420,8 @@ private slots:
     void keysAndBackButton()
     {
         SignInScreen *screen = pushScreen(fakeFlows());
+        // The page takes the keyboard focus when it is shown.
+        QTRY_COMPARE(QApplication::focusWidget(), screen);
         QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
         QVERIFY(!screen->onKeyEvent(&other));
         QCOMPARE(m_navigator->depth(), 2);
