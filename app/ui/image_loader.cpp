@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <coroutine>
 #include <memory>
+#include <vector>
 
 namespace navro::ui {
 
@@ -63,6 +64,27 @@ QImage decodeFile(const QString &path, const QSize &decodeSize)
         return QImage();
     return ImageLoader::decode(file.readAll(), decodeSize);
 }
+
+} // namespace
+
+// One load in progress; later requests for the same picture and size wait for it.
+struct ImageLoader::InFlight
+{
+    bool done = false;
+    QImage image;
+    QString error;
+    std::vector<std::coroutine_handle<>> waiters;
+};
+
+namespace {
+
+struct InFlightAwaiter
+{
+    std::shared_ptr<ImageLoader::InFlight> flight;
+    bool await_ready() const noexcept;
+    void await_suspend(std::coroutine_handle<> h) noexcept;
+    void await_resume() const noexcept { }
+};
 
 } // namespace
 

@@ -2,11 +2,13 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace navro::ui {
@@ -50,8 +52,13 @@ public:
     int networkRequests() const { return m_networkRequests; }
     int diskHits() const { return m_diskHits; }
 
+    struct InFlight; // a load in progress (internal)
+
 private:
     ImageLoader() = default;
+    QCoro::Task<QImage> fetch(QUrl url, QSize decodeSize, bool useDiskCache,
+        std::function<void(qint64, qint64)> onProgress);
+    QHash<QString, std::shared_ptr<InFlight>> m_inFlight;
     int m_networkRequests = 0;
     int m_diskHits = 0;
 };

@@ -169,6 +169,20 @@ private slots:
         QCOMPARE(loader.diskHits(), diskBefore + 1);
     }
 
+    void concurrentLoadsShareOneRequest()
+    {
+        auto &loader = ImageLoader::instance();
+        const int before = loader.networkRequests();
+        RoundedNetworkImage::Options o;
+        o.width = 100.0;
+        o.height = 150.0;
+        RoundedNetworkImage a(posterUrl(7), o);
+        RoundedNetworkImage b(posterUrl(7), o);
+        QVERIFY(waitForState(a, RoundedNetworkImage::State::Loaded));
+        QVERIFY(waitForState(b, RoundedNetworkImage::State::Loaded));
+        QCOMPARE(loader.networkRequests(), before + 1);
+    }
+
     void badUrlsShowTheBrokenImageBox_data()
     {
         QTest::addColumn<QString>("url");
