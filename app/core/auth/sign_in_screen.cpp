@@ -258,7 +258,7 @@ QCoro::Task<void> SignInScreen::run(QPointer<SignInScreen> self, Provider provid
         if (!session)
             throw MessageError(QStringLiteral("Sign-in is not available"));
         co_await session->completeSignIn(result.user, result.token);
-        if (self && self->isOpen() && session->isAuthenticated())
+        if (self && self->isOpen() && session && session->isAuthenticated())
             self->showGreeting(provider, greetingName(*session));
 
         QTimer closeDelay;
