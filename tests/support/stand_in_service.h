@@ -5,10 +5,13 @@
 // QSslConfiguration::defaultConfiguration() and maps the configured service and provider hosts
 // (api.navro.test, auth.navro.test, stream.navro.test, ..., discord.com, googleapis hosts) onto it
 // with navro::net::HostMap, so the application's own HTTP client reaches it unchanged.
+// Linking navro_test_support also gives NAVRO_DEVSERVICE_EXE, NAVRO_DEVSERVICE_TLS_DIR and
+// NAVRO_DEVSERVICE_MEDIA_DIR as compile definitions (libmpv's "tls-ca-file" = caFile()).
 //
 // Faults: besides setFault(), a request may carry the header "X-Navro-Fault" with the same
-// syntax ("delay=2000", "status=503", "status=429,retry_after=7", "html", "empty", "fail",
-// "truncate", "drop"; items joined with ","). A planned "drop" also drops the client's
+// syntax ("delay=2000", "status=503", "status=429,retry_after=7", "error=invalid_grant",
+// "html", "empty", "fail", "nodata", "truncate", "drop"; items joined with ","; see
+// devservice/README.md). A planned "drop" also drops the client's
 // immediate resends of the same request (Qt makes up to three), so the caller sees the failure.
 
 #include <QJsonObject>
