@@ -23,6 +23,8 @@ SignInProviderButton::SignInProviderButton(Look look, std::function<void()> onTa
     setText(m_look.label);
     setAccessibleName(m_look.label);
     setCursor(Qt::PointingHandCursor);
+    // Reached with Tab; a click leaves the focus (and Escape) with the page.
+    setFocusPolicy(Qt::TabFocus);
     setFixedHeight(buttonHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QFont f = font();
