@@ -147,7 +147,57 @@ QImage ImageLoader::decode(const QByteArray &bytes, const QSize &decodeSize)
         image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
+bool InFlightAwaiter::await_ready() const noexcept
+{
+    return flight->done;
+}
+
+void InFlightAwaiter::await_suspend(std::coroutine_handle<> h) noexcept
+{
+    flight->waiters.push_back(h);
+}
+
 QCoro::Task<QImage> ImageLoader::load(
+    QUrl url, QSize decodeSize, bool useDiskCache, std::function<void(qint64, qint64)> onProgress)
+{
+    const QString key = memoryKey(url, decodeSize);
+    if (auto hit = cache::ImageMemoryCache::instance().find(key))
+        co_return *hit;
+    ImageLoader &self = instance();
+    std::shared_ptr<InFlight> existing;
+    if (!onProgress)
+        existing = self.m_inFlight.value(key);
+    if (existing) {
+        co_await InFlightAwaiter {existing};
+        if (existing->image.isNull())
+            throw ImageLoadError(existing->error);
+        co_return existing->image;
+    }
+    auto flight = std::make_shared<InFlight>();
+    if (!onProgress)
+        self.m_inFlight.insert(key, flight);
+    QImage image;
+    QString error;
+    try {
+        auto fetching = self.fetch(url, decodeSize, useDiskCache, onProgress);
+        image = co_await fetching;
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    flight->image = image;
+    flight->error = error;
+    flight->done = true;
+    if (self.m_inFlight.value(key) == flight)
+        self.m_inFlight.remove(key);
+    const auto waiters = std::exchange(flight->waiters, {});
+    for (auto waiter : waiters)
+        waiter.resume();
+    if (image.isNull())
+        throw ImageLoadError(error);
+    co_return image;
+}
+
+QCoro::Task<QImage> ImageLoader::fetch(
     QUrl url, QSize decodeSize, bool useDiskCache, std::function<void(qint64, qint64)> onProgress)
 {
     if (!url.isValid() || url.isRelative()
