@@ -9,6 +9,8 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
+#include <QUrl>
 #include <cmath>
 
 namespace navro::ui {
@@ -80,6 +82,7 @@ QSize RoundedNetworkImage::sizeHint() const
 void RoundedNetworkImage::setRadius(double radius)
 {
     m_options.radius = radius;
+    m_rendered = QPixmap();
     if (m_shimmer)
         m_shimmer->setRadius(radius);
     update();
@@ -108,6 +111,7 @@ void RoundedNetworkImage::setUrl(const QString &url)
     m_url = url;
     ++m_generation;
     m_pixmap = QPixmap();
+    m_rendered = QPixmap();
     m_error.clear();
     if (url.trimmed().isEmpty() || url == QLatin1String("null")) {
         m_error = QStringLiteral("No image URL");
@@ -131,6 +135,7 @@ void RoundedNetworkImage::start()
             return;
         }
         self->m_pixmap = QPixmap::fromImage(image);
+        self->m_rendered = QPixmap();
         self->m_loadedAt = AnimationDriver::instance().now();
         if (animationsEnabled() && !self->m_fadeTicker) {
             RoundedNetworkImage *me = self.data();
@@ -205,19 +210,44 @@ void RoundedNetworkImage::paintEvent(QPaintEvent *)
     const double t = m_fadeTicker
         ? std::clamp(double(AnimationDriver::instance().now() - m_loadedAt) / fadeInMs, 0.0, 1.0)
         : 1.0;
+    const qreal dpr = devicePixelRatioF();
+    // Fitted and clipped once per picture and size, shared by every view showing it.
+    const QString key = QStringLiteral("navro-picture-%1-%2x%3-%4-%5-%6")
+                            .arg(ImageLoader::memoryKey(QUrl(m_url), m_decodeSize))
+                            .arg(width())
+                            .arg(height())
+                            .arg(dpr)
+                            .arg(m_options.radius)
+                            .arg(int(m_options.fit));
+    if (m_rendered.isNull() || m_rendered.size() != size() * dpr) {
+        if (!QPixmapCache::find(key, &m_rendered)) {
+            m_rendered = QPixmap(size() * dpr);
+            m_rendered.setDevicePixelRatio(dpr);
+            m_rendered.fill(Qt::transparent);
+            QPainter r(&m_rendered);
+            r.setRenderHint(QPainter::Antialiasing);
+            r.setRenderHint(QPainter::SmoothPixmapTransform);
+            r.setClipPath(clip);
+            const QSizeF source = m_pixmap.deviceIndependentSize();
+            if (!source.isEmpty()) {
+                const double sx = width() / source.width();
+                const double sy = height() / source.height();
+                const double scale
+                    = m_options.fit == Fit::Cover ? std::max(sx, sy) : std::min(sx, sy);
+                const QSizeF drawn = source * scale;
+                const QRectF target((width() - drawn.width()) / 2, (height() - drawn.height()) / 2,
+                    drawn.width(), drawn.height());
+                r.drawPixmap(target, m_pixmap, QRectF(QPointF(0, 0), m_pixmap.size()));
+            }
+            r.end();
+            QPixmapCache::insert(key, m_rendered);
+        }
+    }
+    p.setClipping(false);
     if (t < 1.0)
-        p.fillRect(rect(), style::imagePlaceholder);
+        p.fillPath(clip, style::imagePlaceholder);
     p.setOpacity(t);
-    const QSizeF source = m_pixmap.deviceIndependentSize();
-    if (source.isEmpty())
-        return;
-    const double sx = width() / source.width();
-    const double sy = height() / source.height();
-    const double scale = m_options.fit == Fit::Cover ? std::max(sx, sy) : std::min(sx, sy);
-    const QSizeF drawn = source * scale;
-    const QRectF target((width() - drawn.width()) / 2, (height() - drawn.height()) / 2,
-        drawn.width(), drawn.height());
-    p.drawPixmap(target, m_pixmap, QRectF(QPointF(0, 0), m_pixmap.size()));
+    p.drawPixmap(0, 0, m_rendered);
 }
 
 } // namespace navro::ui

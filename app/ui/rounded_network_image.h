@@ -68,6 +68,7 @@ private:
     QSize m_decodeSize;
     State m_state = State::Loading;
     QPixmap m_pixmap;
+    QPixmap m_rendered; // the picture fitted and clipped at the current size
     QString m_error;
     quint64 m_generation = 0;
     qint64 m_loadedAt = -1;

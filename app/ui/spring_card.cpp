@@ -12,6 +12,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -252,21 +253,49 @@ void SpringCard::resizeEvent(QResizeEvent *)
 
 void SpringCard::paintEvent(QPaintEvent *)
 {
-    // The shadow behind the poster deepens with the hover value.
+    // The shadow behind the poster deepens with the hover value; at rest it is drawn from a
+    // cached picture.
     const double a = clampUnit(hoverValue());
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const QRectF poster = m_poster->geometry();
-    const double alpha = 0.2 + 0.2 * a;
-    const double blur = 10 + 14 * a;
-    const QRectF base = poster.translated(0, 3 + 7 * a).adjusted(-a, -a, a, a);
-    const int steps = 6;
-    p.setPen(Qt::NoPen);
-    for (int i = steps; i >= 1; --i) {
-        const double grow = blur / 2.0 * double(i) / steps;
-        p.setBrush(QColor(0, 0, 0, int(255 * alpha / steps * 1.4 * (1.0 - double(i - 1) / steps))));
-        p.drawRoundedRect(base.adjusted(-grow, -grow, grow, grow), 8 + grow, 8 + grow);
+    auto paintShadow = [](QPainter &sp, const QRectF &posterRect, double a) {
+        sp.setRenderHint(QPainter::Antialiasing);
+        const double alpha = 0.2 + 0.2 * a;
+        const double blur = 10 + 14 * a;
+        const QRectF base = posterRect.translated(0, 3 + 7 * a).adjusted(-a, -a, a, a);
+        const int steps = 6;
+        sp.setPen(Qt::NoPen);
+        for (int i = steps; i >= 1; --i) {
+            const double grow = blur / 2.0 * double(i) / steps;
+            sp.setBrush(
+                QColor(0, 0, 0, int(255 * alpha / steps * 1.4 * (1.0 - double(i - 1) / steps))));
+            sp.drawRoundedRect(base.adjusted(-grow, -grow, grow, grow), 8 + grow, 8 + grow);
+        }
+    };
+    if (a > 0.0) {
+        paintShadow(p, poster, a);
+        return;
     }
+    // Cards of one size share one cached rest shadow.
+    const qreal dpr = devicePixelRatioF();
+    const QString key
+        = QStringLiteral("navro-card-shadow-%1x%2-%3-%4")
+              .arg(width())
+              .arg(height())
+              .arg(dpr)
+              .arg(QString::number(poster.x()) + QLatin1Char(',') + QString::number(poster.y())
+                  + QLatin1Char(',') + QString::number(poster.width()) + QLatin1Char(',')
+                  + QString::number(poster.height()));
+    if (!QPixmapCache::find(key, &m_restShadow)) {
+        m_restShadow = QPixmap(size() * dpr);
+        m_restShadow.setDevicePixelRatio(dpr);
+        m_restShadow.fill(Qt::transparent);
+        QPainter sp(&m_restShadow);
+        paintShadow(sp, poster, 0.0);
+        sp.end();
+        QPixmapCache::insert(key, m_restShadow);
+    }
+    p.drawPixmap(0, 0, m_restShadow);
 }
 
 void SpringCard::enterEvent(QEnterEvent *)

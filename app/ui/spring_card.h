@@ -74,6 +74,7 @@ private:
     QWidget *m_overlay;
     QLabel *m_title;
     QLabel *m_subtitle;
+    QPixmap m_restShadow;
 };
 
 } // namespace navro::ui
