@@ -1,0 +1,412 @@
+#include "app/shell/account_drawer.h"
+
+#include "app/core/auth/auth_session.h"
+#include "app/core/common/detached.h"
+#include "app/shell/account_drawer_menu_item.h"
+#include "app/shell/app_providers.h"
+#include "app/shell/level_progress.h"
+#include "app/ui/navigator.h"
+#include "app/ui/shell_navigation.h"
+#include "app/ui/style.h"
+#include "app/ui/user_avatar.h"
+
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace navro::shell {
+
+namespace {
+
+constexpr int textColumnWidth = AccountDrawer::cardWidth - 2 * 18 - 42 - 14 - 28 - 8;
+
+// The round close button of the user card.
+class DrawerCloseButton : public QWidget
+{
+public:
+    explicit DrawerCloseButton(std::function<void()> onTap)
+        : m_onTap(std::move(onTap))
+    {
+        setFixedSize(28, 28);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ui::style::whiteF(0.06));
+        painter.drawEllipse(QRectF(rect()));
+        ShellIconPainter::paint(
+            painter, ShellIcon::Close, QRectF(6, 6, 16, 16), ui::style::whiteF(0.7));
+    }
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (rect().contains(event->position().toPoint()) && m_onTap)
+            m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+// The tappable user card.
+class UserCardArea : public QWidget
+{
+public:
+    explicit UserCardArea(std::function<void()> onTap)
+        : m_onTap(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (rect().contains(event->position().toPoint()) && m_onTap)
+            m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+// The 4 px level bar: faint track, accent fill.
+class LevelBar : public QWidget
+{
+public:
+    explicit LevelBar(double progress)
+        : m_progress(std::clamp(progress, 0.0, 1.0))
+    {
+        setFixedHeight(4);
+    }
+    double progress() const { return m_progress; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ui::style::whiteF(0.08));
+        painter.drawRoundedRect(QRectF(rect()), 3, 3);
+        if (m_progress <= 0.0)
+            return;
+        painter.setBrush(ui::style::accent);
+        painter.drawRoundedRect(QRectF(0, 0, width() * m_progress, height()), 3, 3);
+    }
+
+private:
+    double m_progress;
+};
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,18); border: none;"));
+    return line;
+}
+
+QLabel *label(const QString &text, int pixelSize, const QString &colour, bool bold, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setStyleSheet(QStringLiteral("background: transparent; border: none; color: %1;"
+                                    " font-size: %2px; font-weight: %3;")
+                         .arg(colour)
+                         .arg(pixelSize)
+                         .arg(bold ? 700 : 400));
+    return l;
+}
+
+QString elided(const QString &text, int pixelSize, bool bold, int width)
+{
+    QFont font;
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
+}
+
+} // namespace
+
+AccountDrawer::AccountDrawer(AppProviders &providers, ui::ShellNavigation &navigation,
+    const OverlayPlacement &placement, std::function<void()> closeAction, QWidget *window)
+    : QWidget(window)
+    , m_providers(providers)
+    , m_navigation(&navigation)
+    , m_placement(placement)
+    , m_closeAction(std::move(closeAction))
+{
+    setObjectName(QStringLiteral("accountDrawer"));
+    const AuthSession &session = providers.authSession();
+    m_signedIn = session.isAuthenticated();
+    const std::optional<User> user = m_signedIn ? session.state().user : std::nullopt;
+    m_name = user ? user->username : QStringLiteral("Guest User");
+    m_hint
+        = (user && !user->email.isEmpty()) ? user->email : QStringLiteral("Tap to sign in & sync");
+
+    m_card = new QFrame(this);
+    m_card->setObjectName(QStringLiteral("accountDrawerCard"));
+    m_card->setStyleSheet(
+        QStringLiteral("#accountDrawerCard { background: rgba(22,22,29,247); border: 1px solid"
+                       " rgba(255,255,255,23); border-radius: 18px; }"));
+    auto *shadow = new QGraphicsDropShadowEffect(m_card);
+    shadow->setBlurRadius(28);
+    shadow->setOffset(8, 4);
+    shadow->setColor(QColor(0, 0, 0, 115));
+    m_card->setGraphicsEffect(shadow);
+
+    auto *column = new QVBoxLayout(m_card);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+    buildUserCard(m_card);
+    column->addWidget(m_userCard);
+    column->addWidget(divider(m_card));
+
+    // The menu groups scroll in what height remains.
+    m_menuArea = new QScrollArea(m_card);
+    m_menuArea->setFrameShape(QFrame::NoFrame);
+    m_menuArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_menuArea->setWidgetResizable(true);
+    m_menuArea->setStyleSheet(QStringLiteral(
+        "QScrollArea { background: transparent; border: none; }"
+        "QScrollBar:vertical { background: transparent; width: 6px; margin: 4px 1px; }"
+        "QScrollBar::handle:vertical { background: rgba(255,255,255,40); border-radius: 2px;"
+        " min-height: 24px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"));
+    m_menuArea->viewport()->setAutoFillBackground(false);
+    m_menu = new QWidget;
+    m_menu->setAutoFillBackground(false);
+    m_menu->setAttribute(Qt::WA_TranslucentBackground);
+    auto *menuLayout = new QVBoxLayout(m_menu);
+    menuLayout->setContentsMargins(0, 8, 0, 8);
+    menuLayout->setSpacing(0);
+
+    struct Entry
+    {
+        ShellIcon icon;
+        const char *title;
+        const char *subtitle;
+        ShellDestination destination;
+        bool needsAccount;
+    };
+    const Entry activity[] = {
+        {ShellIcon::History, "Watch History", "Recently watched episodes & movies",
+            ShellDestination::watchHistory, true},
+        {ShellIcon::HeartOutline, "Liked Content", "Your favorite movies & series",
+            ShellDestination::likedContent, true},
+        {ShellIcon::Collections, "Collections", "Custom playlists & organized content",
+            ShellDestination::collections, true},
+        {ShellIcon::AddToQueue, "Request Content", "Submit anime & manga requests",
+            ShellDestination::contentRequests, true},
+    };
+    const Entry settings[] = {
+        {ShellIcon::Settings, "Settings", "App preferences, video & performance",
+            ShellDestination::settings, false},
+        {ShellIcon::Help, "Help & Support", "Get assistance, guides & FAQs", ShellDestination::help,
+            false},
+        {ShellIcon::ReportProblem, "Report & Suggest", "Submit bugs or feature requests",
+            ShellDestination::feedback, false},
+    };
+    auto addGroup = [&](const QString &title, const Entry *entries, int count) {
+        auto *groupTitle = label(title, 10, QStringLiteral("rgba(255,255,255,102)"), true, m_menu);
+        groupTitle->setContentsMargins(18, 12, 18, 6);
+        m_groupLabels.append(groupTitle);
+        menuLayout->addWidget(groupTitle);
+        for (int i = 0; i < count; ++i) {
+            const Entry entry = entries[i];
+            const ShellDestination target = (entry.needsAccount && !m_signedIn)
+                ? ShellDestination::signIn
+                : entry.destination;
+            auto *item = new AccountDrawerMenuItem(
+                entry.icon, QString::fromUtf8(entry.title), QString::fromUtf8(entry.subtitle),
+                [this, target] { openScreen(target); }, m_menu);
+            m_items.append(item);
+            menuLayout->addWidget(item);
+        }
+    };
+    addGroup(QStringLiteral("ACTIVITY"), activity, 4);
+    addGroup(QStringLiteral("APP SETTINGS"), settings, 3);
+    m_menuArea->setWidget(m_menu);
+    column->addWidget(m_menuArea, 1);
+
+    if (m_signedIn) {
+        m_footer = new QWidget(m_card);
+        auto *footer = new QVBoxLayout(m_footer);
+        footer->setContentsMargins(0, 0, 0, 0);
+        footer->setSpacing(0);
+        footer->addWidget(divider(m_footer));
+        auto *buttonRow = new QVBoxLayout;
+        buttonRow->setContentsMargins(10, 8, 10, 10);
+        m_signOut = new QPushButton(QStringLiteral("Sign Out"), m_footer);
+        m_signOut->setObjectName(QStringLiteral("signOutButton"));
+        m_signOut->setFixedHeight(38);
+        m_signOut->setCursor(Qt::PointingHandCursor);
+        m_signOut->setStyleSheet(QStringLiteral(
+            "#signOutButton { color: #EF4444; background: rgba(239,68,68,26);"
+            " border: 1px solid rgba(239,68,68,64); border-radius: 8px; font-size: 12.5px;"
+            " font-weight: 600; }"
+            "#signOutButton:hover { background: rgba(239,68,68,40); }"
+            "#signOutButton:pressed { background: rgba(239,68,68,56); }"));
+        connect(m_signOut, &QPushButton::clicked, this, &AccountDrawer::signOut);
+        buttonRow->addWidget(m_signOut);
+        footer->addLayout(buttonRow);
+        column->addWidget(m_footer);
+    }
+
+    if (window)
+        setGeometry(window->rect());
+    placeCard();
+}
+
+void AccountDrawer::buildUserCard(QWidget *parent)
+{
+    m_userCard = new UserCardArea([this] { openUserCard(); });
+    m_userCard->setParent(parent);
+    auto *outer = new QVBoxLayout(m_userCard);
+    outer->setContentsMargins(18, 18, 18, 18);
+    outer->setSpacing(0);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(0);
+    const AuthSession &session = m_providers.authSession();
+    const std::optional<User> user = m_signedIn ? session.state().user : std::nullopt;
+    ui::UserAvatar::Options options;
+    if (user) {
+        options.avatar = user->avatar;
+        options.seed = user->id;
+    }
+    options.name = m_name;
+    options.size = 42;
+    options.border = std::make_pair(2.0, ui::style::withAlphaF(ui::style::accent, 0.5));
+    auto *avatar = new ui::UserAvatar(options, m_userCard);
+    avatar->setFixedSize(42, 42);
+    avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(avatar);
+    row->addSpacing(14);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    texts->addStretch();
+    auto *name = label(
+        elided(m_name, 15, true, textColumnWidth), 15, QStringLiteral("white"), true, m_userCard);
+    name->setToolTip(QString());
+    auto *hint = label(elided(m_hint, 12, false, textColumnWidth), 12,
+        QStringLiteral("rgba(255,255,255,115)"), false, m_userCard);
+    texts->addWidget(name);
+    texts->addWidget(hint);
+    texts->addStretch();
+    row->addLayout(texts, 1);
+    row->addSpacing(8);
+    auto *closeButton = new DrawerCloseButton([this] { close(); });
+    closeButton->setParent(m_userCard);
+    row->addWidget(closeButton, 0, Qt::AlignVCenter);
+    outer->addLayout(row);
+
+    if (!m_signedIn || !user)
+        return;
+    const LevelProgress level = LevelProgress::fromXp(user->xp.value_or(0));
+    outer->addSpacing(12);
+    m_levelBox = new QFrame(m_userCard);
+    m_levelBox->setObjectName(QStringLiteral("levelBox"));
+    m_levelBox->setStyleSheet(QStringLiteral(
+        "#levelBox { background: transparent; border: 0.8px solid rgba(255,255,255,15);"
+        " border-radius: 10px; }"));
+    auto *box = new QVBoxLayout(m_levelBox);
+    box->setContentsMargins(10, 8, 10, 8);
+    box->setSpacing(6);
+    auto *figures = new QHBoxLayout;
+    figures->addWidget(label(QStringLiteral("Level ") + QString::number(level.level), 11,
+        QStringLiteral("#8B5CF6"), true, m_levelBox));
+    figures->addStretch();
+    figures->addWidget(label(QString::number(level.xpIntoLevel) + QStringLiteral(" / ")
+            + QString::number(level.levelSpan) + QStringLiteral(" XP"),
+        10, QStringLiteral("rgba(255,255,255,140)"), false, m_levelBox));
+    box->addLayout(figures);
+    auto *bar = new LevelBar(level.progress);
+    bar->setObjectName(QStringLiteral("levelBar"));
+    bar->setParent(m_levelBox);
+    box->addWidget(bar);
+    outer->addWidget(m_levelBox);
+}
+
+QStringList AccountDrawer::groupTitles() const
+{
+    QStringList titles;
+    for (QLabel *l : m_groupLabels)
+        titles.append(l->text());
+    return titles;
+}
+
+void AccountDrawer::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    hide();
+    if (m_closeAction)
+        m_closeAction();
+}
+
+void AccountDrawer::openScreen(ShellDestination destination)
+{
+    close();
+    QPointer<ui::ShellNavigation> navigation = m_navigation;
+    if (!navigation || !navigation->navigatorKey()->isMounted())
+        return;
+    if (ui::Route *route = ShellScreens::route(destination, m_providers))
+        detached(navigation->push(route));
+}
+
+void AccountDrawer::openUserCard()
+{
+    const bool signedIn = m_providers.authSession().isAuthenticated();
+    openScreen(signedIn ? ShellDestination::profile : ShellDestination::signIn);
+}
+
+void AccountDrawer::signOut()
+{
+    close();
+    detached(m_providers.authSession().signOut());
+}
+
+void AccountDrawer::mousePressEvent(QMouseEvent *event)
+{
+    // The backdrop: a tap outside the card closes the drawer.
+    if (!m_card->geometry().contains(event->position().toPoint())) {
+        event->accept();
+        close();
+    }
+}
+
+void AccountDrawer::resizeEvent(QResizeEvent *)
+{
+    placeCard();
+}
+
+void AccountDrawer::placeCard()
+{
+    // As short as the content allows, never taller than the greatest height; it grows upwards
+    // from its lower edge.
+    int natural = 2 + m_userCard->sizeHint().height() + 1 + m_menu->sizeHint().height();
+    if (m_footer)
+        natural += m_footer->sizeHint().height();
+    const int h = std::min(int(m_placement.maxHeight), natural);
+    const int bottomEdge = height() - int(m_placement.bottom);
+    m_card->setGeometry(int(m_placement.left), bottomEdge - h, cardWidth, h);
+}
+
+} // namespace navro::shell

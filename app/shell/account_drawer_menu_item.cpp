@@ -1,0 +1,117 @@
+#include "app/shell/account_drawer_menu_item.h"
+
+#include "app/ui/style.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+namespace navro::shell {
+
+AccountDrawerMenuItem::AccountDrawerMenuItem(ShellIcon icon, const QString &title,
+    const QString &subtitle, std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent)
+    , m_icon(icon)
+    , m_title(title)
+    , m_subtitle(subtitle)
+    , m_onTap(std::move(onTap))
+    , m_animation(new QVariantAnimation(this))
+{
+    setFixedHeight(52);
+    setCursor(Qt::PointingHandCursor);
+    setMouseTracking(true);
+    m_animation->setDuration(150);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_hoverValue = v.toDouble();
+        update();
+    });
+}
+
+void AccountDrawerMenuItem::setHovered(bool hovered)
+{
+    if (m_hovered == hovered)
+        return;
+    m_hovered = hovered;
+    m_animation->stop();
+    m_animation->setStartValue(m_hoverValue);
+    m_animation->setEndValue(hovered ? 1.0 : 0.0);
+    m_animation->start();
+    update();
+}
+
+void AccountDrawerMenuItem::click()
+{
+    if (m_onTap)
+        m_onTap();
+}
+
+void AccountDrawerMenuItem::enterEvent(QEnterEvent *)
+{
+    setHovered(true);
+}
+
+void AccountDrawerMenuItem::leaveEvent(QEvent *)
+{
+    setHovered(false);
+}
+
+void AccountDrawerMenuItem::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        click();
+}
+
+void AccountDrawerMenuItem::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The row sits 10 px in from the card's sides, 2 px of space above and below.
+    const QRectF row = QRectF(rect()).adjusted(10, 2, -10, -2);
+    if (m_hoverValue > 0.0) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ui::style::whiteF(0.05 * m_hoverValue));
+        painter.drawRoundedRect(row, 10, 10);
+    }
+    const QRectF content = row.adjusted(10, 8, -10, -8);
+    const QRectF iconBox(content.left(), content.center().y() - 16, 32, 32);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(
+        m_hovered ? ui::style::withAlphaF(ui::style::accent, 0.18) : QColor(0x22, 0x22, 0x2A));
+    painter.drawRoundedRect(iconBox, 8, 8);
+    const QRectF glyph(iconBox.center().x() - 8.5, iconBox.center().y() - 8.5, 17, 17);
+    ShellIconPainter::paint(
+        painter, m_icon, glyph, m_hovered ? ui::style::accent : ui::style::whiteF(0.60));
+
+    const double textLeft = iconBox.right() + 12;
+    const double chevronSize = 15;
+    const QRectF chevron(content.right() - chevronSize, content.center().y() - chevronSize / 2,
+        chevronSize, chevronSize);
+    const double textWidth = chevron.left() - 6 - textLeft;
+
+    QFont titleFont = font();
+    titleFont.setPixelSize(13);
+    titleFont.setWeight(QFont::Medium);
+    QFont subtitleFont = font();
+    // 10.5 logical pixels (points are 3/4 of a pixel at 96 dpi).
+    subtitleFont.setPointSizeF(10.5 * 0.75);
+    const QFontMetricsF titleMetrics(titleFont);
+    const QFontMetricsF subtitleMetrics(subtitleFont);
+    const double blockHeight = titleMetrics.height() + 1 + subtitleMetrics.height();
+    const double top = content.center().y() - blockHeight / 2;
+
+    painter.setFont(titleFont);
+    painter.setPen(m_hovered ? QColor(Qt::white) : ui::style::whiteF(0.85));
+    painter.drawText(QRectF(textLeft, top, textWidth, titleMetrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        titleMetrics.elidedText(m_title, Qt::ElideRight, textWidth));
+    painter.setFont(subtitleFont);
+    painter.setPen(ui::style::whiteF(0.45));
+    painter.drawText(
+        QRectF(textLeft, top + titleMetrics.height() + 1, textWidth, subtitleMetrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, textWidth));
+    ShellIconPainter::paint(painter, ShellIcon::ChevronRight, chevron,
+        m_hovered ? ui::style::whiteF(0.7) : ui::style::whiteF(0.3));
+}
+
+} // namespace navro::shell

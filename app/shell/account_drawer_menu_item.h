@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/shell/shell_icon_painter.h"
+
+#include <QWidget>
+#include <functional>
+
+class QVariantAnimation;
+
+namespace navro::shell {
+
+// One row of the account drawer: an icon box, the title over the subtitle, and a chevron. Hover
+// fades in a faint rounded background (150 ms) and turns the icon and its box to the accent.
+class AccountDrawerMenuItem : public QWidget
+{
+    Q_OBJECT
+public:
+    AccountDrawerMenuItem(ShellIcon icon, const QString &title, const QString &subtitle,
+        std::function<void()> onTap, QWidget *parent = nullptr);
+
+    QString title() const { return m_title; }
+    QString subtitle() const { return m_subtitle; }
+    bool isHovered() const { return m_hovered; }
+    void setHovered(bool hovered);
+    void click();
+
+    QSize sizeHint() const override { return QSize(286, 52); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    ShellIcon m_icon;
+    QString m_title;
+    QString m_subtitle;
+    std::function<void()> m_onTap;
+    bool m_hovered = false;
+    double m_hoverValue = 0.0;
+    QVariantAnimation *m_animation;
+};
+
+} // namespace navro::shell

@@ -1,0 +1,52 @@
+#include "app/shell/app_theme.h"
+
+#include "app/ui/style.h"
+
+#include <QToolTip>
+#include <QWidget>
+
+namespace navro::shell {
+
+QPalette AppTheme::palette()
+{
+    QPalette p;
+    const QColor surface(0x0E, 0x0E, 0x14);
+    const QColor base(0x14, 0x14, 0x1A);
+    const QColor text(Qt::white);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Window, ui::style::windowBackground);
+        p.setColor(group, QPalette::WindowText, text);
+        p.setColor(group, QPalette::Base, base);
+        p.setColor(group, QPalette::AlternateBase, surface);
+        p.setColor(group, QPalette::Text, text);
+        p.setColor(group, QPalette::Button, surface);
+        p.setColor(group, QPalette::ButtonText, text);
+        p.setColor(group, QPalette::Highlight, ui::style::accent);
+        p.setColor(group, QPalette::HighlightedText, Qt::white);
+        p.setColor(group, QPalette::Link, ui::style::accent);
+        p.setColor(group, QPalette::PlaceholderText, ui::style::whiteF(0.4));
+        p.setColor(group, QPalette::ToolTipBase, QColor(0x16, 0x16, 0x1D));
+        p.setColor(group, QPalette::ToolTipText, text);
+        p.setColor(group, QPalette::BrightText, error);
+        p.setColor(group, QPalette::Mid, ui::style::whiteF(0.08));
+        p.setColor(group, QPalette::Dark, QColor(0x05, 0x05, 0x07));
+    }
+    p.setColor(QPalette::Disabled, QPalette::WindowText, ui::style::whiteF(0.38));
+    p.setColor(QPalette::Disabled, QPalette::Text, ui::style::whiteF(0.38));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, ui::style::whiteF(0.38));
+    p.setColor(QPalette::Disabled, QPalette::Window, ui::style::windowBackground);
+    p.setColor(QPalette::Disabled, QPalette::Base, base);
+    p.setColor(QPalette::Disabled, QPalette::Button, surface);
+    return p;
+}
+
+void AppTheme::apply(QWidget *w)
+{
+    if (!w)
+        return;
+    w->setPalette(palette());
+    w->setAutoFillBackground(true);
+    QToolTip::setPalette(palette());
+}
+
+} // namespace navro::shell

@@ -1,0 +1,70 @@
+#include "app/shell/notifications_panel.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace navro::shell {
+
+NotificationsPanel::NotificationsPanel(const ShellScreens::PanelArgs &args, QWidget *window)
+    : QWidget(window)
+    , m_args(args)
+    , m_card(new QFrame(this))
+{
+    m_card->setObjectName(QStringLiteral("notificationsPanelCard"));
+    m_card->setStyleSheet(
+        QStringLiteral("#notificationsPanelCard { background: rgba(22,22,29,247);"
+                       " border: 1px solid rgba(255,255,255,23); border-radius: 18px; }"
+                       "QLabel { background: transparent; border: none; }"));
+    auto *layout = new QVBoxLayout(m_card);
+    layout->setContentsMargins(18, 16, 18, 16);
+    layout->setSpacing(10);
+    auto *title = new QLabel(QStringLiteral("Notifications"), m_card);
+    title->setStyleSheet(QStringLiteral("color: white; font-size: 15px; font-weight: 700;"));
+    auto *empty = new QLabel(QStringLiteral("You're all caught up."), m_card);
+    empty->setStyleSheet(QStringLiteral("color: rgba(255,255,255,115); font-size: 12px;"));
+    auto *seeAll = new QPushButton(QStringLiteral("See all"), m_card);
+    seeAll->setCursor(Qt::PointingHandCursor);
+    seeAll->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #8B5CF6; background: transparent; border: none; font-size: 12px;"
+        " font-weight: 600; text-align: right; }"));
+    connect(seeAll, &QPushButton::clicked, this, [this] {
+        if (m_args.seeAll)
+            m_args.seeAll();
+    });
+    layout->addWidget(title);
+    layout->addWidget(empty);
+    layout->addWidget(seeAll, 0, Qt::AlignRight);
+    if (window)
+        setGeometry(window->rect());
+}
+
+QRect NotificationsPanel::cardGeometry() const
+{
+    return m_card->geometry();
+}
+
+void NotificationsPanel::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_card->geometry().contains(event->position().toPoint()) && m_args.close) {
+        event->accept();
+        m_args.close();
+    }
+}
+
+void NotificationsPanel::resizeEvent(QResizeEvent *)
+{
+    placeCard();
+}
+
+void NotificationsPanel::placeCard()
+{
+    const int w = 380;
+    const int h = qMin(int(m_args.maxHeight), m_card->sizeHint().height());
+    const int bottomEdge = height() - int(m_args.bottom);
+    m_card->setGeometry(int(m_args.left), bottomEdge - h, w, h);
+}
+
+} // namespace navro::shell

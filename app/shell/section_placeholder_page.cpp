@@ -1,0 +1,29 @@
+#include "app/shell/section_placeholder_page.h"
+
+#include "app/ui/style.h"
+
+#include <QPainter>
+
+namespace navro::shell {
+
+SectionPlaceholderPage::SectionPlaceholderPage(const QString &name, QWidget *parent)
+    : QWidget(parent)
+    , m_name(name)
+{
+    setObjectName(name);
+}
+
+void SectionPlaceholderPage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont title = font();
+    title.setPixelSize(28);
+    title.setBold(true);
+    painter.setFont(title);
+    painter.setPen(Qt::white);
+    const QRect area = rect().adjusted(32, 28, -32, -28);
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignTop, m_name);
+}
+
+} // namespace navro::shell

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/core/auth/auth_session.h"
+
+#include <optional>
+
+namespace navro::shell {
+
+// What the rail shows of the session: signed in or not, and the user. The rail rebuilds the
+// parts that depend on it only when it changes; besides the user's identity, a new avatar or new
+// experience points count as a change, so the avatar and the level never go stale.
+struct SidebarAuthView
+{
+    bool signedIn = false;
+    std::optional<User> user;
+
+    static SidebarAuthView of(const AuthSession &session)
+    {
+        return {session.isAuthenticated(), session.state().user};
+    }
+
+    bool operator==(const SidebarAuthView &other) const
+    {
+        if (signedIn != other.signedIn || user.has_value() != other.user.has_value())
+            return false;
+        if (!user)
+            return true;
+        return *user == *other.user && user->avatar == other.user->avatar
+            && user->xp == other.user->xp;
+    }
+};
+
+} // namespace navro::shell
