@@ -43,8 +43,9 @@ public:
         return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
-    // The top-level window with this title, if there is one.
-    std::optional<WindowState> find(const QString &name)
+    // The top-level window with this title, if there is one; with a process id, only that
+    // process's window (other tests may show windows with the same title on this display).
+    std::optional<WindowState> find(const QString &name, qint64 pid = 0)
     {
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
         std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
@@ -53,7 +54,7 @@ public:
             return std::nullopt;
         const xcb_window_t *children = xcb_query_tree_children(tree.get());
         for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-            if (windowName(children[i]) != name)
+            if (windowName(children[i]) != name || (pid && windowPid(children[i]) != pid))
                 continue;
             WindowState state;
             state.id = children[i];
@@ -89,6 +90,17 @@ public:
     }
 
 private:
+    qint64 windowPid(xcb_window_t window)
+    {
+        auto cookie = xcb_get_property(
+            m_connection, 0, window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1);
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
+            xcb_get_property_reply(m_connection, cookie, nullptr), &free);
+        if (!reply || xcb_get_property_value_length(reply.get()) != 4)
+            return 0;
+        return *static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+    }
+
     QString windowName(xcb_window_t window)
     {
         auto cookie = xcb_get_property(
@@ -153,7 +165,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 20000 && program.state() == QProcess::Running) {
-            window = display.find(title);
+            window = display.find(title, program.processId());
             if (window && !window->viewable)
                 seenHidden = true;
             if (window && window->viewable)
@@ -181,14 +193,15 @@ private slots:
         QProcess program;
         program.setProcessEnvironment(environment());
         program.start(copy, {});
+        QVERIFY(program.waitForStarted());
+        const qint64 pid = program.processId();
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitCode(), 1);
         const QStringList lines = errorLines(program);
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.first().startsWith(QLatin1String("navro_app: ")));
         QVERIFY(lines.first().contains(QLatin1String("data/app.so")));
-        XDisplay display;
-        QVERIFY(!display.find(title)); // nothing was left on screen
+        QVERIFY(!XDisplay().find(title, pid)); // nothing was left on screen
     }
 
     void unloadableApplicationLibraryEndsWithOneLine()
