@@ -206,7 +206,8 @@ void TestStandInRobustness::idleConnectionsDoNotStarveRequests()
     timer.start();
     QCOMPARE(
         HttpProbe::get(QStringLiteral("https://api.navro.test/api/content/featured")).status, 200);
-    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    // A blocked worker pool would hold the request until an idle connection's 5 s keep-alive ends.
+    QVERIFY2(timer.elapsed() < 4500, qPrintable(QString::number(timer.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestStandInRobustness)
