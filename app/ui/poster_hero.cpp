@@ -39,6 +39,14 @@ void setHeroesHidden(QWidget *page, bool hidden)
     }
 }
 
+// Where w's top left corner lies in root (which need not be one of w's ancestors).
+QPointF placeIn(QWidget *w, QWidget *root)
+{
+    if (root->isAncestorOf(w))
+        return w->mapTo(root, QPoint(0, 0));
+    return root->mapFromGlobal(w->mapToGlobal(QPoint(0, 0)));
+}
+
 } // namespace
 
 PosterHero::PosterHero(int id, QWidget *child, QWidget *parent, std::optional<double> heroRadius)
@@ -68,8 +76,8 @@ QList<PosterHero::Flight> PosterHero::beginFlights(QWidget *covered, QWidget *to
             continue;
         Flight f;
         f.tag = to->tag();
-        f.from = QRectF(from->mapTo(root, QPoint(0, 0)), QSizeF(from->size()));
-        f.to = QRectF(to->mapTo(root, QPoint(0, 0)), QSizeF(to->size()));
+        f.from = QRectF(placeIn(from, root), QSizeF(from->size()));
+        f.to = QRectF(placeIn(to, root), QSizeF(to->size()));
         f.fromRadius = from->heroRadius().value_or(10.0);
         f.toRadius = to->heroRadius().value_or(0.0);
         f.picture = to->grab();

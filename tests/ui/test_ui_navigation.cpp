@@ -3,6 +3,7 @@
 #include "app/ui/motion_settings.h"
 #include "app/ui/navigator.h"
 #include "app/ui/page_transition.h"
+#include "app/ui/poster_hero.h"
 #include "app/ui/shell_navigation.h"
 #include "app/ui/windows_page_route.h"
 #include "tests/support/run_task.h"
@@ -131,6 +132,38 @@ private slots:
         auto outcome = navro::test::runTask(std::move(pending));
         QVERIFY(outcome.ok());
         QVERIFY(!outcome.get().isValid());
+    }
+
+    void posterFlightsBetweenPages()
+    {
+        QWidget covered;
+        covered.resize(800, 600);
+        auto *small = new PosterHero(5, new QLabel("p"), &covered, 8.0);
+        small->setGeometry(20, 40, 100, 150);
+        auto *other = new PosterHero(6, new QLabel("q"), &covered);
+        other->setGeometry(200, 40, 100, 150);
+        QWidget top;
+        top.resize(800, 600);
+        auto *big = new PosterHero(5, new QLabel("P"), &top);
+        big->setGeometry(300, 100, 240, 360);
+        covered.show();
+        top.show();
+        auto flights = PosterHero::beginFlights(&covered, &top, &covered);
+        QCOMPARE(flights.size(), 1); // only the matching tag flies
+        QCOMPARE(flights[0].tag, QStringLiteral("poster-5"));
+        QCOMPARE(flights[0].fromRadius, 8.0);
+        QCOMPARE(flights[0].toRadius, 0.0); // the destination has no hero radius
+        QVERIFY(small->graphicsEffect()); // hidden from snapshots during the flight
+        PosterHero::endFlights(&covered, &top);
+        QVERIFY(!small->graphicsEffect());
+        QCOMPARE(PosterHero::flightRect(flights[0], 0.0, false), QRectF(20, 40, 100, 150));
+        QCOMPARE(PosterHero::flightRect(flights[0], 1.0, false), QRectF(300, 100, 240, 360));
+        QCOMPARE(PosterHero::flightRect(flights[0], 1.0, true), QRectF(300, 100, 240, 360));
+        // Along the spring the poster overshoots its place before settling.
+        bool overshoot = false;
+        for (int i = 1; i < 100; ++i)
+            overshoot |= PosterHero::flightRect(flights[0], i / 100.0, false).width() > 240.0;
+        QVERIFY(overshoot);
     }
 
     void shellNavigation()
