@@ -114,6 +114,20 @@ private slots:
         QVERIFY(driver.isIdle());
     }
 
+    void realClockRunsAndGoesIdle()
+    {
+        auto &driver = AnimationDriver::instance();
+        driver.setManualClock(false);
+        SpringController controller(0.0);
+        bool fired = false;
+        driver.schedule(50, this, [&] { fired = true; });
+        controller.animateTo(1.0);
+        QVERIFY(QTest::qWaitFor([&] { return fired && !controller.isAnimating(); }, 3000));
+        QCOMPARE(controller.value(), 1.0);
+        QVERIFY(driver.isIdle());
+        driver.setManualClock(true);
+    }
+
     void clampUnitTable()
     {
         QCOMPARE(clampUnit(-0.5), 0.0);
