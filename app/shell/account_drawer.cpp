@@ -173,6 +173,8 @@ AccountDrawer::AccountDrawer(AppProviders &providers, ui::ShellNavigation &navig
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
     buildUserCard(m_card);
+    // The user card keeps its height; the menu takes what remains.
+    m_userCard->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column->addWidget(m_userCard);
     column->addWidget(divider(m_card));
 
@@ -241,6 +243,7 @@ AccountDrawer::AccountDrawer(AppProviders &providers, ui::ShellNavigation &navig
     addGroup(QStringLiteral("ACTIVITY"), activity, 4);
     addGroup(QStringLiteral("APP SETTINGS"), settings, 3);
     m_menuArea->setWidget(m_menu);
+    m_menuArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     column->addWidget(m_menuArea, 1);
 
     if (m_signedIn) {
@@ -264,6 +267,7 @@ AccountDrawer::AccountDrawer(AppProviders &providers, ui::ShellNavigation &navig
         connect(m_signOut, &QPushButton::clicked, this, &AccountDrawer::signOut);
         buttonRow->addWidget(m_signOut);
         footer->addLayout(buttonRow);
+        m_footer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         column->addWidget(m_footer);
     }
 
@@ -399,9 +403,14 @@ void AccountDrawer::resizeEvent(QResizeEvent *)
 
 void AccountDrawer::placeCard()
 {
+    // Styled texts take their size once polished.
+    m_card->ensurePolished();
     // As short as the content allows, never taller than the greatest height; it grows upwards
     // from its lower edge.
-    int natural = 2 + m_userCard->sizeHint().height() + 1 + m_menu->sizeHint().height();
+    int natural = m_card->contentsMargins().top() + m_card->contentsMargins().bottom()
+        + m_card->layout()->contentsMargins().top() + m_card->layout()->contentsMargins().bottom()
+        + m_userCard->sizeHint().height() + 1 + m_menu->sizeHint().height()
+        + 2 * m_menuArea->frameWidth();
     if (m_footer)
         natural += m_footer->sizeHint().height();
     const int h = std::min(int(m_placement.maxHeight), natural);

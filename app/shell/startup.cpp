@@ -51,6 +51,7 @@ void runApplicationMain(StartupSteps steps)
 
 QCoro::Task<void> startApplication(StartupSteps steps)
 {
+    installBuildHostMap();
     installGlobalErrorFilter();
     detached(checkAndRepairOnStartup());
 
@@ -75,6 +76,15 @@ QCoro::Task<void> startApplication(StartupSteps steps)
     }
 
     windowManager.setRootView(steps.createRootView());
+}
+
+void installBuildHostMap(const QMap<QString, QUrl> &entries, net::HostMap &map)
+{
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
+        const QUrl probe(QStringLiteral("https://") + it.key() + QStringLiteral("/"));
+        if (map.apply(probe) == probe)
+            map.map(it.key(), it.value());
+    }
 }
 
 void showStartupFailure(const QString &text)

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "app/core/config/app_env.h"
+#include "app/core/net/host_map.h"
+
 #include <QCoro/QCoroTask>
+#include <QMap>
 #include <QString>
+#include <QUrl>
 #include <functional>
 
 class QWidget;
@@ -30,11 +35,17 @@ struct StartupSteps
 // loop.
 void runApplicationMain(StartupSteps steps = StartupSteps::defaults());
 
-// Start-up, in order: the global error filter; the cache repair (not awaited); window
+// Start-up, in order: the build's host map (before anything reaches the network); the global
+// error filter; the cache repair (not awaited); window
 // management (awaited); the configuration check; the image cache limits; the video engine;
 // then the root view goes into the window. A configuration error or a video engine failure ends
 // start-up through reportFatalError.
 QCoro::Task<void> startApplication(StartupSteps steps);
+
+// Points each host of `entries` (the build's host map) at its target in `map`. A host that is
+// already mapped keeps its target: a test's stand-in, mapped at run time, wins over the build.
+void installBuildHostMap(const QMap<QString, QUrl> &entries = AppEnv::buildHostMap(),
+    net::HostMap &map = net::HostMap::instance());
 
 // The product's reportFatalError: an error dialog with the text, then exit code 1.
 void showStartupFailure(const QString &text);

@@ -251,9 +251,9 @@ void TestCompositionRoot::windowSetUpRunsItsStepsInOrder()
 
     navro::test::runTask(StartupWindow::configure(window, screens)).get();
     QCOMPARE(window.calls,
-        (QStringList {"waitUntilReadyToShow", "setTitleBarStyle", "setFullScreen(0)",
-            "unmaximize", "restore", "setBounds", "setMinimumSize", "setBackgroundColor",
-            "setSkipTaskbar", "setTitle", "maximize", "show", "focus"}));
+        (QStringList {"waitUntilReadyToShow", "setTitleBarStyle", "setFullScreen(0)", "unmaximize",
+            "restore", "setBounds", "setMinimumSize", "setBackgroundColor", "setSkipTaskbar",
+            "setTitle", "maximize", "show", "focus"}));
     QCOMPARE(window.titleBarStyle, platform::TitleBarStyle::Hidden);
     QCOMPARE(window.rect, QRect(2560, 40, 1920, 1080));
     QCOMPARE(window.minimum, QSize(960, 540));

@@ -75,12 +75,12 @@ void TestShellRules::levelProgress_data()
     QTest::addColumn<qint64>("toNext");
     QTest::addColumn<double>("progress");
 
-    QTest::newRow("negative counts as 0") << qint64(-50) << 1 << qint64(0) << qint64(100)
-                                          << qint64(100) << 0.0;
+    QTest::newRow("negative counts as 0")
+        << qint64(-50) << 1 << qint64(0) << qint64(100) << qint64(100) << 0.0;
     QTest::newRow("0") << qint64(0) << 1 << qint64(0) << qint64(100) << qint64(100) << 0.0;
     QTest::newRow("99") << qint64(99) << 1 << qint64(99) << qint64(100) << qint64(1) << 0.99;
-    QTest::newRow("100 starts level 2") << qint64(100) << 2 << qint64(0) << qint64(100)
-                                        << qint64(100) << 0.0;
+    QTest::newRow("100 starts level 2")
+        << qint64(100) << 2 << qint64(0) << qint64(100) << qint64(100) << 0.0;
     QTest::newRow("320") << qint64(320) << 3 << qint64(120) << qint64(200) << qint64(80) << 0.6;
     QTest::newRow("5400") << qint64(5400) << 7 << qint64(2200) << qint64(3200) << qint64(1000)
                           << 2200.0 / 3200.0;
@@ -116,7 +116,8 @@ void TestShellRules::unreadBadge_data()
     QTest::addColumn<QString>("tooltip");
     QTest::newRow("0") << 0 << QString() << QStringLiteral("Notifications");
     QTest::newRow("1") << 1 << QStringLiteral("1") << QStringLiteral("Notifications (1 unread)");
-    QTest::newRow("99") << 99 << QStringLiteral("99") << QStringLiteral("Notifications (99 unread)");
+    QTest::newRow("99") << 99 << QStringLiteral("99")
+                        << QStringLiteral("Notifications (99 unread)");
     QTest::newRow("100") << 100 << QStringLiteral("99+")
                          << QStringLiteral("Notifications (100 unread)");
     QTest::newRow("1234") << 1234 << QStringLiteral("99+")
@@ -143,9 +144,9 @@ void TestShellRules::avatarTooltipAndLevel_data()
     QTest::newRow("signed in without points")
         << true << true << qint64(-1) << QStringLiteral("mira (Level 1)") << 1
         << QStringLiteral("mira");
-    QTest::newRow("signed in at 320") << true << true << qint64(320)
-                                      << QStringLiteral("mira (Level 3)") << 3
-                                      << QStringLiteral("mira");
+    QTest::newRow("signed in at 320")
+        << true << true << qint64(320) << QStringLiteral("mira (Level 3)") << 3
+        << QStringLiteral("mira");
     QTest::newRow("signed out with a stale user")
         << false << true << qint64(320) << QStringLiteral("Sign In / Profile") << 1
         << QStringLiteral("Guest User");
@@ -172,19 +173,18 @@ void TestShellRules::drawerPlacement_data()
     QTest::addColumn<double>("left");
     QTest::addColumn<double>("bottom");
     QTest::addColumn<double>("maxHeight");
-    QTest::newRow("beside the avatar")
-        << QRectF(19, 990, 44, 44) << QSizeF(1920, 1080) << 19 + 22 + 28.0 << 1080 - 990 + 10.0
-        << 990 - 18.0;
+    QTest::newRow("beside the avatar") << QRectF(19, 990, 44, 44) << QSizeF(1920, 1080)
+                                       << 19 + 22 + 28.0 << 1080 - 990 + 10.0 << 990 - 18.0;
     QTest::newRow("short window: at least 240 high")
         << QRectF(19, 200, 44, 44) << QSizeF(1200, 300) << 69.0 << 110.0 << 240.0;
     QTest::newRow("tall space is capped at the window height")
         << QRectF(19, 700, 44, 44) << QSizeF(1200, 600) << 69.0 << -90.0 << 600.0;
     QTest::newRow("narrow window keeps 8 px from the right")
         << QRectF(300, 500, 44, 44) << QSizeF(500, 600) << 500 - 294.0 << 110.0 << 482.0;
-    QTest::newRow("window narrower than the drawer") << QRectF(19, 500, 44, 44)
-                                                     << QSizeF(200, 600) << 8.0 << 110.0 << 482.0;
-    QTest::newRow("not laid out: fallback") << QRectF() << QSizeF(1600, 900) << 74.0 << 570.0
-                                            << 640.0;
+    QTest::newRow("window narrower than the drawer")
+        << QRectF(19, 500, 44, 44) << QSizeF(200, 600) << 8.0 << 110.0 << 482.0;
+    QTest::newRow("not laid out: fallback")
+        << QRectF() << QSizeF(1600, 900) << 74.0 << 570.0 << 640.0;
 }
 
 void TestShellRules::drawerPlacement()
@@ -205,8 +205,8 @@ void TestShellRules::panelPlacement_data()
     QTest::addColumn<double>("left");
     QTest::addColumn<double>("bottom");
     QTest::addColumn<double>("maxHeight");
-    QTest::newRow("beside the bell") << QRectF(23, 900, 36, 36) << QSizeF(1920, 1080) << 69.0
-                                     << 190.0 << 882.0;
+    QTest::newRow("beside the bell")
+        << QRectF(23, 900, 36, 36) << QSizeF(1920, 1080) << 69.0 << 190.0 << 882.0;
     QTest::newRow("bell low in a short window")
         << QRectF(23, 150, 36, 36) << QSizeF(1200, 540) << 69.0 << 400.0 << 240.0;
     QTest::newRow("narrow window keeps 8 px from the right")
@@ -248,13 +248,13 @@ void TestShellRules::updateButtonRule()
     QVERIFY(!SidebarRules::isUpdateButtonShown(service));
     QVERIFY(service.state() == UpdateState::idle);
     QVERIFY(service.isWindowsPlatform());
-    service.setAvailable({QStringLiteral("1.12.0"), QStringLiteral("Fixes"), false,
-        QStringLiteral("41.5 MB")});
+    service.setAvailable(
+        {QStringLiteral("1.12.0"), QStringLiteral("Fixes"), false, QStringLiteral("41.5 MB")});
     QVERIFY(SidebarRules::isUpdateButtonShown(service));
     QCOMPARE(SidebarRules::updateTooltip(*service.latestVersionName()),
         QStringLiteral("Update Available (1.12.0)"));
-    for (UpdateState state : {UpdateState::downloading, UpdateState::installing,
-             UpdateState::error, UpdateState::checking}) {
+    for (UpdateState state : {UpdateState::downloading, UpdateState::installing, UpdateState::error,
+             UpdateState::checking}) {
         service.setState(state);
         QVERIFY2(SidebarRules::isUpdateButtonShown(service), qPrintable(toString(state)));
     }
