@@ -168,7 +168,9 @@ QCoro::Task<QImage> ImageLoader::load(
     if (!onProgress)
         existing = self.m_inFlight.value(key);
     if (existing) {
-        co_await InFlightAwaiter {existing};
+        // A named awaiter: GCC 12 destroys a temporary awaiter holding a shared_ptr twice.
+        InFlightAwaiter awaiter {existing};
+        co_await awaiter;
         if (existing->image.isNull())
             throw ImageLoadError(existing->error);
         co_return existing->image;

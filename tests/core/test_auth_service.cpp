@@ -146,7 +146,8 @@ private slots:
         QVERIFY(error.message().startsWith("HTTP connection timed out"));
         // The 30 s connection limit (3 s here) ended it: a socket failure, not the 60 s deadline
         // (which would be a time-out).
-        QVERIFY2(timer.elapsed() >= 2900, qPrintable(QString::number(timer.elapsed())));
+        // Qt's coarse timers may fire up to 5 % early.
+        QVERIFY2(timer.elapsed() >= 2800, qPrintable(QString::number(timer.elapsed())));
     }
 
     // --- OAuth client -------------------------------------------------------------------------

@@ -7,7 +7,6 @@
 #include <QCoro/QCoroTask>
 #include <QEventLoop>
 #include <QTimer>
-
 #include <chrono>
 #include <exception>
 #include <memory>
@@ -22,13 +21,11 @@ class TaskTimeout : public std::runtime_error
 public:
     TaskTimeout()
         : std::runtime_error("task did not finish before the watchdog fired")
-    {
-    }
+    { }
 };
 
 // Result of a task run: either a value (void tasks: just "done") or the exception it threw.
-template<typename T>
-struct TaskOutcome
+template<typename T> struct TaskOutcome
 {
     std::optional<T> value;
     std::exception_ptr error;
@@ -43,8 +40,7 @@ struct TaskOutcome
     }
 };
 
-template<>
-struct TaskOutcome<void>
+template<> struct TaskOutcome<void>
 {
     bool done = false;
     std::exception_ptr error;
@@ -58,8 +54,8 @@ struct TaskOutcome<void>
 };
 
 template<typename T>
-TaskOutcome<T> runTask(QCoro::Task<T> task,
-                       std::chrono::milliseconds watchdog = std::chrono::seconds(5))
+TaskOutcome<T> runTask(
+    QCoro::Task<T> task, std::chrono::milliseconds watchdog = std::chrono::seconds(5))
 {
     // The state and the task live on the heap: when the watchdog fires, the coroutine may still
     // resume later, so both are deliberately leaked instead of destroyed under it.

@@ -53,7 +53,9 @@ struct PendingAwaiter
 
 QCoro::Task<PageResult> awaitPage(std::shared_ptr<Pending> p)
 {
-    co_await PendingAwaiter {p};
+    // A named awaiter: GCC 12 destroys a temporary awaiter holding a shared_ptr twice.
+    PendingAwaiter awaiter {p};
+    co_await awaiter;
     if (p->error)
         throw std::runtime_error(*p->error);
     co_return p->result;
