@@ -114,4 +114,9 @@ QString AppEnv::googleClientSecret()
     return resolver().googleClientSecret();
 }
 
+QMap<QString, QUrl> AppEnv::buildHostMap()
+{
+    return resolver().buildHostMap();
+}
+
 } // namespace navro

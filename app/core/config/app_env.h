@@ -3,7 +3,9 @@
 #include "app/core/config/configuration_error.h"
 #include "app/core/config/https_url.h"
 
+#include <QMap>
 #include <QString>
+#include <QUrl>
 
 namespace navro {
 
@@ -46,6 +48,12 @@ public:
     static QString googleServerClientId();
     // Empty means "not sent".
     static QString googleClientSecret();
+
+    // Where this build sends requests for fixed outside hosts (the sign-in providers): host →
+    // target origin with an optional path prefix. Development, demo and test builds point them at
+    // the local stand-in service; production builds map nothing (the configure step refuses a
+    // map there). Start-up installs it into the network layer's host map.
+    static QMap<QString, QUrl> buildHostMap();
 };
 
 } // namespace navro

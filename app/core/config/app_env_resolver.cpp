@@ -230,4 +230,12 @@ QString AppEnvResolver::googleClientSecret() const
     return optionalOr(QStringLiteral("GOOGLE_CLIENT_SECRET"), m_table.defaults.googleClientSecret);
 }
 
+QMap<QString, QUrl> AppEnvResolver::buildHostMap() const
+{
+    QMap<QString, QUrl> result;
+    for (auto it = m_table.hostMap.constBegin(); it != m_table.hostMap.constEnd(); ++it)
+        result.insert(it.key(), QUrl(it.value(), QUrl::StrictMode));
+    return result;
+}
+
 } // namespace navro

@@ -2,6 +2,8 @@
 
 #include "app/core/config/app_env_table.h"
 
+#include <QMap>
+#include <QUrl>
 #include <optional>
 
 namespace navro {
@@ -35,6 +37,8 @@ public:
     QString discordRedirectUriWindows() const;
     QString googleServerClientId() const;
     QString googleClientSecret() const;
+    // The build's host map: host → target origin with an optional path prefix.
+    QMap<QString, QUrl> buildHostMap() const;
 
 private:
     QString optionalOr(const QString &key, const QString &fallback) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -22,11 +23,13 @@ struct AppEnvDefaults
     QString googleClientSecret;
 };
 
-// The values a build carries: key → value (missing = not supplied) and the built-in defaults.
+// The values a build carries: key → value (missing = not supplied), the built-in defaults and the
+// host map (host → target origin with an optional path prefix; empty in production builds).
 struct AppEnvTable
 {
     QHash<QString, QString> values;
     AppEnvDefaults defaults;
+    QMap<QString, QString> hostMap;
 };
 
 // The fifteen known configuration keys, in their fixed order.
