@@ -8,7 +8,7 @@
 #include "app/platform/package_info.h"
 #include "app/platform/plugin_registry.h"
 #include "app/platform/window_manager.h"
-#include "app/shell/empty_root_view.h"
+#include "app/shell/app_root.h"
 #include "app/shell/global_error_filter.h"
 #include "app/shell/video_engine.h"
 
@@ -35,7 +35,7 @@ StartupSteps StartupSteps::defaults()
     return StartupSteps {
         [] { AppEnv::validate(); },
         [] { navro::initializeVideoEngine(); },
-        []() -> QWidget * { return new EmptyRootView; },
+        []() -> QWidget * { return shell::createAppRoot(); },
         [](const QString &text) { showStartupFailure(text); },
     };
 }
