@@ -10,10 +10,12 @@
 #include "app/ui/style.h"
 #include "app/ui/window_title_bar.h"
 
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdio>
 
 namespace navro::shell {
 
@@ -107,6 +109,15 @@ void DesktopShell::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), ui::style::windowBackground);
+    if (m_firstFramePainted)
+        return;
+    m_firstFramePainted = true;
+    // The start-up benchmark measures the time to the shell's first frame by this line.
+    if (qEnvironmentVariableIsSet("NAVRO_FIRST_FRAME_MARKER")) {
+        std::printf("navro_app: shell first frame %lld\n",
+            static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+        std::fflush(stdout);
+    }
 }
 
 } // namespace navro::shell

@@ -67,6 +67,7 @@ private:
     ui::Navigator *m_navigator = nullptr;
     QPointer<ShellSectionHost> m_host;
     bool m_initialized = false;
+    bool m_firstFramePainted = false;
 };
 
 } // namespace navro::shell
