@@ -5,6 +5,7 @@
 
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
+#include "app/legal/agreement_gate.h"
 #include "app/shell/account_drawer.h"
 #include "app/shell/account_drawer_menu_item.h"
 #include "app/shell/app_root.h"
@@ -118,6 +119,8 @@ private slots:
     void shortWindowDrawerScrolls();
     void bellPopOver();
     void rootGoesStraightToTheShell();
+    void firstRunShowsTheGateThenFadesToTheShell();
+    void indicatorSpringsBetweenEntries();
 };
 
 void TestDesktopShell::initTestCase()
@@ -441,6 +444,40 @@ void TestDesktopShell::rootGoesStraightToTheShell()
     QTRY_VERIFY(root.isAttached());
     QCOMPARE(root.windowTitle(), QStringLiteral("Navro Zuzad - Free"));
     QCOMPARE(root.palette().color(QPalette::Highlight), ui::style::accent);
+}
+
+void TestDesktopShell::firstRunShowsTheGateThenFadesToTheShell()
+{
+    ShellRegistry registry;
+    AppRoot::Options options;
+    options.preferences = &registry.preferences();
+    options.configureWindow = false;
+    AppRoot root(registry.providers(), options);
+    root.resize(1280, 800);
+    root.show();
+    QVERIFY(root.gate());
+    QTest::qWait(50);
+    QVERIFY(!root.shell());
+    // The gate hands over after the user accepted: the shell replaces it and fades in.
+    auto *gate = qobject_cast<legal::AgreementGate *>(root.gate());
+    QVERIFY(gate);
+    emit gate->shellRequested(false);
+    QTRY_VERIFY(root.shell());
+    QVERIFY(root.shell()->graphicsEffect());
+    QTRY_COMPARE(root.navigator()->depth(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!root.shell()->graphicsEffect(), 3000);
+}
+
+void TestDesktopShell::indicatorSpringsBetweenEntries()
+{
+    ui::MotionSettings::instance().setAnimationsEnabled(true);
+    ShellWindow w(false);
+    RailSelectionIndicator *indicator = w.sidebar()->indicator();
+    w.sidebar()->navItems().at(3)->click();
+    // It moves on the spring rather than jumping.
+    QVERIFY(indicator->value() < 3.0);
+    QTRY_VERIFY(qAbs(indicator->value() - 3.0) < 0.01);
+    ui::MotionSettings::instance().setAnimationsEnabled(false);
 }
 
 QTEST_MAIN(TestDesktopShell)
