@@ -222,11 +222,10 @@ void AppRoot::openShell(bool immediate)
         self->m_shell = shell;
         if (!immediate)
             legal::AgreementGate::fadeInShell(shell);
+        emit self->shellShown(shell);
         return shell;
     });
     detached(m_navigator->pushReplacement(shellRoute, {}, false));
-    if (m_shell)
-        emit shellShown(m_shell);
 }
 
 QWidget *createAppRoot()

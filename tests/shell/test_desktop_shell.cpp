@@ -439,6 +439,7 @@ void TestDesktopShell::rootGoesStraightToTheShell()
     root.resize(1280, 800);
     root.show();
     QTRY_VERIFY(root.shell());
+    QCOMPARE(shown.count(), 1);
     QCOMPARE(root.navigator()->depth(), 1);
     QCOMPARE(root.shell()->navigation()->index(), 0);
     QTRY_VERIFY(root.isAttached());
