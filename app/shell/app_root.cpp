@@ -20,6 +20,7 @@
 #include "app/ui/toast_service.h"
 
 #include <QEvent>
+#include <QLocale>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -81,6 +82,8 @@ AppRoot::AppRoot(std::unique_ptr<AppProviders> providers, Options options, QWidg
 {
     setObjectName(QStringLiteral("appRoot"));
     setWindowTitle(frameTitle);
+    // The one supported locale.
+    setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     AppTheme::apply(this);
     if (!m_options.preferences && platform::hasRegistry())
         m_options.preferences = &platform::registry().preferences();
