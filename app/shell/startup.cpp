@@ -10,6 +10,7 @@
 #include "app/platform/window_manager.h"
 #include "app/shell/app_root.h"
 #include "app/shell/global_error_filter.h"
+#include "app/shell/playback_settings_service.h"
 #include "app/shell/video_engine.h"
 
 #include <QCoreApplication>
@@ -37,6 +38,7 @@ StartupSteps StartupSteps::defaults()
         [] { navro::initializeVideoEngine(); },
         []() -> QWidget * { return shell::createAppRoot(); },
         [](const QString &text) { showStartupFailure(text); },
+        [] { PlaybackSettingsService::instance().load(); },
     };
 }
 
@@ -74,6 +76,9 @@ QCoro::Task<void> startApplication(StartupSteps steps)
         steps.reportFatalError(QString::fromUtf8(error.what()));
         co_return;
     }
+
+    if (steps.startPlaybackSettingsLoad)
+        steps.startPlaybackSettingsLoad();
 
     windowManager.setRootView(steps.createRootView());
 }

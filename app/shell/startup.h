@@ -26,6 +26,8 @@ struct StartupSteps
     // Tells the user that start-up failed (one error dialog) and ends the application with exit
     // code 1.
     std::function<void(const QString &)> reportFatalError;
+    // Starts loading the playback settings without waiting (screens cope with "not loaded yet").
+    std::function<void()> startPlaybackSettingsLoad;
 
     static StartupSteps defaults();
 };
@@ -37,9 +39,9 @@ void runApplicationMain(StartupSteps steps = StartupSteps::defaults());
 
 // Start-up, in order: the build's host map (before anything reaches the network); the global
 // error filter; the cache repair (not awaited); window
-// management (awaited); the configuration check; the image cache limits; the video engine;
-// then the root view goes into the window. A configuration error or a video engine failure ends
-// start-up through reportFatalError.
+// management (awaited); the configuration check; the image cache limits; the video engine; the
+// playback settings load (not awaited); then the root view goes into the window. A configuration
+// error or a video engine failure ends start-up through reportFatalError.
 QCoro::Task<void> startApplication(StartupSteps steps);
 
 // Points each host of `entries` (the build's host map) at its target in `map`. A host that is

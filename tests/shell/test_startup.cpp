@@ -4,6 +4,7 @@
 #include "app/platform/plugin_registry.h"
 #include "app/platform/preferences.h"
 #include "app/platform/qt/qt_paths.h"
+#include "app/shell/playback_settings_service.h"
 #include "app/shell/startup.h"
 #include "app/shell/video_engine.h"
 #include "app/shell/video_engine_error.h"
@@ -70,6 +71,11 @@ private:
             m_steps.append("video");
             video();
         };
+        const auto playback = steps.startPlaybackSettingsLoad;
+        steps.startPlaybackSettingsLoad = [this, playback] {
+            m_steps.append("playback");
+            playback();
+        };
         const auto root = steps.createRootView;
         steps.createRootView = [this, root] {
             m_steps.append("root");
@@ -133,13 +139,14 @@ private slots:
         m_windowManager->released = true;
         emit m_windowManager->release();
         navro::test::runTask(std::move(running)).get();
-        QCOMPARE(m_steps, QStringList({"validate", "video", "root"}));
+        QCOMPARE(m_steps, QStringList({"validate", "video", "playback", "root"}));
+        QVERIFY(navro::PlaybackSettingsService::instance().isLoaded());
         QVERIFY(m_fatal.isEmpty());
         QCOMPARE(navro::cache::ImageMemoryCache::instance().maximumCount(), 300);
         QCOMPARE(navro::cache::ImageMemoryCache::instance().maximumBytes(), 125829120);
         QVERIFY(m_window->content());
         QTRY_VERIFY(m_window->isVisible());
-        saveScreenshot("startup-empty-root");
+        saveScreenshot("startup-root-view");
     }
 
     void configurationErrorEndsStartUpWithOneReport()
@@ -177,7 +184,7 @@ private slots:
         StartupSteps steps = recordingSteps();
         steps.createRootView = []() -> QWidget * { throw std::runtime_error("unexpected"); };
         navro::runApplicationMain(steps);
-        QTRY_COMPARE(m_steps, QStringList({"validate", "video"}));
+        QTRY_COMPARE(m_steps, QStringList({"validate", "video", "playback"}));
         QTest::qWait(20);
         QVERIFY(m_fatal.isEmpty());
         QVERIFY(!m_window->content());
