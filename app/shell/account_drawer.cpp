@@ -5,6 +5,7 @@
 #include "app/shell/account_drawer_menu_item.h"
 #include "app/shell/app_providers.h"
 #include "app/shell/level_progress.h"
+#include "app/ui/icon_painter.h"
 #include "app/ui/navigator.h"
 #include "app/ui/shell_navigation.h"
 #include "app/ui/style.h"
@@ -46,8 +47,8 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(ui::style::whiteF(0.06));
         painter.drawEllipse(QRectF(rect()));
-        ShellIconPainter::paint(
-            painter, ShellIcon::Close, QRectF(6, 6, 16, 16), ui::style::whiteF(0.7));
+        ui::IconPainter::paint(
+            painter, ui::Icon::CloseNarrow, QRectF(6, 6, 16, 16), ui::style::whiteF(0.7));
     }
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -199,28 +200,28 @@ AccountDrawer::AccountDrawer(AppProviders &providers, ui::ShellNavigation &navig
 
     struct Entry
     {
-        ShellIcon icon;
+        ui::Icon icon;
         const char *title;
         const char *subtitle;
         ShellDestination destination;
         bool needsAccount;
     };
     const Entry activity[] = {
-        {ShellIcon::History, "Watch History", "Recently watched episodes & movies",
+        {ui::Icon::History, "Watch History", "Recently watched episodes & movies",
             ShellDestination::watchHistory, true},
-        {ShellIcon::HeartOutline, "Liked Content", "Your favorite movies & series",
+        {ui::Icon::HeartOutline, "Liked Content", "Your favorite movies & series",
             ShellDestination::likedContent, true},
-        {ShellIcon::Collections, "Collections", "Custom playlists & organized content",
+        {ui::Icon::Collections, "Collections", "Custom playlists & organized content",
             ShellDestination::collections, true},
-        {ShellIcon::AddToQueue, "Request Content", "Submit anime & manga requests",
+        {ui::Icon::AddToQueue, "Request Content", "Submit anime & manga requests",
             ShellDestination::contentRequests, true},
     };
     const Entry settings[] = {
-        {ShellIcon::Settings, "Settings", "App preferences, video & performance",
+        {ui::Icon::Settings, "Settings", "App preferences, video & performance",
             ShellDestination::settings, false},
-        {ShellIcon::Help, "Help & Support", "Get assistance, guides & FAQs", ShellDestination::help,
+        {ui::Icon::Help, "Help & Support", "Get assistance, guides & FAQs", ShellDestination::help,
             false},
-        {ShellIcon::ReportProblem, "Report & Suggest", "Submit bugs or feature requests",
+        {ui::Icon::ReportProblem, "Report & Suggest", "Submit bugs or feature requests",
             ShellDestination::feedback, false},
     };
     auto addGroup = [&](const QString &title, const Entry *entries, int count) {

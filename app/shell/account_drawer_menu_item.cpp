@@ -8,7 +8,7 @@
 
 namespace navro::shell {
 
-AccountDrawerMenuItem::AccountDrawerMenuItem(ShellIcon icon, const QString &title,
+AccountDrawerMenuItem::AccountDrawerMenuItem(ui::Icon icon, const QString &title,
     const QString &subtitle, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent)
     , m_icon(icon)
@@ -79,7 +79,7 @@ void AccountDrawerMenuItem::paintEvent(QPaintEvent *)
         m_hovered ? ui::style::withAlphaF(ui::style::accent, 0.18) : QColor(0x22, 0x22, 0x2A));
     painter.drawRoundedRect(iconBox, 8, 8);
     const QRectF glyph(iconBox.center().x() - 8.5, iconBox.center().y() - 8.5, 17, 17);
-    ShellIconPainter::paint(
+    ui::IconPainter::paint(
         painter, m_icon, glyph, m_hovered ? ui::style::accent : ui::style::whiteF(0.60));
 
     const double textLeft = iconBox.right() + 12;
@@ -110,7 +110,7 @@ void AccountDrawerMenuItem::paintEvent(QPaintEvent *)
         QRectF(textLeft, top + titleMetrics.height() + 1, textWidth, subtitleMetrics.height()),
         Qt::AlignLeft | Qt::AlignVCenter,
         subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, textWidth));
-    ShellIconPainter::paint(painter, ShellIcon::ChevronRight, chevron,
+    ui::IconPainter::paint(painter, ui::Icon::ChevronRight, chevron,
         m_hovered ? ui::style::whiteF(0.7) : ui::style::whiteF(0.3));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/shell_icon_painter.h"
+#include "app/ui/icon_painter.h"
 
 #include <QWidget>
 #include <functional>
@@ -15,7 +15,7 @@ class AccountDrawerMenuItem : public QWidget
 {
     Q_OBJECT
 public:
-    AccountDrawerMenuItem(ShellIcon icon, const QString &title, const QString &subtitle,
+    AccountDrawerMenuItem(ui::Icon icon, const QString &title, const QString &subtitle,
         std::function<void()> onTap, QWidget *parent = nullptr);
 
     QString title() const { return m_title; }
@@ -33,7 +33,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    ShellIcon m_icon;
+    ui::Icon m_icon;
     QString m_title;
     QString m_subtitle;
     std::function<void()> m_onTap;

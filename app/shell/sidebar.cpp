@@ -6,11 +6,11 @@
 #include "app/shell/app_providers.h"
 #include "app/shell/notifications_controller.h"
 #include "app/shell/rail_selection_indicator.h"
-#include "app/shell/shell_icon_painter.h"
 #include "app/shell/shell_screens.h"
 #include "app/shell/sidebar_icon_button.h"
 #include "app/shell/sidebar_nav_item.h"
 #include "app/shell/update_service.h"
+#include "app/ui/icon_painter.h"
 #include "app/ui/logo_monogram_painter.h"
 #include "app/ui/navigator.h"
 #include "app/ui/overlay_layer.h"
@@ -80,8 +80,8 @@ protected:
         painter.setBrush(fill);
         painter.drawRoundedRect(box.adjusted(0.4, 0.4, -0.4, -0.4), 12, 12);
         const QRectF glyph(box.center().x() - 10, box.center().y() - 10, 20, 20);
-        ShellIconPainter::paint(painter, any ? ShellIcon::BellRinging : ShellIcon::BellOutline,
-            glyph, any ? ui::style::accent : ui::style::whiteF(0.55));
+        ui::IconPainter::paint(painter, any ? ui::Icon::BellRinging : ui::Icon::BellOutline, glyph,
+            any ? ui::style::accent : ui::style::whiteF(0.55));
         if (!any)
             return;
         QFont font = painter.font();
@@ -117,8 +117,7 @@ protected:
         painter.setPen(QPen(ui::style::withAlphaF(ui::style::amber, 0.35), 0.8));
         painter.setBrush(ui::style::withAlphaF(ui::style::amber, 0.15));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.4, 0.4, -0.4, -0.4), 12, 12);
-        ShellIconPainter::paint(
-            painter, ShellIcon::Download, QRectF(8, 8, 20, 20), ui::style::amber);
+        ui::IconPainter::paint(painter, ui::Icon::Download, QRectF(8, 8, 20, 20), ui::style::amber);
         painter.setPen(Qt::NoPen);
         painter.setBrush(ui::style::toastError);
         painter.drawEllipse(QRectF(width() - 4 - 7, 4, 7, 7));
@@ -197,13 +196,13 @@ Sidebar::Sidebar(AppProviders &providers, ui::ShellNavigation &navigation,
     m_indicator = new RailSelectionIndicator(m_selectedIndex, m_entries);
     const struct
     {
-        ShellIcon icon;
+        ui::Icon icon;
         const char *label;
     } sections[] = {
-        {ShellIcon::Home, "Home"},
-        {ShellIcon::Explore, "Browse"},
-        {ShellIcon::Book, "Manga"},
-        {ShellIcon::Forum, "Community"},
+        {ui::Icon::Home, "Home"},
+        {ui::Icon::Explore, "Browse"},
+        {ui::Icon::Book, "Manga"},
+        {ui::Icon::Forum, "Community"},
     };
     for (int i = 0; i < 4; ++i) {
         auto *item = new SidebarNavItem(

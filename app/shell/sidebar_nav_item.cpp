@@ -15,7 +15,7 @@ namespace {
 class NavGlyph : public QWidget
 {
 public:
-    NavGlyph(ShellIcon icon, const bool *selected)
+    NavGlyph(ui::Icon icon, const bool *selected)
         : m_icon(icon)
         , m_selected(selected)
     {
@@ -28,18 +28,18 @@ protected:
     {
         QPainter painter(this);
         const QColor colour = *m_selected ? QColor(Qt::white) : ui::style::iconGrey;
-        ShellIconPainter::paint(painter, m_icon, QRectF(10, 10, 24, 24), colour);
+        ui::IconPainter::paint(painter, m_icon, QRectF(10, 10, 24, 24), colour);
     }
 
 private:
-    ShellIcon m_icon;
+    ui::Icon m_icon;
     const bool *m_selected;
 };
 
 } // namespace
 
 SidebarNavItem::SidebarNavItem(
-    ShellIcon icon, const QString &label, std::function<void()> onTap, QWidget *parent)
+    ui::Icon icon, const QString &label, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent)
     , m_icon(icon)
     , m_label(label)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/shell_icon_painter.h"
+#include "app/ui/icon_painter.h"
 
 #include <QWidget>
 #include <functional>
@@ -18,7 +18,7 @@ class SidebarNavItem : public QWidget
 {
     Q_OBJECT
 public:
-    SidebarNavItem(ShellIcon icon, const QString &label, std::function<void()> onTap,
+    SidebarNavItem(ui::Icon icon, const QString &label, std::function<void()> onTap,
         QWidget *parent = nullptr);
 
     QString label() const { return m_label; }
@@ -32,7 +32,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    ShellIcon m_icon;
+    ui::Icon m_icon;
     QString m_label;
     std::function<void()> m_onTap;
     bool m_selected = false;

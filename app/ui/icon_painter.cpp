@@ -24,6 +24,217 @@ QPainterPath polyline(std::initializer_list<QPointF> points)
     return path;
 }
 
+QPainterPath bellPath()
+{
+    QPainterPath p;
+    p.moveTo(6, 17);
+    p.lineTo(6, 11);
+    p.cubicTo(6, 7.5, 8.5, 5, 12, 5);
+    p.cubicTo(15.5, 5, 18, 7.5, 18, 11);
+    p.lineTo(18, 17);
+    p.lineTo(19.5, 18);
+    p.lineTo(4.5, 18);
+    p.closeSubpath();
+    return p;
+}
+
+QPainterPath gearPath()
+{
+    QPainterPath p;
+    const QPointF c(12, 12);
+    const int teeth = 8;
+    for (int i = 0; i < teeth * 2; ++i) {
+        const double a = std::numbers::pi * 2 * i / (teeth * 2);
+        const double a2 = std::numbers::pi * 2 * (i + 1) / (teeth * 2);
+        const double r = (i % 2 == 0) ? 8.6 : 6.6;
+        const QPointF p1 = c + QPointF(std::cos(a) * r, std::sin(a) * r);
+        const QPointF p2 = c + QPointF(std::cos(a2) * r, std::sin(a2) * r);
+        if (i == 0)
+            p.moveTo(p1);
+        else
+            p.lineTo(p1);
+        p.lineTo(p2);
+    }
+    p.closeSubpath();
+    return p;
+}
+
+void paintClockRewind(QPainter &p)
+{
+    // A clock face turning back: most of a circle, open at the left, with an arrow head.
+    const QRectF face(4.5, 4, 16, 16);
+    p.drawArc(face, 200 * 16, -300 * 16);
+    QPainterPath arrow;
+    arrow.moveTo(2.2, 10.2);
+    arrow.lineTo(4.7, 13.2);
+    arrow.lineTo(7.6, 10.8);
+    p.drawPath(arrow);
+    QPainterPath hands;
+    hands.moveTo(12.5, 8);
+    hands.lineTo(12.5, 12);
+    hands.lineTo(15.5, 14);
+    p.drawPath(hands);
+}
+
+void paintOpenBook(QPainter &p)
+{
+    QPainterPath pages;
+    pages.moveTo(12, 6.5);
+    pages.cubicTo(9.5, 4.8, 6, 4.6, 3, 5.5);
+    pages.lineTo(3, 18.5);
+    pages.cubicTo(6, 17.6, 9.5, 17.8, 12, 19.5);
+    pages.cubicTo(14.5, 17.8, 18, 17.6, 21, 18.5);
+    pages.lineTo(21, 5.5);
+    pages.cubicTo(18, 4.6, 14.5, 4.8, 12, 6.5);
+    pages.lineTo(12, 19.5);
+    p.drawPath(pages);
+}
+
+void paintChatBubbles(QPainter &p)
+{
+    // The bubble behind, seen only where the front one does not cover it.
+    QPainterPath back;
+    back.moveTo(15, 7.5);
+    back.lineTo(15, 5.5);
+    back.quadTo(15, 3.5, 13, 3.5);
+    back.lineTo(4.5, 3.5);
+    back.quadTo(2.5, 3.5, 2.5, 5.5);
+    back.lineTo(2.5, 15.5);
+    back.lineTo(5.5, 12.5);
+    back.lineTo(7.5, 12.5);
+    p.drawPath(back);
+    QPainterPath front;
+    front.moveTo(11, 8.5);
+    front.lineTo(19.5, 8.5);
+    front.quadTo(21.5, 8.5, 21.5, 10.5);
+    front.lineTo(21.5, 20.5);
+    front.lineTo(18.5, 17.5);
+    front.lineTo(11, 17.5);
+    front.quadTo(9, 17.5, 9, 15.5);
+    front.lineTo(9, 10.5);
+    front.quadTo(9, 8.5, 11, 8.5);
+    p.drawPath(front);
+}
+
+void paintTrophy(QPainter &p)
+{
+    QPainterPath cup;
+    cup.moveTo(7, 4);
+    cup.lineTo(17, 4);
+    cup.lineTo(17, 9);
+    cup.cubicTo(17, 12, 15, 14, 12, 14);
+    cup.cubicTo(9, 14, 7, 12, 7, 9);
+    cup.closeSubpath();
+    p.drawPath(cup);
+    QPainterPath handles;
+    handles.moveTo(7, 6);
+    handles.lineTo(4, 6);
+    handles.lineTo(4, 8);
+    handles.cubicTo(4, 10, 5.5, 11, 7.5, 11);
+    handles.moveTo(17, 6);
+    handles.lineTo(20, 6);
+    handles.lineTo(20, 8);
+    handles.cubicTo(20, 10, 18.5, 11, 16.5, 11);
+    p.drawPath(handles);
+    p.drawLine(QPointF(12, 14), QPointF(12, 17.5));
+    p.drawLine(QPointF(8, 20), QPointF(16, 20));
+    p.drawLine(QPointF(9.5, 17.5), QPointF(14.5, 17.5));
+}
+
+void paintErrorOutline(QPainter &p, const QColor &c)
+{
+    p.drawEllipse(QPointF(12, 12), 9, 9);
+    p.drawLine(QPointF(12, 7.5), QPointF(12, 12.5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawEllipse(QPointF(12, 16.2), 1.25, 1.25);
+}
+
+void paintCheckCircleOutline(QPainter &p)
+{
+    p.drawEllipse(QPointF(12, 12), 9, 9);
+    QPainterPath check;
+    check.moveTo(8, 12.3);
+    check.lineTo(10.8, 15.1);
+    check.lineTo(16.2, 9.4);
+    p.drawPath(check);
+}
+
+void paintGoogleLogo(QPainter &p)
+{
+    const QColor blue(0x42, 0x85, 0xF4);
+    const QColor red(0xEA, 0x43, 0x35);
+    const QColor yellow(0xFB, 0xBC, 0x05);
+    const QColor green(0x34, 0xA8, 0x53);
+    const double width = 3.6;
+    const QRectF ring(3.8, 3.8, 16.4, 16.4);
+    auto arc = [&](const QColor &colour, double from, double span) {
+        p.setPen(QPen(colour, width, Qt::SolidLine, Qt::FlatCap));
+        p.drawArc(ring, qRound(from * 16), qRound(span * 16));
+    };
+    p.setBrush(Qt::NoBrush);
+    arc(red, 42, 110);
+    arc(yellow, 150, 64);
+    arc(green, 212, 104);
+    arc(blue, 314, 46);
+    // The bar of the G, from the centre to the ring's outer edge.
+    p.setPen(Qt::NoPen);
+    p.setBrush(blue);
+    p.drawRect(QRectF(12, 12 - width / 2, 8.2 + width / 2, width));
+}
+
+void paintDiscordLogo(QPainter &p, const QColor &c)
+{
+    QPainterPath face;
+    face.setFillRule(Qt::OddEvenFill);
+    face.moveTo(6.3, 6.4);
+    face.quadTo(8.4, 5.3, 9.9, 5.1);
+    face.lineTo(10.4, 6.2);
+    face.quadTo(12, 6.0, 13.6, 6.2);
+    face.lineTo(14.1, 5.1);
+    face.quadTo(15.6, 5.3, 17.7, 6.4);
+    face.cubicTo(19.9, 9.6, 20.6, 13, 20.4, 16.6);
+    face.quadTo(18.6, 18, 16.4, 18.7);
+    face.lineTo(15.5, 17.2);
+    face.quadTo(12, 18.3, 8.5, 17.2);
+    face.lineTo(7.6, 18.7);
+    face.quadTo(5.4, 18, 3.6, 16.6);
+    face.cubicTo(3.4, 13, 4.1, 9.6, 6.3, 6.4);
+    face.closeSubpath();
+    face.addEllipse(QPointF(9.3, 12.6), 1.55, 1.75);
+    face.addEllipse(QPointF(14.7, 12.6), 1.55, 1.75);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawPath(face);
+}
+
+// The shell's glyphs are drawn a little lighter than the rest.
+qreal strokeWidth(Icon icon)
+{
+    switch (icon) {
+    case Icon::Home:
+    case Icon::Explore:
+    case Icon::Book:
+    case Icon::Forum:
+    case Icon::BellOutline:
+    case Icon::BellRinging:
+    case Icon::Download:
+    case Icon::MovieFilter:
+    case Icon::History:
+    case Icon::HeartOutline:
+    case Icon::Collections:
+    case Icon::AddToQueue:
+    case Icon::Settings:
+    case Icon::Help:
+    case Icon::ReportProblem:
+    case Icon::ChevronRight:
+    case Icon::CloseNarrow:
+        return 1.9;
+    default:
+        return 2.0;
+    }
+}
+
 } // namespace
 
 void IconPainter::paint(QPainter &painter, Icon icon, const QRectF &box, const QColor &colour)
@@ -35,7 +246,7 @@ void IconPainter::paint(QPainter &painter, Icon icon, const QRectF &box, const Q
     const qreal side = qMin(box.width(), box.height());
     painter.translate(box.center().x() - side / 2, box.center().y() - side / 2);
     painter.scale(side / 24.0, side / 24.0);
-    QPen pen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen pen(colour, strokeWidth(icon), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
 
@@ -167,6 +378,179 @@ void IconPainter::paint(QPainter &painter, Icon icon, const QRectF &box, const Q
         painter.setPen(QPen(QColor(0, 0, 0, 200), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(polyline({{7.5, 12.5}, {10.5, 15.5}, {16.5, 9}}));
+        break;
+    case Icon::Home: {
+        QPainterPath p;
+        p.moveTo(4, 11);
+        p.lineTo(12, 4.5);
+        p.lineTo(20, 11);
+        painter.drawPath(p);
+        QPainterPath body;
+        body.moveTo(6, 9.5);
+        body.lineTo(6, 19.5);
+        body.lineTo(10, 19.5);
+        body.lineTo(10, 14.5);
+        body.lineTo(14, 14.5);
+        body.lineTo(14, 19.5);
+        body.lineTo(18, 19.5);
+        body.lineTo(18, 9.5);
+        painter.drawPath(body);
+        break;
+    }
+    case Icon::Explore: {
+        painter.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+        QPainterPath needle;
+        needle.moveTo(15.5, 8.5);
+        needle.lineTo(13.4, 13.4);
+        needle.lineTo(8.5, 15.5);
+        needle.lineTo(10.6, 10.6);
+        needle.closeSubpath();
+        painter.setBrush(colour);
+        painter.drawPath(needle);
+        break;
+    }
+    case Icon::Book: {
+        QPainterPath p;
+        p.moveTo(12, 7);
+        p.cubicTo(10, 5.5, 7, 5, 3.5, 5.5);
+        p.lineTo(3.5, 18);
+        p.cubicTo(7, 17.5, 10, 18, 12, 19.5);
+        p.cubicTo(14, 18, 17, 17.5, 20.5, 18);
+        p.lineTo(20.5, 5.5);
+        p.cubicTo(17, 5, 14, 5.5, 12, 7);
+        p.lineTo(12, 19.5);
+        painter.drawPath(p);
+        break;
+    }
+    case Icon::Forum: {
+        QPainterPath a;
+        a.addRoundedRect(QRectF(3, 4, 12.5, 9.5), 2.5, 2.5);
+        painter.drawPath(a);
+        painter.drawLine(QPointF(6, 13.5), QPointF(5, 16.5));
+        QPainterPath b;
+        b.moveTo(18.5, 8);
+        b.lineTo(19.5, 8);
+        b.cubicTo(20.4, 8, 21, 8.6, 21, 9.5);
+        b.lineTo(21, 15.5);
+        b.cubicTo(21, 16.4, 20.4, 17, 19.5, 17);
+        b.lineTo(19, 17);
+        b.lineTo(19.5, 20);
+        b.lineTo(15.5, 17);
+        b.lineTo(10, 17);
+        b.cubicTo(9.1, 17, 8.5, 16.4, 8.5, 15.5);
+        painter.drawPath(b);
+        break;
+    }
+    case Icon::BellOutline:
+        painter.drawPath(bellPath());
+        painter.drawLine(QPointF(10.5, 20.5), QPointF(13.5, 20.5));
+        break;
+    case Icon::BellRinging:
+        painter.setBrush(colour);
+        painter.drawPath(bellPath());
+        painter.setBrush(Qt::NoBrush);
+        painter.drawLine(QPointF(10.5, 20.5), QPointF(13.5, 20.5));
+        painter.drawArc(QRectF(1.5, 3.5, 7, 9), 100 * 16, 80 * 16);
+        painter.drawArc(QRectF(15.5, 3.5, 7, 9), 0, 80 * 16);
+        break;
+    case Icon::Download:
+        painter.drawLine(QPointF(12, 4), QPointF(12, 15));
+        painter.drawPolyline(QPolygonF({QPointF(7.5, 10.5), QPointF(12, 15), QPointF(16.5, 10.5)}));
+        painter.drawLine(QPointF(5, 19.5), QPointF(19, 19.5));
+        break;
+    case Icon::MovieFilter: {
+        painter.drawRoundedRect(QRectF(3.5, 5, 17, 14), 2, 2);
+        painter.drawLine(QPointF(3.5, 9), QPointF(20.5, 9));
+        for (double x : {7.0, 11.5, 16.0})
+            painter.drawLine(QPointF(x, 5), QPointF(x - 1.5, 9));
+        painter.setBrush(colour);
+        painter.drawEllipse(QPointF(12, 14), 1.6, 1.6);
+        break;
+    }
+    case Icon::History:
+        painter.drawArc(QRectF(4, 4, 16, 16), 200 * 16, -310 * 16);
+        painter.drawPolyline(QPolygonF({QPointF(3.2, 7.5), QPointF(4.5, 11), QPointF(8, 9.8)}));
+        painter.drawPolyline(QPolygonF({QPointF(12, 8), QPointF(12, 12), QPointF(15, 14)}));
+        break;
+    case Icon::HeartOutline: {
+        QPainterPath p;
+        p.moveTo(12, 19.5);
+        p.cubicTo(5, 14.5, 3, 11.5, 3.5, 8.5);
+        p.cubicTo(4, 5.5, 8.5, 4, 12, 8);
+        p.cubicTo(15.5, 4, 20, 5.5, 20.5, 8.5);
+        p.cubicTo(21, 11.5, 19, 14.5, 12, 19.5);
+        painter.drawPath(p);
+        break;
+    }
+    case Icon::Collections:
+        painter.drawRoundedRect(QRectF(7, 3.5, 13.5, 13.5), 2, 2);
+        painter.drawPolyline(QPolygonF({QPointF(3.5, 7), QPointF(3.5, 20.5), QPointF(17, 20.5)}));
+        painter.drawPolyline(QPolygonF({QPointF(11.5, 3.5), QPointF(11.5, 10.5),
+            QPointF(13.75, 8.8), QPointF(16, 10.5), QPointF(16, 3.5)}));
+        break;
+    case Icon::AddToQueue:
+        painter.drawRoundedRect(QRectF(3, 4.5, 18, 12.5), 2, 2);
+        painter.drawLine(QPointF(8, 20), QPointF(16, 20));
+        painter.drawLine(QPointF(12, 7.5), QPointF(12, 14));
+        painter.drawLine(QPointF(8.75, 10.75), QPointF(15.25, 10.75));
+        break;
+    case Icon::Settings:
+        painter.drawPath(gearPath());
+        painter.drawEllipse(QPointF(12, 12), 2.8, 2.8);
+        break;
+    case Icon::Help: {
+        painter.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+        QPainterPath q;
+        q.moveTo(9.6, 9.6);
+        q.cubicTo(9.6, 6.8, 14.6, 6.8, 14.6, 9.7);
+        q.cubicTo(14.6, 11.6, 12, 11.6, 12, 13.8);
+        painter.drawPath(q);
+        painter.setBrush(colour);
+        painter.drawEllipse(QPointF(12, 16.8), 0.6, 0.6);
+        break;
+    }
+    case Icon::ReportProblem: {
+        QPainterPath t;
+        t.moveTo(12, 3.8);
+        t.lineTo(21, 19.5);
+        t.lineTo(3, 19.5);
+        t.closeSubpath();
+        painter.drawPath(t);
+        painter.drawLine(QPointF(12, 9.5), QPointF(12, 13.8));
+        painter.setBrush(colour);
+        painter.drawEllipse(QPointF(12, 16.6), 0.6, 0.6);
+        break;
+    }
+    case Icon::ChevronRight:
+        painter.drawPolyline(QPolygonF({QPointF(9.5, 6), QPointF(15.5, 12), QPointF(9.5, 18)}));
+        break;
+    case Icon::CloseNarrow:
+        painter.drawLine(QPointF(6.5, 6.5), QPointF(17.5, 17.5));
+        painter.drawLine(QPointF(17.5, 6.5), QPointF(6.5, 17.5));
+        break;
+    case Icon::OpenBook:
+        paintOpenBook(painter);
+        break;
+    case Icon::ClockRewind:
+        paintClockRewind(painter);
+        break;
+    case Icon::ChatBubbles:
+        paintChatBubbles(painter);
+        break;
+    case Icon::Trophy:
+        paintTrophy(painter);
+        break;
+    case Icon::ErrorOutline:
+        paintErrorOutline(painter, colour);
+        break;
+    case Icon::CheckCircleOutline:
+        paintCheckCircleOutline(painter);
+        break;
+    case Icon::GoogleLogo:
+        paintGoogleLogo(painter);
+        break;
+    case Icon::DiscordLogo:
+        paintDiscordLogo(painter, colour);
         break;
     }
     painter.restore();

@@ -8,7 +8,8 @@ class QPixmap;
 
 namespace navro::ui {
 
-// The kit's glyphs, drawn as rounded strokes on a 24 x 24 grid scaled into the target box.
+// The application's glyphs, drawn as rounded strokes on a 24 x 24 grid scaled into the target box
+// (the largest centred square of it).
 enum class Icon {
     Check,
     Close,
@@ -28,6 +29,33 @@ enum class Icon {
     Search,
     ExpandMore,
     CheckCircle,
+    // The sidebar's and the account drawer's glyphs, in slightly lighter strokes.
+    Home,
+    Explore,
+    Book,
+    Forum,
+    BellOutline,
+    BellRinging,
+    Download,
+    MovieFilter,
+    History,
+    HeartOutline,
+    Collections,
+    AddToQueue,
+    Settings,
+    Help,
+    ReportProblem,
+    ChevronRight,
+    CloseNarrow, // a slightly shorter, lighter cross than Close
+    // The sign-in page's feature, banner and provider glyphs.
+    OpenBook, // wider pages than Book
+    ClockRewind, // History's clock, with its arrow head lower on the left
+    ChatBubbles, // two square-cornered bubbles, unlike Forum's rounded ones
+    Trophy,
+    ErrorOutline,
+    CheckCircleOutline,
+    GoogleLogo, // in Google's own four colours; the colour argument is ignored
+    DiscordLogo, // filled in the given colour, with the eyes left open
 };
 
 class IconPainter

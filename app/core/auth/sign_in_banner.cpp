@@ -1,6 +1,6 @@
 #include "app/core/auth/sign_in_banner.h"
 
-#include "app/core/auth/sign_in_icons.h"
+#include "app/ui/icon_painter.h"
 #include "app/ui/style.h"
 
 #include <QHBoxLayout>
@@ -64,9 +64,8 @@ void SignInBanner::paintEvent(QPaintEvent *)
     // The icon sits beside the first line of the text.
     const double top
         = m_label->geometry().top() + (m_label->fontMetrics().height() - kIconSize) / 2.0;
-    SignInIcons::paint(p,
-        m_kind == Kind::Error ? SignInIcons::Glyph::ErrorOutline
-                              : SignInIcons::Glyph::CheckCircleOutline,
+    ui::IconPainter::paint(p,
+        m_kind == Kind::Error ? ui::Icon::ErrorOutline : ui::Icon::CheckCircleOutline,
         QRectF(kPadding, top, kIconSize, kIconSize), c);
 }
 

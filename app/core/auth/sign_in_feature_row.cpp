@@ -15,7 +15,7 @@ constexpr int kIconSize = 18;
 
 } // namespace
 
-SignInFeatureRow::SignInFeatureRow(SignInIcons::Glyph glyph, const QString &text, QWidget *parent)
+SignInFeatureRow::SignInFeatureRow(ui::Icon glyph, const QString &text, QWidget *parent)
     : QWidget(parent)
     , m_glyph(glyph)
 {
@@ -48,7 +48,8 @@ void SignInFeatureRow::paintEvent(QPaintEvent *)
     p.setBrush(ui::style::withAlphaF(ui::style::accent, 0.15));
     p.drawRoundedRect(box, 8, 8);
     const double inset = (kIconBox - kIconSize) / 2.0;
-    SignInIcons::paint(p, m_glyph, box.adjusted(inset, inset, -inset, -inset), ui::style::accent);
+    ui::IconPainter::paint(
+        p, m_glyph, box.adjusted(inset, inset, -inset, -inset), ui::style::accent);
 }
 
 } // namespace navro::auth

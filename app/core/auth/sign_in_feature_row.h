@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/auth/sign_in_icons.h"
+#include "app/ui/icon_painter.h"
 
 #include <QWidget>
 
@@ -13,16 +13,16 @@ class SignInFeatureRow : public QWidget
 {
     Q_OBJECT
 public:
-    SignInFeatureRow(SignInIcons::Glyph glyph, const QString &text, QWidget *parent = nullptr);
+    SignInFeatureRow(ui::Icon glyph, const QString &text, QWidget *parent = nullptr);
 
     QString text() const;
-    SignInIcons::Glyph glyph() const { return m_glyph; }
+    ui::Icon glyph() const { return m_glyph; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    SignInIcons::Glyph m_glyph;
+    ui::Icon m_glyph;
     QLabel *m_label = nullptr;
 };
 

@@ -101,7 +101,7 @@ void SignInProviderButton::paintEvent(QPaintEvent *)
     const int textWidth = metrics.horizontalAdvance(label);
     const double contentWidth = kLogoSize + kLogoGap + textWidth;
     const double left = (width() - contentWidth) / 2.0;
-    SignInIcons::paint(p, m_look.logo,
+    ui::IconPainter::paint(p, m_look.logo,
         QRectF(left, (height() - kLogoSize) / 2.0, kLogoSize, kLogoSize), m_look.textColour);
     p.setPen(m_look.textColour);
     p.setFont(font());

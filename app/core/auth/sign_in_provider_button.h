@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/auth/sign_in_icons.h"
+#include "app/ui/icon_painter.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -27,7 +27,7 @@ public:
         QColor fill;
         QColor hoverFill;
         QColor textColour;
-        SignInIcons::Glyph logo;
+        ui::Icon logo;
     };
 
     SignInProviderButton(Look look, std::function<void()> onTap, QWidget *parent = nullptr);

@@ -158,11 +158,11 @@ SignInScreen::SignInScreen(AuthSession &session, SignInFlows flows, QWidget *par
     auto *featureColumn = new QVBoxLayout(features);
     featureColumn->setContentsMargins(16, 16, 16, 16);
     featureColumn->setSpacing(12);
-    const QList<std::pair<SignInIcons::Glyph, QString>> featureList {
-        {SignInIcons::Glyph::History, QStringLiteral("Cloud Watch History & Episode Sync")},
-        {SignInIcons::Glyph::Book, QStringLiteral("Manga Library & Reading Progress")},
-        {SignInIcons::Glyph::Forum, QStringLiteral("Discussions, Reviews & Comments")},
-        {SignInIcons::Glyph::Trophy, QStringLiteral("Earn XP, Badges & Climb Leaderboards")},
+    const QList<std::pair<ui::Icon, QString>> featureList {
+        {ui::Icon::ClockRewind, QStringLiteral("Cloud Watch History & Episode Sync")},
+        {ui::Icon::OpenBook, QStringLiteral("Manga Library & Reading Progress")},
+        {ui::Icon::ChatBubbles, QStringLiteral("Discussions, Reviews & Comments")},
+        {ui::Icon::Trophy, QStringLiteral("Earn XP, Badges & Climb Leaderboards")},
     };
     for (const auto &[glyph, text] : featureList) {
         auto *featureRow = new SignInFeatureRow(glyph, text, features);
