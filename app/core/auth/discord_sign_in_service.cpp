@@ -1,15 +1,13 @@
 #include "app/core/auth/discord_sign_in_service.h"
 
+#include "app/core/auth/authorization_page.h"
 #include "app/core/auth/pkce.h"
 #include "app/core/config/app_env.h"
-#include "app/core/net/host_map.h"
 #include "app/core/net/http_exchange.h"
 #include "app/core/net/http_request.h"
 #include "app/core/net/time_scale.h"
 #include "app/core/records/format_error.h"
 #include "app/core/records/message_error.h"
-#include "app/platform/plugin_registry.h"
-#include "app/platform/url_launcher.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -89,15 +87,7 @@ QCoro::Task<LoopbackCallbackResult> DiscordAuthService::authorizeInBrowser(
         co_return co_await listening;
     }
 
-    bool launched = false;
-    try {
-        platform::UrlLauncher &launcher
-            = m_launcher ? *m_launcher : platform::registry().urlLauncher();
-        // Development and test builds send the browser to the local stand-in of Discord.
-        launched = co_await launcher.launch(net::HostMap::instance().apply(url));
-    } catch (const std::exception &) {
-        launched = false;
-    }
+    const bool launched = co_await openAuthorizationPage(m_launcher, url);
     if (!launched) {
         // Free the port at once, so that an immediate retry is not refused with "port in use".
         server.stop();

@@ -1,14 +1,12 @@
 #include "app/core/auth/google_sign_in_component.h"
 
+#include "app/core/auth/authorization_page.h"
 #include "app/core/auth/loopback_redirect_listener.h"
 #include "app/core/auth/pkce.h"
-#include "app/core/net/host_map.h"
 #include "app/core/net/http_exchange.h"
 #include "app/core/net/http_request.h"
 #include "app/core/net/time_scale.h"
 #include "app/core/records/message_error.h"
-#include "app/platform/plugin_registry.h"
-#include "app/platform/url_launcher.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -149,15 +147,7 @@ QCoro::Task<std::optional<GoogleCredentials>> GoogleSignInComponent::signIn()
     QObject::connect(&limit, &QTimer::timeout, &server, &LoopbackRedirectServer::stop);
     limit.start(m_config.timeLimit);
 
-    bool launched = false;
-    try {
-        platform::UrlLauncher &launcher
-            = m_launcher ? *m_launcher : platform::registry().urlLauncher();
-        // Development and test builds send the browser to the local stand-in of Google.
-        launched = co_await launcher.launch(net::HostMap::instance().apply(url));
-    } catch (const std::exception &) {
-        launched = false;
-    }
+    const bool launched = co_await openAuthorizationPage(m_launcher, url);
     if (!launched) {
         // Free the port at once so that a retry is not refused.
         server.stop();
