@@ -75,7 +75,8 @@ std::optional<Fault> FaultPlan::take(const QString &method, const QString &path)
 {
     std::lock_guard lock(m_mutex);
     // HTTP clients resend a request at once when its connection closes before any answer (Qt up
-    // to three times); a planned drop covers those resends too, so the caller sees the connection go.
+    // to three times); a planned drop covers those resends too, so the caller sees the connection
+    // go.
     const auto now = std::chrono::steady_clock::now();
     for (qsizetype i = 0; i < m_resends.size(); ++i) {
         const Resend &resend = m_resends.at(i);

@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
-
 #include <optional>
 
 class QPainter;
