@@ -28,15 +28,36 @@ namespace {
 
 constexpr int textColumnWidth = AccountDrawer::cardWidth - 2 * 18 - 42 - 14 - 28 - 8;
 
+// A plain area that runs its action when a press is released inside it.
+class TapArea : public QWidget
+{
+public:
+    explicit TapArea(std::function<void()> onTap)
+        : m_onTap(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (rect().contains(event->position().toPoint()) && m_onTap)
+            m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
 // The round close button of the user card.
-class DrawerCloseButton : public QWidget
+class DrawerCloseButton : public TapArea
 {
 public:
     explicit DrawerCloseButton(std::function<void()> onTap)
-        : m_onTap(std::move(onTap))
+        : TapArea(std::move(onTap))
     {
         setFixedSize(28, 28);
-        setCursor(Qt::PointingHandCursor);
     }
 
 protected:
@@ -50,38 +71,10 @@ protected:
         ui::IconPainter::paint(
             painter, ui::Icon::CloseNarrow, QRectF(6, 6, 16, 16), ui::style::whiteF(0.7));
     }
-    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
 };
 
 // The tappable user card.
-class UserCardArea : public QWidget
-{
-public:
-    explicit UserCardArea(std::function<void()> onTap)
-        : m_onTap(std::move(onTap))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
+using UserCardArea = TapArea;
 
 // The 4 px level bar: faint track, accent fill.
 class LevelBar : public QWidget

@@ -7,6 +7,7 @@
 #include "tests/auth/provider_browser.h"
 #include "tests/support/run_task.h"
 #include "tests/support/stand_in_service.h"
+#include "tests/support/test_platform.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -95,7 +96,7 @@ class GoogleSignInTest : public QObject
 {
     Q_OBJECT
 
-    platform::PluginRegistry m_registry;
+    std::unique_ptr<navro::test::TestPlatform> m_platform;
     platform::MemorySecureStorage *m_storage = nullptr;
     platform::RecordingUrlLauncher *m_launcher = nullptr;
 
@@ -126,13 +127,9 @@ class GoogleSignInTest : public QObject
 private slots:
     void initTestCase()
     {
-        auto storage = std::make_unique<platform::MemorySecureStorage>();
-        m_storage = storage.get();
-        auto launcher = std::make_unique<platform::RecordingUrlLauncher>();
-        m_launcher = launcher.get();
-        m_registry.registerPlugin(platform::PluginKind::SecureStorage, std::move(storage));
-        m_registry.registerPlugin(platform::PluginKind::UrlLauncher, std::move(launcher));
-        platform::setRegistry(&m_registry);
+        m_platform = std::make_unique<navro::test::TestPlatform>();
+        m_storage = m_platform->storageDouble;
+        m_launcher = m_platform->launcherDouble;
         standIn();
     }
 
