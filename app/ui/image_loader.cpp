@@ -260,15 +260,18 @@ QCoro::Task<QImage> ImageLoader::fetch(
     {
         QImage image;
         bool written = false;
+        qint64 storedSize = 0;
     };
     std::function<Decoded()> work = [bytes, decodeSize, target]() {
         Decoded out;
         out.image = ImageLoader::decode(bytes, decodeSize);
         if (!out.image.isNull() && !target.isEmpty()) {
+            const QByteArray stored = ImageLoader::diskBytes(bytes);
             QSaveFile file(target);
-            if (file.open(QIODevice::WriteOnly)) {
-                file.write(bytes);
+            if (!stored.isEmpty() && file.open(QIODevice::WriteOnly)) {
+                file.write(stored);
                 out.written = file.commit();
+                out.storedSize = stored.size();
             }
         }
         return out;
@@ -279,10 +282,32 @@ QCoro::Task<QImage> ImageLoader::fetch(
         throw ImageLoadError(QStringLiteral("Not an image: ") + urlText);
     if (decoded.written) {
         if (auto *again = cache::ImageDiskStore::instance())
-            again->record(urlText, bytes.size(), QDateTime());
+            again->record(urlText, decoded.storedSize, QDateTime());
     }
     memory.insert(key, decoded.image);
     co_return decoded.image;
+}
+
+QByteArray ImageLoader::diskBytes(const QByteArray &bytes)
+{
+    QBuffer source;
+    source.setData(bytes);
+    QImageReader reader(&source);
+    const QSize size = reader.size();
+    if (!size.isValid()
+        || (size.width() <= diskCacheLimit.width() && size.height() <= diskCacheLimit.height()))
+        return bytes;
+    reader.setScaledSize(size.scaled(diskCacheLimit, Qt::KeepAspectRatio));
+    const QImage scaled = reader.read();
+    if (scaled.isNull())
+        return {};
+    QByteArray encoded;
+    QBuffer target(&encoded);
+    target.open(QIODevice::WriteOnly);
+    // JPEG keeps photos small; pictures with transparency stay PNG.
+    if (!scaled.save(&target, scaled.hasAlphaChannel() ? "PNG" : "JPG", 90))
+        return {};
+    return encoded;
 }
 
 } // namespace navro::ui

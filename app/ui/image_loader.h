@@ -47,6 +47,11 @@ public:
     static QSize scaledSizeFor(const QSize &sourceSize, const QSize &decodeSize);
     // Decodes bytes at the decode size (any thread). Null image when they are not an image.
     static QImage decode(const QByteArray &bytes, const QSize &decodeSize);
+    // The largest picture the disk store keeps; larger downloads are stored scaled down to fit.
+    static constexpr QSize diskCacheLimit {1500, 1000};
+    // What the disk store writes for downloaded bytes (any thread): the bytes themselves when the
+    // picture fits diskCacheLimit, else the picture scaled to fit (aspect kept) and re-encoded.
+    static QByteArray diskBytes(const QByteArray &bytes);
 
     // Counters for tests and benchmarks.
     int networkRequests() const { return m_networkRequests; }

@@ -123,6 +123,28 @@ private slots:
             ImageLoader::decode(pngBytes(1000, 1000), QSize(600, 900)).size(), QSize(900, 900));
         QCOMPARE(ImageLoader::decode(pngBytes(100, 150), QSize(300, 450)).size(), QSize(100, 150));
         QCOMPARE(ImageLoader::decode(pngBytes(800, 400), QSize(200, 0)).size(), QSize(200, 100));
+    }
+
+    // The disk store keeps pictures up to 1500 x 1000: larger ones are stored scaled to fit.
+    void diskCacheLimit_data()
+    {
+        QTest::addColumn<QSize>("source");
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<bool>("unchanged");
+        QTest::newRow("fits") << QSize(1500, 1000) << QSize(1500, 1000) << true;
+        QTest::newRow("too wide") << QSize(3000, 1000) << QSize(1500, 500) << false;
+        QTest::newRow("too tall") << QSize(800, 2000) << QSize(400, 1000) << false;
+        QTest::newRow("both") << QSize(4000, 4000) << QSize(1000, 1000) << false;
+    }
+    void diskCacheLimit()
+    {
+        QFETCH(QSize, source);
+        QFETCH(QSize, stored);
+        QFETCH(bool, unchanged);
+        const QByteArray bytes = pngBytes(source.width(), source.height());
+        const QByteArray written = ImageLoader::diskBytes(bytes);
+        QCOMPARE(written == bytes, unchanged);
+        QCOMPARE(QImage::fromData(written).size(), stored);
         QVERIFY(ImageLoader::decode("not an image", QSize(10, 10)).isNull());
     }
 
