@@ -3,6 +3,7 @@
 #include "app/core/records/format_error.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 #include <QJsonValue>
 #include <cmath>
 
@@ -43,6 +44,23 @@ SignInResult readServiceSignIn(const QJsonObject &data)
     result.token.scope = {QStringLiteral("read"), QStringLiteral("write")};
     result.user = User::fromJson(user.toObject());
     return result;
+}
+
+QJsonObject decodeSignInObject(const QByteArray &body, const QString &what)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        throw FormatError(what + QStringLiteral(" is not a JSON object"));
+    return document.object();
+}
+
+SignInResult readServiceSignInAnswer(const QJsonObject &answer)
+{
+    const QJsonValue data = answer.value(QStringLiteral("data"));
+    if (!data.isObject())
+        throw FormatError(QStringLiteral("The sign-in answer has no data object"));
+    return readServiceSignIn(data.toObject());
 }
 
 } // namespace navro::auth

@@ -40,4 +40,11 @@ private:
 // A value of the wrong kind raises FormatError.
 SignInResult readServiceSignIn(const QJsonObject &data);
 
+// The JSON object in body; FormatError "<what> is not a JSON object" otherwise.
+QJsonObject decodeSignInObject(const QByteArray &body, const QString &what);
+
+// The sign-in read from the `data` object of the service's (successful) answer; FormatError
+// when there is none.
+SignInResult readServiceSignInAnswer(const QJsonObject &answer);
+
 } // namespace navro::auth

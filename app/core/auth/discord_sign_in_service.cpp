@@ -9,7 +9,6 @@
 #include "app/core/records/format_error.h"
 #include "app/core/records/message_error.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace navro::auth {
@@ -17,15 +16,6 @@ namespace navro::auth {
 namespace {
 
 constexpr std::chrono::milliseconds kRequestLimit {30'000};
-
-QJsonObject decodeObject(const QByteArray &body, const QString &what)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        throw FormatError(what + QStringLiteral(" is not a JSON object"));
-    return document.object();
-}
 
 } // namespace
 
@@ -119,7 +109,7 @@ QCoro::Task<SignInResult> DiscordAuthService::exchangeCode(
     if (tokenResponse.statusCode != 200)
         throw MessageError(QStringLiteral("Failed to exchange code for token"));
     const QJsonValue discordToken
-        = decodeObject(tokenResponse.body, QStringLiteral("Discord's token answer"))
+        = decodeSignInObject(tokenResponse.body, QStringLiteral("Discord's token answer"))
               .value(QStringLiteral("access_token"));
     if (!discordToken.isString())
         throw FormatError(QStringLiteral("Discord's token answer has no access_token text"));
@@ -132,14 +122,10 @@ QCoro::Task<SignInResult> DiscordAuthService::exchangeCode(
     if (serviceResponse.statusCode != 200)
         throw MessageError(QStringLiteral("Backend authentication failed"));
     const QJsonObject answer
-        = decodeObject(serviceResponse.body, QStringLiteral("The sign-in answer"));
+        = decodeSignInObject(serviceResponse.body, QStringLiteral("The sign-in answer"));
     if (answer.value(QStringLiteral("success")) != QJsonValue(true))
         throw MessageError(QStringLiteral("Authentication failed"));
-    const QJsonValue data = answer.value(QStringLiteral("data"));
-    if (!data.isObject())
-        throw FormatError(QStringLiteral("The sign-in answer has no data object"));
-
-    SignInResult result = readServiceSignIn(data.toObject());
+    SignInResult result = readServiceSignInAnswer(answer);
     co_await m_tokenStore.saveToken(result.token);
     co_return result;
 }

@@ -8,7 +8,6 @@
 #include "app/core/records/format_error.h"
 #include "app/core/records/message_error.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace navro::auth {
@@ -87,20 +86,13 @@ QCoro::Task<SignInResult> GoogleAuthService::signIn()
         throw MessageError(QStringLiteral("Backend authentication failed: ")
             + QString::number(response.statusCode));
     }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(response.body, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        throw FormatError(QStringLiteral("The sign-in answer is not a JSON object"));
-    const QJsonObject answer = document.object();
+    const QJsonObject answer
+        = decodeSignInObject(response.body, QStringLiteral("The sign-in answer"));
     if (answer.value(QStringLiteral("success")) != QJsonValue(true)) {
         throw MessageError(nonEmptyText(answer, QStringLiteral("message"))
                                .value_or(QStringLiteral("Authentication failed")));
     }
-    const QJsonValue data = answer.value(QStringLiteral("data"));
-    if (!data.isObject())
-        throw FormatError(QStringLiteral("The sign-in answer has no data object"));
-
-    SignInResult result = readServiceSignIn(data.toObject());
+    SignInResult result = readServiceSignInAnswer(answer);
     co_await m_tokenStore.saveToken(result.token);
     co_return result;
 }
