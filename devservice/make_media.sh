@@ -1,7 +1,8 @@
 #!/bin/sh
 # Generates the stand-in's media into $1 with ffmpeg: labelled images (posters, backdrops, manga
 # covers and pages, people, avatars, episode stills, post images) so a screenshot shows which is
-# which, and a short MP4 (video, audio and a subtitle track, a key frame every second).
+# which, and a short MP4 (video, audio and two subtitle tracks, Sinhala then English, a key frame
+# every second).
 set -eu
 out="$1"
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
@@ -28,20 +29,30 @@ images avatar avatar "U" 1 20 128x128 0xBE185D png &
 images still still "STILL" 1 24 640x360 0x065F46 jpg &
 images post post "POST" 1 8 800x450 0x7C2D12 jpg &
 
+cat > "$tmp/video/clip.si.srt" <<SRT
+1
+00:00:00,500 --> 00:00:04,000
+පළමු උපසිරැසි පේළිය
+
+2
+00:00:04,500 --> 00:00:11,500
+දෙවන උපසිරැසි පේළිය
+SRT
 cat > "$tmp/video/clip.srt" <<SRT
 1
 00:00:00,500 --> 00:00:04,000
 First subtitle line
 
 2
-00:00:04,500 --> 00:00:09,000
+00:00:04,500 --> 00:00:11,500
 Second subtitle line
 SRT
 ffmpeg -nostdin -hide_banner -loglevel error \
   -f lavfi -i "testsrc2=s=320x180:r=24:d=12" -f lavfi -i "sine=frequency=440:sample_rate=44100:d=12" \
-  -i "$tmp/video/clip.srt" -map 0:v -map 1:a -map 2:s \
+  -i "$tmp/video/clip.si.srt" -i "$tmp/video/clip.srt" -map 0:v -map 1:a -map 2:s -map 3:s \
   -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 24 -keyint_min 24 \
-  -c:a aac -b:a 64k -c:s mov_text -metadata:s:s:0 language=eng -movflags +faststart \
+  -c:a aac -b:a 64k -c:s mov_text -metadata:s:s:0 language=sin -metadata:s:s:0 title=Sinhala \
+  -metadata:s:s:1 language=eng -metadata:s:s:1 title=English -movflags +faststart \
   "$tmp/video/clip.mp4"
 wait
 rm -rf "$out"

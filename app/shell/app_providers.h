@@ -7,7 +7,7 @@
 #include "app/shell/follow_controller.h"
 #include "app/shell/local_watchlist.h"
 #include "app/shell/notifications_controller.h"
-#include "app/shell/playback_settings_service.h"
+#include "app/playback/playback_settings_service.h"
 #include "app/shell/update_service.h"
 #include "app/shell/user_status_reporter.h"
 

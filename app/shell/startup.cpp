@@ -8,13 +8,14 @@
 #include "app/platform/package_info.h"
 #include "app/platform/plugin_registry.h"
 #include "app/platform/window_manager.h"
+#include "app/playback/playback_settings_service.h"
+#include "app/playback/video_engine.h"
 #include "app/shell/app_root.h"
 #include "app/shell/global_error_filter.h"
-#include "app/shell/playback_settings_service.h"
-#include "app/shell/video_engine.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace navro {
 
@@ -27,6 +28,20 @@ QCoro::Task<void> guardedStart(StartupSteps steps)
     } catch (...) {
         // The guarded zone: whatever escapes start-up is dropped.
     }
+}
+
+// The video engine (its module and libmpv's libraries) loads once the window has drawn its first
+// frame, on a worker thread; a failure still ends the application through the error dialog.
+QCoro::Task<void> loadVideoEngineAfterFirstFrame(
+    platform::WindowManager &windowManager, StartupSteps steps)
+{
+    QPointer<platform::WindowManager> guard(&windowManager);
+    co_await windowManager.waitUntilReadyToShow();
+    if (!guard || !steps.initializeVideoEngine)
+        co_return;
+    const QString error = co_await runVideoEngineCheckOffThread(steps.initializeVideoEngine);
+    if (!error.isEmpty())
+        steps.reportFatalError(error);
 }
 
 } // namespace
@@ -70,17 +85,11 @@ QCoro::Task<void> startApplication(StartupSteps steps)
     cache::ImageMemoryCache::instance().setMaximumCount(imageCacheMaximumCount);
     cache::ImageMemoryCache::instance().setMaximumBytes(imageCacheMaximumBytes);
 
-    try {
-        steps.initializeVideoEngine();
-    } catch (const std::exception &error) {
-        steps.reportFatalError(QString::fromUtf8(error.what()));
-        co_return;
-    }
-
     if (steps.startPlaybackSettingsLoad)
         steps.startPlaybackSettingsLoad();
 
     windowManager.setRootView(steps.createRootView());
+    detached(loadVideoEngineAfterFirstFrame(windowManager, std::move(steps)));
 }
 
 void installBuildHostMap(const QMap<QString, QUrl> &entries, net::HostMap &map)

@@ -19,7 +19,8 @@ struct StartupSteps
 {
     // Checks the build-time configuration (AppEnv::validate); throws ConfigurationError.
     std::function<void()> validateConfiguration;
-    // Creates and destroys a video engine core; throws on failure.
+    // Loads the video module and creates and destroys a video engine core; throws on failure.
+    // Runs on a worker thread once the window has drawn its first frame.
     std::function<void()> initializeVideoEngine;
     // The application's root view.
     std::function<QWidget *()> createRootView;
@@ -39,9 +40,10 @@ void runApplicationMain(StartupSteps steps = StartupSteps::defaults());
 
 // Start-up, in order: the build's host map (before anything reaches the network); the global
 // error filter; the cache repair (not awaited); window
-// management (awaited); the configuration check; the image cache limits; the video engine; the
-// playback settings load (not awaited); then the root view goes into the window. A configuration
-// error or a video engine failure ends start-up through reportFatalError.
+// management (awaited); the configuration check; the image cache limits; the playback settings
+// load (not awaited); then the root view goes into the window. After the window's first frame the
+// video engine loads and is checked on a worker thread (not awaited). A configuration error or a
+// video engine failure ends the application through reportFatalError.
 QCoro::Task<void> startApplication(StartupSteps steps);
 
 // Points each host of `entries` (the build's host map) at its target in `map`. A host that is

@@ -4,10 +4,10 @@
 #include "app/platform/plugin_registry.h"
 #include "app/platform/preferences.h"
 #include "app/platform/qt/qt_paths.h"
-#include "app/shell/playback_settings_service.h"
+#include "app/playback/playback_settings_service.h"
+#include "app/playback/video_engine.h"
+#include "app/playback/video_engine_error.h"
 #include "app/shell/startup.h"
-#include "app/shell/video_engine.h"
-#include "app/shell/video_engine_error.h"
 #include "host/host_application.h"
 #include "host/host_window.h"
 #include "host/host_window_manager.h"
@@ -67,8 +67,9 @@ private:
             validate();
         };
         const auto video = steps.initializeVideoEngine;
+        // Runs on a worker thread: the step is recorded from the UI thread.
         steps.initializeVideoEngine = [this, video] {
-            m_steps.append("video");
+            QMetaObject::invokeMethod(this, [this] { m_steps.append("video"); });
             video();
         };
         const auto playback = steps.startPlaybackSettingsLoad;
@@ -139,13 +140,17 @@ private slots:
         m_windowManager->released = true;
         emit m_windowManager->release();
         navro::test::runTask(std::move(running)).get();
-        QCOMPARE(m_steps, QStringList({"validate", "video", "playback", "root"}));
+        QCOMPARE(m_steps, QStringList({"validate", "playback", "root"}));
         QVERIFY(navro::PlaybackSettingsService::instance().isLoaded());
         QVERIFY(m_fatal.isEmpty());
         QCOMPARE(navro::cache::ImageMemoryCache::instance().maximumCount(), 300);
         QCOMPARE(navro::cache::ImageMemoryCache::instance().maximumBytes(), 125829120);
         QVERIFY(m_window->content());
         QTRY_VERIFY(m_window->isVisible());
+        // The video engine loads after the first frame, off the UI thread.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_steps, QStringList({"validate", "playback", "root", "video"}), 15000);
+        QVERIFY(m_fatal.isEmpty());
         saveScreenshot("startup-root-view");
     }
 
@@ -172,9 +177,10 @@ private slots:
         StartupSteps steps = recordingSteps();
         steps.initializeVideoEngine = [] { throw navro::VideoEngineError("no video engine"); };
         navro::test::runTask(navro::startApplication(steps)).get();
-        QCOMPARE(m_fatal, QStringList {"no video engine"});
-        QCOMPARE(m_steps, QStringList {"validate"});
-        QVERIFY(!m_window->content());
+        QVERIFY(m_fatal.isEmpty()); // the first frame comes first
+        m_window->show();
+        QTRY_COMPARE_WITH_TIMEOUT(m_fatal, QStringList {"no video engine"}, 15000);
+        QCOMPARE(m_steps, QStringList({"validate", "playback", "root"}));
     }
 
     // The guarded zone drops what escapes start-up; nothing is reported, nothing crashes.
@@ -184,7 +190,7 @@ private slots:
         StartupSteps steps = recordingSteps();
         steps.createRootView = []() -> QWidget * { throw std::runtime_error("unexpected"); };
         navro::runApplicationMain(steps);
-        QTRY_COMPARE(m_steps, QStringList({"validate", "video", "playback"}));
+        QTRY_COMPARE(m_steps, QStringList({"validate", "playback"}));
         QTest::qWait(20);
         QVERIFY(m_fatal.isEmpty());
         QVERIFY(!m_window->content());

@@ -5,7 +5,7 @@
 
 namespace navro {
 
-// The video engine (libmpv) could not be initialised.
+// The video engine (libmpv) could not be loaded or initialised.
 class VideoEngineError : public std::runtime_error
 {
 public:

@@ -1,0 +1,226 @@
+#include "app/playback/embed_player_screen.h"
+
+#include "app/playback/playback_style.h"
+#include "app/playback/video_module.h"
+#include "app/ui/loading_spinner.h"
+#include "app/ui/status_message_panel.h"
+
+#include <QFile>
+#include <QLibrary>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <mutex>
+
+namespace navro {
+
+namespace {
+
+const NavroEmbedApi *g_api = nullptr;
+QString g_loadError;
+
+QByteArray trustedCa()
+{
+#ifdef NAVRO_DEV_CA_FILE
+    QFile file(QStringLiteral(NAVRO_DEV_CA_FILE));
+    if (file.open(QIODevice::ReadOnly))
+        return file.readAll();
+#endif
+    return {};
+}
+
+// The loading cover: the dark background with a 28 px violet ring.
+class LoadingCover : public QWidget
+{
+public:
+    explicit LoadingCover(QWidget *parent)
+        : QWidget(parent)
+    {
+        auto *spinner = new ui::LoadingSpinner(28, playback::style::violet, 2.5, this);
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(spinner, 0, Qt::AlignCenter);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), playback::style::webBackground);
+    }
+};
+
+} // namespace
+
+const NavroEmbedApi *EmbedPlayerScreen::module(QString *error)
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        g_loadError = QStringLiteral("the web player module was not found");
+        for (const QString &path : VideoModule::candidatePaths(QStringLiteral("embed_player"))) {
+            if (!QFile::exists(path))
+                continue;
+            QLibrary library(path);
+            if (!library.load()) {
+                g_loadError = library.errorString();
+                continue;
+            }
+            const auto entry = reinterpret_cast<NavroEmbedModuleEntry>(
+                library.resolve(NAVRO_EMBED_MODULE_ENTRY));
+            const NavroEmbedApi *api = entry ? entry() : nullptr;
+            if (api && api->version == NAVRO_EMBED_MODULE_VERSION) {
+                g_api = api;
+                return;
+            }
+            g_loadError = path + QStringLiteral(" is not a web player module of this version");
+        }
+    });
+    if (!g_api && error)
+        *error = g_loadError;
+    return g_api;
+}
+
+EmbedPlayerScreen::EmbedPlayerScreen(QString url, std::function<void(bool)> onFullscreenChanged,
+    std::function<void()> onOpenInBrowser, QWidget *parent)
+    : QWidget(parent)
+    , m_url(std::move(url))
+    , m_onFullscreenChanged(std::move(onFullscreenChanged))
+    , m_onOpenInBrowser(std::move(onOpenInBrowser))
+{
+    setObjectName(QStringLiteral("embedPlayerScreen"));
+    m_cover = new LoadingCover(this);
+    rebuild();
+}
+
+EmbedPlayerScreen::~EmbedPlayerScreen()
+{
+    // The view (and its page, profile and callbacks to this object) goes first.
+    delete m_view.data();
+}
+
+void EmbedPlayerScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        QTimer::singleShot(0, this, &EmbedPlayerScreen::initializeWebView);
+    }
+}
+
+void EmbedPlayerScreen::initializeWebView()
+{
+    try {
+        if (!m_view) {
+            QString error;
+            const NavroEmbedApi *api = module(&error);
+            if (!api)
+                throw std::runtime_error(error.toStdString());
+            const QByteArray ca = trustedCa();
+            NavroEmbedCallbacks callbacks {this, &EmbedPlayerScreen::onNavigationCompleted,
+                &EmbedPlayerScreen::onLoadError, &EmbedPlayerScreen::onFullscreen};
+            m_view = api->createView(this, callbacks, ca.isEmpty() ? nullptr : ca.constData());
+            if (!m_view)
+                throw std::runtime_error("no web view");
+            m_view->setGeometry(rect());
+        }
+        if (!isVisible() && !m_started)
+            return;
+        m_loading = false;
+        module()->load(m_view, m_url.toUtf8().constData());
+    } catch (...) {
+        m_loading = false;
+        m_error = QStringLiteral("This stream could not be opened in the built-in player.");
+    }
+    rebuild();
+}
+
+void EmbedPlayerScreen::retry()
+{
+    m_error.reset();
+    m_loading = true;
+    rebuild();
+    initializeWebView();
+}
+
+void EmbedPlayerScreen::onNavigationCompleted(void *context)
+{
+    auto *self = static_cast<EmbedPlayerScreen *>(context);
+    self->m_loading = false;
+    self->rebuild();
+}
+
+void EmbedPlayerScreen::onLoadError(void *context, const char *status)
+{
+    const QByteArray name(status);
+    if (name == "WebErrorStatusOperationCanceled" || name == "WebErrorStatusUnknown")
+        return;
+    auto *self = static_cast<EmbedPlayerScreen *>(context);
+    self->m_error = QStringLiteral("The stream host could not be reached.");
+    self->rebuild();
+}
+
+void EmbedPlayerScreen::onFullscreen(void *context, bool fullscreen)
+{
+    auto *self = static_cast<EmbedPlayerScreen *>(context);
+    if (self->m_onFullscreenChanged)
+        self->m_onFullscreenChanged(fullscreen);
+}
+
+void EmbedPlayerScreen::rebuild()
+{
+    if (m_error) {
+        if (!m_errorView) {
+            auto *view = new QWidget(this);
+            auto *column = new QVBoxLayout(view);
+            column->addStretch(1);
+            auto *panel = new ui::StatusMessagePanel(
+                ui::Icon::CloudOff, QStringLiteral("Stream unavailable in the built-in player"),
+                *m_error, QStringLiteral("Try Again"), [this] { retry(); }, view);
+            panel->setObjectName(QStringLiteral("embedErrorPanel"));
+            column->addWidget(panel);
+            auto *open = new QPushButton(QStringLiteral("Open in browser"), view);
+            open->setCursor(Qt::PointingHandCursor);
+            open->setStyleSheet(QStringLiteral(
+                "QPushButton { color: white; background: rgba(255,255,255,20); border-radius: "
+                "10px; padding: 10px 20px; font-size: 14px; }"));
+            connect(open, &QPushButton::clicked, this, [this] {
+                if (m_onOpenInBrowser)
+                    m_onOpenInBrowser();
+            });
+            column->addWidget(open, 0, Qt::AlignHCenter);
+            column->addStretch(1);
+            m_errorView = view;
+        }
+        m_errorView->setGeometry(rect());
+        m_errorView->show();
+        m_errorView->raise();
+        if (m_view)
+            m_view->hide();
+        m_cover->hide();
+    } else {
+        if (m_errorView) {
+            m_errorView->deleteLater();
+            m_errorView = nullptr;
+        }
+        if (m_view)
+            m_view->show();
+        m_cover->setVisible(m_loading || !m_view);
+        m_cover->raise();
+    }
+    emit stateChanged();
+}
+
+void EmbedPlayerScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    for (QWidget *w : {m_view.data(), m_cover.data(), m_errorView.data()}) {
+        if (w)
+            w->setGeometry(rect());
+    }
+}
+
+void EmbedPlayerScreen::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), playback::style::webBackground);
+}
+
+} // namespace navro

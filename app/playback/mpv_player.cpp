@@ -1,0 +1,350 @@
+#include "app/playback/mpv_player.h"
+
+#include "app/playback/engine/video_module_api.h"
+#include "app/playback/mpv_video_widget.h"
+#include "app/playback/video_module.h"
+
+#include <QCoro/QCoroSignal>
+#include <clocale>
+
+namespace navro {
+
+namespace {
+
+enum ObservedProperty : quint64 {
+    TimePos = 1,
+    Duration,
+    Pause,
+    PausedForCache,
+    SubText,
+    TrackList,
+    Sid,
+    EofReached,
+};
+
+QString nodeString(const mpv_node &node)
+{
+    return node.format == MPV_FORMAT_STRING ? QString::fromUtf8(node.u.string) : QString();
+}
+
+QList<PlayerTrack> readTrackList(const mpv_node &list)
+{
+    QList<PlayerTrack> tracks;
+    if (list.format != MPV_FORMAT_NODE_ARRAY)
+        return tracks;
+    for (int i = 0; i < list.u.list->num; ++i) {
+        const mpv_node &entry = list.u.list->values[i];
+        if (entry.format != MPV_FORMAT_NODE_MAP)
+            continue;
+        PlayerTrack track;
+        for (int k = 0; k < entry.u.list->num; ++k) {
+            const QByteArray key(entry.u.list->keys[k]);
+            const mpv_node &value = entry.u.list->values[k];
+            if (key == "id" && value.format == MPV_FORMAT_INT64)
+                track.id = QString::number(value.u.int64);
+            else if (key == "type")
+                track.type = nodeString(value);
+            else if (key == "lang")
+                track.language = nodeString(value);
+            else if (key == "title")
+                track.title = nodeString(value);
+            else if (key == "selected" && value.format == MPV_FORMAT_FLAG)
+                track.selected = value.u.flag != 0;
+        }
+        tracks.append(track);
+    }
+    return tracks;
+}
+
+std::chrono::microseconds fromSeconds(double seconds)
+{
+    return std::chrono::microseconds(qint64(seconds * 1'000'000.0));
+}
+
+} // namespace
+
+MpvPlayer::MpvPlayer(const PlayerConfiguration &configuration, QObject *parent)
+    : Player(parent)
+{
+    try {
+        m_api = &VideoModule::load();
+    } catch (const std::exception &error) {
+        throw PlayerError(QString::fromUtf8(error.what()));
+    }
+    std::setlocale(LC_NUMERIC, "C");
+    m_mpv = m_api->create();
+    if (!m_mpv)
+        throw PlayerError(QStringLiteral("the video engine could not create a player"));
+    auto fail = [this](const QString &what, int code) {
+        const QString text
+            = what + QStringLiteral(": ") + QString::fromUtf8(m_api->errorString(code));
+        m_api->terminateDestroy(m_mpv);
+        m_mpv = nullptr;
+        throw PlayerError(text);
+    };
+    for (const auto &[name, value] : configuration.engineOptions) {
+        const int result = m_api->setOptionString(m_mpv, name.constData(), value.constData());
+        if (result < 0)
+            fail(QStringLiteral("the video engine refused the option ") + QString::fromUtf8(name),
+                result);
+    }
+#ifdef NAVRO_DEV_CA_FILE
+    // Development and test builds trust the local stand-in's CA for streams.
+    m_api->setOptionString(m_mpv, "tls-ca-file", NAVRO_DEV_CA_FILE);
+#endif
+    const int initialized = m_api->initialize(m_mpv);
+    if (initialized < 0)
+        fail(QStringLiteral("the video engine could not be initialised"), initialized);
+    m_api->requestLogMessages(m_mpv, "error");
+    m_api->observeProperty(m_mpv, TimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    m_api->observeProperty(m_mpv, Duration, "duration", MPV_FORMAT_DOUBLE);
+    m_api->observeProperty(m_mpv, Pause, "pause", MPV_FORMAT_FLAG);
+    m_api->observeProperty(m_mpv, PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
+    m_api->observeProperty(m_mpv, SubText, "sub-text", MPV_FORMAT_STRING);
+    m_api->observeProperty(m_mpv, TrackList, "track-list", MPV_FORMAT_NODE);
+    m_api->observeProperty(m_mpv, Sid, "sid", MPV_FORMAT_STRING);
+    m_api->observeProperty(m_mpv, EofReached, "eof-reached", MPV_FORMAT_FLAG);
+    m_api->setWakeupCallback(
+        m_mpv,
+        [](void *context) {
+            // On a libmpv thread: no mpv call here, only a queued drain (at most one pending).
+            auto *self = static_cast<MpvPlayer *>(context);
+            if (!self->m_drainQueued.exchange(true))
+                QMetaObject::invokeMethod(self, &MpvPlayer::drainEvents, Qt::QueuedConnection);
+        },
+        this);
+}
+
+MpvPlayer::~MpvPlayer()
+{
+    emit aboutToBeDestroyed();
+    if (m_opening)
+        emit openFinished(QStringLiteral("the player was closed"));
+    if (m_mpv) {
+        // Returns only when no callback runs; queued drains die with this object.
+        m_api->setWakeupCallback(m_mpv, nullptr, nullptr);
+        m_api->terminateDestroy(m_mpv);
+    }
+}
+
+void MpvPlayer::drainEvents()
+{
+    m_drainQueued = false;
+    QPointer<MpvPlayer> guard(this);
+    while (guard && m_mpv) {
+        const mpv_event *event = m_api->waitEvent(m_mpv, 0);
+        if (!event || event->event_id == MPV_EVENT_NONE)
+            break;
+        handleEvent(*event);
+    }
+}
+
+void MpvPlayer::handleEvent(const mpv_event &event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_LOG_MESSAGE: {
+        const auto *log = static_cast<const mpv_event_log_message *>(event.data);
+        const QString line = QString::fromUtf8(log->prefix) + QStringLiteral(": ")
+            + QString::fromUtf8(log->text).trimmed();
+        m_errorLog.append(line);
+        emit errorOccurred(line);
+        break;
+    }
+    case MPV_EVENT_FILE_LOADED:
+        m_fileLoaded = true;
+        m_eof = false;
+        refreshPlaying();
+        if (m_opening) {
+            m_opening = false;
+            emit openFinished(QString());
+        }
+        break;
+    case MPV_EVENT_END_FILE: {
+        const auto *end = static_cast<const mpv_event_end_file *>(event.data);
+        if (end->reason == MPV_END_FILE_REASON_ERROR) {
+            const QString text = QStringLiteral("the stream could not be played: ")
+                + QString::fromUtf8(m_api->errorString(end->error));
+            emit errorOccurred(text);
+            if (m_opening) {
+                m_opening = false;
+                emit openFinished(text);
+            }
+        }
+        m_fileLoaded = false;
+        refreshPlaying();
+        break;
+    }
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto *property = static_cast<const mpv_event_property *>(event.data);
+        const bool present = property->format != MPV_FORMAT_NONE && property->data;
+        switch (event.reply_userdata) {
+        case TimePos:
+            if (present)
+                updatePosition(fromSeconds(*static_cast<double *>(property->data)));
+            break;
+        case Duration:
+            updateDuration(present ? fromSeconds(*static_cast<double *>(property->data))
+                                   : std::chrono::microseconds(0));
+            break;
+        case Pause:
+            m_paused = present && *static_cast<int *>(property->data) != 0;
+            refreshPlaying();
+            break;
+        case PausedForCache:
+            updateBuffering(present && *static_cast<int *>(property->data) != 0);
+            break;
+        case SubText: {
+            const QString text
+                = present ? QString::fromUtf8(*static_cast<char **>(property->data)) : QString();
+            updateSubtitle(text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n')));
+            break;
+        }
+        case TrackList:
+        case Sid: {
+            mpv_node list {};
+            QList<PlayerTrack> tracks;
+            if (m_api->getProperty(m_mpv, "track-list", MPV_FORMAT_NODE, &list) >= 0) {
+                tracks = readTrackList(list);
+                m_api->freeNodeContents(&list);
+            }
+            QString sid = QStringLiteral("no");
+            if (char *value = m_api->getPropertyString(m_mpv, "sid")) {
+                sid = QString::fromUtf8(value);
+                m_api->free(value);
+            }
+            updateTracks(tracks, sid);
+            break;
+        }
+        case EofReached: {
+            m_eof = present && *static_cast<int *>(property->data) != 0;
+            refreshPlaying();
+            updateCompleted(m_eof);
+            break;
+        }
+        default:
+            break;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MpvPlayer::refreshPlaying()
+{
+    updatePlaying(m_fileLoaded && !m_paused && !m_eof);
+}
+
+bool MpvPlayer::command(std::initializer_list<QByteArray> args)
+{
+    if (!m_mpv)
+        return false;
+    std::vector<const char *> argv;
+    for (const QByteArray &arg : args)
+        argv.push_back(arg.constData());
+    argv.push_back(nullptr);
+    return m_api->command(m_mpv, argv.data()) >= 0;
+}
+
+QCoro::Task<void> MpvPlayer::open(QString url)
+{
+    if (url.trimmed().isEmpty())
+        throw PlayerError(QStringLiteral("the stream has no address"));
+    m_opening = true;
+    m_fileLoaded = false;
+    if (!command({"loadfile", url.toUtf8(), "replace"})) {
+        m_opening = false;
+        throw PlayerError(QStringLiteral("the stream address was refused"));
+    }
+    QPointer<MpvPlayer> guard(this);
+    const auto outcome = co_await qCoro(this, &MpvPlayer::openFinished, std::chrono::seconds(75));
+    if (!outcome) {
+        if (guard)
+            m_opening = false;
+        throw PlayerError(QStringLiteral("the stream did not answer in time"));
+    }
+    if (!outcome->isEmpty())
+        throw PlayerError(*outcome);
+}
+
+bool MpvPlayer::setProperty(const QString &name, const QString &value)
+{
+    return m_mpv
+        && m_api->setPropertyString(m_mpv, name.toUtf8().constData(), value.toUtf8().constData())
+        >= 0;
+}
+
+bool MpvPlayer::setVideoTrack(const QString &id)
+{
+    return setProperty(QStringLiteral("vid"), id);
+}
+
+bool MpvPlayer::setAudioTrack(const QString &id)
+{
+    return setProperty(QStringLiteral("aid"), id);
+}
+
+bool MpvPlayer::setSubtitleTrack(const QString &id)
+{
+    return setProperty(QStringLiteral("sid"), id);
+}
+
+bool MpvPlayer::setPlaylistModeNone()
+{
+    return setProperty(QStringLiteral("loop-file"), QStringLiteral("no"))
+        && setProperty(QStringLiteral("loop-playlist"), QStringLiteral("no"));
+}
+
+bool MpvPlayer::setRate(double rate)
+{
+    return setProperty(QStringLiteral("speed"), QString::number(rate, 'g', 6));
+}
+
+bool MpvPlayer::play()
+{
+    if (m_eof)
+        command({"seek", "0", "absolute"});
+    return setProperty(QStringLiteral("pause"), QStringLiteral("no"));
+}
+
+bool MpvPlayer::pause()
+{
+    return setProperty(QStringLiteral("pause"), QStringLiteral("yes"));
+}
+
+bool MpvPlayer::seek(std::chrono::microseconds position)
+{
+    const QByteArray seconds = QByteArray::number(double(position.count()) / 1e6, 'f', 3);
+    return command({"seek", seconds, "absolute"});
+}
+
+bool MpvPlayer::stop()
+{
+    return command({"stop"});
+}
+
+bool MpvPlayer::setVolume(double volume)
+{
+    return setProperty(QStringLiteral("volume"), QString::number(volume, 'f', 1));
+}
+
+void MpvPlayer::setRenderContextReady(bool ready)
+{
+    m_renderReady = ready;
+    emit renderContextReadyChanged(ready);
+}
+
+QCoro::Task<void> MpvPlayer::waitForVideoOutput(std::chrono::milliseconds timeout)
+{
+    if (m_renderReady)
+        co_return;
+    co_await qCoro(this, &MpvPlayer::renderContextReadyChanged, timeout);
+}
+
+QWidget *MpvPlayer::createVideoView(QWidget *parent)
+{
+    return new MpvVideoWidget(this, parent);
+}
+
+} // namespace navro

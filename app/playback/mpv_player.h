@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/playback/player.h"
+#include "app/playback/player_configuration.h"
+
+#include <QPointer>
+#include <atomic>
+
+struct mpv_handle;
+struct mpv_event;
+struct NavroVideoApi;
+
+namespace navro {
+
+// The player over libmpv (through the video module). Events come from mpv's wakeup callback,
+// which only queues a drain of mpv's event queue onto the UI thread; the drain turns property
+// changes into the Player signals. All calls run on the UI thread.
+class MpvPlayer : public Player
+{
+    Q_OBJECT
+public:
+    // Creates and initialises the core with the configuration; throws PlayerError.
+    explicit MpvPlayer(const PlayerConfiguration &configuration, QObject *parent = nullptr);
+    ~MpvPlayer() override;
+
+    QCoro::Task<void> open(QString url) override;
+    bool setProperty(const QString &name, const QString &value) override;
+    bool setVideoTrack(const QString &id) override;
+    bool setAudioTrack(const QString &id) override;
+    bool setSubtitleTrack(const QString &id) override;
+    bool setPlaylistModeNone() override;
+    bool setRate(double rate) override;
+    bool play() override;
+    bool pause() override;
+    bool seek(std::chrono::microseconds position) override;
+    bool stop() override;
+    bool setVolume(double volume) override;
+    QWidget *createVideoView(QWidget *parent) override;
+    QCoro::Task<void> waitForVideoOutput(std::chrono::milliseconds timeout) override;
+    // Called by the video view once its render context exists (false when it goes).
+    void setRenderContextReady(bool ready);
+
+    mpv_handle *handle() const { return m_mpv; }
+    const NavroVideoApi &api() const { return *m_api; }
+    // Error-level lines libmpv logged (tests fail on them).
+    QStringList errorLog() const { return m_errorLog; }
+
+signals:
+    // The outcome of an open(): empty = loaded.
+    void openFinished(const QString &error);
+    // Emitted first thing in the destructor: views drop their render context.
+    void aboutToBeDestroyed();
+    void renderContextReadyChanged(bool ready);
+
+private:
+    void drainEvents();
+    void handleEvent(const mpv_event &event);
+    void refreshPlaying();
+    bool command(std::initializer_list<QByteArray> args);
+
+    const NavroVideoApi *m_api = nullptr;
+    mpv_handle *m_mpv = nullptr;
+    std::atomic<bool> m_drainQueued {false};
+    bool m_fileLoaded = false;
+    bool m_paused = true;
+    bool m_eof = false;
+    bool m_opening = false;
+    bool m_renderReady = false;
+    QStringList m_errorLog;
+};
+
+} // namespace navro

@@ -1,0 +1,218 @@
+#include "app/playback/playback_launcher.h"
+
+#include "app/core/auth/auth_session.h"
+#include "app/core/common/detached.h"
+#include "app/core/records/stream_source.h"
+#include "app/platform/plugin_registry.h"
+#include "app/platform/url_launcher.h"
+#include "app/platform/window_manager.h"
+#include "app/playback/display_wake_lock.h"
+#include "app/playback/modal_panel.h"
+#include "app/playback/playback_settings_service.h"
+#include "app/playback/playback_style.h"
+#include "app/playback/player_screen.h"
+#include "app/playback/stream_download_service.h"
+#include "app/playback/stream_source_picker.h"
+#include "app/playback/streaming_sources_api.h"
+#include "app/playback/watch_history_service.h"
+#include "app/ui/navigator.h"
+#include "app/ui/toast_service.h"
+#include "app/ui/windows_page_route.h"
+
+#include <QCoro/QCoroSignal>
+
+namespace navro {
+
+namespace {
+
+PlayerServices &servicesHolder()
+{
+    static PlayerServices services;
+    return services;
+}
+
+QCoro::Task<bool> openExternally(QUrl url)
+{
+    try {
+        co_return co_await platform::registry().urlLauncher().launch(url);
+    } catch (...) {
+        co_return false;
+    }
+}
+
+QCoro::Task<QList<QJsonObject>> episodeSources(qint64 seriesId, qint64 episodeId)
+{
+    co_return co_await StreamingSourcesApi::fetchStreamingSources(seriesId, episodeId);
+}
+
+QCoro::Task<QList<QJsonObject>> noEpisodes(qint64, qint64)
+{
+    throw PlayerError(QStringLiteral("the season's episodes are not available"));
+    co_return {};
+}
+
+QCoro::Task<bool> reportProgressTask(qint64 contentId, std::optional<qint64> episodeId,
+    qint64 durationSeconds, qint64 positionSeconds)
+{
+    WatchHistoryService history(playerServices().session.data());
+    co_return co_await history.reportProgress(
+        contentId, episodeId, durationSeconds, positionSeconds);
+}
+
+QWidget *playerPage(PlayerLaunchRequest request, QPointer<ui::Navigator> navigator, QWidget *parent)
+{
+    auto *screen
+        = new PlayerScreen(std::move(request), standardPlayerEnvironment(navigator), parent);
+    if (AuthSession *session = playerServices().session.data()) {
+        QPointer<PlayerScreen> guard(screen);
+        auto follow = [guard, session] {
+            if (!guard)
+                return;
+            const auto &user = session->state().user;
+            guard->setUsername(
+                session->state().isAuthenticated() && user ? user->username : QString());
+        };
+        QObject::connect(session, &AuthSession::changed, screen, follow);
+        follow();
+    }
+    return screen;
+}
+
+} // namespace
+
+void setPlayerServices(PlayerServices services)
+{
+    servicesHolder() = std::move(services);
+}
+
+const PlayerServices &playerServices()
+{
+    return servicesHolder();
+}
+
+PlayerEnvironment standardPlayerEnvironment(ui::Navigator *navigatorPointer)
+{
+    QPointer<ui::Navigator> navigator(navigatorPointer);
+    const PlayerServices &services = playerServices();
+    PlayerEnvironment env;
+    env.createPlayer = [] { return PlayerEngine::instance().create(); };
+    env.disposePlayer = [](quint64 token) { detached(PlayerEngine::instance().dispose(token)); };
+    env.startDownload = [](const QString &url, const QString &name) {
+        return StreamDownloadService::instance().start(url, name);
+    };
+    env.cancelDownload = [](quint64 token) { StreamDownloadService::instance().cancel(token); };
+    env.reportProgress = &reportProgressTask;
+    env.fetchSeasonEpisodes = services.fetchSeasonEpisodes
+        ? services.fetchSeasonEpisodes
+        : std::function<QCoro::Task<QList<QJsonObject>>(qint64, qint64)>(&noEpisodes);
+    env.fetchStreamingSources = &episodeSources;
+    env.replaceWith = [navigator](const PlayerLaunchRequest &request) {
+        if (!navigator)
+            return;
+        QPointer<ui::Navigator> target = navigator;
+        auto *route = ui::WindowsPageRoute::create(
+            [request, target](QWidget *parent) { return playerPage(request, target, parent); });
+        detached(navigator->pushReplacement(route));
+    };
+    env.close = [navigator] {
+        if (navigator)
+            navigator->maybePop();
+    };
+    env.setActivity = services.setActivity;
+    env.clearActivity = services.clearActivity;
+    env.setWatching = services.setWatching;
+    env.clearWatching = services.clearWatching;
+    env.setFullScreen = [](bool on) {
+        try {
+            platform::registry().windowManager().setFullScreen(on);
+            return true;
+        } catch (...) {
+            return false;
+        }
+    };
+    env.setAlwaysOnTop = [](bool on) {
+        try {
+            platform::registry().windowManager().setAlwaysOnTop(on);
+            return true;
+        } catch (...) {
+            return false;
+        }
+    };
+    env.keepDisplayAwake = [](bool on) { DisplayWakeLock::instance().setActive(on); };
+    env.showToast = [navigator](ui::NotificationType kind, const QString &message,
+                        std::optional<QString> title, int durationMs) {
+        if (navigator)
+            ui::ToastService::enqueue(navigator, message, kind, std::move(title), durationMs);
+    };
+    env.openUrl = &openExternally;
+    env.settings = &PlaybackSettingsService::instance();
+    return env;
+}
+
+QCoro::Task<void> launchPlayer(ui::Navigator *rootNavigator, PlayerLaunchRequest request)
+{
+    if (!rootNavigator)
+        co_return;
+    QPointer<ui::Navigator> navigator(rootNavigator);
+    auto *route = ui::WindowsPageRoute::create(
+        [request, navigator](QWidget *parent) { return playerPage(request, navigator, parent); });
+    co_await rootNavigator->push(route);
+}
+
+QCoro::Task<void> openStreamPicker(QWidget *contextPointer, ui::Navigator *rootNavigator,
+    ContentItem item, EpisodeArguments episode)
+{
+    QPointer<QWidget> context(contextPointer);
+    QPointer<ui::Navigator> navigator(rootNavigator);
+    const qint64 contentId = episode.isEpisode && episode.seriesId ? *episode.seriesId : item.id;
+    QList<QJsonObject> maps;
+    try {
+        maps = co_await StreamingSourcesApi::fetchStreamingSources(
+            contentId, episode.isEpisode ? episode.episodeId : std::nullopt);
+    } catch (const StreamingSourcesError &error) {
+        if (context)
+            ui::showErrorToast(context,
+                QStringLiteral("Error loading streaming options: Exception: ") + error.message(),
+                QStringLiteral("Error"));
+        co_return;
+    }
+    if (!context || !navigator)
+        co_return;
+    if (maps.isEmpty()) {
+        ui::showErrorToast(context,
+            episode.isEpisode ? QStringLiteral("No streaming options available for this episode")
+                              : QStringLiteral("No streaming options available for this movie"),
+            QStringLiteral("Error"));
+        co_return;
+    }
+    QList<StreamSource> sources;
+    for (const QJsonObject &map : maps)
+        sources.append(StreamSource::fromJson(map));
+    auto chosen = std::make_shared<std::optional<StreamSource>>();
+    auto panelHolder = std::make_shared<QPointer<playback::ModalPanel>>();
+    auto *picker = new playback::StreamSourcePicker(
+        sources,
+        [chosen, panelHolder](const StreamSource &source) {
+            *chosen = source;
+            if (*panelHolder)
+                (*panelHolder)->close();
+        },
+        [panelHolder] {
+            if (*panelHolder)
+                (*panelHolder)->close();
+        });
+    playback::ModalPanel *panel = playback::ModalPanel::open(
+        context, picker, QSize(playback::style::pickerMaxWidth, playback::style::pickerMaxHeight));
+    if (!panel)
+        co_return;
+    *panelHolder = panel;
+    co_await qCoro(panel, &playback::ModalPanel::closed);
+    if (!*chosen || !navigator)
+        co_return;
+    const StreamSource source = **chosen;
+    const PlayerLaunchRequest request = PlaybackSettingsService::instance().buildLaunchRequest(
+        item, source.type, source.url.isEmpty() ? source.embed : source.url, episode);
+    detached(launchPlayer(navigator, request));
+}
+
+} // namespace navro

@@ -1,0 +1,60 @@
+#pragma once
+
+// The one way into playback for other areas: the details screens call openStreamPicker when the
+// user asks to play; anything holding a launch request calls launchPlayer. The player is pushed
+// on the ROOT navigator and covers the whole window (title bar and sidebar included).
+
+#include "app/core/records/content_item.h"
+#include "app/playback/player_environment.h"
+#include "app/playback/player_launch_request.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QPointer>
+#include <functional>
+
+class QWidget;
+
+namespace navro {
+
+class AuthSession;
+
+namespace ui {
+class Navigator;
+}
+
+// What playback uses of other areas; the composition root sets it once (every member optional:
+// a missing one is skipped, and the next-episode step needs fetchSeasonEpisodes).
+struct PlayerServices
+{
+    QPointer<AuthSession> session;
+    // UserStatusReporter::setActivity / clearActivity.
+    std::function<void(const QJsonObject &activity)> setActivity;
+    std::function<void()> clearActivity;
+    // The catalog's ContentApi::fetchSeasonEpisodes (episode maps sorted by number).
+    std::function<QCoro::Task<QList<QJsonObject>>(qint64 seriesId, qint64 seasonNumber)>
+        fetchSeasonEpisodes;
+    // Rich presence: DiscordPresenceService::setWatching / clearWatching.
+    std::function<void(const PresenceContent &, std::chrono::microseconds duration, bool playing,
+        std::chrono::microseconds position)>
+        setWatching;
+    std::function<void()> clearWatching;
+};
+void setPlayerServices(PlayerServices services);
+const PlayerServices &playerServices();
+
+// The play flow of the movie and series details screens: fetches the sources (the toasts
+// "No streaming options available for this movie" / "…for this episode" and "Error loading
+// streaming options: …"), shows the "Choose stream" picker and, on a choice, closes it and plays
+// the source through launchPlayer. Completes when the picker is closed or the player has been
+// pushed.
+QCoro::Task<void> openStreamPicker(QWidget *context, ui::Navigator *rootNavigator, ContentItem item,
+    EpisodeArguments episode = {});
+
+// Pushes the player for `request` on `rootNavigator`; completes when the player closes.
+QCoro::Task<void> launchPlayer(ui::Navigator *rootNavigator, PlayerLaunchRequest request);
+
+// The product's environment of the player screen on `navigator` (tests build their own).
+PlayerEnvironment standardPlayerEnvironment(ui::Navigator *navigator);
+
+} // namespace navro

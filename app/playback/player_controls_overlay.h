@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QSlider;
+class QGraphicsOpacityEffect;
+class QVariantAnimation;
+
+namespace navro {
+class PlayerController;
+}
+
+namespace navro::playback {
+
+class PlayerIconButton;
+
+// The overlay controls over the video: the top bar (back, title, year, subtitle settings,
+// fullscreen), the centre row (replay 10, play/pause, forward 10) and the bottom band (clocks and
+// seek bar; subtitles, speed, mute and volume). Its opacity follows the controls animation.
+class PlayerControlsOverlay : public QWidget
+{
+    Q_OBJECT
+public:
+    PlayerControlsOverlay(PlayerController *controller, QWidget *parent = nullptr);
+    void refresh();
+    void animate(bool forward);
+
+signals:
+    void backRequested();
+    void subtitleSettingsRequested();
+    void subtitlesDialogRequested();
+    void speedDialogRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    PlayerController *m_controller;
+    QGraphicsOpacityEffect *m_opacity = nullptr;
+    QVariantAnimation *m_fade = nullptr;
+    PlayerIconButton *m_back = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_year = nullptr;
+    PlayerIconButton *m_tune = nullptr;
+    PlayerIconButton *m_fullscreen = nullptr;
+    PlayerIconButton *m_replay = nullptr;
+    PlayerIconButton *m_playPause = nullptr;
+    PlayerIconButton *m_forward = nullptr;
+    QLabel *m_positionLabel = nullptr;
+    QSlider *m_seek = nullptr;
+    QLabel *m_durationLabel = nullptr;
+    PlayerIconButton *m_subtitles = nullptr;
+    QLabel *m_subtitleLabel = nullptr;
+    PlayerIconButton *m_speed = nullptr;
+    QLabel *m_speedLabel = nullptr;
+    PlayerIconButton *m_mute = nullptr;
+    QSlider *m_volume = nullptr;
+    bool m_dragging = false;
+};
+
+} // namespace navro::playback

@@ -1,0 +1,56 @@
+#include "app/playback/player_icon_button.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace navro::playback {
+
+PlayerIconButton::PlayerIconButton(
+    PlayerIcon icon, Look look, const QString &tooltip, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_icon(icon)
+    , m_look(look)
+{
+    setFixedSize(look.size, look.size);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(tooltip);
+    setAccessibleName(tooltip);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+}
+
+void PlayerIconButton::setIcon(PlayerIcon icon)
+{
+    m_icon = icon;
+    update();
+}
+
+void PlayerIconButton::setIconColour(const QColor &colour)
+{
+    m_iconColour = colour;
+    update();
+}
+
+void PlayerIconButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    if (m_look.radius < 0)
+        path.addEllipse(box);
+    else
+        path.addRoundedRect(box, m_look.radius, m_look.radius);
+    QColor fill = m_look.fill;
+    if (underMouse() && isEnabled())
+        fill = fill.alpha() ? fill.lighter(130) : QColor(255, 255, 255, 20);
+    p.fillPath(path, fill);
+    if (m_look.border.alpha()) {
+        p.setPen(QPen(m_look.border, 1));
+        p.drawPath(path);
+    }
+    const double inset = (m_look.size - m_look.iconSize) / 2.0;
+    paintPlayerIcon(p, m_icon, QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_iconColour);
+}
+
+} // namespace navro::playback

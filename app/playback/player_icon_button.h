@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/playback/player_icon.h"
+
+#include <QAbstractButton>
+#include <QColor>
+
+namespace navro::playback {
+
+// A round or square icon button of the player's controls.
+class PlayerIconButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    struct Look
+    {
+        int size = 40;
+        int iconSize = 24;
+        QColor fill = Qt::transparent;
+        QColor border = Qt::transparent;
+        double radius = -1; // negative: round
+    };
+    PlayerIconButton(PlayerIcon icon, Look look, const QString &tooltip, QWidget *parent = nullptr);
+    void setIcon(PlayerIcon icon);
+    void setIconColour(const QColor &colour);
+    PlayerIcon playerIcon() const { return m_icon; }
+    QSize sizeHint() const override { return QSize(m_look.size, m_look.size); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    PlayerIcon m_icon;
+    Look m_look;
+    QColor m_iconColour = Qt::white;
+};
+
+} // namespace navro::playback

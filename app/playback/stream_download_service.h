@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <optional>
+
+class QFile;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace navro::platform {
+class Preferences;
+}
+
+namespace navro {
+
+// Saves the direct video stream the player opens into the download folder while it plays, when
+// the user turned that on (download_while_streaming stored as true, download_path set). The
+// bytes go to "<name>.part", renamed to the name once complete; an existing complete file is
+// never replaced, a leftover .part never blocks a save, and a playlist answer is not saved.
+// start() returns an owner token; cancel(token) stops only that download.
+class StreamDownloadService : public QObject
+{
+    Q_OBJECT
+public:
+    static StreamDownloadService &instance();
+
+    // `store` null: the registry's preferences. `client` null: the shared HTTP client.
+    void setDependencies(platform::Preferences *store, QNetworkAccessManager *client);
+
+    // 0 when nothing was started (saving off, no folder, the file exists, a bad name or folder).
+    quint64 start(const QString &url, const QString &fileName);
+    // Stops the download of that token and deletes its partial file; other tokens: nothing.
+    void cancel(quint64 token);
+    bool isRunning(quint64 token) const { return m_downloads.contains(token); }
+
+    // The file name of a title: the nine characters < > : " / \ | ? * become "_", then the name
+    // is made safe (no control characters, no trailing dots or spaces, no reserved device name,
+    // at most 120 characters), then "_E<n>" for an episode and ".mp4".
+    static QString fileNameFor(const QString &title, std::optional<qint64> episodeNumber);
+    // folder/name when it lies inside the folder, else none.
+    static std::optional<QString> targetPath(const QString &folder, const QString &fileName);
+
+signals:
+    // The download of `token` ended: saved (complete file renamed) or not.
+    void finished(quint64 token, bool saved, const QString &path);
+
+private:
+    struct Download
+    {
+        QPointer<QNetworkReply> reply;
+        QFile *file = nullptr;
+        QString path;
+        bool checkedStart = false;
+    };
+    StreamDownloadService();
+    void onReadyRead(quint64 token);
+    void onFinished(quint64 token);
+    void abandon(quint64 token);
+    platform::Preferences *m_store = nullptr;
+    QPointer<QNetworkAccessManager> m_client;
+    QHash<quint64, Download> m_downloads;
+    quint64 m_nextToken = 1;
+};
+
+} // namespace navro

@@ -1,0 +1,219 @@
+#include "app/playback/stream_source_tile.h"
+
+#include "app/playback/playback_style.h"
+#include "app/playback/player_icon.h"
+#include "app/ui/style.h"
+
+#include <QEasingCurve>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace navro::playback {
+
+namespace {
+
+QColor kindColour(StreamType type)
+{
+    switch (type) {
+    case StreamType::mp4:
+        return style::kindMp4;
+    case StreamType::embed:
+        return style::kindEmbed;
+    case StreamType::download:
+        return style::kindDownload;
+    }
+    return style::kindEmbed;
+}
+
+PlayerIcon kindIcon(StreamType type)
+{
+    switch (type) {
+    case StreamType::mp4:
+        return PlayerIcon::Play;
+    case StreamType::embed:
+        return PlayerIcon::Globe;
+    case StreamType::download:
+        return PlayerIcon::Download;
+    }
+    return PlayerIcon::Globe;
+}
+
+QColor mix(const QColor &a, const QColor &b, double t)
+{
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+        float(a.greenF() + (b.greenF() - a.greenF()) * t),
+        float(a.blueF() + (b.blueF() - a.blueF()) * t),
+        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
+QFont sized(const QFont &base, int px, int weight, double spacing = 0)
+{
+    QFont f(base);
+    f.setPixelSize(px);
+    f.setWeight(QFont::Weight(weight));
+    if (spacing != 0)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    return f;
+}
+
+// A small rounded chip with text; returns its width.
+double chip(QPainter &p, QPointF topLeft, const QString &text, const QFont &f, QColor textColour,
+    QColor fill)
+{
+    const QFontMetricsF metrics(f);
+    const QRectF box(topLeft, QSizeF(metrics.horizontalAdvance(text) + 10, metrics.height() + 2));
+    QPainterPath path;
+    path.addRoundedRect(box, 4, 4);
+    p.fillPath(path, fill);
+    p.setFont(f);
+    p.setPen(textColour);
+    p.drawText(box, Qt::AlignCenter, text);
+    return box.width();
+}
+
+} // namespace
+
+StreamSourceTile::StreamSourceTile(
+    StreamSource source, int index, std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent)
+    , m_source(std::move(source))
+    , m_index(index)
+    , m_onTap(std::move(onTap))
+{
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    m_animation.setDuration(style::tileHoverMs);
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.645, 0.045), QPointF(0.355, 1.0), QPointF(1, 1));
+    m_animation.setEasingCurve(curve);
+    connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_hover = v.toDouble();
+        update();
+    });
+    setToolTip(QString());
+    setAccessibleName(displayLabel(m_source.buttonName, m_index));
+}
+
+QString StreamSourceTile::displayLabel(const QString &buttonName, int index)
+{
+    const QString trimmed = buttonName.trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("Player ") + QString::number(index + 1) : trimmed;
+}
+
+QString StreamSourceTile::title(const QString &buttonName, int index)
+{
+    const QString head = buttonName.section(QLatin1Char('_'), 0, 0).trimmed();
+    return head.isEmpty() ? displayLabel(buttonName, index) : head;
+}
+
+std::optional<QString> StreamSourceTile::quality(const QString &buttonName, int index)
+{
+    const QString label = displayLabel(buttonName, index);
+    for (const char *q : {"1080p", "720p", "480p", "360p"}) {
+        if (label.contains(QLatin1String(q), Qt::CaseSensitive))
+            return QString::fromLatin1(q);
+    }
+    return std::nullopt;
+}
+
+QString StreamSourceTile::kindLabel(StreamType type)
+{
+    switch (type) {
+    case StreamType::mp4:
+        return QStringLiteral("NAVRO PLAYER");
+    case StreamType::embed:
+        return QStringLiteral("EMBED PLAYER");
+    case StreamType::download:
+        return QStringLiteral("DOWNLOAD");
+    }
+    return {};
+}
+
+QSize StreamSourceTile::sizeHint() const
+{
+    return QSize(380, style::tileIconBox + 2 * style::tilePadding + 4);
+}
+
+void StreamSourceTile::animateHover(bool hovered)
+{
+    m_hovered = hovered;
+    m_animation.stop();
+    m_animation.setStartValue(m_hover);
+    m_animation.setEndValue(hovered ? 1.0 : 0.0);
+    m_animation.start();
+}
+
+void StreamSourceTile::enterEvent(QEnterEvent *)
+{
+    animateHover(true);
+}
+
+void StreamSourceTile::leaveEvent(QEvent *)
+{
+    animateHover(false);
+}
+
+void StreamSourceTile::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+        && m_onTap)
+        m_onTap();
+}
+
+void StreamSourceTile::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(frame, style::tileRadius, style::tileRadius);
+    p.fillPath(path, mix(style::tileFill, style::tileFillHover, m_hover));
+    p.setPen(
+        QPen(mix(ui::style::white(15), ui::style::withAlphaF(style::violet, 0.5), m_hover), 1));
+    p.drawPath(path);
+
+    const QColor colour = kindColour(m_source.type);
+    const double pad = style::tilePadding;
+    const QRectF iconBox(
+        pad, (height() - style::tileIconBox) / 2.0, style::tileIconBox, style::tileIconBox);
+    QPainterPath iconPath;
+    iconPath.addRoundedRect(iconBox, 8, 8);
+    p.fillPath(iconPath, ui::style::withAlphaF(colour, 0.16));
+    paintPlayerIcon(p, kindIcon(m_source.type), iconBox.adjusted(8, 8, -8, -8), colour);
+
+    const double textLeft = iconBox.right() + 12;
+    const double arrowLeft = width() - pad - 16;
+    const double textWidth = arrowLeft - 12 - textLeft;
+    const QFont titleFont = sized(this->font(), 14, 500);
+    const QFontMetricsF titleMetrics(titleFont);
+    const double lineTop = height() / 2.0 - titleMetrics.height() - 1;
+    const std::optional<QString> q = quality(m_source.buttonName, m_index);
+    const QFont chipFont = sized(this->font(), 10, 700);
+    const double chipWidth = q ? QFontMetricsF(chipFont).horizontalAdvance(*q) + 18 : 0;
+    const QString shownTitle = titleMetrics.elidedText(
+        title(m_source.buttonName, m_index), Qt::ElideRight, textWidth - chipWidth);
+    p.setFont(titleFont);
+    p.setPen(Qt::white);
+    p.drawText(QPointF(textLeft, lineTop + titleMetrics.ascent()), shownTitle);
+    if (q) {
+        chip(p, QPointF(textLeft + titleMetrics.horizontalAdvance(shownTitle) + 8, lineTop + 1), *q,
+            chipFont, style::violetLight, ui::style::withAlphaF(style::violet, 0.2));
+    }
+    const QFont kindFont = sized(this->font(), 10, 700, 0.8);
+    const QFontMetricsF kindMetrics(kindFont);
+    const double secondTop = height() / 2.0 + 3;
+    p.setFont(kindFont);
+    p.setPen(ui::style::withAlphaF(colour, 0.85));
+    const QString kind = kindLabel(m_source.type);
+    p.drawText(QPointF(textLeft, secondTop + kindMetrics.ascent()), kind);
+    if (m_source.type == StreamType::embed) {
+        chip(p, QPointF(textLeft + kindMetrics.horizontalAdvance(kind) + 8, secondTop - 1),
+            QStringLiteral("ADS"), sized(this->font(), 9, 800), style::adsRed,
+            ui::style::withAlphaF(style::adsRed, 0.16));
+    }
+    paintPlayerIcon(p, PlayerIcon::ChevronRight, QRectF(arrowLeft, height() / 2.0 - 8, 16, 16),
+        mix(ui::style::white(77), style::violetLight, m_hover));
+}
+
+} // namespace navro::playback

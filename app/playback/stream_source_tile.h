@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/core/records/stream_source.h"
+
+#include <QVariantAnimation>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace navro::playback {
+
+// One row of the source picker: kind badge, title, quality chip, kind label (and "ADS" for embed
+// pages) and an arrow. Hover animates over 200 ms; a click anywhere calls onTap.
+class StreamSourceTile : public QWidget
+{
+    Q_OBJECT
+public:
+    StreamSourceTile(
+        StreamSource source, int index, std::function<void()> onTap, QWidget *parent = nullptr);
+
+    // The tile's texts (pure rules).
+    static QString displayLabel(const QString &buttonName, int index);
+    static QString title(const QString &buttonName, int index);
+    static std::optional<QString> quality(const QString &buttonName, int index);
+    static QString kindLabel(StreamType type);
+
+    bool isHovered() const { return m_hovered; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void animateHover(bool hovered);
+    StreamSource m_source;
+    int m_index;
+    std::function<void()> m_onTap;
+    bool m_hovered = false;
+    double m_hover = 0.0;
+    QVariantAnimation m_animation;
+};
+
+} // namespace navro::playback

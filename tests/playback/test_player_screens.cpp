@@ -1,0 +1,204 @@
+// The player screen under a real display (Xvfb): real libmpv drawing the stand-in's clip through
+// the render API into the video widget (checked by its pixels), the application's own subtitles
+// and the controls; then, over a player double, buffering, the error view and the three dialogs.
+// Screenshots go to $NAVRO_TEST_OUTPUT/playback.
+#include "app/playback/modal_panel.h"
+#include "app/playback/mpv_video_widget.h"
+#include "app/playback/playback_settings_service.h"
+#include "app/playback/player_controller.h"
+#include "app/playback/player_dialogs.h"
+#include "app/playback/player_engine.h"
+#include "app/playback/player_screen.h"
+#include "tests/playback/fake_player.h"
+#include "tests/support/stand_in_service.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QOpenGLWidget>
+#include <QtTest>
+
+using namespace navro;
+using navro::test::standIn;
+using std::chrono::microseconds;
+
+namespace {
+
+void saveShot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("NAVRO_TEST_OUTPUT") + "/playback";
+    if (qEnvironmentVariableIsEmpty("NAVRO_TEST_OUTPUT") || !QDir().mkpath(dir))
+        return;
+    w->grab().save(dir + "/" + name + ".png");
+}
+
+PlayerEnvironment testEnvironment(QStringList *events)
+{
+    PlayerEnvironment env;
+    env.createPlayer = [] { return PlayerEngine::instance().create(); };
+    env.disposePlayer = [](quint64 token) {
+        QCoro::Task<void> t = PlayerEngine::instance().dispose(token);
+        Q_UNUSED(t);
+    };
+    env.close = [events] { events->append("close"); };
+    env.setFullScreen = [](bool) { return true; };
+    env.setAlwaysOnTop = [](bool) { return true; };
+    env.showToast = [events](ui::NotificationType, const QString &m, std::optional<QString>, int) {
+        events->append(m);
+    };
+    env.settings = &PlaybackSettingsService::instance();
+    return env;
+}
+
+PlayerLaunchRequest request(const QString &url)
+{
+    PlayerLaunchRequest r;
+    r.item.id = 61;
+    r.item.title = "The Midnight Frontier";
+    r.item.type = "episode";
+    r.item.releaseDate = "2011-02-04";
+    r.url = url;
+    r.streamType = StreamType::mp4;
+    r.isEpisode = true;
+    r.episodeName = "Episode 1";
+    r.speed = 1.0;
+    return r;
+}
+
+} // namespace
+
+class TestPlayerScreens : public QObject
+{
+    Q_OBJECT
+
+    QStringList m_events;
+
+private slots:
+    void initTestCase() { standIn(); }
+    void cleanup() { PlayerEngine::instance().setFactory({}); }
+
+    void realVideoIsDrawnWithTheAppsSubtitles()
+    {
+        PlayerEngine::instance().setConfigurationHook([](PlayerConfiguration &c) {
+            c.engineOptions.append(qMakePair(QByteArray("ao"), QByteArray("null")));
+        });
+        QWidget window;
+        window.resize(1280, 720);
+        auto *screen = new PlayerScreen(request(standIn().url("/media/video/clip.mp4").toString()),
+            testEnvironment(&m_events), &window);
+        screen->setGeometry(window.rect());
+        screen->setUsername("alice");
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE_WITH_TIMEOUT(screen->bodyKind(), QString("video"), 30000);
+        auto *video = qobject_cast<MpvVideoWidget *>(screen->videoView());
+        QVERIFY(video);
+        QTRY_VERIFY_WITH_TIMEOUT(video->framesRendered() >= 10, 20000);
+
+        // The drawn frame is the test picture, not black: many distinct colours.
+        const QImage frame = video->grabFramebuffer();
+        QSet<QRgb> colours;
+        for (int y = 0; y < frame.height(); y += 16)
+            for (int x = 0; x < frame.width(); x += 16)
+                colours.insert(frame.pixel(x, y) & 0xF0F0F0);
+        QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size())));
+
+        PlayerController *c = screen->controller();
+        QTRY_VERIFY_WITH_TIMEOUT(c->subtitlesReady, 10000);
+        c->seekTo(microseconds(4'600'000));
+        c->selectSubtitle(1);
+        QTRY_VERIFY_WITH_TIMEOUT(c->subtitleText.startsWith(QStringLiteral("දෙවන")), 10000);
+        c->showControls();
+        QTest::qWait(350);
+        saveShot(&window, "player-playing-sinhala-subtitles");
+        c->selectSubtitle(2);
+        QTRY_COMPARE_WITH_TIMEOUT(c->subtitleText, QString("Second subtitle line"), 10000);
+        c->showControls();
+        QTest::qWait(350);
+        saveShot(&window, "player-playing-english-subtitles");
+        delete screen;
+        QVERIFY(!PlayerEngine::instance().player());
+    }
+
+    void bufferingErrorAndDialogs()
+    {
+        QList<test::FakePlayer *> players;
+        PlayerEngine::instance().setFactory([&players](const PlayerConfiguration &) {
+            auto p = std::make_unique<test::FakePlayer>();
+            players << p.get();
+            return p;
+        });
+        QWidget window;
+        window.resize(1280, 720);
+        window.setStyleSheet("QToolTip { }");
+        auto *screen = new PlayerScreen(
+            request("https://stream.navro.test/a.mp4"), testEnvironment(&m_events), &window);
+        screen->setGeometry(window.rect());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(screen->bodyKind(), QString("video"));
+        test::FakePlayer *p = players.last();
+        p->reportDuration(microseconds(2400'000'000LL));
+        p->reportPosition(microseconds(754'000'000LL));
+        p->reportPlaying(false);
+        p->reportBuffering(true);
+        QTest::qWait(100);
+        saveShot(&window, "player-buffering");
+        p->reportBuffering(false);
+        screen->controller()->showControls();
+        QTest::qWait(350);
+        saveShot(&window, "player-controls");
+
+        auto *speed = playback::openPlaybackSpeedDialog(screen, screen->controller());
+        QTest::qWait(100);
+        saveShot(&window, "dialog-playback-speed");
+        speed->close();
+        auto *subs = playback::openSubtitlesDialog(screen, screen->controller());
+        QTest::qWait(100);
+        saveShot(&window, "dialog-subtitles");
+        subs->close();
+        auto *advanced = playback::openAdvancedOptionsDialog(screen, screen->controller());
+        QTest::qWait(100);
+        saveShot(&window, "dialog-advanced-options");
+        advanced->close();
+        delete screen;
+
+        PlayerEngine::instance().setFactory([](const PlayerConfiguration &) {
+            auto p = std::make_unique<test::FakePlayer>();
+            p->failOpen = true;
+            return p;
+        });
+        auto *failing = new PlayerScreen(
+            request("https://stream.navro.test/missing.mp4"), testEnvironment(&m_events), &window);
+        failing->setGeometry(window.rect());
+        failing->show();
+        QTRY_COMPARE(failing->bodyKind(), QString("error"));
+        QTest::qWait(50);
+        saveShot(&window, "player-error");
+
+        PlayerLaunchRequest loading = request("https://stream.navro.test/slow.mp4");
+        loading.item.cover = standIn().url("/public/upload/backdrop/backdrop_61.jpg").toString();
+        PlayerEngine::instance().setFactory(
+            [](const PlayerConfiguration &) { return std::make_unique<test::FakePlayer>(); });
+        delete failing;
+        PlayerLaunchRequest embed = request("https://stream.navro.test/embed");
+        embed.streamType = StreamType::embed;
+        auto *embedScreen = new PlayerScreen(embed, testEnvironment(&m_events), &window);
+        embedScreen->setGeometry(window.rect());
+        embedScreen->show();
+        QTRY_COMPARE(embedScreen->bodyKind(), QString("embed"));
+        QTest::qWait(50);
+        saveShot(&window, "player-embed");
+        delete embedScreen;
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // As the host does: the web player needs GL contexts shared before the application exists.
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestPlayerScreens test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_player_screens.moc"
