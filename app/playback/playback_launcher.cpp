@@ -31,6 +31,12 @@ PlayerServices &servicesHolder()
     return services;
 }
 
+AuthSession *currentSession()
+{
+    const auto &lookup = playerServices().session;
+    return lookup ? lookup() : nullptr;
+}
+
 QCoro::Task<bool> openExternally(QUrl url)
 {
     try {
@@ -54,7 +60,7 @@ QCoro::Task<QList<QJsonObject>> noEpisodes(qint64, qint64)
 QCoro::Task<bool> reportProgressTask(qint64 contentId, std::optional<qint64> episodeId,
     qint64 durationSeconds, qint64 positionSeconds)
 {
-    WatchHistoryService history(playerServices().session.data());
+    WatchHistoryService history(currentSession());
     co_return co_await history.reportProgress(
         contentId, episodeId, durationSeconds, positionSeconds);
 }
@@ -63,7 +69,7 @@ QWidget *playerPage(PlayerLaunchRequest request, QPointer<ui::Navigator> navigat
 {
     auto *screen
         = new PlayerScreen(std::move(request), standardPlayerEnvironment(navigator), parent);
-    if (AuthSession *session = playerServices().session.data()) {
+    if (AuthSession *session = currentSession()) {
         QPointer<PlayerScreen> guard(screen);
         auto follow = [guard, session] {
             if (!guard)

@@ -27,7 +27,8 @@ class Navigator;
 // a missing one is skipped, and the next-episode step needs fetchSeasonEpisodes).
 struct PlayerServices
 {
-    QPointer<AuthSession> session;
+    // The session (looked up when needed; may give nullptr).
+    std::function<AuthSession *()> session;
     // UserStatusReporter::setActivity / clearActivity.
     std::function<void(const QJsonObject &activity)> setActivity;
     std::function<void()> clearActivity;

@@ -8,6 +8,7 @@
 #include "app/platform/plugin_registry.h"
 #include "app/platform/screen_geometry.h"
 #include "app/platform/window_manager.h"
+#include "app/playback/playback_launcher.h"
 #include "app/shell/app_providers.h"
 #include "app/shell/app_theme.h"
 #include "app/shell/desktop_shell.h"
@@ -236,7 +237,24 @@ QWidget *createAppRoot()
     // The screens of other areas that the shell opens.
     ShellScreens::setRoute(ShellDestination::signIn,
         [](AppProviders &providers) { return auth::SignInScreen::route(providers.authSession()); });
-    return new AppRoot(AppProviders::createStateHolders(), AppRoot::Options());
+    auto *root = new AppRoot(AppProviders::createStateHolders(), AppRoot::Options());
+    // What playback uses of the other areas.
+    // Looked up when the player needs them, so start-up creates nothing more.
+    QPointer<AppProviders> providers(&root->providers());
+    PlayerServices services;
+    services.session = [providers]() -> AuthSession * {
+        return providers ? &providers->authSession() : nullptr;
+    };
+    services.setActivity = [providers](const QJsonObject &activity) {
+        if (providers)
+            providers->userStatusReporter().setActivity(activity);
+    };
+    services.clearActivity = [providers] {
+        if (providers)
+            providers->userStatusReporter().clearActivity();
+    };
+    setPlayerServices(std::move(services));
+    return root;
 }
 
 } // namespace navro::shell

@@ -2,6 +2,7 @@
 // the render API into the video widget (checked by its pixels), the application's own subtitles
 // and the controls; then, over a player double, buffering, the error view and the three dialogs.
 // Screenshots go to $NAVRO_TEST_OUTPUT/playback.
+#include "app/playback/embed_player_screen.h"
 #include "app/playback/modal_panel.h"
 #include "app/playback/mpv_video_widget.h"
 #include "app/playback/playback_settings_service.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QOpenGLWidget>
+#include <QWebEngineView>
 #include <QtTest>
 
 using namespace navro;
@@ -189,6 +191,53 @@ private slots:
         QTest::qWait(50);
         saveShot(&window, "player-embed");
         delete embedScreen;
+    }
+
+    // The stand-in's embed page in the web player module: the page loads (the stand-in's CA is
+    // trusted in this build), the overlay-stripping script removes its loading layer.
+    void embedPlayerLoadsTheStandInPage()
+    {
+        QWidget window;
+        window.resize(1280, 720);
+        auto *embed = new EmbedPlayerScreen(
+            standIn().url("/media/embed/1").toString(), [](bool) {}, [] {}, &window);
+        embed->setGeometry(window.rect());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY_WITH_TIMEOUT(embed->webView(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!embed->isLoading(), 20000);
+        QVERIFY(!embed->error());
+        auto *view = qobject_cast<QWebEngineView *>(embed->webView());
+        QVERIFY(view);
+        QVariant loadingGone;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                bool done = false;
+                view->page()->runJavaScript("document.getElementById('loading') === null && "
+                                            "document.getElementById('player') !== null",
+                    [&](const QVariant &v) {
+                        loadingGone = v;
+                        done = true;
+                    });
+                QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+                return loadingGone.toBool();
+            }(),
+            15000);
+        QTest::qWait(500);
+        saveShot(&window, "embed-player-stand-in-page");
+
+        // A host that cannot be reached shows the error view.
+        auto *unreachable = new EmbedPlayerScreen(
+            "https://127.0.0.1:1/none", [](bool) {}, [] {}, &window);
+        unreachable->setGeometry(window.rect());
+        unreachable->show();
+        unreachable->raise();
+        QTRY_COMPARE_WITH_TIMEOUT(unreachable->error(),
+            std::optional<QString>("The stream host could not be reached."), 20000);
+        QTest::qWait(100);
+        saveShot(&window, "embed-player-error");
+        delete unreachable;
+        delete embed;
     }
 };
 
