@@ -448,7 +448,11 @@ QCoro::Task<LoopbackCallbackResult> LoopbackRedirectServer::awaitCallback(QStrin
     }
     if (!m_ended)
         co_await qCoro(this, &LoopbackRedirectServer::waitEnded);
-    co_return *m_result;
+    // The held browser connection belongs to the caller alone: when it lets go unanswered, the
+    // browser is told at once.
+    LoopbackCallbackResult result = *m_result;
+    m_result->browserAnswer.reset();
+    co_return result;
 }
 
 void LoopbackRedirectServer::close()
