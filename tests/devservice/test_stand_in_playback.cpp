@@ -92,7 +92,7 @@ void TestStandInPlayback::playsAndSeeksOverHttps()
     QVERIFY(duration > 11.0 && duration < 13.0);
     int64_t tracks = 0;
     QCOMPARE(mpv_get_property(mpv, "track-list/count", MPV_FORMAT_INT64, &tracks), 0);
-    QCOMPARE(tracks, 3); // video, audio and subtitles
+    QCOMPARE(tracks, 4); // video, audio and two subtitle tracks
 
     const char *seek[] = {"seek", "8", "absolute", nullptr};
     QCOMPARE(mpv_command(mpv, seek), 0);
