@@ -1,0 +1,28 @@
+#include "app/catalog/catalog_screens.h"
+
+#include "app/catalog/browse_screen.h"
+
+#include <QWidget>
+
+namespace navro {
+
+namespace {
+
+void replacePage(QList<QWidget *> &pages, int index, QWidget *page)
+{
+    while (pages.size() <= index)
+        pages.append(nullptr);
+    delete pages[index];
+    pages[index] = page;
+}
+
+} // namespace
+
+void registerCatalogScreens(
+    ContentApi &api, AuthSession &session, const TitleRoutes &routes, QList<QWidget *> &pages)
+{
+    Q_UNUSED(session);
+    replacePage(pages, 1, new BrowseScreen(api, routes));
+}
+
+} // namespace navro
