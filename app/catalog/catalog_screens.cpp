@@ -1,6 +1,7 @@
 #include "app/catalog/catalog_screens.h"
 
 #include "app/catalog/browse_screen.h"
+#include "app/catalog/home_screen.h"
 
 #include <QWidget>
 
@@ -21,7 +22,7 @@ void replacePage(QList<QWidget *> &pages, int index, QWidget *page)
 void registerCatalogScreens(
     ContentApi &api, AuthSession &session, const TitleRoutes &routes, QList<QWidget *> &pages)
 {
-    Q_UNUSED(session);
+    replacePage(pages, 0, new HomeScreen(api, &session, routes));
     replacePage(pages, 1, new BrowseScreen(api, routes));
 }
 

@@ -5,6 +5,7 @@
 #include "app/ui/style.h"
 
 #include <QColor>
+#include <QString>
 
 namespace navro::catalog::style {
 
@@ -56,5 +57,17 @@ inline constexpr int spotlightMoveMs = 500;
 inline constexpr int spotlightStepMs = 300;
 inline constexpr int spotlightMaxSlides = 8;
 inline constexpr int sidePadding = 24;
+
+// A transparent scroll area with the thin dark scroll bar of the application.
+inline QString scrollAreaSheet()
+{
+    return QStringLiteral(
+        "QScrollArea { background: transparent; border: none; }"
+        "QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 1px; }"
+        "QScrollBar::handle:vertical { background: rgba(255,255,255,40); border-radius: 3px;"
+        " min-height: 24px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }");
+}
 
 } // namespace navro::catalog::style
