@@ -1,13 +1,13 @@
 // The application library's exported entry point, called by the host program.
+#include "app/app_providers.h"
 #include "app/catalog/catalog_screens.h"
 #include "app/catalog/title_routes.h"
 #include "app/core/common/error_hooks.h"
 #include "app/manga/manga_screens.h"
 #include "app/platform/app_entry_point.h"
 #include "app/platform/plugin_registry.h"
-#include "app/shell/app_providers.h"
 #include "app/shell/desktop_shell.h"
-#include "app/shell/startup.h"
+#include "app/startup.h"
 
 #include <QtGlobal>
 
