@@ -15,6 +15,7 @@
 #include "app/shell/notifications_controller.h"
 #include "app/shell/shell_screens.h"
 #include "app/shell/startup_window.h"
+#include "app/ui/motion_settings.h"
 #include "app/ui/navigator.h"
 #include "app/ui/shell_navigation.h"
 #include "app/ui/toast_service.h"
@@ -61,9 +62,14 @@ QCoro::Task<void> runWindowSetUp(
         if (window && screens)
             co_await StartupWindow::configure(*window, *screens);
     } catch (const std::exception &error) {
-        // A failing window layer ends only the window set-up.
+        // A failing window layer ends only the window set-up; the window, which the set-up was to
+        // show, is still shown.
         navro::log(
             "AppRoot", QStringLiteral("window set-up failed: ") + QString::fromUtf8(error.what()));
+        try {
+            if (window && !window->isVisible())
+                window->show();
+        } catch (...) { }
     }
 }
 
@@ -161,6 +167,8 @@ void AppRoot::afterFirstFrame()
         return;
     attachSession();
     detached(m_providers->notificationsController().refreshUnreadCount());
+    // The desktop's animation setting is read off the start path.
+    ui::MotionSettings::instance().followPlatform();
 }
 
 void AppRoot::attachSession()
