@@ -42,6 +42,8 @@ QString SidebarRules::avatarTooltip(const SidebarAuthView &view)
 {
     if (!view.signedIn || !view.user)
         return QStringLiteral("Sign In / Profile");
+    if (view.profilePending)
+        return loadingProfileText;
     return view.user->username + QStringLiteral(" (Level ") + QString::number(level(view))
         + QStringLiteral(")");
 }

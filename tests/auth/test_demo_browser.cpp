@@ -64,12 +64,15 @@ private slots:
         QVERIFY2(outcome.ok(), qPrintable(browserLog()));
         QCOMPARE(outcome.get().user.id, qint64(StandInService::Dario));
 
+        // The listener answers the browser once the sign-in has ended: the browser's report
+        // follows shortly after.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            browserLog().contains(QStringLiteral("the listener answered 200")), 5000);
         const QString log = browserLog();
         QVERIFY2(
             log.contains(QStringLiteral("demo browser: opening ") + standIn().origin().toString()
                 + QStringLiteral("/discord/api/oauth2/authorize?")),
             qPrintable(log));
-        QVERIFY2(log.contains(QStringLiteral("the listener answered 200")), qPrintable(log));
         QVERIFY2(log.contains(QStringLiteral("You are signed in")), qPrintable(log));
     }
 };

@@ -12,6 +12,7 @@
 #include "tests/support/stand_in_service.h"
 #include "tests/support/test_platform.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpServer>
@@ -225,6 +226,90 @@ private slots:
         QVERIFY(outcome.error);
         QCOMPARE(failureText(outcome.error), failure);
         QVERIFY(!m_storage->entries().contains(QStringLiteral("oauth_token")));
+    }
+
+    // The browser's page waits for the end of the exchange: it says "signed in" only once the
+    // token is stored, and "not signed in" when the exchange fails after the browser's part.
+    void browserPageSaysHowTheSignInEnded_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("slow service") << "delay=1200" << true;
+        QTest::newRow("service error") << "status=500" << false;
+        QTest::newRow("service refuses") << "fail" << false;
+    }
+
+    void browserPageSaysHowTheSignInEnded()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, signedIn);
+        standIn().setFault(QStringLiteral("/api/auth/discord-signin"), fault);
+        quint16 port = 0;
+        auto service = makeService(&port);
+        auto signingIn = service->signIn();
+        QElapsedTimer clock;
+        clock.start();
+        const ProviderRoundTrip trip
+            = runTask(completeAuthorize(m_launcher->launched().constLast())).get();
+        const qint64 pageAfter = clock.elapsed();
+        const auto outcome = runTask(std::move(signingIn), 15s);
+        QCOMPARE(outcome.ok(), signedIn);
+        QCOMPARE(trip.loopbackAnswer.status, 200);
+        if (signedIn) {
+            QVERIFY(trip.loopbackAnswer.body.contains("You are signed in"));
+            // The page came after the slow exchange, not before it.
+            QVERIFY2(pageAfter >= 1100, qPrintable(QString::number(pageAfter)));
+            QVERIFY(m_storage->entries().contains(QStringLiteral("oauth_token")));
+        } else {
+            QVERIFY(!trip.loopbackAnswer.body.contains("You are signed in"));
+            QVERIFY(trip.loopbackAnswer.body.contains("Not signed in"));
+            QVERIFY(trip.loopbackAnswer.body.contains("Sign-in was not completed"));
+        }
+        QVERIFY(portIsFree(port));
+    }
+
+    // A new attempt ends an earlier one that still waits for its browser and takes over the
+    // port; the earlier attempt's late callback is refused by its state and signs nobody in.
+    void newAttemptReplacesTheEarlierOne()
+    {
+        quint16 port = 0;
+        auto first = makeService(&port);
+        auto firstSigningIn = first->signIn();
+        const QUrl firstLaunch = m_launcher->launched().constLast();
+
+        auto second = std::make_unique<DiscordAuthService>(TokenStore(), m_launcher);
+        second->setRedirectUri(QStringLiteral("http://localhost:%1").arg(port));
+        auto secondSigningIn = second->signIn();
+        const QUrl secondLaunch = m_launcher->launched().constLast();
+        QVERIFY(secondLaunch != firstLaunch); // the second one opened its browser
+
+        const auto firstOutcome = runTask(std::move(firstSigningIn), 5s);
+        QCOMPARE(failureText(firstOutcome.error),
+            QStringLiteral("SignInException: No authorization code was received."));
+
+        // The old tab is finished late: its state is not the pending attempt's.
+        const ProviderRoundTrip late = runTask(completeAuthorize(firstLaunch)).get();
+        QVERIFY(late.loopbackAnswer.body.contains("Sign-in verification failed"));
+        QVERIFY(!late.loopbackAnswer.body.contains("You are signed in"));
+        const auto secondOutcome = runTask(std::move(secondSigningIn), 15s);
+        QCOMPARE(failureText(secondOutcome.error),
+            QStringLiteral("SignInException: The state parameter did not match the pending "
+                           "sign-in attempt."));
+        QVERIFY(!m_storage->entries().contains(QStringLiteral("oauth_token")));
+        QVERIFY(portIsFree(port));
+
+        // Replaced, then finished in the newest tab: that one signs in.
+        auto third = makeService(&port);
+        auto thirdSigningIn = third->signIn();
+        auto fourth = std::make_unique<DiscordAuthService>(TokenStore(), m_launcher);
+        fourth->setRedirectUri(QStringLiteral("http://localhost:%1").arg(port));
+        auto fourthSigningIn = fourth->signIn();
+        QVERIFY(!runTask(std::move(thirdSigningIn), 5s).ok());
+        const ProviderRoundTrip current
+            = runTask(completeAuthorize(m_launcher->launched().constLast())).get();
+        QVERIFY(current.loopbackAnswer.body.contains("You are signed in"));
+        QCOMPARE(
+            runTask(std::move(fourthSigningIn), 15s).get().user.id, qint64(StandInService::Dario));
     }
 
     void exchangeTimesOut()

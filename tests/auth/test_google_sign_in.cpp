@@ -99,6 +99,7 @@ class GoogleSignInTest : public QObject
     std::unique_ptr<navro::test::TestPlatform> m_platform;
     platform::MemorySecureStorage *m_storage = nullptr;
     platform::RecordingUrlLauncher *m_launcher = nullptr;
+    ProviderRoundTrip m_lastTrip; // of the last signInThroughBrowser
 
     std::unique_ptr<GoogleAuthService> makeService(
         ReshapingComponent::Shape shape, ReshapingComponent **component)
@@ -121,6 +122,7 @@ class GoogleSignInTest : public QObject
                                            .get();
         if (trip.authorizeStatus != 302)
             qWarning() << "authorize answered" << trip.authorizeStatus;
+        m_lastTrip = trip;
         return runTask(std::move(signingIn), 15s);
     }
 
@@ -178,6 +180,8 @@ private slots:
             m_storage->entries().value(QStringLiteral("oauth_token")).toUtf8())
                                        .object();
         QCOMPARE(stored.value(QStringLiteral("access_token")).toString(), result.token.accessToken);
+        // The browser was told only once the service's token was stored.
+        QVERIFY(m_lastTrip.loopbackAnswer.body.contains("Success!"));
     }
 
     void failures_data()
@@ -224,6 +228,9 @@ private slots:
         QVERIFY(outcome.error);
         QCOMPARE(failureText(outcome.error), failure);
         QVERIFY(!m_storage->entries().contains(QStringLiteral("oauth_token")));
+        // The browser never claimed a sign-in that did not happen.
+        QVERIFY(!m_lastTrip.loopbackAnswer.body.contains("Success!"));
+        QVERIFY(m_lastTrip.loopbackAnswer.body.contains("Not signed in"));
     }
 
     // A present but empty e-mail claim is replaced by the user information's e-mail: the made-up

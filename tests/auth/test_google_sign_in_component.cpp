@@ -112,7 +112,8 @@ private slots:
         QVERIFY(page.contains(QStringLiteral("3000")));
     }
 
-    // The user declines in the browser, or never comes back: the component returns nothing.
+    // The user declines in the browser: the component returns nothing. Running out of time is
+    // not the user's choice: it fails with a time-out of its own.
     void givenUp_data()
     {
         QTest::addColumn<QByteArray>("callback"); // empty: no callback at all
@@ -123,6 +124,7 @@ private slots:
     void givenUp()
     {
         QFETCH(QByteArray, callback);
+        const bool timeLimit = callback.isEmpty();
         const quint16 port = freeLoopbackPort();
         GoogleSignInConfig config = testConfig(port);
         config.timeLimit = 400ms;
@@ -138,8 +140,13 @@ private slots:
             QVERIFY(answer.body.contains("Not signed in"));
         }
         const auto outcome = runTask(std::move(signingIn));
-        QVERIFY(outcome.ok());
-        QVERIFY(!outcome.value->has_value());
+        if (timeLimit) {
+            QVERIFY(outcome.error);
+            QCOMPARE(errorMessage(outcome.error), GoogleSignInComponent::timedOutText);
+        } else {
+            QVERIFY(outcome.ok());
+            QVERIFY(!outcome.value->has_value());
+        }
         QVERIFY(portIsFree(port));
     }
 

@@ -1,9 +1,14 @@
+#include "app/core/auth/loopback_browser_answer.h"
 #include "app/core/auth/loopback_redirect_listener.h"
 #include "tests/auth/loopback_browser.h"
 #include "tests/support/run_task.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <memory>
+#include <vector>
 
 using namespace navro::auth;
 using namespace navro::test;
@@ -360,6 +365,119 @@ private slots:
         QCOMPARE(result.error, std::optional<QString>(QStringLiteral("no_callback")));
         QVERIFY(!result.hasCode());
         QVERIFY(portIsFree(port));
+    }
+
+    // A local flood of idle connections cannot hold back the browser: the listener keeps at
+    // most 16 unfinished requests (the oldest make room), and the real callback still completes.
+    void callbackCompletesUnderAFloodOfIdleConnections()
+    {
+        const quint16 port = freeLoopbackPort();
+        LoopbackRedirectServer server;
+        auto listening = server.listen(QStringLiteral("S11"), redirectFor(port));
+        std::vector<std::unique_ptr<QTcpSocket>> flood;
+        const auto closedByListener = [&flood] {
+            int closed = 0;
+            for (const auto &socket : flood)
+                closed += socket->state() == QAbstractSocket::UnconnectedState ? 1 : 0;
+            return closed;
+        };
+        // In waves, so that the system's queue of connections not yet taken is never full.
+        for (int wave = 0; wave < 8; ++wave) {
+            for (int i = 0; i < 25; ++i) {
+                auto socket = std::make_unique<QTcpSocket>();
+                socket->connectToHost(kIPv4, port);
+                flood.push_back(std::move(socket));
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(closedByListener() >= int(flood.size()) - 16, 5000);
+        }
+        // The listener closed all but the 16 newest of them.
+        QVERIFY(closedByListener() < 200);
+
+        QElapsedTimer clock;
+        clock.start();
+        const BrowserAnswer callback = get(kIPv4, port, "/?code=real&state=S11");
+        QVERIFY(callback.body.contains("You are signed in"));
+        // Answered at once, not after the 10 s request limit freed a place.
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(runTask(std::move(listening)).get().code,
+            std::optional<QString>(QStringLiteral("real")));
+    }
+
+    // A connection that does not send its whole request within the limit is closed; the wait
+    // goes on.
+    void unfinishedRequestIsClosedAfterItsLimit()
+    {
+        const quint16 port = freeLoopbackPort();
+        LoopbackRedirectServer server;
+        server.setRequestLimit(300ms);
+        auto listening = server.listen(QStringLiteral("S12"), redirectFor(port));
+        QTcpSocket idle;
+        idle.connectToHost(kIPv4, port);
+        QVERIFY(idle.waitForConnected(2000));
+        idle.write("GET /?code=x&sta");
+        idle.flush();
+        QTRY_COMPARE_WITH_TIMEOUT(idle.state(), QAbstractSocket::UnconnectedState, 3000);
+        QVERIFY(get(kIPv4, port, "/?code=c&state=S12").body.contains("You are signed in"));
+        QVERIFY(runTask(std::move(listening)).get().hasCode());
+    }
+
+    // A second listener on the same port ends the first attempt's wait and takes the port; a
+    // callback with the first attempt's state is then refused.
+    void newerListenerTakesThePort()
+    {
+        const quint16 port = freeLoopbackPort();
+        LoopbackRedirectServer first;
+        auto firstListening = first.listen(QStringLiteral("OLD"), redirectFor(port));
+        LoopbackRedirectServer second;
+        auto secondListening = second.listen(QStringLiteral("NEW"), redirectFor(port));
+        QVERIFY(second.isListening());
+        QVERIFY(!first.isListening());
+        const LoopbackCallbackResult ended = runTask(std::move(firstListening)).get();
+        QCOMPARE(ended.error, std::optional<QString>(QStringLiteral("no_callback")));
+        QVERIFY(!ended.portInUse);
+
+        const BrowserAnswer late = get(kIPv4, port, "/?code=c&state=OLD");
+        QVERIFY(late.body.contains("Sign-in verification failed"));
+        QCOMPARE(runTask(std::move(secondListening)).get().error,
+            std::optional<QString>(QStringLiteral("state_mismatch")));
+        QVERIFY(portIsFree(port));
+    }
+
+    // Holding the answer: the browser gets its page only when the flow says how it ended; an
+    // answer dropped unanswered says "not signed in".
+    void heldAnswer_data()
+    {
+        QTest::addColumn<int>("ending"); // 0 signed in, 1 not signed in, 2 dropped
+        QTest::addColumn<QByteArray>("pageText");
+        QTest::newRow("signed in") << 0 << QByteArray("You are signed in");
+        QTest::newRow("not signed in") << 1 << QByteArray("Sign-in was not completed");
+        QTest::newRow("dropped") << 2 << QByteArray("Not signed in");
+    }
+
+    void heldAnswer()
+    {
+        QFETCH(int, ending);
+        QFETCH(QByteArray, pageText);
+        const quint16 port = freeLoopbackPort();
+        LoopbackRedirectServer server;
+        server.setHoldSuccessAnswer(true);
+        auto listening = server.listen(QStringLiteral("S13"), redirectFor(port));
+        auto browsing = browse(kIPv4, port, {getRequest("/?code=c&state=S13")});
+        LoopbackCallbackResult result = runTask(std::move(listening)).get();
+        QVERIFY(result.hasCode());
+        QVERIFY(result.browserAnswer);
+        QVERIFY(portIsFree(port)); // the listener is closed; only the browser's connection waits
+        QTest::qWait(200);
+        if (ending == 0)
+            result.browserAnswer->signedIn();
+        else if (ending == 1)
+            result.browserAnswer->notSignedIn();
+        else
+            result.browserAnswer.reset();
+        const BrowserAnswer answer = runTask(std::move(browsing)).get();
+        verifyPageHeaders(answer);
+        QVERIFY2(answer.body.contains(pageText), answer.body.constData());
+        QCOMPARE(answer.body.contains("You are signed in"), ending == 0);
     }
 
     void customSuccessDocument()

@@ -1,6 +1,8 @@
 #include "app/core/auth/discord_sign_in_result.h"
+#include "app/core/auth/google_sign_in_component.h"
 #include "app/core/auth/loopback_redirect_listener.h"
 #include "app/core/auth/sign_in_error_message.h"
+#include "app/core/auth/token_storage_error.h"
 #include "app/core/net/http_error.h"
 #include "app/core/records/format_error.h"
 #include "app/core/records/message_error.h"
@@ -146,6 +148,21 @@ private slots:
             << std::make_exception_ptr(FormatError(QStringLiteral("bad answer")))
             << genericSignInError;
         QTest::newRow("not a std::exception") << std::make_exception_ptr(42) << "Unknown error";
+        // Google's browser step running out of time is a time-out, not a cancellation.
+        QTest::newRow("Google time limit")
+            << std::make_exception_ptr(MessageError(GoogleSignInComponent::timedOutText))
+            << timedOut;
+        // Google's port taken by another program: the same row as Discord's.
+        QTest::newRow("Google port in use")
+            << std::make_exception_ptr(MessageError(portInUse.userText())) << busy;
+        // The service refuses after the browser's part: the sanitised generic message.
+        QTest::newRow("service error after the browser") << std::make_exception_ptr(
+            MessageError(QStringLiteral("Backend authentication failed: 500")))
+                                                         << genericSignInError;
+        // A locked keyring: the token could not be kept, and the user is told why.
+        QTest::newRow("keyring locked") << std::make_exception_ptr(TokenStorageError(
+            QStringLiteral("Failed to store token after retry: Exception: locked")))
+                                        << tokenStorageSignInError;
     }
 
     void failureTypes()

@@ -356,8 +356,8 @@ private slots:
         QTest::addColumn<bool>("storageFails");
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("message");
-        QTest::newRow("token not stored")
-            << true << QString() << "An error occurred during sign-in. Please try again.";
+        // A locked keyring says so, not "An error occurred".
+        QTest::newRow("token not stored") << true << QString() << tokenStorageSignInError;
         QTest::newRow("text with a token") << false << "token eyJhbGciOi leaked"
                                            << "An error occurred during sign-in. Please try again.";
         QTest::newRow("short plain text") << false << "Please retry shortly"
@@ -431,6 +431,55 @@ private slots:
         m_navigator->finishTransition();
         QTest::mouseClick(screen->backButton(), Qt::LeftButton);
         QCOMPARE(m_navigator->depth(), 1);
+    }
+
+    // Escape while the browser is still open, then sign-in again: the new attempt ends the
+    // earlier one and takes its port (no "busy" error); the old tab finished late is refused and
+    // signs nobody in; the new attempt then signs in.
+    void reopenedPageReplacesTheEarlierAttempt()
+    {
+        standIn().reset();
+        const quint16 port = freeLoopbackPort();
+        // A new Discord service per page, as the application makes them.
+        const auto flowsForPage = [this, port] {
+            auto service = std::make_shared<DiscordAuthService>(TokenStore(), m_launcher);
+            service->setRedirectUri(QStringLiteral("http://localhost:%1").arg(port));
+            SignInFlows flows = fakeFlows();
+            flows.discord = [service] { return service->signIn(); };
+            return flows;
+        };
+
+        SignInScreen *first = pushScreen(flowsForPage());
+        int launched = int(m_launcher->launched().size());
+        QTest::mouseClick(first->discordButton(), Qt::LeftButton);
+        QTRY_COMPARE(int(m_launcher->launched().size()), launched + 1);
+        const QUrl oldTab = m_launcher->launched().constLast();
+        QTest::keyClick(first, Qt::Key_Escape);
+        QCOMPARE(m_navigator->depth(), 1);
+
+        SignInScreen *second = pushScreen(flowsForPage());
+        launched = int(m_launcher->launched().size());
+        QTest::mouseClick(second->discordButton(), Qt::LeftButton);
+        QTRY_COMPARE(int(m_launcher->launched().size()), launched + 1);
+        QTest::qWait(100);
+        QVERIFY2(!second->errorText(), qPrintable(second->errorText().value_or(QString())));
+        QVERIFY(second->discordBusy());
+
+        const ProviderRoundTrip late = runTask(completeAuthorize(oldTab), 15s).get();
+        QVERIFY(late.loopbackAnswer.body.contains("Sign-in verification failed"));
+        QTRY_VERIFY(second->errorText().has_value());
+        QCOMPARE(*second->errorText(),
+            QStringLiteral("Sign-in could not be verified and was discarded. Please try again."));
+        QVERIFY(!m_session->isAuthenticated());
+
+        launched = int(m_launcher->launched().size());
+        QTest::mouseClick(second->discordButton(), Qt::LeftButton);
+        QTRY_COMPARE(int(m_launcher->launched().size()), launched + 1);
+        const ProviderRoundTrip current
+            = runTask(completeAuthorize(m_launcher->launched().constLast()), 15s).get();
+        QVERIFY(current.loopbackAnswer.body.contains("You are signed in"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_session->isAuthenticated(), 15000);
+        QCOMPARE(m_session->state().user->id, qint64(StandInService::Dario));
     }
 
     // The real Discord flow against the stand-in: the test plays the browser.

@@ -226,22 +226,24 @@ private slots:
             e.details()->value("exception_type").toString(), QStringLiteral("SocketException"));
     }
 
-    void refreshRetriesTimeouts()
+    void refreshAgainstStalledServiceEndsAfterOneLimit()
     {
         const QJsonObject session = standIn().issueSession(StandInService::Bob);
-        standIn().setFault("/api/oauth/token", "delay=4000", 3);
+        standIn().setFault("/api/oauth/token", "delay=6000", 0);
         QElapsedTimer timer;
         timer.start();
         const auto outcome = run(OAuthClient::refresh(session["refresh_token"].toString()));
         const qint64 elapsed = timer.elapsed();
+        standIn().clearFaults();
         const OAuthException e = failureOf<OAuthException>(outcome.error);
-        QCOMPARE(e.code(), QStringLiteral("server_error"));
-        QCOMPARE(e.message(), QStringLiteral("An unexpected error occurred. Please try again."));
-        QCOMPARE(e.details()->value("message").toString(),
-            QStringLiteral("Exception: Failed to refresh token after 3 attempts"));
-        // Three deadlines of 3 s and waits of 100 ms and 150 ms.
-        QVERIFY2(elapsed >= 3 * 2900 + 250, qPrintable(QString::number(elapsed)));
-        // All three planned delays were used: the next refresh goes through at once.
+        QCOMPARE(e.code(), QStringLiteral("network_error"));
+        QCOMPARE(e.message(),
+            QStringLiteral("Request timed out. Please check your internet connection."));
+        QCOMPARE(e.details()->value("timeout").toInt(), 30);
+        // The attempts share one limit of 30 s (3 s here): the first request used it up, so no
+        // second one was sent (three would take 9 s).
+        QVERIFY2(
+            elapsed >= 2900 && elapsed < 3000 + 250 + 1500, qPrintable(QString::number(elapsed)));
         QVERIFY(run(OAuthClient::refresh(session["refresh_token"].toString())).ok());
     }
 
@@ -308,6 +310,120 @@ private slots:
         QCOMPARE(session.state().user->id, 0);
     }
 
+    void restoreAgainstStalledServiceEndsWithinOneLimit()
+    {
+        MemorySecureStorage storage;
+        storage.setEntry(TokenStore::tokenKey, tokenText(sessionToken(-60, -60)));
+        standIn().setFault("/api/oauth/token", "delay=6000", 0);
+        QElapsedTimer timer;
+        timer.start();
+        AuthSession session {TokenStore(&storage)};
+        QVERIFY(waitForRestore(session));
+        const qint64 elapsed = timer.elapsed();
+        standIn().clearFaults();
+        // One time limit (3 s here) plus at most the waits between attempts, not one limit per
+        // attempt of each layer.
+        QVERIFY2(elapsed < 3000 + 250 + 1500, qPrintable(QString::number(elapsed)));
+        QVERIFY(!session.isAuthenticated());
+        // A stalled service is no reason to forget the session: the next start tries again.
+        QVERIFY(storage.entries().contains(TokenStore::tokenKey));
+    }
+
+    // A stored session is signed in at once; the placeholder user with the "loading" status
+    // stands in until the profile arrives.
+    void restoreSignsInWhileProfileLoads()
+    {
+        MemorySecureStorage storage;
+        storage.setEntry(TokenStore::tokenKey, tokenText(sessionToken(3600)));
+        standIn().setFault("/api/auth/profile", "delay=1500");
+        AuthSession session {TokenStore(&storage)};
+        QSignalSpy changed(&session, &AuthSession::changed);
+        QVERIFY(changed.wait(1000));
+        QVERIFY(session.isRestoring());
+        QVERIFY(session.isAuthenticated());
+        QCOMPARE(session.profileStatus(), AuthSession::ProfileStatus::loading);
+        QVERIFY(session.isProfilePending());
+        QCOMPARE(session.state().user->id, 0);
+        QVERIFY(waitForRestore(session));
+        QCOMPARE(session.profileStatus(), AuthSession::ProfileStatus::loaded);
+        QCOMPARE(session.state().user->id, StandInService::Bob);
+    }
+
+    // A profile that failed to load is tried again with a back-off until it loads.
+    void failedProfileIsRetried_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("count");
+        QTest::newRow("server error, three times") << "status=500" << 3;
+        QTest::newRow("error page") << "html" << 1;
+        QTest::newRow("unreadable answer") << "empty" << 2;
+    }
+
+    void failedProfileIsRetried()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, count);
+        MemorySecureStorage storage;
+        storage.setEntry(TokenStore::tokenKey, tokenText(sessionToken(3600)));
+        standIn().setFault("/api/auth/profile", fault, count);
+        AuthSession session {TokenStore(&storage)};
+        QVERIFY(waitForRestore(session));
+        QVERIFY(session.isAuthenticated());
+        QCOMPARE(session.profileStatus(), AuthSession::ProfileStatus::failed);
+        QCOMPARE(session.state().user->username, QStringLiteral("User"));
+        // Waits of 5 s, 10 s, 20 s (0.5 s, 1 s, 2 s here).
+        QTRY_COMPARE_WITH_TIMEOUT(
+            session.profileStatus(), AuthSession::ProfileStatus::loaded, 10000);
+        QCOMPARE(session.state().user->id, StandInService::Bob);
+        QVERIFY(session.isAuthenticated());
+    }
+
+    // Coming back to the application tries again at once instead of waiting for the back-off.
+    void profileRetryOnRequest()
+    {
+        MemorySecureStorage storage;
+        storage.setEntry(TokenStore::tokenKey, tokenText(sessionToken(3600)));
+        standIn().setFault("/api/auth/profile", "status=503", 1);
+        AuthSession session {TokenStore(&storage)};
+        QVERIFY(waitForRestore(session));
+        QCOMPARE(session.profileStatus(), AuthSession::ProfileStatus::failed);
+        session.retryProfile();
+        QCOMPARE(session.profileStatus(), AuthSession::ProfileStatus::loading);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            session.profileStatus(), AuthSession::ProfileStatus::loaded, 5000);
+        QCOMPARE(session.state().user->id, StandInService::Bob);
+    }
+
+    // Retries end with the session: a token the service revoked signs out on the retry, and a
+    // sign-out stops them.
+    void profileRetriesEndWithTheSession()
+    {
+        MemorySecureStorage storage;
+        const QJsonObject token = sessionToken(3600);
+        storage.setEntry(TokenStore::tokenKey, tokenText(token));
+        standIn().setFault("/api/auth/profile", "status=500", 1);
+        AuthSession session {TokenStore(&storage)};
+        QVERIFY(waitForRestore(session));
+        QCOMPARE(session.profileStatus(), AuthSession::ProfileStatus::failed);
+        standIn().revokeToken(token["access_token"].toString());
+        session.retryProfile();
+        QTRY_VERIFY_WITH_TIMEOUT(!session.isAuthenticated(), 5000);
+        QCOMPARE(session.profileStatus(), AuthSession::ProfileStatus::none);
+
+        MemorySecureStorage second;
+        second.setEntry(TokenStore::tokenKey, tokenText(sessionToken(3600)));
+        standIn().setFault("/api/auth/profile", "status=500", 0);
+        AuthSession other {TokenStore(&second)};
+        QVERIFY(waitForRestore(other));
+        QCOMPARE(other.profileStatus(), AuthSession::ProfileStatus::failed);
+        QVERIFY(run(other.signOut()).ok());
+        QCOMPARE(other.profileStatus(), AuthSession::ProfileStatus::none);
+        standIn().clearFaults();
+        other.retryProfile(); // nothing to retry once signed out
+        QCOMPARE(other.profileStatus(), AuthSession::ProfileStatus::none);
+        QVERIFY(!other.isAuthenticated());
+    }
+
     void restoreWhileKeyringLockedKeepsToken()
     {
         MemorySecureStorage storage;
@@ -368,10 +484,10 @@ private slots:
         AuthSession session {TokenStore(&storage)};
         QVERIFY(waitForRestore(session));
         const QString before = session.state().token->accessToken;
-        standIn().setFault("/api/oauth/token", "status=503", 3);
+        standIn().setFault("/api/oauth/token", "status=503", 1);
         QCOMPARE(*run(session.ensureFreshToken(true)).value, false);
         QVERIFY(session.isAuthenticated());
-        // The session made three attempts; the fourth refresh goes through.
+        // One request per refresh (the OAuth client alone repeats): the next one goes through.
         QCOMPARE(*run(session.ensureFreshToken(true)).value, true);
         QVERIFY(session.state().token->accessToken != before);
     }

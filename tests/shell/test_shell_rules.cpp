@@ -135,7 +135,7 @@ void TestShellRules::avatarTooltipAndLevel_data()
 {
     QTest::addColumn<bool>("signedIn");
     QTest::addColumn<bool>("hasUser");
-    QTest::addColumn<qint64>("xp"); // -1: none
+    QTest::addColumn<qint64>("xp"); // -1: none; -2: none, the profile is loading
     QTest::addColumn<QString>("tooltip");
     QTest::addColumn<int>("level");
     QTest::addColumn<QString>("name");
@@ -150,6 +150,10 @@ void TestShellRules::avatarTooltipAndLevel_data()
     QTest::newRow("signed out with a stale user")
         << false << true << qint64(320) << QStringLiteral("Sign In / Profile") << 1
         << QStringLiteral("Guest User");
+    // The placeholder of a profile still loading never passes for a guest.
+    QTest::newRow("profile loading")
+        << true << true << qint64(-2) << SidebarRules::loadingProfileText << 1
+        << QStringLiteral("mira");
 }
 
 void TestShellRules::avatarTooltipAndLevel()
@@ -159,6 +163,7 @@ void TestShellRules::avatarTooltipAndLevel()
     QFETCH(qint64, xp);
     SidebarAuthView view;
     view.signedIn = signedIn;
+    view.profilePending = xp == -2;
     if (hasUser)
         view.user = userWithXp(xp < 0 ? std::nullopt : std::optional<qint64>(xp));
     QTEST(SidebarRules::avatarTooltip(view), "tooltip");

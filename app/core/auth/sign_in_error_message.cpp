@@ -1,5 +1,6 @@
 #include "app/core/auth/sign_in_error_message.h"
 
+#include "app/core/auth/token_storage_error.h"
 #include "app/core/records/message_error.h"
 
 #include <QList>
@@ -119,6 +120,14 @@ QString signInErrorMessage(const QString &failureText)
 
 QString signInErrorMessage(const std::exception_ptr &failure)
 {
+    // The token could not be kept: no row of the table says so, and the generic message would
+    // hide what the user can do about it.
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const TokenStorageError &) {
+        return tokenStorageSignInError;
+    } catch (...) { }
     return signInErrorMessage(errorText(failure));
 }
 

@@ -13,9 +13,16 @@ namespace navro::auth {
 inline const QString genericSignInError
     = QStringLiteral("An error occurred during sign-in. Please try again.");
 
+// The message shown when the signed-in token could not be stored (the system keyring is locked
+// or unavailable).
+inline const QString tokenStorageSignInError
+    = QStringLiteral("Your sign-in could not be saved because the system keyring is locked or "
+                     "unavailable. Unlock it and try again.");
+
 // The user message for a failure, given its text form (what() of the exception).
 QString signInErrorMessage(const QString &failureText);
-// The user message for the failure held by the pointer.
+// The user message for the failure held by the pointer; a failure to store the token gets
+// tokenStorageSignInError.
 QString signInErrorMessage(const std::exception_ptr &failure);
 
 // The text itself (without the usual error wrappers) when it is short and harmless, else the
