@@ -1,10 +1,10 @@
 #include "app/shell/account_drawer.h"
 
+#include "app/app_providers.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
+#include "app/core/records/level_progress.h"
 #include "app/shell/account_drawer_menu_item.h"
-#include "app/shell/app_providers.h"
-#include "app/shell/level_progress.h"
 #include "app/ui/icon_painter.h"
 #include "app/ui/navigator.h"
 #include "app/ui/shell_navigation.h"

@@ -1,6 +1,6 @@
 #include "app/shell/sidebar_rules.h"
 
-#include "app/shell/level_progress.h"
+#include "app/core/records/level_progress.h"
 
 #include <QtGlobal>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/shell/sidebar_auth_view.h"
-#include "app/shell/update_service.h"
+#include "app/update/update_service.h"
 
 #include <QRectF>
 #include <QSizeF>

@@ -3,12 +3,12 @@
 // drawer and the bell's pop-over, and the root view going straight to the shell once the
 // agreement is stored. Screenshots go to $NAVRO_TEST_OUTPUT/shell/.
 
+#include "app/app_root.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
 #include "app/legal/agreement_gate.h"
 #include "app/shell/account_drawer.h"
 #include "app/shell/account_drawer_menu_item.h"
-#include "app/shell/app_root.h"
 #include "app/shell/desktop_shell.h"
 #include "app/shell/rail_selection_indicator.h"
 #include "app/shell/shell_screens.h"

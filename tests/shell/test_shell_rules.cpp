@@ -1,11 +1,11 @@
 // The shell's rules apart from its widgets: level figures, the rail's badge, tooltips and overlay
 // placement, the update button rule, the window's start bounds and the push-platform stand-in.
 
-#include "app/shell/firebase_app.h"
-#include "app/shell/level_progress.h"
+#include "app/core/records/level_progress.h"
 #include "app/shell/sidebar_rules.h"
-#include "app/shell/startup_window.h"
-#include "app/shell/update_service.h"
+#include "app/social/firebase_app.h"
+#include "app/startup_window.h"
+#include "app/update/update_service.h"
 
 #include <QtTest>
 
