@@ -1,5 +1,7 @@
 // Decodes a catalog page of content items (about 1 MB of JSON for 1,000 items) into records and
-// prints the median time and the peak memory. Usage: bench_records [items] [runs]
+// prints the median time beside a plain QJsonDocument::fromJson parse of the same page (the
+// baseline, measured in the same run; target: decoding within 1.5 x the plain parse) and the peak
+// memory. Usage: bench_records [items] [runs]
 
 #include "app/core/records/content_item.h"
 
@@ -67,13 +69,19 @@ qint64 decodePage(const QByteArray &page)
     return qint64(records.size());
 }
 
-double medianMs(const QByteArray &page, int runs)
+// The baseline: the same page parsed into a JSON document, nothing more.
+qint64 parsePage(const QByteArray &page)
+{
+    return QJsonDocument::fromJson(page).object().value("data").toArray().size();
+}
+
+double medianMs(const QByteArray &page, int runs, qint64 (*work)(const QByteArray &) = decodePage)
 {
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        const qint64 decoded = decodePage(page);
+        const qint64 decoded = work(page);
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (decoded <= 0)
             return -1;
@@ -99,8 +107,10 @@ int main(int argc, char **argv)
 
     const QByteArray page = catalogPage(count);
     const long before = peakKiB();
+    medianMs(page, 1); // warm-up: first use of the configuration and the record readers
     const double median = medianMs(page, runs);
     const long after = peakKiB();
+    const double plain = medianMs(page, runs, parsePage);
     const QByteArray doublePage = catalogPage(count * 2);
     const double doubleMedian = medianMs(doublePage, std::max(3, runs / 3));
 
@@ -108,6 +118,8 @@ int main(int argc, char **argv)
         double(page.size()) / (1024.0 * 1024.0));
     std::printf("  median decode time: %.2f ms over %d runs (%.2f us per item)\n", median, runs,
         median * 1000.0 / count);
+    std::printf("  plain QJsonDocument::fromJson of the same page: %.2f ms\n", plain);
+    std::printf("  decode / plain parse: %.2f x (target: at most 1.50 x)\n", median / plain);
     std::printf(
         "  peak memory: %ld KiB (%ld KiB with the page built, before decoding)\n", after, before);
     std::printf("  %d items: %.2f ms (ratio %.2f, linear = 2.00)\n", count * 2, doubleMedian,
