@@ -4,7 +4,7 @@
 // in the same run), then the card-size throughput on the thread pool.
 // Usage: bench_images [rounds]
 
-#include "app/ui/image_loader.h"
+#include "app/media/image_loader.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
