@@ -1,6 +1,6 @@
 # Compiler settings for the project's own targets.
 function(navro_target_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -pedantic)
+  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${NAVRO_WERROR}>:-Werror> -pedantic)
   target_compile_definitions(${target} PRIVATE
     QT_USE_QSTRINGBUILDER
     QT_NO_URL_CAST_FROM_STRING
@@ -34,15 +34,13 @@ endfunction()
 # Usage: navro_test(<name> SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT ...])
 function(navro_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
-  # Several people add tests to one working tree at once: a test whose sources are not written
-  # yet is left out with a warning instead of breaking everyone's configure step.
+  # A test whose source is missing is a configure error: it would otherwise silently not run.
   foreach(source IN LISTS ARG_SOURCES)
     if(NOT IS_ABSOLUTE "${source}")
       set(source "${CMAKE_CURRENT_SOURCE_DIR}/${source}")
     endif()
     if(NOT EXISTS "${source}")
-      message(WARNING "${name}: ${source} does not exist yet; the test is left out")
-      return()
+      message(FATAL_ERROR "${name}: ${source} does not exist")
     endif()
   endforeach()
   add_executable(${name} ${ARG_SOURCES})
