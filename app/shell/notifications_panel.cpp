@@ -1,5 +1,7 @@
 #include "app/shell/notifications_panel.h"
 
+#include "app/ui/style.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
@@ -15,9 +17,10 @@ NotificationsPanel::NotificationsPanel(const ShellScreens::PanelArgs &args, QWid
 {
     m_card->setObjectName(QStringLiteral("notificationsPanelCard"));
     m_card->setStyleSheet(
-        QStringLiteral("#notificationsPanelCard { background: rgba(22,22,29,247);"
+        QStringLiteral("#notificationsPanelCard { background: %1;"
                        " border: 1px solid rgba(255,255,255,23); border-radius: 18px; }"
-                       "QLabel { background: transparent; border: none; }"));
+                       "QLabel { background: transparent; border: none; }")
+            .arg(ui::style::overlayCardFill.name()));
     auto *layout = new QVBoxLayout(m_card);
     layout->setContentsMargins(18, 16, 18, 16);
     layout->setSpacing(10);
@@ -28,8 +31,13 @@ NotificationsPanel::NotificationsPanel(const ShellScreens::PanelArgs &args, QWid
     auto *seeAll = new QPushButton(QStringLiteral("See all"), m_card);
     seeAll->setCursor(Qt::PointingHandCursor);
     seeAll->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #8B5CF6; background: transparent; border: none; font-size: 12px;"
-        " font-weight: 600; text-align: right; }"));
+        "QPushButton { color: #8B5CF6; background: transparent; border: 1px solid transparent;"
+        " border-radius: 6px; padding: 2px 6px; font-size: 12px; font-weight: 600;"
+        " text-align: right; }"
+        "QPushButton:focus { border: 1px solid %1; }")
+                              .arg(ui::style::accentLight.name()));
+    seeAll->setFocusPolicy(Qt::TabFocus);
+    seeAll->setAutoDefault(true); // Enter presses it, as Space does
     connect(seeAll, &QPushButton::clicked, this, [this] {
         if (m_args.seeAll)
             m_args.seeAll();
