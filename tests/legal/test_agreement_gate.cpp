@@ -224,7 +224,6 @@ private slots:
         clickCheckBox(*gate);
         gate->accept();
         QCOMPARE(gate->step(), 1);
-        QTest::qWait(20);
         QScrollBar *bar = gate->documentBox()->verticalScrollBar();
         scrollToEnd(*gate);
         QTRY_VERIFY(gate->isDocumentRead());
@@ -281,7 +280,7 @@ private slots:
         QCOMPARE(focus(), gate->primaryButton());
         press(*gate, Qt::Key_Return);
         QCOMPARE(gate->step(), 1);
-        QTest::qWait(20);
+        QCoreApplication::processEvents(); // the new document is measured after layout
         QVERIFY(!gate->isDocumentRead());
 
         // End scrolls the document while "Back" has the focus.
@@ -327,7 +326,6 @@ private slots:
         QTRY_VERIFY(gate->isDocumentRead());
         clickCheckBox(*gate);
         gate->primaryButton()->clearFocus();
-        QTest::qWait(AgreementGate::stepTransitionMs);
         const QList<QWidget *> controls {gate->languageButton(LegalLanguage::english),
             gate->languageButton(LegalLanguage::sinhala), gate->documentBox(), gate->checkBox(),
             gate->primaryButton()};
