@@ -1,6 +1,5 @@
 #include "app/app_root.h"
 
-#include "app/account/sign_in_screen.h"
 #include "app/app_providers.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
@@ -11,7 +10,6 @@
 #include "app/platform/window_manager.h"
 #include "app/shell/app_theme.h"
 #include "app/shell/desktop_shell.h"
-#include "app/shell/shell_screens.h"
 #include "app/social/notification_service.h"
 #include "app/social/notifications_controller.h"
 #include "app/startup_window.h"
@@ -221,7 +219,12 @@ void AppRoot::openShell(bool immediate)
     auto *shellRoute = new ui::Route([self, immediate](QWidget *parent) -> QWidget * {
         if (!self)
             return new QWidget(parent);
-        auto *shell = new DesktopShell(*self->m_providers, new ui::ShellNavigation, 0, {}, parent);
+        if (!self->m_shellBindings) {
+            self->m_shellBindings = std::make_unique<ShellBindings>(*self->m_providers);
+            registerFeatures(self->m_shellBindings->screens(), *self->m_providers);
+        }
+        auto *shell = new DesktopShell(
+            self->m_shellBindings->services(), new ui::ShellNavigation, 0, {}, parent);
         self->m_shell = shell;
         if (!immediate)
             legal::AgreementGate::fadeInShell(shell);
@@ -233,9 +236,6 @@ void AppRoot::openShell(bool immediate)
 
 QWidget *createAppRoot()
 {
-    // The screens of other areas that the shell opens.
-    ShellScreens::setRoute(ShellDestination::signIn,
-        [](AppProviders &providers) { return auth::SignInScreen::route(providers.authSession()); });
     return new AppRoot(AppProviders::createStateHolders(), AppRoot::Options());
 }
 

@@ -1,6 +1,5 @@
 #include "app/shell/account_drawer.h"
 
-#include "app/app_providers.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
 #include "app/core/records/level_progress.h"
@@ -191,16 +190,16 @@ QString elided(const QString &text, int pixelSize, bool bold, int width)
 
 } // namespace
 
-AccountDrawer::AccountDrawer(AppProviders &providers, ui::ShellNavigation &navigation,
+AccountDrawer::AccountDrawer(ShellServices services, ui::ShellNavigation &navigation,
     const OverlayPlacement &placement, std::function<void()> closeAction, QWidget *window)
     : QWidget(window)
-    , m_providers(providers)
+    , m_services(services)
     , m_navigation(&navigation)
     , m_placement(placement)
     , m_closeAction(std::move(closeAction))
 {
     setObjectName(QStringLiteral("accountDrawer"));
-    const AuthSession &session = providers.authSession();
+    const AuthSession &session = m_services.session;
     m_signedIn = session.isAuthenticated();
     const std::optional<User> user = m_signedIn ? session.state().user : std::nullopt;
     m_name = user ? user->username : QStringLiteral("Guest User");
@@ -347,7 +346,7 @@ void AccountDrawer::buildUserCard(QWidget *parent)
 
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
-    const AuthSession &session = m_providers.authSession();
+    const AuthSession &session = m_services.session;
     const std::optional<User> user = m_signedIn ? session.state().user : std::nullopt;
     ui::UserAvatar::Options options;
     if (user) {
@@ -432,20 +431,20 @@ void AccountDrawer::openScreen(ShellDestination destination)
     QPointer<ui::ShellNavigation> navigation = m_navigation;
     if (!navigation || !navigation->navigatorKey()->isMounted())
         return;
-    if (ui::Route *route = ShellScreens::route(destination, m_providers))
+    if (ui::Route *route = m_services.screens.route(destination))
         detached(navigation->push(route));
 }
 
 void AccountDrawer::openUserCard()
 {
-    const bool signedIn = m_providers.authSession().isAuthenticated();
+    const bool signedIn = m_services.session.isAuthenticated();
     openScreen(signedIn ? ShellDestination::profile : ShellDestination::signIn);
 }
 
 void AccountDrawer::signOut()
 {
     close();
-    detached(m_providers.authSession().signOut());
+    detached(m_services.session.signOut());
 }
 
 void AccountDrawer::mousePressEvent(QMouseEvent *event)

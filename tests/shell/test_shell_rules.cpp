@@ -268,21 +268,25 @@ void TestShellRules::entryBlockTop()
 void TestShellRules::updateButtonRule()
 {
     UpdateService service;
-    QVERIFY(!SidebarRules::isUpdateButtonShown(service));
+    auto shown = [&service] {
+        return SidebarRules::isUpdateButtonShown(
+            service.latestVersionName(), service.state() == UpdateState::completed);
+    };
+    QVERIFY(!shown());
     QVERIFY(service.state() == UpdateState::idle);
     QVERIFY(service.isWindowsPlatform());
     service.setAvailable(
         {QStringLiteral("1.12.0"), QStringLiteral("Fixes"), false, QStringLiteral("41.5 MB")});
-    QVERIFY(SidebarRules::isUpdateButtonShown(service));
+    QVERIFY(shown());
     QCOMPARE(SidebarRules::updateTooltip(*service.latestVersionName()),
         QStringLiteral("Update Available (1.12.0)"));
     for (UpdateState state : {UpdateState::downloading, UpdateState::installing, UpdateState::error,
              UpdateState::checking}) {
         service.setState(state);
-        QVERIFY2(SidebarRules::isUpdateButtonShown(service), qPrintable(toString(state)));
+        QVERIFY2(shown(), qPrintable(toString(state)));
     }
     service.setState(UpdateState::completed);
-    QVERIFY(!SidebarRules::isUpdateButtonShown(service));
+    QVERIFY(!shown());
     QCOMPARE(toString(UpdateState::completed), QStringLiteral("UpdateState.completed"));
 }
 
