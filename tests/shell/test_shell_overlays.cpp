@@ -13,6 +13,7 @@
 #include "app/shell/sidebar.h"
 #include "app/shell/sidebar_icon_button.h"
 #include "app/shell/sidebar_nav_item.h"
+#include "app/shell_bindings.h"
 #include "app/ui/motion_settings.h"
 #include "app/ui/navigator.h"
 #include "app/ui/shell_navigation.h"
@@ -91,6 +92,7 @@ struct ShellWindow
 {
     ShellRegistry registry;
     std::unique_ptr<AppProviders> providers = registry.providers();
+    std::unique_ptr<ShellBindings> bindings;
     QWidget window;
     DesktopShell *shell = nullptr;
 
@@ -106,7 +108,8 @@ struct ShellWindow
         window.setPalette(QPalette(ui::style::windowBackground));
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        shell = new DesktopShell(*providers, new ui::ShellNavigation, 0, {}, &window);
+        bindings = std::make_unique<ShellBindings>(*providers);
+        shell = new DesktopShell(bindings->services(), new ui::ShellNavigation, 0, {}, &window);
         layout->addWidget(shell);
         window.resize(size);
         window.show();
@@ -132,7 +135,6 @@ class TestShellOverlays : public QObject
 
 private slots:
     void initTestCase();
-    void init();
     void tabReachesBellAndAvatar();
     void drawerKeepsTheKeyboard();
     void enterOpensTheFocusedMenuItem();
@@ -146,11 +148,6 @@ void TestShellOverlays::initTestCase()
 {
     navro::test::standIn();
     ui::MotionSettings::instance().setAnimationsEnabled(false);
-}
-
-void TestShellOverlays::init()
-{
-    ShellScreens::reset();
 }
 
 void TestShellOverlays::tabReachesBellAndAvatar()
@@ -224,7 +221,7 @@ void TestShellOverlays::enterOpensTheFocusedMenuItem()
     ShellWindow w(true);
     Sidebar *rail = w.sidebar();
     QStringList opened;
-    ShellScreens::setRoute(ShellDestination::settings, [&](AppProviders &) -> ui::Route * {
+    w.bindings->screens().setRoute(ShellDestination::settings, [&]() -> ui::Route * {
         opened << QStringLiteral("settings");
         return ui::WindowsPageRoute::create(
             [](QWidget *parent) { return new QLabel(QStringLiteral("Settings"), parent); });
@@ -274,7 +271,7 @@ void TestShellOverlays::bellPopOverWithTheKeyboard()
 
     // Enter on "See all" opens the notifications page.
     bool pushed = false;
-    ShellScreens::setRoute(ShellDestination::notifications, [&](AppProviders &) {
+    w.bindings->screens().setRoute(ShellDestination::notifications, [&]() -> ui::Route * {
         pushed = true;
         return ui::WindowsPageRoute::create(
             [](QWidget *parent) { return new QLabel(QStringLiteral("All"), parent); });
