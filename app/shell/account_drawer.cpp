@@ -8,6 +8,7 @@
 #include "app/ui/navigator.h"
 #include "app/ui/shell_navigation.h"
 #include "app/ui/style.h"
+#include "app/ui/style_sheets.h"
 #include "app/ui/user_avatar.h"
 
 #include <QFrame>
@@ -213,9 +214,7 @@ AccountDrawer::AccountDrawer(ShellServices services, ui::ShellNavigation &naviga
 
     m_card = new QFrame(this);
     m_card->setObjectName(QStringLiteral("accountDrawerCard"));
-    m_card->setStyleSheet(QStringLiteral("#accountDrawerCard { background: %1; border: 1px solid"
-                                         " rgba(255,255,255,23); border-radius: 18px; }")
-                              .arg(ui::style::overlayCardFill.name()));
+    m_card->setStyleSheet(ui::style::popoverCardStyleSheet(m_card->objectName()));
     auto *shadow = new QGraphicsDropShadowEffect(m_card);
     shadow->setBlurRadius(28);
     shadow->setOffset(8, 4);
@@ -394,7 +393,7 @@ void AccountDrawer::buildUserCard(QWidget *parent)
     box->setSpacing(6);
     auto *figures = new QHBoxLayout;
     figures->addWidget(label(QStringLiteral("Level ") + QString::number(level.level), 11,
-        QStringLiteral("#8B5CF6"), true, m_levelBox));
+        ui::style::accent.name(), true, m_levelBox));
     figures->addStretch();
     figures->addWidget(label(QString::number(level.xpIntoLevel) + QStringLiteral(" / ")
             + QString::number(level.levelSpan) + QStringLiteral(" XP"),

@@ -1,6 +1,7 @@
 #include "app/shell/notifications_panel.h"
 
 #include "app/ui/style.h"
+#include "app/ui/style_sheets.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -16,11 +17,8 @@ NotificationsPanel::NotificationsPanel(const ShellScreens::PanelArgs &args, QWid
     , m_card(new QFrame(this))
 {
     m_card->setObjectName(QStringLiteral("notificationsPanelCard"));
-    m_card->setStyleSheet(
-        QStringLiteral("#notificationsPanelCard { background: %1;"
-                       " border: 1px solid rgba(255,255,255,23); border-radius: 18px; }"
-                       "QLabel { background: transparent; border: none; }")
-            .arg(ui::style::overlayCardFill.name()));
+    m_card->setStyleSheet(ui::style::popoverCardStyleSheet(m_card->objectName())
+        + QStringLiteral("QLabel { background: transparent; border: none; }"));
     auto *layout = new QVBoxLayout(m_card);
     layout->setContentsMargins(18, 16, 18, 16);
     layout->setSpacing(10);
@@ -30,12 +28,13 @@ NotificationsPanel::NotificationsPanel(const ShellScreens::PanelArgs &args, QWid
     empty->setStyleSheet(QStringLiteral("color: rgba(255,255,255,115); font-size: 12px;"));
     auto *seeAll = new QPushButton(QStringLiteral("See all"), m_card);
     seeAll->setCursor(Qt::PointingHandCursor);
-    seeAll->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #8B5CF6; background: transparent; border: 1px solid transparent;"
-        " border-radius: 6px; padding: 2px 6px; font-size: 12px; font-weight: 600;"
-        " text-align: right; }"
-        "QPushButton:focus { border: 1px solid %1; }")
-                              .arg(ui::style::accentLight.name()));
+    seeAll->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { color: %1; background: transparent; border: 1px solid transparent;"
+            " border-radius: 6px; padding: 2px 6px; font-size: 12px; font-weight: 600;"
+            " text-align: right; }"
+            "QPushButton:focus { border: 1px solid %2; }")
+            .arg(ui::style::css(ui::style::accent), ui::style::css(ui::style::accentLight)));
     seeAll->setFocusPolicy(Qt::TabFocus);
     seeAll->setAutoDefault(true); // Enter presses it, as Space does
     connect(seeAll, &QPushButton::clicked, this, [this] {
