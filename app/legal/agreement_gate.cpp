@@ -199,7 +199,7 @@ void AgreementGate::buildUi()
                              style::documentBoxFill, ui::style::radiusPanel)
         + QStringLiteral("QScrollArea#legalDocumentBox > QWidget#qt_scrollarea_viewport"
                          " { background: transparent; }")
-        + ui::style::scrollBarStyleSheet())
+        + ui::style::scrollBarStyleSheet()
         + QStringLiteral("QScrollArea#legalDocumentBox:focus { border: 1px solid %1; }")
               .arg(focusBorder()));
     // Reached by Tab; the arrows and PageUp/PageDown scroll it, Home and End are the gate's.
