@@ -13,6 +13,7 @@
 #include "app/social/notification_service.h"
 #include "app/social/notifications_controller.h"
 #include "app/startup_window.h"
+#include "app/ui/motion_settings.h"
 #include "app/ui/navigator.h"
 #include "app/ui/shell_navigation.h"
 #include "app/ui/toast_service.h"
@@ -59,9 +60,14 @@ QCoro::Task<void> runWindowSetUp(
         if (window && screens)
             co_await StartupWindow::configure(*window, *screens);
     } catch (const std::exception &error) {
-        // A failing window layer ends only the window set-up.
+        // A failing window layer ends only the window set-up; the window, which the set-up was to
+        // show, is still shown.
         navro::log(
             "AppRoot", QStringLiteral("window set-up failed: ") + QString::fromUtf8(error.what()));
+        try {
+            if (window && !window->isVisible())
+                window->show();
+        } catch (...) { }
     }
 }
 
@@ -159,6 +165,8 @@ void AppRoot::afterFirstFrame()
         return;
     attachSession();
     detached(m_providers->notificationsController().refreshUnreadCount());
+    // The desktop's animation setting is read off the start path.
+    ui::MotionSettings::instance().followPlatform();
 }
 
 void AppRoot::attachSession()
