@@ -74,6 +74,74 @@ ContentApi::QueryItems titleQuery(
     return q;
 }
 
+bool absent(const QJsonValue &value)
+{
+    return value.isUndefined() || value.isNull();
+}
+
+// The elements of a list that must all be objects.
+QList<QJsonObject> objectsOf(const QJsonArray &array, const QString &what)
+{
+    QList<QJsonObject> objects;
+    objects.reserve(array.size());
+    for (const QJsonValue &value : array) {
+        if (!value.isObject())
+            throw FormatError(
+                what + QStringLiteral(" is not an object but ") + jsonKindName(value));
+        objects.append(value.toObject());
+    }
+    return objects;
+}
+
+// A number member as the season and episode rules read it: an integer as it is, anything else by
+// its text form parsed as a decimal integer, 0 when that fails.
+qint64 wholeOrZero(const QJsonValue &value)
+{
+    if (isJsonInteger(value))
+        return value.toInteger();
+    if (absent(value))
+        return 0;
+    return parseWholeNumber(jsonTextForm(value)).value_or(0);
+}
+
+// Copies the first present of `sources` into `key` when `key` is absent or null.
+void fillFrom(QJsonObject &object, const QString &key, std::initializer_list<const char *> sources)
+{
+    if (!absent(object.value(key)))
+        return;
+    for (const char *source : sources) {
+        if (object.contains(QLatin1String(source))) {
+            object.insert(key, object.value(QLatin1String(source)));
+            return;
+        }
+    }
+}
+
+// The list of a list-or-{key:[..]} data member; anything else fails.
+QJsonArray listOrMember(const QJsonValue &data, const QString &key)
+{
+    if (data.isArray())
+        return data.toArray();
+    if (data.isObject()) {
+        const QJsonValue member = data.toObject().value(key);
+        if (member.isArray())
+            return member.toArray();
+        if (absent(member))
+            throw FormatError(QStringLiteral("data has no list ") + key);
+        throw FormatError(key + QStringLiteral(" is not a list but ") + jsonKindName(member));
+    }
+    throw FormatError(QStringLiteral("data is not a list but ") + jsonKindName(data));
+}
+
+QJsonObject withEpisodesCount(QJsonObject record)
+{
+    if (absent(record.value(QLatin1String("episodes_count")))
+        && record.contains(QLatin1String("number_of_episodes")))
+        record.insert(
+            QStringLiteral("episodes_count"), record.value(QLatin1String("number_of_episodes")));
+    return record;
+}
+
 } // namespace
 
 ContentApi::ContentApi(QObject *parent)
@@ -339,6 +407,403 @@ QCoro::Task<CommunityPostsPage> ContentApi::listCommunityPosts(
     } catch (const std::exception &e) {
         throw MessageError(networkErrorPrefix + errorText(e));
     }
+}
+
+QCoro::Task<net::HttpResponse> ContentApi::postCatalog(QUrl url)
+{
+    co_return co_await net::send(net::HttpRequest::post(url), requestDeadline);
+}
+
+QCoro::Task<QJsonValue> ContentApi::envelopeGet(QString path)
+{
+    try {
+        const net::HttpResponse response = co_await getCatalog(serviceUrl(path));
+        co_return envelopeData(response).value(QLatin1String("data"));
+    } catch (const std::exception &e) {
+        throw MessageError(networkErrorPrefix + errorText(e));
+    }
+}
+
+// The unwrapped answer of a load-style read (the caller adds its prefix).
+QCoro::Task<QJsonValue> ContentApi::loadGet(QString path)
+{
+    const net::HttpResponse response = co_await getCatalog(serviceUrl(path));
+    if (response.statusCode != 200)
+        throw MessageError(statusText(response));
+    const QJsonValue decoded = decodeJson(response.body);
+    const QJsonObject object = decoded.toObject();
+    if (decoded.isObject() && object.contains(QLatin1String("success"))
+        && object.value(QLatin1String("success")) != QJsonValue(true)) {
+        const QJsonValue error = object.value(QLatin1String("error"));
+        throw MessageError(QStringLiteral("API Error: ")
+            + (absent(error) ? QStringLiteral("Unknown error") : jsonTextForm(error)));
+    }
+    co_return unwrapEnvelope(decoded);
+}
+
+template<typename Record>
+QCoro::Task<QList<Record>> ContentApi::loadList(QString path, QString prefix)
+{
+    try {
+        const QJsonValue value = co_await loadGet(path);
+        if (!value.isArray())
+            throw FormatError(
+                QStringLiteral("the answer is not a list but ") + jsonKindName(value));
+        QList<Record> records;
+        for (const QJsonObject &object : objectsOf(value.toArray(), QStringLiteral("an entry")))
+            records.append(Record::fromJson(object));
+        co_return records;
+    } catch (const std::exception &e) {
+        throw MessageError(prefix + errorText(e));
+    }
+}
+
+QCoro::Task<QJsonObject> ContentApi::fetchMovie(qint64 movieId)
+{
+    const QJsonValue data = co_await envelopeGet(QStringLiteral("/content/movie/%1").arg(movieId));
+    if (!data.isObject())
+        throw MessageError(networkErrorPrefix
+            + errorText(
+                FormatError(QStringLiteral("data is not an object but ") + jsonKindName(data))));
+    co_return data.toObject();
+}
+
+QCoro::Task<QList<QJsonObject>> ContentApi::fetchMovieCredits(qint64 movieId)
+{
+    const QJsonValue data
+        = co_await envelopeGet(QStringLiteral("/content/movie/%1/credits").arg(movieId));
+    try {
+        co_return readMovieCredits(data);
+    } catch (const std::exception &e) {
+        throw MessageError(networkErrorPrefix + errorText(e));
+    }
+}
+
+QCoro::Task<QJsonObject> ContentApi::fetchSeries(qint64 seriesId)
+{
+    const QJsonValue data = co_await envelopeGet(QStringLiteral("/content/serie/%1").arg(seriesId));
+    try {
+        co_return readSeries(data);
+    } catch (const std::exception &e) {
+        throw MessageError(networkErrorPrefix + errorText(e));
+    }
+}
+
+QCoro::Task<QList<ContentItem>> ContentApi::fetchSimilarSeries(qint64 seriesId)
+{
+    const QJsonValue data
+        = co_await envelopeGet(QStringLiteral("/content/serie/%1/similar").arg(seriesId));
+    try {
+        if (absent(data))
+            co_return QList<ContentItem>();
+        if (!data.isArray())
+            throw FormatError(QStringLiteral("data is not a list but ") + jsonKindName(data));
+        co_return readItems(data.toArray());
+    } catch (const std::exception &e) {
+        throw MessageError(networkErrorPrefix + errorText(e));
+    }
+}
+
+QCoro::Task<QList<QJsonObject>> ContentApi::fetchSeriesCredits(qint64 seriesId)
+{
+    const QJsonValue data
+        = co_await envelopeGet(QStringLiteral("/content/serie/%1/credits").arg(seriesId));
+    try {
+        co_return readSeriesCredits(data);
+    } catch (const std::exception &e) {
+        throw MessageError(networkErrorPrefix + errorText(e));
+    }
+}
+
+QCoro::Task<QList<QJsonObject>> ContentApi::fetchSeasons(qint64 seriesId)
+{
+    const QJsonValue data
+        = co_await envelopeGet(QStringLiteral("/content/serie/%1/seasons").arg(seriesId));
+    try {
+        co_return normaliseSeasons(listOrMember(data, QStringLiteral("seasons")));
+    } catch (const std::exception &e) {
+        throw MessageError(networkErrorPrefix + errorText(e));
+    }
+}
+
+QCoro::Task<QList<QJsonObject>> ContentApi::fetchSeasonEpisodes(
+    qint64 seriesId, qint64 seasonNumber)
+{
+    const QJsonValue seasonsData
+        = co_await envelopeGet(QStringLiteral("/content/serie/%1/seasons").arg(seriesId));
+    qint64 seasonId = 0;
+    try {
+        const QList<QJsonObject> seasons = objectsOf(
+            listOrMember(seasonsData, QStringLiteral("seasons")), QStringLiteral("a season"));
+        const auto match
+            = std::find_if(seasons.cbegin(), seasons.cend(), [&](const QJsonObject &s) {
+                  return wholeOrZero(s.value(QLatin1String("season_number"))) == seasonNumber;
+              });
+        if (match == seasons.cend() || absent(match->value(QLatin1String("id"))))
+            throw MessageError(QStringLiteral("Season not found for season number: ")
+                + QString::number(seasonNumber));
+        seasonId = wholeOrZero(match->value(QLatin1String("id")));
+    } catch (const std::exception &e) {
+        throw MessageError(networkErrorPrefix + errorText(e));
+    }
+    const QJsonValue data
+        = co_await envelopeGet(QStringLiteral("/content/season/%1/episodes").arg(seasonId));
+    try {
+        co_return normaliseEpisodes(listOrMember(data, QStringLiteral("episodes")), seasonNumber);
+    } catch (const std::exception &e) {
+        throw MessageError(networkErrorPrefix + errorText(e));
+    }
+}
+
+QCoro::Task<QList<Episode>> ContentApi::fetchSeriesEpisodes(qint64 seriesId)
+{
+    const QJsonValue data
+        = co_await envelopeGet(QStringLiteral("/content/series/%1/episodes").arg(seriesId));
+    try {
+        if (!data.isObject())
+            throw FormatError(QStringLiteral("data is not an object but ") + jsonKindName(data));
+        QList<Episode> episodes;
+        for (const QJsonObject &object :
+            objectsOf(listMember(data.toObject(), QStringLiteral("episodes")),
+                QStringLiteral("an episode")))
+            episodes.append(Episode::fromJson(object));
+        co_return episodes;
+    } catch (const std::exception &e) {
+        throw MessageError(networkErrorPrefix + errorText(e));
+    }
+}
+
+QCoro::Task<Manga> ContentApi::fetchManga(qint64 mangaId)
+{
+    try {
+        const QJsonValue value = co_await loadGet(QStringLiteral("/content/manga/%1").arg(mangaId));
+        if (!value.isObject())
+            throw FormatError(
+                QStringLiteral("the manga is not an object but ") + jsonKindName(value));
+        co_return Manga::fromJson(value.toObject());
+    } catch (const std::exception &e) {
+        throw MessageError(QStringLiteral("Failed to load manga details: ") + errorText(e));
+    }
+}
+
+QCoro::Task<QList<MangaVolume>> ContentApi::fetchMangaVolumes(qint64 mangaId)
+{
+    return loadList<MangaVolume>(QStringLiteral("/content/manga/%1/volumes").arg(mangaId),
+        QStringLiteral("Failed to load manga volumes: "));
+}
+
+QCoro::Task<QList<MangaChapter>> ContentApi::fetchMangaChapters(qint64 mangaId)
+{
+    return loadList<MangaChapter>(QStringLiteral("/content/manga/%1/chapters").arg(mangaId),
+        QStringLiteral("Failed to load manga chapters: "));
+}
+
+QCoro::Task<QList<MangaChapter>> ContentApi::fetchVolumeChapters(qint64 volumeId)
+{
+    return loadList<MangaChapter>(QStringLiteral("/content/volume/%1/chapters").arg(volumeId),
+        QStringLiteral("Failed to load volume chapters: "));
+}
+
+QCoro::Task<QList<ChapterPage>> ContentApi::fetchChapterPages(qint64 chapterId)
+{
+    return loadList<ChapterPage>(QStringLiteral("/content/chapter/%1/pages").arg(chapterId),
+        QStringLiteral("Failed to load chapter pages: "));
+}
+
+QString ContentApi::movieViewPath(qint64 movieId)
+{
+    return QStringLiteral("/content/movie/%1/increment-view").arg(movieId);
+}
+
+QString ContentApi::episodeViewPath(qint64 seriesId, qint64 seasonNumber, qint64 episodeNumber)
+{
+    return QStringLiteral("/content/serie/%1/season/%2/episode/%3/increment-view")
+        .arg(seriesId)
+        .arg(seasonNumber)
+        .arg(episodeNumber);
+}
+
+QString ContentApi::mangaViewPath(qint64 mangaId)
+{
+    return QStringLiteral("/content/manga/%1/increment-view").arg(mangaId);
+}
+
+QCoro::Task<QJsonObject> ContentApi::countView(QString path)
+{
+    try {
+        const net::HttpResponse response = co_await postCatalog(serviceUrl(path));
+        const QJsonValue data = envelopeData(response).value(QLatin1String("data"));
+        if (!data.isObject())
+            throw FormatError(QStringLiteral("data is not an object but ") + jsonKindName(data));
+        co_return data.toObject();
+    } catch (const std::exception &e) {
+        throw MessageError(networkErrorPrefix + errorText(e));
+    }
+}
+
+QCoro::Task<QJsonObject> ContentApi::incrementMovieView(qint64 movieId)
+{
+    return countView(movieViewPath(movieId));
+}
+
+QCoro::Task<QJsonObject> ContentApi::incrementEpisodeView(
+    qint64 seriesId, qint64 seasonNumber, qint64 episodeNumber)
+{
+    return countView(episodeViewPath(seriesId, seasonNumber, episodeNumber));
+}
+
+QCoro::Task<QJsonObject> ContentApi::incrementMangaView(qint64 mangaId)
+{
+    return countView(mangaViewPath(mangaId));
+}
+
+QList<QJsonObject> ContentApi::readMovieCredits(const QJsonValue &data)
+{
+    if (data.isArray())
+        return objectsOf(data.toArray(), QStringLiteral("a credit"));
+    if (!data.isObject())
+        return {};
+    const QJsonObject object = data.toObject();
+    for (const char *key : {"people", "cast"}) {
+        const QJsonValue list = object.value(QLatin1String(key));
+        if (list.isArray())
+            return objectsOf(list.toArray(), QStringLiteral("a credit"));
+    }
+    return {object};
+}
+
+QList<QJsonObject> ContentApi::readSeriesCredits(const QJsonValue &data)
+{
+    if (data.isArray())
+        return objectsOf(data.toArray(), QStringLiteral("a credit"));
+    const QJsonObject object = data.toObject();
+    const auto firstOf = [](const QJsonObject &entry, std::initializer_list<const char *> keys,
+                             const QJsonValue &fallback) {
+        for (const char *key : keys) {
+            const QJsonValue value = entry.value(QLatin1String(key));
+            if (!absent(value))
+                return value;
+        }
+        return fallback;
+    };
+    if (object.value(QLatin1String("cast")).isArray()) {
+        const QJsonValue crewValue = object.value(QLatin1String("crew"));
+        if (!crewValue.isArray())
+            throw FormatError(QStringLiteral("crew is not a list but ") + jsonKindName(crewValue));
+        QList<QJsonObject> credits;
+        const auto normalised = [&](const QJsonObject &entry, bool isCast) {
+            const QJsonValue picture = firstOf(entry, {"image", "profile_path"}, QJsonValue::Null);
+            return QJsonObject {{QStringLiteral("id"), entry.value(QLatin1String("id"))},
+                {QStringLiteral("name"), firstOf(entry, {"name"}, QStringLiteral("Unknown"))},
+                {QStringLiteral("character"),
+                    isCast ? firstOf(entry, {"character_name", "character"}, QString())
+                           : QJsonValue(QString())},
+                {QStringLiteral("profile_path"), picture}, {QStringLiteral("image"), picture},
+                {QStringLiteral("department"),
+                    isCast ? QJsonValue(QStringLiteral("Acting"))
+                           : firstOf(entry, {"department"}, QStringLiteral("Crew"))},
+                {QStringLiteral("job"),
+                    isCast ? QJsonValue(QStringLiteral("Actor"))
+                           : firstOf(entry, {"job"}, QStringLiteral("Crew Member"))}};
+        };
+        for (const QJsonObject &entry :
+            objectsOf(object.value(QLatin1String("cast")).toArray(), QStringLiteral("a credit")))
+            credits.append(normalised(entry, true));
+        for (const QJsonObject &entry : objectsOf(crewValue.toArray(), QStringLiteral("a credit")))
+            credits.append(normalised(entry, false));
+        return credits;
+    }
+    if (object.value(QLatin1String("people")).isArray())
+        return objectsOf(
+            object.value(QLatin1String("people")).toArray(), QStringLiteral("a credit"));
+    const QJsonValue nested
+        = object.value(QLatin1String("credits")).toObject().value(QLatin1String("cast"));
+    if (nested.isArray())
+        return objectsOf(nested.toArray(), QStringLiteral("a credit"));
+    return {};
+}
+
+QJsonObject ContentApi::readSeries(const QJsonValue &data)
+{
+    const auto firstObject = [](const QJsonArray &list) {
+        if (list.isEmpty())
+            return QJsonObject();
+        if (!list.first().isObject())
+            throw FormatError(
+                QStringLiteral("a series is not an object but ") + jsonKindName(list.first()));
+        return list.first().toObject();
+    };
+    const QJsonObject object = data.toObject();
+    if (data.isObject() && object.value(QLatin1String("series")).isArray())
+        return firstObject(object.value(QLatin1String("series")).toArray());
+    if (data.isArray())
+        return withEpisodesCount(firstObject(data.toArray()));
+    if (!data.isObject())
+        return {};
+    if (object.value(QLatin1String("details")).isObject()) {
+        QJsonObject merged = object;
+        const QJsonObject details = object.value(QLatin1String("details")).toObject();
+        for (auto it = details.begin(); it != details.end(); ++it)
+            merged.insert(it.key(), it.value());
+        return merged;
+    }
+    return withEpisodesCount(object);
+}
+
+QList<QJsonObject> ContentApi::normaliseSeasons(const QJsonArray &seasons)
+{
+    QList<QJsonObject> kept;
+    for (QJsonObject season : objectsOf(seasons, QStringLiteral("a season"))) {
+        fillFrom(season, QStringLiteral("episode_count"), {"episodes_count", "episodeCount"});
+        fillFrom(season, QStringLiteral("season_number"), {"seasonNumber"});
+        const QJsonValue name = season.value(QLatin1String("name"));
+        if (absent(name) || name == QJsonValue(QString())) {
+            const QJsonValue number = season.value(QLatin1String("season_number"));
+            season.insert(QStringLiteral("name"),
+                QString(QStringLiteral("Season ")
+                    + (absent(number) ? QStringLiteral("Unknown") : jsonTextForm(number))));
+        }
+        if (wholeOrZero(season.value(QLatin1String("episode_count"))) > 0)
+            kept.append(season);
+    }
+    return kept;
+}
+
+QList<QJsonObject> ContentApi::normaliseEpisodes(const QJsonArray &episodes, qint64 seasonNumber)
+{
+    QList<QJsonObject> result;
+    for (QJsonObject episode : objectsOf(episodes, QStringLiteral("an episode"))) {
+        fillFrom(episode, QStringLiteral("episode_number"), {"episodeNumber", "title_number"});
+        fillFrom(episode, QStringLiteral("season_number"), {"seasonNumber"});
+        if (absent(episode.value(QLatin1String("season_number"))))
+            episode.insert(QStringLiteral("season_number"), seasonNumber);
+        const QJsonValue name = episode.value(QLatin1String("name"));
+        if (absent(name) || name == QJsonValue(QString())) {
+            if (episode.contains(QLatin1String("title"))) {
+                episode.insert(QStringLiteral("name"), episode.value(QLatin1String("title")));
+            } else {
+                const QJsonValue number = episode.value(QLatin1String("episode_number"));
+                episode.insert(QStringLiteral("name"),
+                    QString(QStringLiteral("Episode ")
+                        + (absent(number) ? QStringLiteral("Unknown") : jsonTextForm(number))));
+            }
+        }
+        fillFrom(episode, QStringLiteral("overview"), {"description"});
+        if (absent(episode.value(QLatin1String("overview"))))
+            episode.insert(QStringLiteral("overview"), QString());
+        result.append(episode);
+    }
+    std::stable_sort(result.begin(), result.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return compareByEpisodeNumber(a, b) < 0;
+    });
+    return result;
+}
+
+int ContentApi::compareByEpisodeNumber(const QJsonObject &a, const QJsonObject &b)
+{
+    const qint64 first = wholeOrZero(a.value(QLatin1String("episode_number")));
+    const qint64 second = wholeOrZero(b.value(QLatin1String("episode_number")));
+    return first < second ? -1 : (first > second ? 1 : 0);
 }
 
 } // namespace navro

@@ -1,10 +1,16 @@
 #pragma once
 
 #include "app/catalog/catalog_list_page.h"
+#include "app/catalog/chapter_page.h"
+#include "app/catalog/manga_chapter.h"
+#include "app/catalog/manga_volume.h"
 #include "app/core/net/http_response.h"
+#include "app/core/records/episode.h"
 #include "app/ui/change_notifier.h"
 
 #include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QPair>
@@ -78,12 +84,82 @@ public:
 
     // GET without headers within the deadline; the answer whatever its status.
     static QCoro::Task<net::HttpResponse> getCatalog(QUrl url);
+    // Title details. Envelope style unless marked. A list operation fails on an answer that is
+    // not a list of its shapes, and on an envelope whose `success` is not true.
+
+    // The movie record: data, which must be an object.
+    QCoro::Task<QJsonObject> fetchMovie(qint64 movieId);
+    // The movie's credit maps (see readMovieCredits).
+    QCoro::Task<QList<QJsonObject>> fetchMovieCredits(qint64 movieId);
+    // The series record (see readSeries).
+    QCoro::Task<QJsonObject> fetchSeries(qint64 seriesId);
+    // Titles like the series: data as a list (absent or null: none).
+    QCoro::Task<QList<ContentItem>> fetchSimilarSeries(qint64 seriesId);
+    // The series' credit maps (see readSeriesCredits).
+    QCoro::Task<QList<QJsonObject>> fetchSeriesCredits(qint64 seriesId);
+    // The season objects that have episodes, normalised (see normaliseSeasons), in service order.
+    QCoro::Task<QList<QJsonObject>> fetchSeasons(qint64 seriesId);
+    // The episode objects of the season whose season_number matches, normalised and sorted by
+    // episode number (see normaliseEpisodes). "Season not found for season number: <n>" when the
+    // series lacks it.
+    QCoro::Task<QList<QJsonObject>> fetchSeasonEpisodes(qint64 seriesId, qint64 seasonNumber);
+    // The series-wide episode list (data.episodes), in service order, without normalisation.
+    QCoro::Task<QList<Episode>> fetchSeriesEpisodes(qint64 seriesId);
+
+    // Manga reads, load style ("Failed to load manga details: ", "Failed to load manga volumes: ",
+    // "Failed to load manga chapters: ", "Failed to load volume chapters: ",
+    // "Failed to load chapter pages: "). The answer may be a success envelope or the bare value.
+    QCoro::Task<Manga> fetchManga(qint64 mangaId);
+    QCoro::Task<QList<MangaVolume>> fetchMangaVolumes(qint64 mangaId);
+    QCoro::Task<QList<MangaChapter>> fetchMangaChapters(qint64 mangaId);
+    QCoro::Task<QList<MangaChapter>> fetchVolumeChapters(qint64 volumeId);
+    QCoro::Task<QList<ChapterPage>> fetchChapterPages(qint64 chapterId);
+
+    // Public view counters: POST without headers or body; the answer's data object. Envelope
+    // style. (Signed-in users count through ViewReporter's bearer variants.)
+    QCoro::Task<QJsonObject> incrementMovieView(qint64 movieId);
+    QCoro::Task<QJsonObject> incrementEpisodeView(
+        qint64 seriesId, qint64 seasonNumber, qint64 episodeNumber);
+    QCoro::Task<QJsonObject> incrementMangaView(qint64 mangaId);
+
+    // The public counter at a path: POST without headers; the answer's data object.
+    static QCoro::Task<QJsonObject> countView(QString path);
+    // Paths of the counters (shared with the bearer variants).
+    static QString movieViewPath(qint64 movieId);
+    static QString episodeViewPath(qint64 seriesId, qint64 seasonNumber, qint64 episodeNumber);
+    static QString mangaViewPath(qint64 mangaId);
+
+    // Readers of the details answers' data member.
+    // Movie credits: a list; not an object: none; {people:[..]}; {cast:[..]}; else [data].
+    static QList<QJsonObject> readMovieCredits(const QJsonValue &data);
+    // Series credits: a list; {cast, crew} normalised (crew must be a list); {people:[..]};
+    // {credits:{cast:[..]}}; else none.
+    static QList<QJsonObject> readSeriesCredits(const QJsonValue &data);
+    // Series record: {series:[first]}; [first] (+ episodes_count); neither: {}; the details merge;
+    // else data (+ episodes_count from number_of_episodes).
+    static QJsonObject readSeries(const QJsonValue &data);
+    // Fills episode_count, season_number and name; keeps seasons with a count above 0.
+    static QList<QJsonObject> normaliseSeasons(const QJsonArray &seasons);
+    // Fills episode_number, season_number, name and overview; sorts by episode number.
+    static QList<QJsonObject> normaliseEpisodes(const QJsonArray &episodes, qint64 seasonNumber);
+    // Negative, zero or positive as a's episode number is below, equal to or above b's (an
+    // integer, else its text form parsed, else 0).
+    static int compareByEpisodeNumber(const QJsonObject &a, const QJsonObject &b);
+
+    // POST without headers within the deadline; the answer whatever its status.
+    static QCoro::Task<net::HttpResponse> postCatalog(QUrl url);
+
     // Envelope checks of a finished exchange: status 200 ("HTTP <n>: <reason>") and
     // `success` exactly true ("API Error: <error>"); the decoded object.
     static QJsonObject envelopeData(const net::HttpResponse &response);
 
 private:
     QCoro::Task<QList<ContentItem>> fetchHomeList(QString path);
+    static QCoro::Task<QJsonValue> envelopeGet(QString path);
+    static QCoro::Task<QJsonValue> loadGet(QString path);
+    template<typename Record>
+    static QCoro::Task<QList<Record>> loadList(QString path, QString prefix);
+
     QCoro::Task<TitleListPage> listTitles(QString path, QString key, QString prefix,
         bool codeOnlyStatus, int limit, int page, QString sort, QString genre, QString query);
 

@@ -13,9 +13,9 @@ namespace navro::devservice {
 namespace {
 
 // Test controls of the catalog reads (all access happens under the store's lock):
-// - a log of the requests the content routes answered (method, path, query, whether an
-//   Authorization header came with it, the header names), read with GET /__admin/content-log and
-//   cleared with DELETE /__admin/content-log;
+// - a log of the requests the content routes (and the view award) answered (method, path, query,
+//   whether an Authorization header came with it, the header names, the body), read with GET
+//   /__admin/content-log and cleared with DELETE /__admin/content-log;
 // - the shape of the next movie and series list answers, set with POST /__admin/content-shape
 //   {"shape": "envelope" | "list" | "plain", "count": n}: "list" answers the bare list of titles,
 //   "plain" the object {movies|series, pagination} without the envelope.
@@ -63,7 +63,8 @@ RouteTable::Handler logged(RouteTable::Handler handler)
             {QStringLiteral("path"), QString::fromStdString(req.path)},
             {QStringLiteral("query"), query},
             {QStringLiteral("authorization"), req.has_header("Authorization")},
-            {QStringLiteral("headers"), headers}});
+            {QStringLiteral("headers"), headers},
+            {QStringLiteral("body"), QString::fromStdString(req.body)}});
         handler(ctx, req, res);
     };
 }
@@ -499,6 +500,11 @@ void mangaView(ServiceContext &ctx, const httplib::Request &req, httplib::Respon
 }
 
 } // namespace
+
+RouteTable::Handler withContentLog(RouteTable::Handler handler)
+{
+    return logged(std::move(handler));
+}
 
 void addContentRoutes(RouteTable &routes)
 {

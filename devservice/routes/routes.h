@@ -1,8 +1,8 @@
 #pragma once
 
-namespace navro::devservice {
+#include "devservice/route_table.h"
 
-class RouteTable;
+namespace navro::devservice {
 
 // One function per service area; each adds the routes of that area.
 void addAdminRoutes(RouteTable &routes);
@@ -15,5 +15,9 @@ void addCommunityRoutes(RouteTable &routes);
 void addStreamingRoutes(RouteTable &routes);
 void addUpdateRoutes(RouteTable &routes);
 void addMediaRoutes(RouteTable &routes);
+
+// Wraps a handler so that its requests appear in the content request log (/__admin/content-log),
+// for routes of other areas that the catalog's screens call (the view award).
+RouteTable::Handler withContentLog(RouteTable::Handler handler);
 
 } // namespace navro::devservice

@@ -156,7 +156,7 @@ void suggested(ServiceContext &ctx, const httplib::Request &req, httplib::Respon
 
 void addUserRoutes(RouteTable &routes)
 {
-    routes.post("/api/user/increment-xp", incrementXp);
+    routes.post("/api/user/increment-xp", withContentLog(incrementXp));
     routes.post("/api/user/progress", progress);
     routes.post("/api/user/status", status);
     routes.get("/api/user/notifications/unread-count", unreadCount);
