@@ -11,7 +11,7 @@ AgreementCheckBox::AgreementCheckBox(QWidget *parent)
     : QAbstractButton(parent)
 {
     setCheckable(true);
-    setFixedSize(20, 20);
+    setFixedSize(sizeHint());
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -19,8 +19,15 @@ void AgreementCheckBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    // The box sits 3 px in, leaving room for the keyboard focus ring around it.
+    const QRectF box
+        = QRectF(rect()).adjusted(focusMargin, focusMargin, -focusMargin, -focusMargin);
     const bool enabled = isEnabled();
+    if (hasFocus()) {
+        p.setPen(QPen(style::focusRing, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 7, 7);
+    }
     if (isChecked()) {
         QColor fill = style::accent;
         if (!enabled)

@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPalette>
@@ -69,6 +70,18 @@ QString counterText(int step, bool sinhala)
 {
     return sinhala ? QStringLiteral("පියවර ") + QString::number(step + 1) + QStringLiteral(" / 2")
                    : QStringLiteral("Step ") + QString::number(step + 1) + QStringLiteral(" of 2");
+}
+
+// The keyboard focus mark of the gate's buttons and document box.
+QString focusBorder()
+{
+    return ui::style::css(style::focusRing);
+}
+
+bool isActivationKey(const QKeyEvent *key)
+{
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    return mods == Qt::NoModifier && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
 }
 
 } // namespace
@@ -167,6 +180,7 @@ void AgreementGate::buildUi()
     for (QPushButton *button : {m_langEn, m_langSi}) {
         button->setCursor(Qt::PointingHandCursor);
         button->setFocusPolicy(Qt::TabFocus);
+        button->installEventFilter(this);
         toggleLayout->addWidget(button);
     }
     connect(m_langEn, &QPushButton::clicked, this, [this] { setLanguage(false); });
@@ -185,7 +199,11 @@ void AgreementGate::buildUi()
                              style::documentBoxFill, ui::style::radiusPanel)
         + QStringLiteral("QScrollArea#legalDocumentBox > QWidget#qt_scrollarea_viewport"
                          " { background: transparent; }")
-        + ui::style::scrollBarStyleSheet());
+        + ui::style::scrollBarStyleSheet()
+        + QStringLiteral("QScrollArea#legalDocumentBox:focus { border: 1px solid %1; }")
+              .arg(focusBorder()));
+    // Reached by Tab; the arrows and PageUp/PageDown scroll it, Home and End are the gate's.
+    m_box->setFocusPolicy(Qt::StrongFocus);
     m_box->viewport()->setAutoFillBackground(false);
     m_box->viewport()->setAttribute(Qt::WA_TranslucentBackground);
     column->addWidget(m_box, 1);
@@ -215,6 +233,7 @@ void AgreementGate::buildUi()
     checkLayout->setContentsMargins(0, 0, 0, 0);
     checkLayout->setSpacing(10);
     m_check = new AgreementCheckBox(m_checkRow);
+    m_check->installEventFilter(this);
     connect(m_check, &QAbstractButton::clicked, this, [this](bool checked) { setAgreed(checked); });
     checkLayout->addWidget(m_check, 0, Qt::AlignVCenter);
     m_checkLabel = new QLabel(m_checkRow);
@@ -227,7 +246,10 @@ void AgreementGate::buildUi()
     m_back->setStyleSheet(QStringLiteral(
         "QPushButton { background: transparent; color: rgba(255, 255, 255, 210); border: 1px solid "
         "rgba(255, 255, 255, 36); border-radius: 10px; padding: 9px 18px; font-size: 14px; }"
-        "QPushButton:hover { background: rgba(255, 255, 255, 12); }"));
+        "QPushButton:hover { background: rgba(255, 255, 255, 12); }"
+        "QPushButton:focus { border: 1px solid %1; }")
+                              .arg(focusBorder()));
+    m_back->installEventFilter(this);
     connect(m_back, &QPushButton::clicked, this, [this] { goToStep(0); });
     bottom->addWidget(m_back);
 
@@ -235,14 +257,17 @@ void AgreementGate::buildUi()
     m_primary->setCursor(Qt::PointingHandCursor);
     m_primary->setLayoutDirection(Qt::RightToLeft); // icon after the label
     m_primary->setIconSize(QSize(16, 16));
-    m_primary->setStyleSheet(QStringLiteral(
-        "QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
-        " padding: 10px 20px; font-size: 14px; font-weight: 600; }"
-        "QPushButton:hover { background: %2; }"
-        "QPushButton:disabled { background: %3; color: rgba(255, 255, 255, "
-        "110); }")
-                                 .arg(style::accent.name(), style::accent.lighter(112).name(),
-                                     ui::style::css(style::withAlpha(style::accent, 64))));
+    m_primary->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { background: %1; color: white; border: 2px solid transparent;"
+            " border-radius: 10px; padding: 8px 18px; font-size: 14px; font-weight: 600; }"
+            "QPushButton:hover { background: %2; }"
+            "QPushButton:focus { border: 2px solid %4; }"
+            "QPushButton:disabled { background: %3; color: rgba(255, 255, 255, "
+            "110); }")
+            .arg(style::accent.name(), style::accent.lighter(112).name(),
+                ui::style::css(style::withAlpha(style::accent, 64)), focusBorder()));
+    m_primary->installEventFilter(this);
     connect(m_primary, &QPushButton::clicked, this, &AgreementGate::accept);
     bottom->addWidget(m_primary);
     column->addLayout(bottom);
@@ -347,12 +372,15 @@ void AgreementGate::trackScroll()
         return;
     const QScrollBar *bar = m_box->verticalScrollBar();
     const int max = bar->maximum();
+    if (m_endReached)
+        return; // a later scroll or a longer layout (a resize) does not take the end back
     const double next = max > 0 ? qBound(0.0, double(bar->value()) / max, 1.0) : 1.0;
     // Small movements are not redrawn, but reaching the end always shows a full bar.
     const bool reachedEnd = next >= 1.0 && m_progress < 1.0;
     if (qAbs(next - m_progress) < 0.001 && !reachedEnd)
         return;
     m_progress = next;
+    m_endReached = next >= readThreshold;
     refresh();
 }
 
@@ -381,7 +409,7 @@ void AgreementGate::goToStep(int step)
     m_step = step;
     m_termsAgreed = false;
     m_privacyAgreed = false;
-    m_progress = 0.0;
+    resetReading();
     showDocument();
     refresh();
     startStepTransition(before);
@@ -395,7 +423,7 @@ void AgreementGate::setLanguage(bool showSinhala)
     m_showSinhala = showSinhala;
     m_termsAgreed = false;
     m_privacyAgreed = false;
-    m_progress = 0.0;
+    resetReading();
     if (m_view)
         m_view->setLanguage(language());
     m_box->verticalScrollBar()->setValue(0);
@@ -403,6 +431,12 @@ void AgreementGate::setLanguage(bool showSinhala)
     watchScroll();
     // A failed write is not shown: the language in use stays as chosen.
     m_store.storeShowSinhala(showSinhala);
+}
+
+void AgreementGate::resetReading()
+{
+    m_progress = 0.0;
+    m_endReached = false;
 }
 
 void AgreementGate::accept()
@@ -454,13 +488,16 @@ void AgreementGate::refresh()
     m_counter->setText(counterText(m_step, m_showSinhala));
 
     const QString on = QStringLiteral(
-        "QPushButton { background: %1; color: white; border: none; border-radius: 7px;"
-        " padding: 5px 12px; font-size: 13px; font-weight: 700; }")
-                           .arg(style::accent.name());
+        "QPushButton { background: %1; color: white; border: 1px solid transparent;"
+        " border-radius: 7px; padding: 4px 11px; font-size: 13px; font-weight: 700; }"
+        "QPushButton:focus { border: 1px solid %2; }")
+                           .arg(style::accent.name(), focusBorder());
     const QString off = QStringLiteral(
-        "QPushButton { background: transparent; color: #808080; border: none; border-radius: 7px;"
-        " padding: 5px 12px; font-size: 13px; font-weight: 400; }"
-        "QPushButton:hover { color: #B0B0B0; }");
+        "QPushButton { background: transparent; color: #808080; border: 1px solid transparent;"
+        " border-radius: 7px; padding: 4px 11px; font-size: 13px; font-weight: 400; }"
+        "QPushButton:hover { color: #B0B0B0; }"
+        "QPushButton:focus { border: 1px solid %1; }")
+                            .arg(focusBorder());
     m_langEn->setStyleSheet(m_showSinhala ? off : on);
     m_langSi->setStyleSheet(m_showSinhala ? on : off);
 
@@ -492,11 +529,23 @@ void AgreementGate::refresh()
                            .replace(QLatin1Char('&'), QStringLiteral("&&")));
     m_primary->setIcon(
         m_step == 0 ? legalForwardArrowIcon(Qt::white) : legalCheckMarkIcon(Qt::white));
-    m_primary->setEnabled(agreed);
+    // Enabled exactly when pressing it acts.
+    m_primary->setEnabled(agreed && read);
 }
 
 bool AgreementGate::eventFilter(QObject *watched, QEvent *event)
 {
+    // Enter (as well as Space) presses the focused button of the gate.
+    if (event->type() == QEvent::KeyPress && isActivationKey(static_cast<QKeyEvent *>(event))) {
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (button
+            && (button == m_primary || button == m_back || button == m_langEn || button == m_langSi
+                || button == m_check)) {
+            if (button->isEnabled())
+                button->click();
+            return true;
+        }
+    }
     if (watched == m_body && event->type() == QEvent::Resize)
         placeCard();
     if (watched == m_checkRow && event->type() == QEvent::MouseButtonRelease) {
@@ -506,6 +555,40 @@ bool AgreementGate::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void AgreementGate::keyPressEvent(QKeyEvent *event)
+{
+    // Keys the focused control leaves unused arrive here: the document scrolls wherever the
+    // focus is on the card.
+    if (event->modifiers() == Qt::NoModifier && scrollDocumentByKey(event->key())) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool AgreementGate::scrollDocumentByKey(int key)
+{
+    if (m_loading || !m_view)
+        return false;
+    QScrollBar *bar = m_box->verticalScrollBar();
+    switch (key) {
+    case Qt::Key_Home:
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        return true;
+    case Qt::Key_End:
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        return true;
+    case Qt::Key_PageUp:
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        return true;
+    case Qt::Key_PageDown:
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void AgreementGate::resizeEvent(QResizeEvent *event)

@@ -70,7 +70,10 @@ public:
     double progress() const { return m_progress; }
     bool termsAgreed() const { return m_termsAgreed; }
     bool privacyAgreed() const { return m_privacyAgreed; }
-    bool isDocumentRead() const { return m_progress >= readThreshold; }
+    // The end of the current document was reached in this step and language. Once reached it
+    // stays reached: neither scrolling back up nor a resize that lengthens the document takes it
+    // back, so a ticked box and its enabled button keep working.
+    bool isDocumentRead() const { return m_endReached; }
     bool currentAgreed() const { return m_step == 0 ? m_termsAgreed : m_privacyAgreed; }
     bool isExiting() const { return m_exiting; }
     bool hasOpenedShell() const { return m_shellOpened; }
@@ -109,6 +112,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -121,6 +125,9 @@ private:
     void startStepTransition(const QPixmap &before);
     void startExit();
     QPixmap snapshotContent();
+    void resetReading();
+    // Home, End, PageUp and PageDown move the document; true when the key was one of them.
+    bool scrollDocumentByKey(int key);
 
     AgreementStore m_store;
     Documents m_documents;
@@ -129,6 +136,7 @@ private:
     int m_step = 0;
     bool m_showSinhala = false;
     double m_progress = 0.0;
+    bool m_endReached = false;
     bool m_termsAgreed = false;
     bool m_privacyAgreed = false;
     bool m_exiting = false;

@@ -22,6 +22,7 @@ inline const QColor rule {255, 255, 255, 38}; // 15 % white
 inline const QColor calloutBorder {255, 255, 255, 31}; // 12 % white
 inline const QColor thinBorder {255, 255, 255, 20}; // 8 % white
 inline const QColor dimmedText {255, 255, 255, 97}; // 38 % white
+inline const QColor focusRing = ui::style::accentLight; // keyboard focus of buttons and boxes
 
 inline QColor withAlpha(QColor colour, int alpha)
 {

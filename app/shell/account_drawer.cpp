@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,26 +29,77 @@ namespace {
 
 constexpr int textColumnWidth = AccountDrawer::cardWidth - 2 * 18 - 42 - 14 - 28 - 8;
 
-// A plain area that runs its action when a press is released inside it.
+void paintFocusRing(QPainter &painter, const QRectF &area, double radius)
+{
+    const double inset = ui::style::focusRingWidth / 2;
+    painter.setPen(QPen(ui::style::accentLight, ui::style::focusRingWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(area.adjusted(inset, inset, -inset, -inset), radius, radius);
+}
+
+// A plain area that runs its action when a press is released inside it, or on Enter or Space
+// while it has the keyboard focus (then it shows a focus ring).
 class TapArea : public QWidget
 {
 public:
-    explicit TapArea(std::function<void()> onTap)
+    explicit TapArea(std::function<void()> onTap, double ringInset, double ringRadius)
         : m_onTap(std::move(onTap))
+        , m_ringInset(ringInset)
+        , m_ringRadius(ringRadius)
     {
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
     }
 
 protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintFocusRing(painter,
+            QRectF(rect()).adjusted(m_ringInset, m_ringInset, -m_ringInset, -m_ringInset),
+            m_ringRadius);
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QWidget::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QWidget::focusOutEvent(event);
+        update();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+        const int key = event->key();
+        if (mods == Qt::NoModifier
+            && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+            tap();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        if (rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
+        if (rect().contains(event->position().toPoint()))
+            tap();
     }
 
 private:
+    void tap()
+    {
+        if (auto onTap = m_onTap) // the action may delete this area
+            onTap();
+    }
+
     std::function<void()> m_onTap;
+    double m_ringInset;
+    double m_ringRadius;
 };
 
 // The round close button of the user card.
@@ -55,21 +107,24 @@ class DrawerCloseButton : public TapArea
 {
 public:
     explicit DrawerCloseButton(std::function<void()> onTap)
-        : TapArea(std::move(onTap))
+        : TapArea(std::move(onTap), 0, 14)
     {
         setFixedSize(28, 28);
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ui::style::whiteF(0.06));
-        painter.drawEllipse(QRectF(rect()));
-        ui::IconPainter::paint(
-            painter, ui::Icon::CloseNarrow, QRectF(6, 6, 16, 16), ui::style::whiteF(0.7));
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(ui::style::whiteF(0.06));
+            painter.drawEllipse(QRectF(rect()));
+            ui::IconPainter::paint(
+                painter, ui::Icon::CloseNarrow, QRectF(6, 6, 16, 16), ui::style::whiteF(0.7));
+        }
+        TapArea::paintEvent(event); // the focus ring
     }
 };
 
@@ -180,6 +235,7 @@ AccountDrawer::AccountDrawer(ShellServices services, ui::ShellNavigation &naviga
     m_menuArea->setFrameShape(QFrame::NoFrame);
     m_menuArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_menuArea->setWidgetResizable(true);
+    m_menuArea->setFocusPolicy(Qt::NoFocus); // its entries take the focus and scroll into view
     m_menuArea->setStyleSheet(QStringLiteral(
         "QScrollArea { background: transparent; border: none; }"
         "QScrollBar:vertical { background: transparent; width: 6px; margin: 4px 1px; }"
@@ -188,8 +244,6 @@ AccountDrawer::AccountDrawer(ShellServices services, ui::ShellNavigation &naviga
         "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"));
     m_menuArea->viewport()->setAutoFillBackground(false);
     m_menu = new QWidget;
-    m_menu->setAutoFillBackground(false);
-    m_menu->setAttribute(Qt::WA_TranslucentBackground);
     auto *menuLayout = new QVBoxLayout(m_menu);
     menuLayout->setContentsMargins(0, 8, 0, 8);
     menuLayout->setSpacing(0);
@@ -240,6 +294,9 @@ AccountDrawer::AccountDrawer(ShellServices services, ui::ShellNavigation &naviga
     addGroup(QStringLiteral("ACTIVITY"), activity, 4);
     addGroup(QStringLiteral("APP SETTINGS"), settings, 3);
     m_menuArea->setWidget(m_menu);
+    // The card's own fill shows behind the groups: a list that filled (or cleared) its own
+    // background would let the page show through the card.
+    m_menu->setAutoFillBackground(false);
     m_menuArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     column->addWidget(m_menuArea, 1);
 
@@ -260,7 +317,11 @@ AccountDrawer::AccountDrawer(ShellServices services, ui::ShellNavigation &naviga
             " border: 1px solid rgba(239,68,68,64); border-radius: 8px; font-size: 12.5px;"
             " font-weight: 600; }"
             "#signOutButton:hover { background: rgba(239,68,68,40); }"
-            "#signOutButton:pressed { background: rgba(239,68,68,56); }"));
+            "#signOutButton:focus { border: 1px solid %1; }"
+            "#signOutButton:pressed { background: rgba(239,68,68,56); }")
+                                     .arg(ui::style::accentLight.name()));
+        m_signOut->setFocusPolicy(Qt::TabFocus);
+        m_signOut->setAutoDefault(true); // Enter presses it, as Space does
         connect(m_signOut, &QPushButton::clicked, this, &AccountDrawer::signOut);
         buttonRow->addWidget(m_signOut);
         footer->addLayout(buttonRow);
@@ -275,7 +336,8 @@ AccountDrawer::AccountDrawer(ShellServices services, ui::ShellNavigation &naviga
 
 void AccountDrawer::buildUserCard(QWidget *parent)
 {
-    m_userCard = new UserCardArea([this] { openUserCard(); });
+    // Its focus ring follows the card's rounded top corners, 5 px in.
+    m_userCard = new UserCardArea([this] { openUserCard(); }, 5, 14);
     m_userCard->setParent(parent);
     auto *outer = new QVBoxLayout(m_userCard);
     outer->setContentsMargins(18, 18, 18, 18);

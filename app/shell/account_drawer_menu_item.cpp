@@ -2,6 +2,7 @@
 
 #include "app/ui/style.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -20,6 +21,7 @@ AccountDrawerMenuItem::AccountDrawerMenuItem(ui::Icon icon, const QString &title
     setFixedHeight(52);
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
+    setFocusPolicy(Qt::TabFocus);
     m_animation->setDuration(150);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_hoverValue = v.toDouble();
@@ -55,6 +57,30 @@ void AccountDrawerMenuItem::leaveEvent(QEvent *)
     setHovered(false);
 }
 
+void AccountDrawerMenuItem::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if (mods == Qt::NoModifier
+        && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void AccountDrawerMenuItem::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void AccountDrawerMenuItem::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
 void AccountDrawerMenuItem::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
@@ -71,6 +97,12 @@ void AccountDrawerMenuItem::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
         painter.setBrush(ui::style::whiteF(0.05 * m_hoverValue));
         painter.drawRoundedRect(row, 10, 10);
+    }
+    if (hasFocus()) {
+        const double inset = ui::style::focusRingWidth / 2;
+        painter.setPen(QPen(ui::style::accentLight, ui::style::focusRingWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(row.adjusted(inset, inset, -inset, -inset), 10, 10);
     }
     const QRectF content = row.adjusted(10, 8, -10, -8);
     const QRectF iconBox(content.left(), content.center().y() - 16, 32, 32);

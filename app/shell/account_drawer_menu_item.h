@@ -11,6 +11,7 @@ namespace navro::shell {
 
 // One row of the account drawer: an icon box, the title over the subtitle, and a chevron. Hover
 // fades in a faint rounded background (150 ms) and turns the icon and its box to the accent.
+// Tab reaches it (a focus ring shows); Enter or Space taps it.
 class AccountDrawerMenuItem : public QWidget
 {
     Q_OBJECT
@@ -30,6 +31,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:

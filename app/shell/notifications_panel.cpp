@@ -28,10 +28,15 @@ NotificationsPanel::NotificationsPanel(const ShellScreens::PanelArgs &args, QWid
     empty->setStyleSheet(QStringLiteral("color: rgba(255,255,255,115); font-size: 12px;"));
     auto *seeAll = new QPushButton(QStringLiteral("See all"), m_card);
     seeAll->setCursor(Qt::PointingHandCursor);
-    seeAll->setStyleSheet(QStringLiteral(
-        "QPushButton { color: %1; background: transparent; border: none; font-size: 12px;"
-        " font-weight: 600; text-align: right; }")
-                              .arg(ui::style::accent.name()));
+    seeAll->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { color: %1; background: transparent; border: 1px solid transparent;"
+            " border-radius: 6px; padding: 2px 6px; font-size: 12px; font-weight: 600;"
+            " text-align: right; }"
+            "QPushButton:focus { border: 1px solid %2; }")
+            .arg(ui::style::css(ui::style::accent), ui::style::css(ui::style::accentLight)));
+    seeAll->setFocusPolicy(Qt::TabFocus);
+    seeAll->setAutoDefault(true); // Enter presses it, as Space does
     connect(seeAll, &QPushButton::clicked, this, [this] {
         if (m_args.seeAll)
             m_args.seeAll();

@@ -13,6 +13,7 @@
 #include "app/ui/navigator.h"
 #include "app/ui/overlay_layer.h"
 #include "app/ui/shell_navigation.h"
+#include "app/ui/spring_hover.h"
 #include "app/ui/style.h"
 #include "app/ui/user_avatar.h"
 #include "app/ui/windows_page_route.h"
@@ -184,6 +185,7 @@ Sidebar::Sidebar(ShellServices services, ui::ShellNavigation &navigation,
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the entries themselves
     m_scroll->setWidgetResizable(false);
     m_scroll->setStyleSheet(QStringLiteral("background: transparent;"));
     m_scroll->viewport()->setAutoFillBackground(false);
@@ -244,6 +246,22 @@ Sidebar::Sidebar(ShellServices services, ui::ShellNavigation &navigation,
 
     rebuildAuthParts();
     refreshUpdate();
+}
+
+void Sidebar::updateTabOrder()
+{
+    // Top to bottom, as the rail shows them: logo, entries, bell, update, avatar.
+    QList<QWidget *> order {m_logo};
+    for (SidebarNavItem *item : std::as_const(m_items))
+        order.append(item->hover());
+    if (m_bellButton)
+        order.append(m_bellButton);
+    if (m_updateButton)
+        order.append(m_updateButton);
+    if (m_avatarButton)
+        order.append(m_avatarButton);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
 Sidebar::~Sidebar()
@@ -313,6 +331,7 @@ void Sidebar::rebuildAuthParts()
         m_avatarHolder);
     m_avatarHolder->layout()->addWidget(m_avatarButton);
     m_avatarButton->show();
+    updateTabOrder();
 }
 
 std::pair<double, QColor> Sidebar::avatarBorder() const
@@ -367,6 +386,7 @@ void Sidebar::refreshUpdate()
         m_updateButton->setTooltip(
             SidebarRules::updateTooltip(badges.latestVersionName().value_or(QString())));
     m_updateRow->setVisible(m_updateButton != nullptr);
+    updateTabOrder();
 }
 
 bool Sidebar::eventFilter(QObject *watched, QEvent *event)
@@ -423,6 +443,12 @@ std::optional<QRectF> Sidebar::avatarBox() const
     return inWindow(m_avatarHolder, QRectF(m_avatarHolder->rect()));
 }
 
+double Sidebar::titleBarBottom() const
+{
+    // The rail starts right below the title bar.
+    return mapTo(window(), QPoint(0, 0)).y();
+}
+
 std::optional<QRectF> Sidebar::bellBox() const
 {
     if (!m_bellButton || !isLaidOut(m_bellButton))
@@ -437,7 +463,8 @@ void Sidebar::toggleAccountDrawer()
         return;
     }
     QWidget *host = window();
-    m_drawerPlacement = SidebarRules::drawerPlacement(avatarBox(), QSizeF(host->size()));
+    m_drawerPlacement
+        = SidebarRules::drawerPlacement(avatarBox(), QSizeF(host->size()), titleBarBottom());
     QPointer<Sidebar> self(this);
     auto *drawer = new AccountDrawer(
         m_services, *m_navigation, m_drawerPlacement,
@@ -449,20 +476,23 @@ void Sidebar::toggleAccountDrawer()
         },
         host);
     m_drawer = drawer;
+    drawer->setGeometry(host->rect());
     if (ui::OverlayLayer *layer = ui::OverlayLayer::of(host)) {
-        layer->insert(drawer);
+        // The drawer takes the keyboard: Tab stays in it, Escape closes it.
+        layer->present(drawer, [drawer] { drawer->close(); });
         connect(layer, &ui::OverlayLayer::hostResized, drawer,
             [drawer](QSize size) { drawer->resize(size); });
     }
-    drawer->setGeometry(host->rect());
     drawer->show();
     drawer->raise();
 }
 
 void Sidebar::closeNotificationsOverlay()
 {
-    if (m_panel)
+    if (m_panel) {
+        m_panel->hide(); // gone at once; the focus returns to the bell
         m_panel->deleteLater();
+    }
     m_panel = nullptr;
 }
 
@@ -473,7 +503,8 @@ void Sidebar::toggleNotificationsPanel()
         return;
     }
     QWidget *host = window();
-    m_panelPlacement = SidebarRules::panelPlacement(bellBox(), QSizeF(host->size()));
+    m_panelPlacement
+        = SidebarRules::panelPlacement(bellBox(), QSizeF(host->size()), titleBarBottom());
     QPointer<Sidebar> self(this);
     ShellScreens::PanelArgs args;
     args.left = m_panelPlacement.left;
@@ -491,12 +522,13 @@ void Sidebar::toggleNotificationsPanel()
     if (!panel)
         return;
     m_panel = panel;
+    panel->setGeometry(host->rect());
     if (ui::OverlayLayer *layer = ui::OverlayLayer::of(host)) {
-        layer->insert(panel);
+        // The pop-over takes the keyboard: Tab stays in it, Escape closes it.
+        layer->present(panel, args.close);
         connect(layer, &ui::OverlayLayer::hostResized, panel,
             [panel](QSize size) { panel->resize(size); });
     }
-    panel->setGeometry(host->rect());
     panel->show();
     panel->raise();
 }

@@ -70,6 +70,8 @@ public:
     // The boxes the overlays are placed by, in window coordinates (none when not laid out).
     std::optional<QRectF> avatarBox() const;
     std::optional<QRectF> bellBox() const;
+    // Where the title bar above the rail ends, in window coordinates; overlays stay below it.
+    double titleBarBottom() const;
 
     AccountDrawer *drawer() const { return m_drawer; }
     QWidget *notificationsPanel() const { return m_panel; }
@@ -87,6 +89,7 @@ private:
     void refreshBell();
     void refreshUpdate();
     void layoutEntries();
+    void updateTabOrder();
     QWidget *makeDivider();
 
     ShellServices m_services;

@@ -15,6 +15,22 @@ double clampRange(double value, double lower, double upper)
     return std::max(lower, std::min(value, upper));
 }
 
+// A card beside the rail, opened by a trigger whose top edge is at triggerTop: its lower edge 10
+// px above the trigger and its greatest height the space up to 8 px below the title bar (top), at
+// least 240 where the window allows. It always stays between the title bar and the window's lower
+// edge (8 px from each): a card that needs more room than the space above the trigger is lowered
+// beside the rail instead of covering the title bar.
+OverlayPlacement besideRail(double left, double triggerTop, double windowHeight, double top)
+{
+    const double bandTop = top + 8;
+    const double bandBottom = windowHeight - 8;
+    const double band = std::max(0.0, bandBottom - bandTop);
+    const double preferredEdge = triggerTop - 10;
+    const double maxHeight = std::min(std::max(preferredEdge - bandTop, 240.0), band);
+    const double lowerEdge = clampRange(preferredEdge, bandTop + maxHeight, bandBottom);
+    return {left, windowHeight - lowerEdge, maxHeight};
+}
+
 } // namespace
 
 QString SidebarRules::unreadBadgeText(int unread)
@@ -67,33 +83,29 @@ QString SidebarRules::updateTooltip(const QString &versionName)
 }
 
 OverlayPlacement SidebarRules::drawerPlacement(
-    const std::optional<QRectF> &avatarBox, const QSizeF &window)
+    const std::optional<QRectF> &avatarBox, const QSizeF &window, double top)
 {
     const double w = window.width();
     const double h = window.height();
     if (!avatarBox || avatarBox->isEmpty())
         return {74.0, h * 0.5 + 120.0, 640.0};
     const QRectF box = *avatarBox;
-    return {
+    return besideRail(
         clampRange(box.x() + box.width() / 2 + 28, 8, std::max(8.0, w - (drawerWidth + 8))),
-        h - box.y() + 10,
-        clampRange(box.y() - 18, 240, h),
-    };
+        box.y(), h, top);
 }
 
 OverlayPlacement SidebarRules::panelPlacement(
-    const std::optional<QRectF> &bellBox, const QSizeF &window)
+    const std::optional<QRectF> &bellBox, const QSizeF &window, double top)
 {
     const double w = window.width();
     const double h = window.height();
     if (!bellBox || bellBox->isEmpty())
         return {66.0, h / 2, 520.0};
     const QRectF box = *bellBox;
-    return {
-        clampRange(box.x() + box.width() + 10, 8, std::max(8.0, w - (panelWidth + 8))),
-        h - box.y() + 10,
-        clampRange(box.y() - 18, 240, h),
-    };
+    return besideRail(
+        clampRange(box.x() + box.width() + 10, 8, std::max(8.0, w - (panelWidth + 8))), box.y(), h,
+        top);
 }
 
 double SidebarRules::entryBlockTop(double areaHeight)

@@ -50,11 +50,13 @@ public:
     static QString updateTooltip(const QString &versionName);
 
     // The account drawer beside the avatar box (window coordinates), or at its fallback place.
+    // top: where the window's title bar ends; the card stays 8 px below it and 8 px above the
+    // window's lower edge.
     static OverlayPlacement drawerPlacement(
-        const std::optional<QRectF> &avatarBox, const QSizeF &window);
-    // The notifications pop-over beside the bell box, or at its fallback place.
+        const std::optional<QRectF> &avatarBox, const QSizeF &window, double top = 0);
+    // The notifications pop-over beside the bell box, or at its fallback place; top as above.
     static OverlayPlacement panelPlacement(
-        const std::optional<QRectF> &bellBox, const QSizeF &window);
+        const std::optional<QRectF> &bellBox, const QSizeF &window, double top = 0);
 
     // The top of the four entries in an area of the given height.
     static double entryBlockTop(double areaHeight);

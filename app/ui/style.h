@@ -33,7 +33,8 @@ inline const QColor toastError {0xEF, 0x44, 0x44};
 inline const QColor toastWarning {0xF5, 0x9E, 0x0B};
 inline const QColor toastInfo {0x38, 0xBD, 0xF8};
 inline const QColor toastBackground {22, 22, 29, 247};
-inline const QColor popoverCardFill {22, 22, 29, 247}; // account drawer, notifications pop-over
+// The account drawer and the notifications pop-over: opaque, so that no page shows through them.
+inline const QColor popoverCardFill {22, 22, 29};
 
 inline QColor white(int alpha)
 {
@@ -63,6 +64,7 @@ inline constexpr int spacingSmall = 8;
 inline constexpr int spacingMedium = 12;
 inline constexpr int spacingLarge = 24;
 inline constexpr int titleBarHeight = 32;
+inline constexpr double focusRingWidth = 2.0; // keyboard focus rings (accentLight)
 
 // Durations (milliseconds)
 inline constexpr int routeForwardMs = 300;

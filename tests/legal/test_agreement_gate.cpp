@@ -7,6 +7,7 @@
 #include "app/platform/preferences.h"
 #include "app/ui/window_title_bar.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -63,6 +64,26 @@ private:
         QTRY_VERIFY(bar->maximum() > 0);
         bar->setValue(bar->maximum());
     }
+
+    // Shows the gate with the keyboard focus.
+    std::unique_ptr<AgreementGate> makeActiveGate()
+    {
+        auto gate = makeGate();
+        gate->activateWindow();
+        if (!QTest::qWaitForWindowActive(gate.get()))
+            qWarning("gate window not active");
+        waitLoaded(*gate);
+        return gate;
+    }
+
+    // Presses a key on whatever has the focus, as the keyboard does.
+    static void press(AgreementGate &gate, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &gate, key, modifiers);
+    }
+
+    static QWidget *focus() { return QApplication::focusWidget(); }
 
     static void clickCheckBox(AgreementGate &gate)
     {
@@ -144,16 +165,13 @@ private slots:
         QTest::mouseClick(gate->checkRow(), Qt::LeftButton, {}, QPoint(200, 8));
         QVERIFY(gate->termsAgreed());
 
-        // Scrolled back up: the box is disabled, the tick and the enabled button stay, but the
-        // button does nothing until the end is reached again.
+        // Scrolled back up: the end was reached, so the document stays read and the enabled
+        // button acts.
         gate->documentBox()->verticalScrollBar()->setValue(0);
-        QVERIFY(!gate->isDocumentRead());
-        QVERIFY(!gate->checkBox()->isEnabled());
+        QVERIFY(gate->isDocumentRead());
+        QVERIFY(gate->checkBox()->isEnabled());
         QVERIFY(gate->termsAgreed());
         QVERIFY(gate->primaryButton()->isEnabled());
-        QTest::mouseClick(gate->primaryButton(), Qt::LeftButton);
-        QCOMPARE(gate->step(), 0);
-        scrollToEnd(*gate);
 
         QTest::mouseClick(gate->primaryButton(), Qt::LeftButton);
         QCOMPARE(gate->step(), 1);
@@ -193,6 +211,140 @@ private slots:
             std::optional<bool>(true));
         QTest::qWait(50);
         QCOMPARE(shell.count(), 1);
+    }
+
+    // Once the end was reached it stays reached: restoring the window to 960 x 540 lengthens the
+    // document in its box, and the progress, the hint, the box and the enabled button keep
+    // working.
+    void endReachedSurvivesAResize()
+    {
+        auto gate = makeGate();
+        waitLoaded(*gate);
+        scrollToEnd(*gate);
+        clickCheckBox(*gate);
+        gate->accept();
+        QCOMPARE(gate->step(), 1);
+        QScrollBar *bar = gate->documentBox()->verticalScrollBar();
+        scrollToEnd(*gate);
+        QTRY_VERIFY(gate->isDocumentRead());
+        clickCheckBox(*gate);
+        QVERIFY(gate->privacyAgreed());
+
+        const int rangeBefore = bar->maximum();
+        gate->resize(960, 540);
+        QTRY_VERIFY(bar->maximum() > rangeBefore);
+        QVERIFY(bar->value() < bar->maximum());
+        QVERIFY(gate->isDocumentRead());
+        QVERIFY(gate->progress() >= AgreementGate::readThreshold);
+        QCOMPARE(
+            gate->hintLabel()->text(), QStringLiteral("You have reached the end of the document."));
+        QVERIFY(gate->checkBox()->isEnabled());
+        QVERIFY(gate->primaryButton()->isEnabled());
+        screenshot(*gate, QStringLiteral("gate-privacy-read-960x540"));
+
+        QTest::mouseClick(gate->primaryButton(), Qt::LeftButton);
+        QVERIFY(gate->isExiting());
+        QCOMPARE(m_prefs->getBool(QStringLiteral("agreement_accepted")), std::optional<bool>(true));
+    }
+
+    // The whole gate by keyboard: Tab reaches the document box, Home, End, PageUp and PageDown
+    // scroll it (also while a button has the focus), Space ticks, Enter presses "Next" and
+    // "Accept & Start".
+    void keyboardReadsTicksAndAccepts()
+    {
+        auto gate = makeActiveGate();
+        QSignalSpy shell(gate.get(), &AgreementGate::shellRequested);
+        QScrollArea *box = gate->documentBox();
+        QScrollBar *bar = box->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+
+        gate->languageButton(LegalLanguage::sinhala)->setFocus(Qt::TabFocusReason);
+        press(*gate, Qt::Key_Tab);
+        QCOMPARE(focus(), box);
+        press(*gate, Qt::Key_PageDown);
+        QVERIFY(bar->value() > 0);
+        QVERIFY(!gate->isDocumentRead());
+        press(*gate, Qt::Key_PageUp);
+        QCOMPARE(bar->value(), 0);
+        press(*gate, Qt::Key_End);
+        QCOMPARE(bar->value(), bar->maximum());
+        QTRY_VERIFY(gate->isDocumentRead());
+        press(*gate, Qt::Key_Home);
+        QCOMPARE(bar->value(), 0);
+
+        press(*gate, Qt::Key_Tab);
+        QCOMPARE(focus(), gate->checkBox());
+        press(*gate, Qt::Key_Space);
+        QVERIFY(gate->termsAgreed());
+        press(*gate, Qt::Key_Tab);
+        QCOMPARE(focus(), gate->primaryButton());
+        press(*gate, Qt::Key_Return);
+        QCOMPARE(gate->step(), 1);
+        QCoreApplication::processEvents(); // the new document is measured after layout
+        QVERIFY(!gate->isDocumentRead());
+
+        // End scrolls the document while "Back" has the focus.
+        gate->backButton()->setFocus(Qt::TabFocusReason);
+        press(*gate, Qt::Key_End);
+        QCOMPARE(bar->value(), bar->maximum());
+        QTRY_VERIFY(gate->isDocumentRead());
+        press(*gate, Qt::Key_Backtab);
+        QCOMPARE(focus(), gate->checkBox());
+        press(*gate, Qt::Key_Space);
+        QVERIFY(gate->privacyAgreed());
+        press(*gate, Qt::Key_Tab);
+        QCOMPARE(focus(), gate->backButton());
+        press(*gate, Qt::Key_Tab);
+        QCOMPARE(focus(), gate->primaryButton());
+        press(*gate, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(gate->isExiting());
+        QTRY_COMPARE_WITH_TIMEOUT(shell.count(), 1, 3000);
+    }
+
+    // Enter on "Back" goes back; Enter on a language button switches the language.
+    void enterPressesBackAndLanguage()
+    {
+        auto gate = makeActiveGate();
+        scrollToEnd(*gate);
+        clickCheckBox(*gate);
+        gate->accept();
+        QCOMPARE(gate->step(), 1);
+        gate->languageButton(LegalLanguage::sinhala)->setFocus(Qt::TabFocusReason);
+        press(*gate, Qt::Key_Return);
+        QVERIFY(gate->showSinhala());
+        gate->backButton()->setFocus(Qt::TabFocusReason);
+        press(*gate, Qt::Key_Return);
+        QCOMPARE(gate->step(), 0);
+    }
+
+    // The language buttons, the document box, the check box and the buttons each show a mark
+    // while they have the keyboard focus.
+    void focusIsVisible()
+    {
+        auto gate = makeActiveGate();
+        scrollToEnd(*gate);
+        QTRY_VERIFY(gate->isDocumentRead());
+        clickCheckBox(*gate);
+        gate->primaryButton()->clearFocus();
+        const QList<QWidget *> controls {gate->languageButton(LegalLanguage::english),
+            gate->languageButton(LegalLanguage::sinhala), gate->documentBox(), gate->checkBox(),
+            gate->primaryButton()};
+        for (QWidget *control : controls) {
+            gate->setFocus(); // nothing of the card focused
+            QCoreApplication::processEvents();
+            const QImage plain = control->grab().toImage();
+            control->setFocus(Qt::TabFocusReason);
+            QVERIFY(control->hasFocus());
+            QCoreApplication::processEvents();
+            const QImage focused = control->grab().toImage();
+            QVERIFY2(plain != focused, control->metaObject()->className());
+            if (control == gate->documentBox())
+                save(*gate, QStringLiteral("gate-focus-document"));
+            if (control == gate->checkBox())
+                save(*gate, QStringLiteral("gate-focus-checkbox"));
+            if (control == gate->languageButton(LegalLanguage::sinhala))
+                save(*gate, QStringLiteral("gate-focus-language"));
+        }
     }
 
     // A second start with the flag stored goes straight to the shell: no step, no card.

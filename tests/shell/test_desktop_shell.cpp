@@ -20,6 +20,7 @@
 #include "app/ui/navigator.h"
 #include "app/ui/shell_navigation.h"
 #include "app/ui/style.h"
+#include "app/ui/window_title_bar.h"
 #include "app/ui/windows_page_route.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/run_task.h"
@@ -284,10 +285,14 @@ void TestDesktopShell::guestDrawer()
             "Help & Support | Get assistance, guides & FAQs",
             "Report & Suggest | Submit bugs or feature requests"}));
 
-    // Placed beside the avatar box, its lower edge 10 px above the box's top.
+    // Placed beside the avatar box, its lower edge 10 px above the box's top, below the title
+    // bar.
     const std::optional<QRectF> box = rail->avatarBox();
     QVERIFY(box);
-    const OverlayPlacement expected = SidebarRules::drawerPlacement(box, QSizeF(w.window.size()));
+    QCOMPARE(rail->titleBarBottom(), double(w.shell->titleBar()->height()));
+    const OverlayPlacement expected
+        = SidebarRules::drawerPlacement(box, QSizeF(w.window.size()), rail->titleBarBottom());
+    QCOMPARE(expected.bottom, w.window.height() - box->y() + 10);
     QCOMPARE(rail->drawerPlacement(), expected);
     const QRect card = drawer->card()->geometry();
     QCOMPARE(card.left(), int(expected.left));
@@ -438,12 +443,13 @@ void TestDesktopShell::shortWindowDrawerScrolls()
     rail->toggleAccountDrawer();
     AccountDrawer *drawer = rail->drawer();
     QVERIFY(drawer);
-    // Little space above the avatar: the drawer may still be 240 high.
-    const double spaceAbove = rail->avatarBox()->y() - 18;
-    QCOMPARE(rail->drawerPlacement().maxHeight, std::max(240.0, spaceAbove));
-    QVERIFY2(
-        rail->drawerPlacement().maxHeight < 250, qPrintable(QString::number(w.window.height())));
+    // Little space above the avatar: the drawer is still 240 high, lowered beside the rail so
+    // that it stays below the title bar.
+    const double spaceAbove = rail->avatarBox()->y() - 10 - (rail->titleBarBottom() + 8);
+    QVERIFY(spaceAbove < 240);
+    QCOMPARE(rail->drawerPlacement().maxHeight, 240.0);
     QVERIFY(drawer->card()->height() <= int(rail->drawerPlacement().maxHeight));
+    QVERIFY(drawer->card()->y() >= rail->titleBarBottom() + 8);
     QCoreApplication::processEvents();
     // The user card stays whole while the menu scrolls.
     QVERIFY(drawer->menuArea()->height() < drawer->menuArea()->widget()->sizeHint().height());
@@ -468,7 +474,8 @@ void TestDesktopShell::bellPopOver()
     rail->toggleNotificationsPanel();
     QVERIFY(rail->notificationsPanel());
     QCOMPARE(rail->panelPlacement(),
-        SidebarRules::panelPlacement(rail->bellBox(), QSizeF(w.window.size())));
+        SidebarRules::panelPlacement(
+            rail->bellBox(), QSizeF(w.window.size()), rail->titleBarBottom()));
     rail->toggleNotificationsPanel();
     QTRY_VERIFY(!rail->notificationsPanel());
     // See all closes the pop-over and opens the notifications page on the pane.

@@ -175,57 +175,75 @@ void TestShellRules::drawerPlacement_data()
 {
     QTest::addColumn<QRectF>("box"); // empty: not laid out
     QTest::addColumn<QSizeF>("window");
+    QTest::addColumn<double>("top"); // where the title bar ends
     QTest::addColumn<double>("left");
     QTest::addColumn<double>("bottom");
     QTest::addColumn<double>("maxHeight");
-    QTest::newRow("beside the avatar") << QRectF(19, 990, 44, 44) << QSizeF(1920, 1080)
+    QTest::newRow("beside the avatar") << QRectF(19, 990, 44, 44) << QSizeF(1920, 1080) << 0.0
                                        << 19 + 22 + 28.0 << 1080 - 990 + 10.0 << 990 - 18.0;
-    QTest::newRow("short window: at least 240 high")
-        << QRectF(19, 200, 44, 44) << QSizeF(1200, 300) << 69.0 << 110.0 << 240.0;
-    QTest::newRow("tall space is capped at the window height")
-        << QRectF(19, 700, 44, 44) << QSizeF(1200, 600) << 69.0 << -90.0 << 600.0;
+    QTest::newRow("below a 32 px title bar at 960 x 540")
+        << QRectF(19, 474, 44, 44) << QSizeF(960, 540) << 32.0 << 69.0 << 76.0 << 474 - 10 - 40.0;
+    QTest::newRow("short window: at least 240 high, lowered to stay inside")
+        << QRectF(19, 200, 44, 44) << QSizeF(1200, 300) << 0.0 << 69.0 << 52.0 << 240.0;
+    QTest::newRow("short window with a title bar: lowered beside the rail")
+        << QRectF(19, 234, 44, 44) << QSizeF(1000, 300) << 32.0 << 69.0 << 20.0 << 240.0;
+    QTest::newRow("less than 240 below the title bar: the whole space")
+        << QRectF(19, 150, 44, 44) << QSizeF(800, 220) << 32.0 << 69.0 << 8.0 << 172.0;
+    QTest::newRow("a box below the window keeps the card inside")
+        << QRectF(19, 700, 44, 44) << QSizeF(1200, 600) << 0.0 << 69.0 << 8.0 << 584.0;
     QTest::newRow("narrow window keeps 8 px from the right")
-        << QRectF(300, 500, 44, 44) << QSizeF(500, 600) << 500 - 294.0 << 110.0 << 482.0;
+        << QRectF(300, 500, 44, 44) << QSizeF(500, 600) << 0.0 << 500 - 294.0 << 110.0 << 482.0;
     QTest::newRow("window narrower than the drawer")
-        << QRectF(19, 500, 44, 44) << QSizeF(200, 600) << 8.0 << 110.0 << 482.0;
+        << QRectF(19, 500, 44, 44) << QSizeF(200, 600) << 0.0 << 8.0 << 110.0 << 482.0;
     QTest::newRow("not laid out: fallback")
-        << QRectF() << QSizeF(1600, 900) << 74.0 << 570.0 << 640.0;
+        << QRectF() << QSizeF(1600, 900) << 32.0 << 74.0 << 570.0 << 640.0;
 }
 
 void TestShellRules::drawerPlacement()
 {
     QFETCH(QRectF, box);
     QFETCH(QSizeF, window);
+    QFETCH(double, top);
     const std::optional<QRectF> laidOut = box.isEmpty() ? std::nullopt : std::optional(box);
-    const OverlayPlacement p = SidebarRules::drawerPlacement(laidOut, window);
+    const OverlayPlacement p = SidebarRules::drawerPlacement(laidOut, window, top);
     QTEST(p.left, "left");
     QTEST(p.bottom, "bottom");
     QTEST(p.maxHeight, "maxHeight");
+    if (!laidOut)
+        return;
+    // Whatever its content, the card stays below the title bar and inside the window.
+    const double lowerEdge = window.height() - p.bottom;
+    QVERIFY(lowerEdge - p.maxHeight >= top + 8);
+    QVERIFY(lowerEdge <= window.height() - 8);
 }
 
 void TestShellRules::panelPlacement_data()
 {
     QTest::addColumn<QRectF>("box");
     QTest::addColumn<QSizeF>("window");
+    QTest::addColumn<double>("top");
     QTest::addColumn<double>("left");
     QTest::addColumn<double>("bottom");
     QTest::addColumn<double>("maxHeight");
     QTest::newRow("beside the bell")
-        << QRectF(23, 900, 36, 36) << QSizeF(1920, 1080) << 69.0 << 190.0 << 882.0;
-    QTest::newRow("bell low in a short window")
-        << QRectF(23, 150, 36, 36) << QSizeF(1200, 540) << 69.0 << 400.0 << 240.0;
+        << QRectF(23, 900, 36, 36) << QSizeF(1920, 1080) << 0.0 << 69.0 << 190.0 << 882.0;
+    QTest::newRow("below a 32 px title bar")
+        << QRectF(23, 400, 36, 36) << QSizeF(960, 540) << 32.0 << 69.0 << 150.0 << 350.0;
+    QTest::newRow("bell high in a short window: lowered beside the rail")
+        << QRectF(23, 150, 36, 36) << QSizeF(1200, 540) << 0.0 << 69.0 << 292.0 << 240.0;
     QTest::newRow("narrow window keeps 8 px from the right")
-        << QRectF(300, 400, 36, 36) << QSizeF(600, 540) << 600 - 388.0 << 150.0 << 382.0;
+        << QRectF(300, 400, 36, 36) << QSizeF(600, 540) << 0.0 << 600 - 388.0 << 150.0 << 382.0;
     QTest::newRow("not laid out: fallback, 520 high")
-        << QRectF() << QSizeF(1600, 900) << 66.0 << 450.0 << 520.0;
+        << QRectF() << QSizeF(1600, 900) << 0.0 << 66.0 << 450.0 << 520.0;
 }
 
 void TestShellRules::panelPlacement()
 {
     QFETCH(QRectF, box);
     QFETCH(QSizeF, window);
+    QFETCH(double, top);
     const std::optional<QRectF> laidOut = box.isEmpty() ? std::nullopt : std::optional(box);
-    const OverlayPlacement p = SidebarRules::panelPlacement(laidOut, window);
+    const OverlayPlacement p = SidebarRules::panelPlacement(laidOut, window, top);
     QTEST(p.left, "left");
     QTEST(p.bottom, "bottom");
     QTEST(p.maxHeight, "maxHeight");
