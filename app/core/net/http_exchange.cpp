@@ -28,6 +28,8 @@ QByteArray verb(HttpRequest::Method method)
         return "PUT";
     case HttpRequest::Method::Delete:
         return "DELETE";
+    case HttpRequest::Method::Head:
+        return "HEAD";
     }
     return "GET";
 }
@@ -72,6 +74,8 @@ QNetworkReply *startRequest(const HttpRequest &request, QNetworkAccessManager *c
         return nam.get(networkRequest);
     if (!request.hasBody() && request.method() == HttpRequest::Method::Delete)
         return nam.deleteResource(networkRequest);
+    if (request.method() == HttpRequest::Method::Head)
+        return nam.head(networkRequest);
     return nam.sendCustomRequest(networkRequest, verb(request.method()), request.body());
 }
 
