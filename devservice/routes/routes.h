@@ -15,5 +15,6 @@ void addCommunityRoutes(RouteTable &routes);
 void addStreamingRoutes(RouteTable &routes);
 void addUpdateRoutes(RouteTable &routes);
 void addMediaRoutes(RouteTable &routes);
+void addPresenceRoutes(RouteTable &routes);
 
 } // namespace navro::devservice
