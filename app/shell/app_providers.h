@@ -2,7 +2,7 @@
 
 #include "app/core/auth/api_client.h"
 #include "app/core/auth/auth_session.h"
-#include "app/shell/content_api.h"
+#include "app/catalog/content_api.h"
 #include "app/shell/content_request_service.h"
 #include "app/shell/follow_controller.h"
 #include "app/shell/local_watchlist.h"

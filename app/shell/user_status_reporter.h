@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/auth/auth_session.h"
-#include "app/shell/content_api.h"
+#include "app/catalog/content_api.h"
 #include "app/ui/change_notifier.h"
 
 #include <QJsonObject>

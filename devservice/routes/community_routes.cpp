@@ -65,8 +65,8 @@ QJsonObject postJson(ServiceContext &ctx, QJsonObject post, std::optional<qint64
     post.insert(QStringLiteral("reply"),
         ctx.store().scalar(
             QStringLiteral("SELECT COUNT(*) FROM comments WHERE post_id = ?"), {id}));
-    post.insert(QStringLiteral("self"),
-        viewer && *viewer == post.value(QLatin1String("user_id")).toInteger());
+    // The post's own page address (a text, as the post record reads it).
+    post.insert(QStringLiteral("self"), QString(QStringLiteral("post-") + QString::number(id)));
     const QJsonObject reactions = reactionState(ctx, id, viewer);
     for (auto it = reactions.begin(); it != reactions.end(); ++it)
         post.insert(it.key(), it.value());

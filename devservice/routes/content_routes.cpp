@@ -12,6 +12,89 @@ namespace navro::devservice {
 
 namespace {
 
+// Test controls of the catalog reads (all access happens under the store's lock):
+// - a log of the requests the content routes answered (method, path, query, whether an
+//   Authorization header came with it, the header names), read with GET /__admin/content-log and
+//   cleared with DELETE /__admin/content-log;
+// - the shape of the next movie and series list answers, set with POST /__admin/content-shape
+//   {"shape": "envelope" | "list" | "plain", "count": n}: "list" answers the bare list of titles,
+//   "plain" the object {movies|series, pagination} without the envelope.
+QJsonArray &requestLog()
+{
+    static QJsonArray log;
+    return log;
+}
+
+struct ShapePlan
+{
+    QString shape;
+    int remaining = 0;
+};
+
+ShapePlan &shapePlan()
+{
+    static ShapePlan plan;
+    return plan;
+}
+
+QString takeListShape()
+{
+    ShapePlan &plan = shapePlan();
+    if (plan.remaining <= 0)
+        return QStringLiteral("envelope");
+    --plan.remaining;
+    return plan.shape;
+}
+
+RouteTable::Handler logged(RouteTable::Handler handler)
+{
+    return [handler = std::move(handler)](
+               ServiceContext &ctx, const httplib::Request &req, httplib::Response &res) {
+        QJsonObject query;
+        for (const auto &[name, value] : req.params)
+            query.insert(QString::fromStdString(name), QString::fromStdString(value));
+        QJsonArray headers;
+        for (const auto &[name, value] : req.headers)
+            headers.append(QString::fromStdString(name).toLower());
+        QJsonArray &log = requestLog();
+        if (log.size() >= 500)
+            log.removeFirst();
+        log.append(QJsonObject {{QStringLiteral("method"), QString::fromStdString(req.method)},
+            {QStringLiteral("path"), QString::fromStdString(req.path)},
+            {QStringLiteral("query"), query},
+            {QStringLiteral("authorization"), req.has_header("Authorization")},
+            {QStringLiteral("headers"), headers}});
+        handler(ctx, req, res);
+    };
+}
+
+void contentLog(ServiceContext &, const httplib::Request &, httplib::Response &res)
+{
+    ServiceContext::sendData(res, requestLog());
+}
+
+void clearContentLog(ServiceContext &, const httplib::Request &, httplib::Response &res)
+{
+    requestLog() = QJsonArray();
+    ServiceContext::sendData(res, QJsonObject {});
+}
+
+void contentShape(ServiceContext &, const httplib::Request &req, httplib::Response &res)
+{
+    const auto body = ServiceContext::jsonBody(req, res);
+    if (!body)
+        return;
+    const QString shape = body->value(QLatin1String("shape")).toString();
+    if (shape != QLatin1String("envelope") && shape != QLatin1String("list")
+        && shape != QLatin1String("plain")) {
+        ServiceContext::sendError(res, 400, QStringLiteral("invalid_request"),
+            QStringLiteral("shape must be envelope, list or plain"));
+        return;
+    }
+    shapePlan() = {shape, body->value(QLatin1String("count")).toInt(1)};
+    ServiceContext::sendData(res, QJsonObject {});
+}
+
 struct Paging
 {
     qint64 page = 1;
@@ -130,8 +213,15 @@ void catalogList(ServiceContext &ctx, const httplib::Request &req, httplib::Resp
     const QJsonArray rows = ctx.store().select(QStringLiteral("SELECT doc, id FROM items WHERE ")
             + where + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ? OFFSET ?"),
         params);
-    ServiceContext::sendData(
-        res, QJsonObject {{key, rows}, {QStringLiteral("pagination"), pagination(*p, total)}});
+    const QString shape = takeListShape();
+    if (shape == QLatin1String("list"))
+        ServiceContext::sendJson(res, rows);
+    else if (shape == QLatin1String("plain"))
+        ServiceContext::sendJson(
+            res, QJsonObject {{key, rows}, {QStringLiteral("pagination"), pagination(*p, total)}});
+    else
+        ServiceContext::sendData(
+            res, QJsonObject {{key, rows}, {QStringLiteral("pagination"), pagination(*p, total)}});
 }
 
 void movies(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
@@ -412,28 +502,31 @@ void mangaView(ServiceContext &ctx, const httplib::Request &req, httplib::Respon
 
 void addContentRoutes(RouteTable &routes)
 {
-    routes.get("/api/content/featured", featured);
-    routes.get("/api/content/trending", trending);
-    routes.get("/api/content/movies", movies);
-    routes.get("/api/content/series", seriesList);
-    routes.get("/api/content/mangas", mangas);
-    routes.get(R"(/api/content/movie/(\d+))", movie);
-    routes.get(R"(/api/content/movie/(\d+)/credits)", movieCredits);
-    routes.get(R"(/api/content/serie/(\d+))", serie);
-    routes.get(R"(/api/content/serie/(\d+)/similar)", similar);
-    routes.get(R"(/api/content/serie/(\d+)/credits)", serieCredits);
-    routes.get(R"(/api/content/serie/(\d+)/seasons)", seasons);
-    routes.get(R"(/api/content/season/(\d+)/episodes)", seasonEpisodes);
-    routes.get(R"(/api/content/series/(\d+)/episodes)", seriesEpisodes);
-    routes.get(R"(/api/content/manga/(\d+))", manga);
-    routes.get(R"(/api/content/manga/(\d+)/volumes)", mangaVolumes);
-    routes.get(R"(/api/content/manga/(\d+)/chapters)", mangaChapters);
-    routes.get(R"(/api/content/volume/(\d+)/chapters)", volumeChapters);
-    routes.get(R"(/api/content/chapter/(\d+)/pages)", chapterPages);
-    routes.post(R"(/api/content/movie/(\d+)/increment-view)", movieView);
-    routes.post(
-        R"(/api/content/serie/(\d+)/season/(\d+)/episode/(\d+)/increment-view)", episodeView);
-    routes.post(R"(/api/content/manga/(\d+)/increment-view)", mangaView);
+    routes.get("/api/content/featured", logged(featured));
+    routes.get("/api/content/trending", logged(trending));
+    routes.get("/api/content/movies", logged(movies));
+    routes.get("/api/content/series", logged(seriesList));
+    routes.get("/api/content/mangas", logged(mangas));
+    routes.get(R"(/api/content/movie/(\d+))", logged(movie));
+    routes.get(R"(/api/content/movie/(\d+)/credits)", logged(movieCredits));
+    routes.get(R"(/api/content/serie/(\d+))", logged(serie));
+    routes.get(R"(/api/content/serie/(\d+)/similar)", logged(similar));
+    routes.get(R"(/api/content/serie/(\d+)/credits)", logged(serieCredits));
+    routes.get(R"(/api/content/serie/(\d+)/seasons)", logged(seasons));
+    routes.get(R"(/api/content/season/(\d+)/episodes)", logged(seasonEpisodes));
+    routes.get(R"(/api/content/series/(\d+)/episodes)", logged(seriesEpisodes));
+    routes.get(R"(/api/content/manga/(\d+))", logged(manga));
+    routes.get(R"(/api/content/manga/(\d+)/volumes)", logged(mangaVolumes));
+    routes.get(R"(/api/content/manga/(\d+)/chapters)", logged(mangaChapters));
+    routes.get(R"(/api/content/volume/(\d+)/chapters)", logged(volumeChapters));
+    routes.get(R"(/api/content/chapter/(\d+)/pages)", logged(chapterPages));
+    routes.post(R"(/api/content/movie/(\d+)/increment-view)", logged(movieView));
+    routes.post(R"(/api/content/serie/(\d+)/season/(\d+)/episode/(\d+)/increment-view)",
+        logged(episodeView));
+    routes.post(R"(/api/content/manga/(\d+)/increment-view)", logged(mangaView));
+    routes.get("/__admin/content-log", contentLog);
+    routes.del("/__admin/content-log", clearContentLog);
+    routes.post("/__admin/content-shape", contentShape);
 }
 
 } // namespace navro::devservice
