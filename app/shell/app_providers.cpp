@@ -10,7 +10,7 @@
 #include "app/shell/notifications_controller.h"
 #include "app/shell/playback_settings_service.h"
 #include "app/shell/update_service.h"
-#include "app/shell/user_status_reporter.h"
+#include "app/presence/user_status_reporter.h"
 
 namespace navro {
 
