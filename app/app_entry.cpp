@@ -2,7 +2,7 @@
 #include "app/core/common/error_hooks.h"
 #include "app/platform/app_entry_point.h"
 #include "app/platform/plugin_registry.h"
-#include "app/shell/startup.h"
+#include "app/startup.h"
 
 #include <QtGlobal>
 

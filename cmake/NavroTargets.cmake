@@ -1,6 +1,6 @@
 # Compiler settings for the project's own targets.
 function(navro_target_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -pedantic)
+  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${NAVRO_WERROR}>:-Werror> -pedantic)
   target_compile_definitions(${target} PRIVATE
     QT_USE_QSTRINGBUILDER
     QT_NO_URL_CAST_FROM_STRING
@@ -10,9 +10,13 @@ function(navro_target_defaults target)
 endfunction()
 
 # One static library per folder of app/; every one is linked into the app library.
-# Usage: navro_app_module(<target> SOURCES ... [LIBS ...])
+# Usage: navro_app_module(<target> SOURCES ... [LIBS ...] [PUBLIC_LIBS ...])
+# LIBS are private to the module: what its sources use. PUBLIC_LIBS are the libraries whose types
+# the module's own headers expose (Qt, QCoro, another module whose header a public header includes);
+# users of the module get them too. Which folder may include which is checked by the include test
+# (docs/architecture.md).
 function(navro_app_module target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
   add_library(${target} STATIC ${ARG_SOURCES})
   navro_target_defaults(${target})
   # Folders pick up their sources by pattern. The code generators (moc) must run again when a
@@ -22,7 +26,7 @@ function(navro_app_module target)
   string(JOIN "\n" source_text ${ARG_SOURCES})
   file(CONFIGURE OUTPUT "${source_list}" CONTENT "${source_text}")
   set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS "${source_list}")
-  target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+  target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_LIBS})
   set_property(GLOBAL APPEND PROPERTY NAVRO_APP_MODULES ${target})
 endfunction()
 
@@ -30,15 +34,13 @@ endfunction()
 # Usage: navro_test(<name> SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT ...])
 function(navro_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
-  # Several people add tests to one working tree at once: a test whose sources are not written
-  # yet is left out with a warning instead of breaking everyone's configure step.
+  # A test whose source is missing is a configure error: it would otherwise silently not run.
   foreach(source IN LISTS ARG_SOURCES)
     if(NOT IS_ABSOLUTE "${source}")
       set(source "${CMAKE_CURRENT_SOURCE_DIR}/${source}")
     endif()
     if(NOT EXISTS "${source}")
-      message(WARNING "${name}: ${source} does not exist yet; the test is left out")
-      return()
+      message(FATAL_ERROR "${name}: ${source} does not exist")
     endif()
   endforeach()
   add_executable(${name} ${ARG_SOURCES})

@@ -4,6 +4,7 @@
 #include "app/core/common/detached.h"
 #include "app/core/config/app_env.h"
 #include "app/core/config/app_env_table.h"
+#include "app/media/media_url.h"
 #include "app/presence/client_closed_exception.h"
 #include "app/presence/discord_ipc_transport.h"
 #include "app/presence/discord_log.h"
@@ -12,7 +13,6 @@
 #include "app/presence/discord_timeout_exception.h"
 #include "app/presence/image_probe.h"
 #include "app/presence/presence_rules.h"
-#include "app/ui/media_url.h"
 
 #include <QRegularExpression>
 #include <QUrl>

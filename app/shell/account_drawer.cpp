@@ -1,10 +1,10 @@
 #include "app/shell/account_drawer.h"
 
+#include "app/app_providers.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
+#include "app/core/records/level_progress.h"
 #include "app/shell/account_drawer_menu_item.h"
-#include "app/shell/app_providers.h"
-#include "app/shell/level_progress.h"
 #include "app/ui/icon_painter.h"
 #include "app/ui/navigator.h"
 #include "app/ui/shell_navigation.h"
@@ -151,6 +151,11 @@ AccountDrawer::AccountDrawer(AppProviders &providers, ui::ShellNavigation &navig
     m_name = user ? user->username : QStringLiteral("Guest User");
     m_hint
         = (user && !user->email.isEmpty()) ? user->email : QStringLiteral("Tap to sign in & sync");
+    if (m_signedIn && session.isProfilePending()) {
+        // A stored session whose profile has not arrived yet: signed in, not a guest.
+        m_name = SidebarRules::loadingProfileText;
+        m_hint = QStringLiteral("Signed in");
+    }
 
     m_card = new QFrame(this);
     m_card->setObjectName(QStringLiteral("accountDrawerCard"));
@@ -287,7 +292,7 @@ void AccountDrawer::buildUserCard(QWidget *parent)
         options.avatar = user->avatar;
         options.seed = user->id;
     }
-    options.name = m_name;
+    options.name = user ? user->username : m_name;
     options.size = 42;
     options.border = std::make_pair(2.0, ui::style::withAlphaF(ui::style::accent, 0.5));
     auto *avatar = new ui::UserAvatar(options, m_userCard);

@@ -1,15 +1,14 @@
 #include "app/shell/sidebar.h"
 
+#include "app/app_providers.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
 #include "app/shell/account_drawer.h"
-#include "app/shell/app_providers.h"
-#include "app/shell/notifications_controller.h"
 #include "app/shell/rail_selection_indicator.h"
 #include "app/shell/shell_screens.h"
 #include "app/shell/sidebar_icon_button.h"
 #include "app/shell/sidebar_nav_item.h"
-#include "app/shell/update_service.h"
+#include "app/social/notifications_controller.h"
 #include "app/ui/icon_painter.h"
 #include "app/ui/logo_monogram_painter.h"
 #include "app/ui/navigator.h"
@@ -18,6 +17,7 @@
 #include "app/ui/style.h"
 #include "app/ui/user_avatar.h"
 #include "app/ui/windows_page_route.h"
+#include "app/update/update_service.h"
 
 #include <QCoro/QCoroTask>
 #include <QEvent>

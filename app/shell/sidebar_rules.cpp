@@ -1,6 +1,6 @@
 #include "app/shell/sidebar_rules.h"
 
-#include "app/shell/level_progress.h"
+#include "app/core/records/level_progress.h"
 
 #include <QtGlobal>
 #include <algorithm>
@@ -42,6 +42,8 @@ QString SidebarRules::avatarTooltip(const SidebarAuthView &view)
 {
     if (!view.signedIn || !view.user)
         return QStringLiteral("Sign In / Profile");
+    if (view.profilePending)
+        return loadingProfileText;
     return view.user->username + QStringLiteral(" (Level ") + QString::number(level(view))
         + QStringLiteral(")");
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/shell/sidebar_auth_view.h"
-#include "app/shell/update_service.h"
+#include "app/update/update_service.h"
 
 #include <QRectF>
 #include <QSizeF>
@@ -35,7 +35,11 @@ public:
     static QString unreadBadgeText(int unread);
     // "Notifications", or "Notifications (n unread)" with the exact number.
     static QString notificationsTooltip(int unread);
-    // "<username> (Level n)" when signed in with a user, else "Sign In / Profile".
+    // What the chrome shows of a signed-in user whose profile is still loading.
+    static inline const QString loadingProfileText = QStringLiteral("Loading profile\u2026");
+
+    // "<username> (Level n)" when signed in with a user, loadingProfileText while that user's
+    // profile is loading, else "Sign In / Profile".
     static QString avatarTooltip(const SidebarAuthView &view);
     // The level of the signed-in user (0 points when the user has none); 1 otherwise.
     static int level(const SidebarAuthView &view);

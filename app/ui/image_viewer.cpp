@@ -1,7 +1,7 @@
 #include "app/ui/image_viewer.h"
 
+#include "app/media/image_loader.h"
 #include "app/ui/icon_painter.h"
-#include "app/ui/image_loader.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/navigator.h"
 #include "app/ui/style.h"

@@ -1,9 +1,9 @@
 #include "app/ui/resolved_image.h"
 
 #include "app/core/cache/cache_recovery.h"
+#include "app/media/media_url.h"
 #include "app/ui/icon_painter.h"
 #include "app/ui/loading_spinner.h"
-#include "app/ui/media_url.h"
 #include "app/ui/style.h"
 
 #include <QPainter>

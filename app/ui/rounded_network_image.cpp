@@ -1,8 +1,8 @@
 #include "app/ui/rounded_network_image.h"
 
+#include "app/media/image_loader.h"
 #include "app/ui/animation_driver.h"
 #include "app/ui/icon_painter.h"
-#include "app/ui/image_loader.h"
 #include "app/ui/motion_settings.h"
 #include "app/ui/shimmer_effect.h"
 #include "app/ui/style.h"

@@ -1,7 +1,7 @@
 // Decodes the stand-in's poster pictures at card size (300 x 450, as the poster cards ask) and at
 // full size, and prints pictures per second and milliseconds per picture for both.
 
-#include "app/ui/image_loader.h"
+#include "app/media/image_loader.h"
 
 #include <QCoreApplication>
 #include <QDir>

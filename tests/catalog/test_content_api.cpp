@@ -5,7 +5,7 @@
 #include "app/core/auth/token_store.h"
 #include "app/core/net/time_scale.h"
 #include "app/core/records/message_error.h"
-#include "app/platform/memory_secure_storage.h"
+#include "tests/support/memory_secure_storage.h"
 #include "tests/support/run_task.h"
 #include "tests/support/stand_in_service.h"
 

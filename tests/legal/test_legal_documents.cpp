@@ -2,7 +2,7 @@
 #include "app/legal/legal_text_run.h"
 #include "app/legal/mail_link.h"
 #include "app/platform/plugin_registry.h"
-#include "app/platform/recording_url_launcher.h"
+#include "tests/support/recording_url_launcher.h"
 
 #include <QFont>
 #include <QTest>

@@ -1,11 +1,11 @@
-#include "app/platform/memory_secure_storage.h"
 #include "app/platform/package_info.h"
 #include "app/platform/plugin_registry.h"
 #include "app/platform/preferences.h"
 #include "app/platform/qt/qt_paths.h"
 #include "app/platform/qt/qt_screen_geometry.h"
 #include "app/platform/qt/qt_url_launcher.h"
-#include "app/platform/recording_url_launcher.h"
+#include "tests/support/memory_secure_storage.h"
+#include "tests/support/recording_url_launcher.h"
 #include "tests/support/run_task.h"
 
 #include <QApplication>

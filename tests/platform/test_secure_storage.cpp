@@ -1,5 +1,5 @@
-#include "app/platform/memory_secure_storage.h"
 #include "app/platform/qt/keychain_secure_storage.h"
+#include "tests/support/memory_secure_storage.h"
 #include "tests/support/run_task.h"
 
 #include <QTest>

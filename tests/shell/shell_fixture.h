@@ -3,12 +3,12 @@
 // Shared pieces of the shell tests: a registry with real preferences and in-memory protected
 // storage, a recording window manager, and sessions signed in with tokens of the stand-in.
 
+#include "app/app_providers.h"
 #include "app/core/auth/auth_session.h"
-#include "app/platform/memory_secure_storage.h"
 #include "app/platform/plugin_registry.h"
 #include "app/platform/preferences.h"
 #include "app/platform/window_manager.h"
-#include "app/shell/app_providers.h"
+#include "tests/support/memory_secure_storage.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

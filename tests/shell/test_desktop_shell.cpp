@@ -3,12 +3,12 @@
 // drawer and the bell's pop-over, and the root view going straight to the shell once the
 // agreement is stored. Screenshots go to $NAVRO_TEST_OUTPUT/shell/.
 
+#include "app/app_root.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
 #include "app/legal/agreement_gate.h"
 #include "app/shell/account_drawer.h"
 #include "app/shell/account_drawer_menu_item.h"
-#include "app/shell/app_root.h"
 #include "app/shell/desktop_shell.h"
 #include "app/shell/rail_selection_indicator.h"
 #include "app/shell/shell_screens.h"
@@ -26,6 +26,8 @@
 #include "tests/support/stand_in_service.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -115,6 +117,7 @@ private slots:
     void sectionSwitchPopsThePane();
     void guestDrawer();
     void signedInDrawerAndScreenshot();
+    void storedSessionLoadsItsProfile();
     void drawerActionsCloseFirst();
     void shortWindowDrawerScrolls();
     void bellPopOver();
@@ -331,6 +334,60 @@ void TestDesktopShell::signedInDrawerAndScreenshot()
     QTRY_VERIFY(!rail->drawer());
     QTRY_VERIFY(!w.providers->authSession().isAuthenticated());
     QTRY_VERIFY(!rail->notificationsButton());
+}
+
+// A stored session whose profile does not load: signed in with a loading look (never a guest,
+// never "Tap to sign in"), and the profile is loaded again when the application becomes active.
+void TestDesktopShell::storedSessionLoadsItsProfile()
+{
+    navro::test::standIn().reset();
+    navro::test::standIn().setFault(
+        QStringLiteral("/api/auth/profile"), QStringLiteral("status=500"), 0);
+    ShellRegistry registry;
+    QJsonObject token = navro::test::standIn().issueSession(1);
+    token[QStringLiteral("issued_at")]
+        = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    registry.storage().setEntry(TokenStore::tokenKey,
+        QString::fromUtf8(QJsonDocument(token).toJson(QJsonDocument::Compact)));
+    std::unique_ptr<AppProviders> providers = registry.providers();
+    AuthSession &session = providers->authSession();
+    QSignalSpy restored(&session, &AuthSession::restoreFinished);
+    QVERIFY(restored.wait(10000));
+    QVERIFY(session.isAuthenticated());
+    QCOMPARE(session.profileStatus(), AuthSession::ProfileStatus::failed);
+
+    QWidget window;
+    window.setPalette(QPalette(ui::style::windowBackground));
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *shell = new DesktopShell(*providers, new ui::ShellNavigation, 0, {}, &window);
+    layout->addWidget(shell);
+    window.resize(1440, 900);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Sidebar *rail = shell->sidebar();
+    QVERIFY(rail->notificationsButton());
+    QCOMPARE(rail->avatarEntry()->tooltip(), SidebarRules::loadingProfileText);
+    rail->toggleAccountDrawer();
+    AccountDrawer *drawer = rail->drawer();
+    QVERIFY(drawer);
+    QCOMPARE(drawer->nameText(), SidebarRules::loadingProfileText);
+    QCOMPARE(drawer->hintText(), QStringLiteral("Signed in"));
+    QVERIFY(drawer->signOutButton());
+    saveScreenshot(&window, QStringLiteral("shell_profile_loading.png"));
+    rail->toggleAccountDrawer();
+    QTRY_VERIFY(!rail->drawer());
+
+    // The fault clears; coming back to the application loads the profile at once.
+    navro::test::standIn().clearFaults();
+    QVERIFY(QMetaObject::invokeMethod(qApp, "applicationStateChanged", Qt::DirectConnection,
+        Q_ARG(Qt::ApplicationState, Qt::ApplicationActive)));
+    QTRY_COMPARE_WITH_TIMEOUT(session.profileStatus(), AuthSession::ProfileStatus::loaded, 5000);
+    QCOMPARE(session.state().user->username, QStringLiteral("alice"));
+    QTRY_COMPARE(rail->avatarEntry()->tooltip(), QStringLiteral("alice (Level 7)"));
+    rail->toggleAccountDrawer();
+    QVERIFY(rail->drawer());
+    QCOMPARE(rail->drawer()->nameText(), QStringLiteral("alice"));
 }
 
 void TestDesktopShell::drawerActionsCloseFirst()

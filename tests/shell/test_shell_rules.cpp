@@ -1,11 +1,11 @@
 // The shell's rules apart from its widgets: level figures, the rail's badge, tooltips and overlay
 // placement, the update button rule, the window's start bounds and the push-platform stand-in.
 
-#include "app/shell/firebase_app.h"
-#include "app/shell/level_progress.h"
+#include "app/core/records/level_progress.h"
 #include "app/shell/sidebar_rules.h"
-#include "app/shell/startup_window.h"
-#include "app/shell/update_service.h"
+#include "app/social/firebase_app.h"
+#include "app/startup_window.h"
+#include "app/update/update_service.h"
 
 #include <QtTest>
 
@@ -135,7 +135,7 @@ void TestShellRules::avatarTooltipAndLevel_data()
 {
     QTest::addColumn<bool>("signedIn");
     QTest::addColumn<bool>("hasUser");
-    QTest::addColumn<qint64>("xp"); // -1: none
+    QTest::addColumn<qint64>("xp"); // -1: none; -2: none, the profile is loading
     QTest::addColumn<QString>("tooltip");
     QTest::addColumn<int>("level");
     QTest::addColumn<QString>("name");
@@ -150,6 +150,10 @@ void TestShellRules::avatarTooltipAndLevel_data()
     QTest::newRow("signed out with a stale user")
         << false << true << qint64(320) << QStringLiteral("Sign In / Profile") << 1
         << QStringLiteral("Guest User");
+    // The placeholder of a profile still loading never passes for a guest.
+    QTest::newRow("profile loading")
+        << true << true << qint64(-2) << SidebarRules::loadingProfileText << 1
+        << QStringLiteral("mira");
 }
 
 void TestShellRules::avatarTooltipAndLevel()
@@ -159,6 +163,7 @@ void TestShellRules::avatarTooltipAndLevel()
     QFETCH(qint64, xp);
     SidebarAuthView view;
     view.signedIn = signedIn;
+    view.profilePending = xp == -2;
     if (hasUser)
         view.user = userWithXp(xp < 0 ? std::nullopt : std::optional<qint64>(xp));
     QTEST(SidebarRules::avatarTooltip(view), "tooltip");

@@ -3,9 +3,9 @@
 // A plug-in registry for tests with in-memory protected storage and a URL launcher that only
 // records what it was asked to open; installed as the process-wide registry while it lives.
 
-#include "app/platform/memory_secure_storage.h"
 #include "app/platform/plugin_registry.h"
-#include "app/platform/recording_url_launcher.h"
+#include "tests/support/memory_secure_storage.h"
+#include "tests/support/recording_url_launcher.h"
 
 #include <memory>
 

@@ -293,6 +293,24 @@ QCoro::Task<HttpResponse> ApiClient::getOptionalAuth(QString path, ApiQuery quer
     co_return co_await net::send(std::move(request), requestTimeout);
 }
 
+QJsonObject ApiClient::readProfile(const HttpResponse &response)
+{
+    if (response.statusCode != 200)
+        throw MessageError(QStringLiteral("HTTP ") + QString::number(response.statusCode)
+            + QStringLiteral(": ") + response.reasonPhrase);
+    const QJsonValue body = decodeJson(response.body);
+    const QJsonObject object = body.toObject();
+    if (body.isObject() && object.value(QStringLiteral("success")) == QJsonValue(true)) {
+        const QJsonValue data = object.value(QStringLiteral("data"));
+        if (!data.isObject())
+            throw FormatError(QStringLiteral("profile data is not an object"));
+        return data.toObject();
+    }
+    throw MessageError(QStringLiteral("Failed to get user profile: ")
+        + (body.isObject() ? jsonTextForm(object.value(QStringLiteral("error")))
+                           : QStringLiteral("Invalid response format")));
+}
+
 QCoro::Task<QJsonObject> ApiClient::fetchProfile(OAuthToken token)
 {
     std::exception_ptr failure;
@@ -302,20 +320,7 @@ QCoro::Task<QJsonObject> ApiClient::fetchProfile(OAuthToken token)
         headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
         const QUrl url = serviceUrl(QStringLiteral("/auth/profile"));
         const HttpResponse response = co_await net::getHttpsOnly(url, headers, requestTimeout);
-        if (response.statusCode != 200)
-            throw MessageError(QStringLiteral("HTTP ") + QString::number(response.statusCode)
-                + QStringLiteral(": ") + response.reasonPhrase);
-        const QJsonValue body = decodeJson(response.body);
-        const QJsonObject object = body.toObject();
-        if (body.isObject() && object.value(QStringLiteral("success")) == QJsonValue(true)) {
-            const QJsonValue data = object.value(QStringLiteral("data"));
-            if (!data.isObject())
-                throw FormatError(QStringLiteral("profile data is not an object"));
-            co_return data.toObject();
-        }
-        throw MessageError(QStringLiteral("Failed to get user profile: ")
-            + (body.isObject() ? jsonTextForm(object.value(QStringLiteral("error")))
-                               : QStringLiteral("Invalid response format")));
+        co_return readProfile(response);
     } catch (...) {
         failure = std::current_exception();
     }

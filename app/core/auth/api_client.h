@@ -55,6 +55,10 @@ public:
     // handling). Failures: MessageError "Failed to get user profile: ...".
     static QCoro::Task<QJsonObject> fetchProfile(OAuthToken token);
 
+    // The profile object of an answer of GET /auth/profile (status 200, the envelope's data).
+    // MessageError or FormatError otherwise.
+    static QJsonObject readProfile(const net::HttpResponse &response);
+
     // AppEnv::baseUrl() + path, with the query replacing the URL's own when not empty.
     static QUrl serviceUrl(const QString &path, const ApiQuery &query = {});
 

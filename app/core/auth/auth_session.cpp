@@ -7,7 +7,9 @@
 #include "app/core/net/time_scale.h"
 #include "app/core/records/user.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTimer>
+#include <QMetaObject>
 #include <QPointer>
 #include <QTimer>
 #include <chrono>
@@ -37,6 +39,18 @@ AuthSession::AuthSession(TokenStore tokenStore, QObject *parent)
     , m_errorMapper(m_tokenStore)
     , m_apiClient(new ApiClient(this, this))
 {
+    m_profileRetry.setSingleShot(true);
+    connect(&m_profileRetry, &QTimer::timeout, this, [this] { detached(reloadProfile()); });
+    // A profile that failed to load is tried again when the user comes back to the application.
+    // (Read by name: the session does not depend on the GUI library.)
+    QCoreApplication *application = QCoreApplication::instance();
+    if (application
+        && application->metaObject()->indexOfSignal("applicationStateChanged(Qt::ApplicationState)")
+            >= 0) {
+        connect(application, SIGNAL(applicationStateChanged(Qt::ApplicationState)), this,
+            SLOT(onApplicationStateChanged(Qt::ApplicationState)));
+    }
+
     // Started on the next turn of the event loop, so that whoever creates the session can
     // connect to it before the first notification.
     QTimer::singleShot(0, this, [this] { detached(restore()); });
@@ -46,8 +60,78 @@ AuthSession::~AuthSession() = default;
 
 void AuthSession::setState(const AuthState &state)
 {
+    bool profileChanged = false;
+    if (!state.isAuthenticated()) {
+        // The session ended: nothing of it is loaded or retried any more.
+        ++m_epoch;
+        m_profileRetry.stop();
+        m_nextProfileRetry = firstProfileRetry;
+        profileChanged = m_profileStatus != ProfileStatus::none;
+        m_profileStatus = ProfileStatus::none;
+    }
     m_state = state;
     emit changed();
+    if (profileChanged)
+        emit profileStatusChanged();
+}
+
+void AuthSession::setProfileStatus(ProfileStatus status)
+{
+    if (m_profileStatus == status)
+        return;
+    m_profileStatus = status;
+    emit profileStatusChanged();
+}
+
+void AuthSession::scheduleProfileRetry()
+{
+    m_profileRetry.start(net::scaled(m_nextProfileRetry));
+    m_nextProfileRetry = std::min(m_nextProfileRetry * 2, longestProfileRetry);
+}
+
+void AuthSession::retryProfile()
+{
+    if (m_profileStatus == ProfileStatus::failed && !m_profileReloading)
+        detached(reloadProfile());
+}
+
+void AuthSession::onApplicationStateChanged(Qt::ApplicationState state)
+{
+    if (state == Qt::ApplicationActive)
+        retryProfile();
+}
+
+QCoro::Task<void> AuthSession::reloadProfile()
+{
+    if (m_profileReloading || !isAuthenticated() || m_profileStatus != ProfileStatus::failed)
+        co_return;
+    QPointer<AuthSession> self(this);
+    const quint64 epoch = m_epoch;
+    m_profileReloading = true;
+    m_profileRetry.stop();
+    setProfileStatus(ProfileStatus::loading);
+    std::optional<User> user;
+    try {
+        // Through the bearer client: a token that expired is refreshed, a revoked one ends the
+        // session (and with it the retries).
+        const net::HttpResponse response
+            = co_await m_apiClient->get(QStringLiteral("/auth/profile"));
+        user = User::fromJson(ApiClient::readProfile(response));
+    } catch (const std::exception &) { }
+    if (!self)
+        co_return;
+    m_profileReloading = false;
+    if (epoch != m_epoch || !isAuthenticated() || !m_state.token)
+        co_return;
+    if (user) {
+        m_nextProfileRetry = firstProfileRetry;
+        m_profileStatus = ProfileStatus::loaded;
+        setState(AuthState::authenticated(*m_state.token, *user));
+        emit profileStatusChanged();
+    } else {
+        setProfileStatus(ProfileStatus::failed);
+        scheduleProfileRetry();
+    }
 }
 
 QCoro::Task<void> AuthSession::restore()
@@ -86,15 +170,32 @@ QCoro::Task<void> AuthSession::restore()
 QCoro::Task<void> AuthSession::loadProfile(OAuthToken token)
 {
     QPointer<AuthSession> self(this);
+    // Signed in at once; the placeholder user stands in while the profile loads.
+    const quint64 epoch = ++m_epoch;
+    m_profileRetry.stop();
+    m_nextProfileRetry = firstProfileRetry;
+    m_profileStatus = ProfileStatus::loading;
+    setState(AuthState::authenticated(token, User::placeholder()));
+    emit profileStatusChanged();
+
     std::optional<User> user;
     try {
         const QJsonObject profile = co_await ApiClient::fetchProfile(token);
         user = User::fromJson(profile);
-    } catch (const std::exception &) {
-        user = User::placeholder();
+    } catch (const std::exception &) { }
+    // Signed out, or signed in anew, meanwhile: this answer belongs to nobody.
+    if (!self || epoch != m_epoch || !isAuthenticated())
+        co_return;
+    const OAuthToken current = m_state.token.value_or(token);
+    if (user) {
+        m_profileStatus = ProfileStatus::loaded;
+        setState(AuthState::authenticated(current, *user));
+    } else {
+        m_profileStatus = ProfileStatus::failed;
+        setState(AuthState::authenticated(current, User::placeholder()));
+        scheduleProfileRetry();
     }
-    if (self)
-        setState(AuthState::authenticated(token, *user));
+    emit profileStatusChanged();
 }
 
 QCoro::Task<std::optional<OAuthToken>> AuthSession::refreshStoredToken(bool force)
@@ -113,26 +214,15 @@ QCoro::Task<std::optional<OAuthToken>> AuthSession::refreshStoredToken(bool forc
             co_return std::nullopt;
     }
 
+    // One call: the OAuth client already repeats what is worth repeating within its one time
+    // limit; repeating it here as well multiplied the requests and the wait against a stalled
+    // service.
     std::optional<OAuthToken> fresh;
     std::exception_ptr failure;
-    for (int attempt = 1; attempt <= OAuthClient::maxAttempts; ++attempt) {
-        std::chrono::milliseconds wait {0};
-        bool stop = false;
-        try {
-            fresh = co_await OAuthClient::refresh(stored->refreshToken);
-        } catch (const OAuthException &e) {
-            failure = std::current_exception();
-            if (isFatalRefreshCode(e.code()))
-                stop = true;
-            else
-                wait = std::chrono::milliseconds(500 * (attempt + 1));
-        } catch (...) {
-            failure = std::current_exception();
-            wait = std::chrono::milliseconds(500 * attempt);
-        }
-        if (fresh || stop || attempt == OAuthClient::maxAttempts)
-            break;
-        co_await QCoro::sleepFor(net::scaled(wait));
+    try {
+        fresh = co_await OAuthClient::refresh(stored->refreshToken);
+    } catch (...) {
+        failure = std::current_exception();
     }
 
     if (fresh) {
@@ -178,14 +268,31 @@ QCoro::Task<void> AuthSession::completeSignIn(User user, OAuthToken token)
     QPointer<AuthSession> self(this);
     const TokenStore store = m_tokenStore;
     co_await store.saveToken(token);
-    if (self)
-        setState(AuthState::authenticated(token, user));
+    if (!self)
+        co_return;
+    // A new session: whatever was loading for the previous one is dropped.
+    ++m_epoch;
+    m_profileRetry.stop();
+    m_nextProfileRetry = firstProfileRetry;
+    const bool profileChanged = m_profileStatus != ProfileStatus::loaded;
+    m_profileStatus = ProfileStatus::loaded;
+    setState(AuthState::authenticated(token, user));
+    if (profileChanged)
+        emit profileStatusChanged();
 }
 
 void AuthSession::replaceUser(const User &user)
 {
-    if (m_state.isAuthenticated())
-        setState(m_state.copyWithUser(user));
+    if (!m_state.isAuthenticated())
+        return;
+    // Whoever hands over a user has loaded it.
+    m_profileRetry.stop();
+    m_nextProfileRetry = firstProfileRetry;
+    const bool profileChanged = m_profileStatus != ProfileStatus::loaded;
+    m_profileStatus = ProfileStatus::loaded;
+    setState(m_state.copyWithUser(user));
+    if (profileChanged)
+        emit profileStatusChanged();
 }
 
 QCoro::Task<void> AuthSession::signOut()

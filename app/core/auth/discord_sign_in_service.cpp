@@ -1,11 +1,11 @@
 #include "app/core/auth/discord_sign_in_service.h"
 
 #include "app/core/auth/authorization_page.h"
+#include "app/core/auth/loopback_browser_answer.h"
 #include "app/core/auth/pkce.h"
 #include "app/core/config/app_env.h"
 #include "app/core/net/http_exchange.h"
 #include "app/core/net/http_request.h"
-#include "app/core/net/time_scale.h"
 #include "app/core/records/format_error.h"
 #include "app/core/records/message_error.h"
 
@@ -59,7 +59,24 @@ QCoro::Task<SignInResult> DiscordAuthService::signIn()
         = co_await authorizeInBrowser(redirectUri, state, challenge);
     if (!result.hasCode())
         throw SignInException(result.userText());
-    co_return co_await exchangeCode(*result.code, verifier, redirectUri);
+    // The browser's page is held until the exchange has ended, so it never claims a sign-in the
+    // application does not have.
+    const std::shared_ptr<LoopbackBrowserAnswer> page = result.browserAnswer;
+    std::optional<SignInResult> signedIn;
+    std::exception_ptr failure;
+    try {
+        signedIn = co_await exchangeCode(*result.code, verifier, redirectUri);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (page)
+            page->notSignedIn();
+        std::rethrow_exception(failure);
+    }
+    if (page)
+        page->signedIn();
+    co_return *signedIn;
 }
 
 QCoro::Task<LoopbackCallbackResult> DiscordAuthService::authorizeInBrowser(
@@ -70,6 +87,7 @@ QCoro::Task<LoopbackCallbackResult> DiscordAuthService::authorizeInBrowser(
     // The listener is bound before the browser opens.
     LoopbackRedirectServer server;
     server.setIdleLimit(m_idleLimit);
+    server.setHoldSuccessAnswer(true);
     auto listening = server.listen(state, redirectUri);
     if (!server.isListening()) {
         // Nothing can receive the redirect (port in use, not a loopback URI): the browser is not
@@ -104,8 +122,7 @@ QCoro::Task<SignInResult> DiscordAuthService::exchangeCode(
 
     net::HttpRequest tokenRequest = net::HttpRequest::post(tokenEndpoint);
     tokenRequest.setFormBody(form);
-    const net::HttpResponse tokenResponse
-        = co_await net::send(tokenRequest, net::scaled(kRequestLimit));
+    const net::HttpResponse tokenResponse = co_await net::send(tokenRequest, kRequestLimit);
     if (tokenResponse.statusCode != 200)
         throw MessageError(QStringLiteral("Failed to exchange code for token"));
     const QJsonValue discordToken
@@ -117,8 +134,7 @@ QCoro::Task<SignInResult> DiscordAuthService::exchangeCode(
     net::HttpRequest serviceRequest
         = net::HttpRequest::post(QUrl(AppEnv::baseUrl() + QStringLiteral("/auth/discord-signin")));
     serviceRequest.setJsonBody(QJsonObject {{QStringLiteral("access_token"), discordToken}});
-    const net::HttpResponse serviceResponse
-        = co_await net::send(serviceRequest, net::scaled(kRequestLimit));
+    const net::HttpResponse serviceResponse = co_await net::send(serviceRequest, kRequestLimit);
     if (serviceResponse.statusCode != 200)
         throw MessageError(QStringLiteral("Backend authentication failed"));
     const QJsonObject answer

@@ -2,7 +2,6 @@
 
 #include "app/core/net/http_exchange.h"
 #include "app/core/net/http_request.h"
-#include "app/core/net/time_scale.h"
 
 #include <QJsonDocument>
 #include <QStringDecoder>
@@ -47,7 +46,7 @@ QCoro::Task<QJsonObject> fetchGoogleUserInfo(QString accessToken)
         net::HttpRequest request = net::HttpRequest::get(googleUserInfoEndpoint);
         request.setBearerToken(accessToken);
         request.setHeader("Accept", "application/json");
-        const net::HttpResponse response = co_await net::send(request, net::scaled(kUserInfoLimit));
+        const net::HttpResponse response = co_await net::send(request, kUserInfoLimit);
         if (response.statusCode != 200)
             co_return QJsonObject();
         const QJsonDocument document = QJsonDocument::fromJson(response.body);

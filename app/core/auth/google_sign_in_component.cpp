@@ -1,11 +1,11 @@
 #include "app/core/auth/google_sign_in_component.h"
 
 #include "app/core/auth/authorization_page.h"
+#include "app/core/auth/loopback_browser_answer.h"
 #include "app/core/auth/loopback_redirect_listener.h"
 #include "app/core/auth/pkce.h"
 #include "app/core/net/http_exchange.h"
 #include "app/core/net/http_request.h"
-#include "app/core/net/time_scale.h"
 #include "app/core/records/message_error.h"
 
 #include <QJsonDocument>
@@ -81,6 +81,9 @@ const char kSuccessPage[] = R"html(<!DOCTYPE html>
 
 const QUrl GoogleSignInComponent::authorizationEndpoint(
     QStringLiteral("https://accounts.google.com/o/oauth2/v2/auth"));
+const QString GoogleSignInComponent::timedOutText
+    = QStringLiteral("Google authorization in the browser timed out");
+
 const QUrl GoogleSignInComponent::tokenEndpoint(
     QStringLiteral("https://oauth2.googleapis.com/token"));
 
@@ -134,6 +137,7 @@ QCoro::Task<std::optional<GoogleCredentials>> GoogleSignInComponent::signIn()
     server.setIdleLimit(m_config.timeLimit);
     server.setSuccessDocument(
         m_config.successPage.isEmpty() ? googleSignInSuccessPage() : m_config.successPage);
+    server.setHoldSuccessAnswer(true);
     auto listening = server.listen(state, redirectUri());
     if (!server.isListening()) {
         // The port could not be bound; the wait has already ended with the reason.
@@ -144,7 +148,11 @@ QCoro::Task<std::optional<GoogleCredentials>> GoogleSignInComponent::signIn()
     // The whole browser round trip is bounded, not only the time between requests.
     QTimer limit;
     limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &server, &LoopbackRedirectServer::stop);
+    bool timedOut = false;
+    QObject::connect(&limit, &QTimer::timeout, &server, [&server, &timedOut] {
+        timedOut = true;
+        server.stop();
+    });
     limit.start(m_config.timeLimit);
 
     const bool launched = co_await openAuthorizationPage(m_launcher, url);
@@ -159,16 +167,20 @@ QCoro::Task<std::optional<GoogleCredentials>> GoogleSignInComponent::signIn()
     limit.stop();
     if (!result.hasCode()) {
         const QString error = result.error.value_or(QString());
-        // The user declined, or the time ran out: the flow was given up.
-        if (error == QLatin1String("access_denied") || error == QLatin1String("timeout")
-            || error == QLatin1String("no_callback")) {
+        // Running out of time is not the user's choice: it is a failure of its own.
+        if (timedOut || error == QLatin1String("timeout"))
+            throw MessageError(timedOutText);
+        // The user declined, or a newer attempt took over: the flow was given up.
+        if (error == QLatin1String("access_denied") || error == QLatin1String("no_callback"))
             co_return std::nullopt;
-        }
         throw MessageError(result.userText());
     }
 
+    // A failed exchange drops the held page unanswered, which shows "not signed in".
     GoogleCredentials credentials = co_await exchangeCode(*result.code, verifier);
+    credentials.browserAnswer = result.browserAnswer;
     m_current = credentials;
+    m_current->browserAnswer.reset();
     co_return credentials;
 }
 
@@ -187,8 +199,7 @@ QCoro::Task<GoogleCredentials> GoogleSignInComponent::exchangeCode(QString code,
     net::HttpRequest request = net::HttpRequest::post(tokenEndpoint);
     request.setFormBody(form);
     request.setHeader("Accept", "application/json");
-    const net::HttpResponse response
-        = co_await net::send(request, net::scaled(kTokenExchangeLimit));
+    const net::HttpResponse response = co_await net::send(request, kTokenExchangeLimit);
     if (response.statusCode != 200) {
         throw MessageError(QStringLiteral("Google token exchange failed: HTTP ")
             + QString::number(response.statusCode));

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace navro::platform {
@@ -16,6 +17,8 @@ class UrlLauncher;
 }
 
 namespace navro::auth {
+
+class LoopbackBrowserAnswer;
 
 struct GoogleSignInConfig
 {
@@ -31,6 +34,9 @@ struct GoogleCredentials
 {
     QString accessToken; // may be empty
     std::optional<QString> idToken;
+    // The browser's page, held until the caller knows how the sign-in ended (the success page
+    // only once it has the session; dropped unanswered, the "not signed in" page).
+    std::shared_ptr<LoopbackBrowserAnswer> browserAnswer;
 };
 
 // The page shown in the browser after a successful Google redirect; it closes its tab after 3 s.
@@ -53,8 +59,10 @@ public:
 
     // Forgets the credentials of the last sign-in. Never fails.
     virtual QCoro::Task<void> signOut();
-    // Runs the browser flow. Nothing when the user cancels or the time limit passes; MessageError
-    // for the other failures (browser not opened, port in use, a refused code exchange, ...).
+    // Runs the browser flow. Nothing when the user cancels (or a newer attempt takes over);
+    // MessageError for the other failures: timedOutText when the time limit passes, the browser
+    // not opened, port in use, a refused code exchange, ...
+    static const QString timedOutText;
     virtual QCoro::Task<std::optional<GoogleCredentials>> signIn();
 
     // The authorisation URL of one attempt.

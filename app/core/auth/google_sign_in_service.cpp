@@ -1,10 +1,10 @@
 #include "app/core/auth/google_sign_in_service.h"
 
 #include "app/core/auth/google_sign_in_claims.h"
+#include "app/core/auth/loopback_browser_answer.h"
 #include "app/core/config/app_env.h"
 #include "app/core/net/http_exchange.h"
 #include "app/core/net/http_request.h"
-#include "app/core/net/time_scale.h"
 #include "app/core/records/format_error.h"
 #include "app/core/records/message_error.h"
 
@@ -81,7 +81,7 @@ QCoro::Task<SignInResult> GoogleAuthService::signIn()
     net::HttpRequest request
         = net::HttpRequest::post(QUrl(AppEnv::baseUrl() + QStringLiteral("/auth/google-signin")));
     request.setJsonBody(QJsonObject {{QStringLiteral("id_token"), tokenToSend}});
-    const net::HttpResponse response = co_await net::send(request, net::scaled(kExchangeLimit));
+    const net::HttpResponse response = co_await net::send(request, kExchangeLimit);
     if (response.statusCode != 200) {
         throw MessageError(QStringLiteral("Backend authentication failed: ")
             + QString::number(response.statusCode));
@@ -94,6 +94,10 @@ QCoro::Task<SignInResult> GoogleAuthService::signIn()
     }
     SignInResult result = readServiceSignInAnswer(answer);
     co_await m_tokenStore.saveToken(result.token);
+    // Only now may the browser say so; every failure above drops the page unanswered, which
+    // shows "not signed in".
+    if (credentials->browserAnswer)
+        credentials->browserAnswer->signedIn();
     co_return result;
 }
 

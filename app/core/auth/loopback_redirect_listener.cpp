@@ -1,6 +1,9 @@
 #include "app/core/auth/loopback_redirect_listener.h"
 
+#include "app/core/auth/loopback_browser_answer.h"
+
 #include <QCoro/QCoroSignal>
+#include <QHash>
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
@@ -222,6 +225,13 @@ void sendBadRequest(QTcpSocket *socket, const QByteArray &status)
         socket, responseHead(status, "text/plain; charset=utf-8", body.size(), true), body, true);
 }
 
+// The listener of this process that holds each loopback port.
+QHash<quint16, QPointer<LoopbackRedirectServer>> &portHolders()
+{
+    static QHash<quint16, QPointer<LoopbackRedirectServer>> holders;
+    return holders;
+}
+
 LoopbackCallbackResult listenerResult(const QString &error, std::optional<QString> description,
     std::optional<QString> state = std::nullopt)
 {
@@ -306,6 +316,18 @@ QByteArray loopbackFavicon()
     return QByteArray(reinterpret_cast<const char *>(kFavicon), sizeof(kFavicon));
 }
 
+void sendLoopbackPage(QTcpSocket *socket, const QString &html)
+{
+    if (!socket)
+        return;
+    sendPage(socket, html, true);
+    QPointer<QTcpSocket> guarded(socket);
+    QTimer::singleShot(kAnswerFlushMs, socket, [guarded] {
+        if (guarded && guarded->state() != QAbstractSocket::UnconnectedState)
+            guarded->abort();
+    });
+}
+
 LoopbackRedirectServer::LoopbackRedirectServer(QObject *parent)
     : QObject(parent)
 {
@@ -327,9 +349,19 @@ void LoopbackRedirectServer::setIdleLimit(std::chrono::milliseconds limit)
     m_idleTimer.setInterval(limit);
 }
 
+void LoopbackRedirectServer::setRequestLimit(std::chrono::milliseconds limit)
+{
+    m_requestLimit = limit;
+}
+
 void LoopbackRedirectServer::setSuccessDocument(const QString &html)
 {
     m_successDocument = html;
+}
+
+void LoopbackRedirectServer::setHoldSuccessAnswer(bool hold)
+{
+    m_holdSuccessAnswer = hold;
 }
 
 bool LoopbackRedirectServer::isListening() const
@@ -370,12 +402,19 @@ bool LoopbackRedirectServer::bind(quint16 port)
     m_result.reset();
     m_ended = false;
 
+    // The newest attempt owns the port: an earlier attempt still waiting on it ends now.
+    const QPointer<LoopbackRedirectServer> earlier = portHolders().value(port);
+    if (earlier && earlier != this)
+        earlier->giveUpPort();
+
     auto *ipv4 = new QTcpServer(this);
     if (!ipv4->listen(QHostAddress(QHostAddress::LocalHost), port)) {
         delete ipv4;
         return false;
     }
     m_servers.push_back(ipv4);
+    m_port = port;
+    portHolders().insert(port, this);
 
     auto *ipv6 = new QTcpServer(this);
     if (ipv6->listen(QHostAddress(QHostAddress::LocalHostIPv6), port)) {
@@ -409,24 +448,49 @@ QCoro::Task<LoopbackCallbackResult> LoopbackRedirectServer::awaitCallback(QStrin
     }
     if (!m_ended)
         co_await qCoro(this, &LoopbackRedirectServer::waitEnded);
-    co_return *m_result;
+    // The held browser connection belongs to the caller alone: when it lets go unanswered, the
+    // browser is told at once.
+    LoopbackCallbackResult result = *m_result;
+    m_result->browserAnswer.reset();
+    co_return result;
 }
 
 void LoopbackRedirectServer::close()
 {
     m_waiting = false;
     m_idleTimer.stop();
+    closeListeners();
+}
+
+void LoopbackRedirectServer::closeListeners()
+{
     for (QTcpServer *server : m_servers) {
         server->close();
         server->deleteLater();
     }
     m_servers.clear();
-    const QList<QTcpSocket *> sockets = m_buffers.keys();
+    if (m_port != 0 && portHolders().value(m_port) == this)
+        portHolders().remove(m_port);
+    const QList<QTcpSocket *> sockets = m_openOrder;
     m_buffers.clear();
+    m_openOrder.clear();
     for (QTcpSocket *socket : sockets) {
         socket->abort();
         socket->deleteLater();
     }
+}
+
+void LoopbackRedirectServer::giveUpPort()
+{
+    finish(listenerResult(
+        QStringLiteral("no_callback"), QStringLiteral("No authorization code was received.")));
+    closeListeners();
+}
+
+void LoopbackRedirectServer::forget(QTcpSocket *socket)
+{
+    m_buffers.remove(socket);
+    m_openOrder.removeOne(socket);
 }
 
 void LoopbackRedirectServer::stop()
@@ -445,8 +509,26 @@ void LoopbackRedirectServer::acceptConnections(QTcpServer *server)
             break;
         socket->setParent(this);
         m_buffers.insert(socket, QByteArray());
+        m_openOrder.append(socket);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { dropSocket(socket); });
+        // A request that does not arrive whole in time is not a browser's redirect.
+        QPointer<LoopbackRedirectServer> self(this);
+        QTimer::singleShot(m_requestLimit, socket, [self, socket] {
+            if (!self || !self->m_buffers.contains(socket))
+                return;
+            self->forget(socket);
+            socket->abort();
+            socket->deleteLater();
+        });
+        // Too many unfinished requests: the oldest makes room, so the newest (the browser's
+        // callback among a flood of idle connections) is always read.
+        while (m_openOrder.size() > maxOpenConnections) {
+            QTcpSocket *oldest = m_openOrder.takeFirst();
+            m_buffers.remove(oldest);
+            oldest->abort();
+            oldest->deleteLater();
+        }
         if (socket->bytesAvailable() > 0)
             readRequest(socket);
     }
@@ -454,7 +536,7 @@ void LoopbackRedirectServer::acceptConnections(QTcpServer *server)
 
 void LoopbackRedirectServer::processPendingSockets()
 {
-    const QList<QTcpSocket *> sockets = m_buffers.keys();
+    const QList<QTcpSocket *> sockets = m_openOrder;
     for (QTcpSocket *socket : sockets) {
         if (m_result)
             return;
@@ -465,8 +547,10 @@ void LoopbackRedirectServer::processPendingSockets()
 
 void LoopbackRedirectServer::dropSocket(QTcpSocket *socket)
 {
-    if (m_buffers.remove(socket) > 0)
+    if (m_buffers.contains(socket)) {
+        forget(socket);
         socket->deleteLater();
+    }
 }
 
 void LoopbackRedirectServer::readRequest(QTcpSocket *socket)
@@ -486,20 +570,20 @@ void LoopbackRedirectServer::readRequest(QTcpSocket *socket)
         headerEnd = buffer.indexOf("\n\n");
     if (headerEnd < 0) {
         if (buffer.size() > kMaxRequestHeaderBytes) {
-            m_buffers.remove(socket);
+            forget(socket);
             sendBadRequest(socket, "431 Request Header Fields Too Large");
         }
         return; // not complete yet
     }
     if (headerEnd > kMaxRequestHeaderBytes) {
-        m_buffers.remove(socket);
+        forget(socket);
         sendBadRequest(socket, "431 Request Header Fields Too Large");
         return;
     }
 
     qsizetype lineEnd = buffer.indexOf('\n');
     QByteArray requestLine = buffer.left(lineEnd).trimmed();
-    m_buffers.remove(socket); // one request per connection; the answer closes it
+    forget(socket); // one request per connection; the answer closes it
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
 
     const QList<QByteArray> parts = requestLine.split(' ');
@@ -564,6 +648,13 @@ void LoopbackRedirectServer::answerCallback(
                 result.state = state;
                 document = m_successDocument.isEmpty() ? loopbackPage(loopbackSuccessPage())
                                                        : m_successDocument;
+                if (m_holdSuccessAnswer) {
+                    // The browser waits for the page until the sign-in has ended.
+                    result.browserAnswer
+                        = std::make_shared<LoopbackBrowserAnswer>(socket, document);
+                    finish(std::move(result));
+                    return;
+                }
             } else {
                 result = listenerResult(QStringLiteral("missing_code"), std::nullopt, state);
                 document
@@ -602,11 +693,11 @@ void LoopbackRedirectServer::finish(LoopbackCallbackResult result, QTcpSocket *a
     // Stop accepting and drop every other connection; requests after the callback are not served.
     for (QTcpServer *server : m_servers)
         server->pauseAccepting();
-    const QList<QTcpSocket *> sockets = m_buffers.keys();
+    const QList<QTcpSocket *> sockets = m_openOrder;
     for (QTcpSocket *socket : sockets) {
         if (socket == answered)
             continue;
-        m_buffers.remove(socket);
+        forget(socket);
         socket->abort();
         socket->deleteLater();
     }

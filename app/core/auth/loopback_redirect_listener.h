@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,8 @@ class QTcpServer;
 class QTcpSocket;
 
 namespace navro::auth {
+
+class LoopbackBrowserAnswer;
 
 // What one sign-in attempt's wait produced. Every text may be absent.
 struct LoopbackCallbackResult
@@ -26,6 +29,9 @@ struct LoopbackCallbackResult
     std::optional<QString> errorDescription;
     std::optional<QString> state; // the state the callback carried
     bool portInUse = false; // binding the IPv4 loopback port failed
+    // With a code, when the listener holds the answer to the browser (holdSuccessAnswer): the
+    // flow answers once it knows how the sign-in ended.
+    std::shared_ptr<LoopbackBrowserAnswer> browserAnswer;
 
     bool hasCode() const { return code.has_value() && !code->isEmpty(); }
     // The text shown to the user for a result without a code.
@@ -48,23 +54,41 @@ QString loopbackWaitingPage();
 // A 1x1 transparent PNG, answered to the browser's favicon request.
 QByteArray loopbackFavicon();
 
+// Answers the connection with the HTML page (status 200, the page headers) and closes it once
+// sent (or after a second). Never fails.
+void sendLoopbackPage(QTcpSocket *socket, const QString &html);
+
 // One attempt's listener: binds the IPv4 loopback port (required) and the IPv6 one (when
 // possible), waits for the callback and closes. Keep the object alive until the task returned by
 // listen() has finished.
+//
+// Binding a port that an earlier attempt of this process still holds ends that attempt first
+// ("no_callback") and frees the port: the newest attempt owns the port, and a late callback of
+// the earlier one is refused by its state. At most maxOpenConnections connections with an
+// unfinished request are kept (a new one closes the oldest), each for at most the request limit,
+// so idle local connections cannot hold back the browser's callback.
 class LoopbackRedirectServer : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr std::chrono::milliseconds kDefaultIdleLimit {120'000};
+    static constexpr std::chrono::milliseconds kDefaultRequestLimit {10'000};
+    static constexpr int maxOpenConnections = 16;
 
     explicit LoopbackRedirectServer(QObject *parent = nullptr);
     ~LoopbackRedirectServer() override;
 
     // The longest wait between two requests (120 s unless changed, for tests).
     void setIdleLimit(std::chrono::milliseconds limit);
+    // The longest time a connection may take to send its whole request (10 s unless changed).
+    void setRequestLimit(std::chrono::milliseconds limit);
     // The complete HTML document answered to a successful callback; empty for the default page.
     void setSuccessDocument(const QString &html);
+    // When set, a callback with the right state and a code is not answered at once: the result
+    // carries the held connection (browserAnswer), so the success page is shown only once the
+    // sign-in has completed.
+    void setHoldSuccessAnswer(bool hold);
 
     // Binds, waits for the callback, closes. Binding happens before this returns its task, so the
     // browser can be opened right after the call.
@@ -85,6 +109,10 @@ signals:
 
 private:
     bool bind(quint16 port);
+    // Ends the wait ("no_callback") and frees the port at once, for a newer attempt.
+    void giveUpPort();
+    void closeListeners();
+    void forget(QTcpSocket *socket);
     void acceptConnections(QTcpServer *server);
     void readRequest(QTcpSocket *socket);
     void handleRequest(QTcpSocket *socket, const QByteArray &method, const QByteArray &target);
@@ -94,9 +122,13 @@ private:
     void processPendingSockets();
 
     std::vector<QTcpServer *> m_servers;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
+    QHash<QTcpSocket *, QByteArray> m_buffers; // connections whose request is unfinished
+    QList<QTcpSocket *> m_openOrder; // the same, oldest first
     QTimer m_idleTimer;
+    std::chrono::milliseconds m_requestLimit = kDefaultRequestLimit;
     QString m_successDocument;
+    bool m_holdSuccessAnswer = false;
+    quint16 m_port = 0;
     QString m_expectedState;
     std::optional<LoopbackCallbackResult> m_result;
     bool m_waiting = false;

@@ -11,6 +11,7 @@
 #include "app/core/records/message_error.h"
 
 #include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
 #include <QUrl>
 #include <stdexcept>
 
@@ -82,6 +83,13 @@ QString kindName(const std::exception &e)
         return http->kind() == HttpError::Kind::Other ? QStringLiteral("TlsException")
                                                       : http->kindName();
     return QStringLiteral("Exception");
+}
+
+// A measured duration in the nominal time of the limits (tests run the clock faster).
+std::chrono::milliseconds unscaled(std::chrono::milliseconds measured)
+{
+    return std::chrono::milliseconds(
+        static_cast<std::chrono::milliseconds::rep>(measured.count() / net::timeScale()));
 }
 
 net::FormFields refreshForm(const QString &refreshToken)
@@ -174,22 +182,39 @@ QCoro::Task<OAuthToken> OAuthClient::refresh(QString refreshToken)
         requireHttps(tokenUrl);
         const QUrl url(tokenUrl);
         std::optional<HttpResponse> answer;
-        for (int attempt = 1; attempt <= maxAttempts && !answer; ++attempt) {
+        // The attempts share one time limit: only the time spent waiting for answers counts
+        // against it, the pauses between attempts do not. A stalled service therefore ends the
+        // refresh after one limit instead of one limit per attempt.
+        std::chrono::milliseconds spent {0};
+        std::exception_ptr lastFailure;
+        int attempt = 1;
+        for (; attempt <= maxAttempts && !answer; ++attempt) {
+            const std::chrono::milliseconds left = requestTimeout - spent;
+            if (left <= std::chrono::milliseconds::zero())
+                break;
             bool retry = false;
+            QElapsedTimer clock;
+            clock.start();
             try {
-                answer = co_await net::postHttpsOnly(
-                    url, refreshForm(refreshToken), formHeaders, requestTimeout);
+                answer = co_await net::postHttpsOnly(url, refreshForm(refreshToken), formHeaders,
+                    attempt == 1 ? std::chrono::milliseconds(requestTimeout) : left);
             } catch (const HttpError &e) {
                 if (e.kind() == HttpError::Kind::Socket || e.kind() == HttpError::Kind::Protocol)
                     throw;
+                lastFailure = std::current_exception();
                 retry = true;
             }
-            if (retry && attempt < maxAttempts)
+            spent += unscaled(std::chrono::milliseconds(clock.elapsed()));
+            if (retry && attempt < maxAttempts && spent < requestTimeout)
                 co_await QCoro::sleepFor(
                     net::scaled(std::chrono::milliseconds(500 * (attempt + 1))));
         }
-        if (!answer)
+        if (!answer) {
+            // Out of time before the third attempt: the last failure (a time-out) is the reason.
+            if (attempt <= maxAttempts && lastFailure)
+                std::rethrow_exception(lastFailure);
             throw MessageError(QStringLiteral("Failed to refresh token after 3 attempts"));
+        }
         co_return readRefreshAnswer(*answer);
     } catch (...) {
         failure = std::current_exception();

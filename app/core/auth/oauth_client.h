@@ -23,7 +23,9 @@ public:
     static constexpr int maxAttempts = 3;
 
     // A new token for the refresh token. Up to three requests: a time-out or a failure other than
-    // a connection or protocol failure is retried after 1 s, then 1.5 s.
+    // a connection or protocol failure is retried after 1 s, then 1.5 s. The requests share the
+    // one 30 s limit (the waits come on top), so a stalled service ends the refresh after 30 s
+    // with the time-out. This is the only layer that repeats a refresh.
     static QCoro::Task<OAuthToken> refresh(QString refreshToken);
     // Revokes a token ("access_token" or "refresh_token" as the hint); one request, no retry.
     static QCoro::Task<void> revoke(QString token, QString tokenTypeHint);

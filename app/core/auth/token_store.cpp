@@ -1,5 +1,6 @@
 #include "app/core/auth/token_store.h"
 
+#include "app/core/auth/token_storage_error.h"
 #include "app/core/net/response_checks.h"
 #include "app/core/net/time_scale.h"
 #include "app/core/records/message_error.h"
@@ -76,7 +77,7 @@ QCoro::Task<void> saveTo(SecureStorage *storage, OAuthToken token)
         failure = std::current_exception();
     }
     if (failure)
-        throw MessageError(
+        throw TokenStorageError(
             QStringLiteral("Failed to store token after retry: ") + errorText(failure));
 }
 

@@ -31,8 +31,8 @@ public:
     // is removed (a failure of that removal passes on). A read that fails for a passing reason
     // (keyring locked or unavailable) gives nothing and leaves the stored value alone.
     QCoro::Task<std::optional<OAuthToken>> readToken() const;
-    // Stores the token; one retry after 100 ms, then MessageError "Failed to store token after
-    // retry: <reason>".
+    // Stores the token; one retry after 100 ms, then TokenStorageError (a MessageError) "Failed
+    // to store token after retry: <reason>".
     QCoro::Task<void> saveToken(OAuthToken token) const;
     // Removes the token; MessageError "Failed to delete token: <reason>" on failure.
     QCoro::Task<void> deleteToken() const;

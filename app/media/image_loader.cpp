@@ -1,0 +1,313 @@
+#include "app/media/image_loader.h"
+
+#include "app/core/cache/image_disk_store.h"
+#include "app/core/cache/image_memory_cache.h"
+#include "app/core/net/http_client.h"
+#include "app/core/net/http_exchange.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QCoro/QCoroNetworkReply>
+#include <QFile>
+#include <QImageReader>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSaveFile>
+#include <QThreadPool>
+#include <algorithm>
+#include <coroutine>
+#include <memory>
+#include <vector>
+
+namespace navro::ui {
+
+namespace {
+
+// The result of work done on the thread pool, handed back to the UI thread.
+template<typename T> struct PoolState
+{
+    bool done = false;
+    T value {};
+    std::coroutine_handle<> waiter;
+};
+
+template<typename T> struct PoolAwaiter
+{
+    std::shared_ptr<PoolState<T>> state;
+    bool await_ready() const noexcept { return state->done; }
+    void await_suspend(std::coroutine_handle<> h) noexcept { state->waiter = h; }
+    T await_resume() { return std::move(state->value); }
+};
+
+template<typename T> PoolAwaiter<T> runInPool(std::function<T()> work)
+{
+    auto state = std::make_shared<PoolState<T>>();
+    QThreadPool::globalInstance()->start([state, work = std::move(work)]() {
+        T value = work();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [state, value = std::move(value)]() mutable {
+                state->value = std::move(value);
+                state->done = true;
+                if (auto waiter = std::exchange(state->waiter, {}))
+                    waiter.resume();
+            },
+            Qt::QueuedConnection);
+    });
+    return PoolAwaiter<T> {state};
+}
+
+QImage decodeFile(const QString &path, const QSize &decodeSize)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    return ImageLoader::decode(file.readAll(), decodeSize);
+}
+
+} // namespace
+
+// One load in progress; later requests for the same picture and size wait for it.
+struct ImageLoader::InFlight
+{
+    bool done = false;
+    QImage image;
+    QString error;
+    std::vector<std::coroutine_handle<>> waiters;
+};
+
+namespace {
+
+struct InFlightAwaiter
+{
+    std::shared_ptr<ImageLoader::InFlight> flight;
+    bool await_ready() const noexcept;
+    void await_suspend(std::coroutine_handle<> h) noexcept;
+    void await_resume() const noexcept { }
+};
+
+} // namespace
+
+ImageLoader &ImageLoader::instance()
+{
+    static ImageLoader *loader = new ImageLoader();
+    return *loader;
+}
+
+QString ImageLoader::memoryKey(const QUrl &url, const QSize &decodeSize)
+{
+    return url.toString(QUrl::FullyEncoded)
+        + QStringLiteral("#%1x%2").arg(decodeSize.width()).arg(decodeSize.height());
+}
+
+QSize ImageLoader::scaledSizeFor(const QSize &source, const QSize &decodeSize)
+{
+    if (source.isEmpty())
+        return source;
+    const int w = std::max(0, decodeSize.width());
+    const int h = std::max(0, decodeSize.height());
+    if (w == 0 && h == 0)
+        return source;
+    double scale = 1.0;
+    if (w > 0 && h > 0)
+        scale = std::max(double(w) / source.width(), double(h) / source.height());
+    else if (w > 0)
+        scale = double(w) / source.width();
+    else
+        scale = double(h) / source.height();
+    scale = std::min(scale, 1.0);
+    return QSize(
+        std::max(1, qRound(source.width() * scale)), std::max(1, qRound(source.height() * scale)));
+}
+
+QImage ImageLoader::decode(const QByteArray &bytes, const QSize &decodeSize)
+{
+    if (bytes.isEmpty())
+        return QImage();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize source = reader.size();
+    if (source.isValid()) {
+        const QSize scaled = scaledSizeFor(source, decodeSize);
+        if (scaled != source)
+            reader.setScaledSize(scaled);
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return image;
+    if (!source.isValid() && (decodeSize.width() > 0 || decodeSize.height() > 0)) {
+        const QSize scaled = scaledSizeFor(image.size(), decodeSize);
+        if (scaled != image.size())
+            image = image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return image.convertToFormat(
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+}
+
+bool InFlightAwaiter::await_ready() const noexcept
+{
+    return flight->done;
+}
+
+void InFlightAwaiter::await_suspend(std::coroutine_handle<> h) noexcept
+{
+    flight->waiters.push_back(h);
+}
+
+QCoro::Task<QImage> ImageLoader::load(
+    QUrl url, QSize decodeSize, bool useDiskCache, std::function<void(qint64, qint64)> onProgress)
+{
+    const QString key = memoryKey(url, decodeSize);
+    if (auto hit = cache::ImageMemoryCache::instance().find(key))
+        co_return *hit;
+    ImageLoader &self = instance();
+    std::shared_ptr<InFlight> existing;
+    if (!onProgress)
+        existing = self.m_inFlight.value(key);
+    if (existing) {
+        // A named awaiter: GCC 12 destroys a temporary awaiter holding a shared_ptr twice.
+        InFlightAwaiter awaiter {existing};
+        co_await awaiter;
+        if (existing->image.isNull())
+            throw ImageLoadError(existing->error);
+        co_return existing->image;
+    }
+    auto flight = std::make_shared<InFlight>();
+    if (!onProgress)
+        self.m_inFlight.insert(key, flight);
+    QImage image;
+    QString error;
+    try {
+        auto fetching = self.fetch(url, decodeSize, useDiskCache, onProgress);
+        image = co_await fetching;
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    flight->image = image;
+    flight->error = error;
+    flight->done = true;
+    if (self.m_inFlight.value(key) == flight)
+        self.m_inFlight.remove(key);
+    const auto waiters = std::exchange(flight->waiters, {});
+    for (auto waiter : waiters)
+        waiter.resume();
+    if (image.isNull())
+        throw ImageLoadError(error);
+    co_return image;
+}
+
+QCoro::Task<QImage> ImageLoader::fetch(
+    QUrl url, QSize decodeSize, bool useDiskCache, std::function<void(qint64, qint64)> onProgress)
+{
+    if (!url.isValid() || url.isRelative()
+        || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+        throw ImageLoadError(QStringLiteral("Invalid image URL: ") + url.toString());
+    const QString key = memoryKey(url, decodeSize);
+    auto &memory = cache::ImageMemoryCache::instance();
+    if (auto hit = memory.find(key))
+        co_return *hit;
+
+    const QString urlText = url.toString(QUrl::FullyEncoded);
+    if (useDiskCache) {
+        if (cache::ImageDiskStore *store = cache::ImageDiskStore::instance()) {
+            if (auto path = store->lookup(urlText)) {
+                const QString file = *path;
+                // (The work is built apart from the co_await: GCC 12 mishandles captures there.)
+                std::function<QImage()> work
+                    = [file, decodeSize]() { return decodeFile(file, decodeSize); };
+                auto decoding = runInPool<QImage>(std::move(work));
+                QImage image = co_await decoding;
+                if (!image.isNull()) {
+                    ++instance().m_diskHits;
+                    memory.insert(key, image);
+                    co_return image;
+                }
+                if (auto *again = cache::ImageDiskStore::instance())
+                    again->remove(urlText);
+            }
+        }
+    }
+
+    // No credentials of any kind go with an image request.
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    request.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    ++instance().m_networkRequests;
+    QNetworkReply *reply = net::sharedHttpClient().get(request);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(
+        reply, [](QNetworkReply *r) { r->deleteLater(); });
+    net::applyDeadline(reply, std::chrono::milliseconds(networkDeadlineMs));
+    if (onProgress)
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, onProgress);
+    co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(networkDeadlineMs + 5000));
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || (status != 0 && status != 200))
+        throw ImageLoadError(QStringLiteral("Image request failed: %1 (HTTP %2)")
+                                 .arg(reply->errorString())
+                                 .arg(status));
+    const QByteArray bytes = reply->readAll();
+    QString target;
+    cache::ImageDiskStore *store = useDiskCache ? cache::ImageDiskStore::instance() : nullptr;
+    if (store)
+        target = store->filePathFor(urlText);
+    struct Decoded
+    {
+        QImage image;
+        bool written = false;
+        qint64 storedSize = 0;
+    };
+    std::function<Decoded()> work = [bytes, decodeSize, target]() {
+        Decoded out;
+        out.image = ImageLoader::decode(bytes, decodeSize);
+        if (!out.image.isNull() && !target.isEmpty()) {
+            const QByteArray stored = ImageLoader::diskBytes(bytes);
+            QSaveFile file(target);
+            if (!stored.isEmpty() && file.open(QIODevice::WriteOnly)) {
+                file.write(stored);
+                out.written = file.commit();
+                out.storedSize = stored.size();
+            }
+        }
+        return out;
+    };
+    auto decoding = runInPool<Decoded>(std::move(work));
+    Decoded decoded = co_await decoding;
+    if (decoded.image.isNull())
+        throw ImageLoadError(QStringLiteral("Not an image: ") + urlText);
+    if (decoded.written) {
+        if (auto *again = cache::ImageDiskStore::instance())
+            again->record(urlText, decoded.storedSize, QDateTime());
+    }
+    memory.insert(key, decoded.image);
+    co_return decoded.image;
+}
+
+QByteArray ImageLoader::diskBytes(const QByteArray &bytes)
+{
+    QBuffer source;
+    source.setData(bytes);
+    QImageReader reader(&source);
+    const QSize size = reader.size();
+    if (!size.isValid()
+        || (size.width() <= diskCacheLimit.width() && size.height() <= diskCacheLimit.height()))
+        return bytes;
+    reader.setScaledSize(size.scaled(diskCacheLimit, Qt::KeepAspectRatio));
+    const QImage scaled = reader.read();
+    if (scaled.isNull())
+        return {};
+    QByteArray encoded;
+    QBuffer target(&encoded);
+    target.open(QIODevice::WriteOnly);
+    // JPEG keeps photos small; pictures with transparency stay PNG.
+    if (!scaled.save(&target, scaled.hasAlphaChannel() ? "PNG" : "JPG", 90))
+        return {};
+    return encoded;
+}
+
+} // namespace navro::ui

@@ -1,0 +1,109 @@
+#include "app/startup.h"
+
+#include "app/app_root.h"
+#include "app/core/cache/cache_recovery.h"
+#include "app/core/cache/image_memory_cache.h"
+#include "app/core/common/detached.h"
+#include "app/core/common/log.h"
+#include "app/core/config/app_env.h"
+#include "app/global_error_filter.h"
+#include "app/platform/package_info.h"
+#include "app/platform/plugin_registry.h"
+#include "app/platform/window_manager.h"
+#include "app/playback/playback_settings_service.h"
+#include "app/playback/video_engine.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+namespace navro {
+
+namespace {
+
+QCoro::Task<void> guardedStart(StartupSteps steps)
+{
+    try {
+        co_await startApplication(std::move(steps));
+    } catch (...) {
+        // The guarded zone: whatever escapes start-up is dropped.
+    }
+}
+
+} // namespace
+
+StartupSteps StartupSteps::defaults()
+{
+    return StartupSteps {
+        [] { AppEnv::validate(); },
+        [] { navro::initializeVideoEngine(); },
+        []() -> QWidget * { return shell::createAppRoot(); },
+        [](const QString &text) { showStartupFailure(text); },
+        [] { PlaybackSettingsService::instance().load(); },
+    };
+}
+
+void runApplicationMain(StartupSteps steps)
+{
+    // The application object (the UI binding) is the host's; nothing runs without it.
+    if (!QCoreApplication::instance())
+        return;
+    silenceDiagnostics();
+    detached(guardedStart(std::move(steps)));
+}
+
+QCoro::Task<void> startApplication(StartupSteps steps)
+{
+    installBuildHostMap();
+    installGlobalErrorFilter();
+    detached(checkAndRepairOnStartup());
+
+    platform::WindowManager &windowManager = platform::registry().windowManager();
+    co_await windowManager.ensureInitialized();
+
+    try {
+        steps.validateConfiguration();
+    } catch (const ConfigurationError &error) {
+        steps.reportFatalError(QString::fromUtf8(error.what()));
+        co_return;
+    }
+
+    cache::ImageMemoryCache::instance().setMaximumCount(imageCacheMaximumCount);
+    cache::ImageMemoryCache::instance().setMaximumBytes(imageCacheMaximumBytes);
+
+    try {
+        steps.initializeVideoEngine();
+    } catch (const std::exception &error) {
+        steps.reportFatalError(QString::fromUtf8(error.what()));
+        co_return;
+    }
+
+    if (steps.startPlaybackSettingsLoad)
+        steps.startPlaybackSettingsLoad();
+
+    windowManager.setRootView(steps.createRootView());
+}
+
+void installBuildHostMap(const QMap<QString, QUrl> &entries, net::HostMap &map)
+{
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
+        const QUrl probe(QStringLiteral("https://") + it.key() + QStringLiteral("/"));
+        if (map.apply(probe) == probe)
+            map.map(it.key(), it.value());
+    }
+}
+
+void showStartupFailure(const QString &text)
+{
+    QString title = QStringLiteral("Navro Zuzad");
+    try {
+        title = platform::registry().packageInfo().appName();
+    } catch (...) { }
+    QMessageBox box(QMessageBox::Critical, title,
+        QStringLiteral("The application could not start."), QMessageBox::Ok);
+    box.setInformativeText(text);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    QCoreApplication::exit(1);
+}
+
+} // namespace navro

@@ -1,0 +1,222 @@
+#include "app/core/cache/image_memory_cache.h"
+#include "app/core/config/configuration_error.h"
+#include "app/platform/package_info.h"
+#include "app/platform/plugin_registry.h"
+#include "app/platform/preferences.h"
+#include "app/platform/qt/qt_paths.h"
+#include "app/playback/playback_settings_service.h"
+#include "app/playback/video_engine.h"
+#include "app/playback/video_engine_error.h"
+#include "app/startup.h"
+#include "host/host_application.h"
+#include "host/host_window.h"
+#include "host/host_window_manager.h"
+#include "tests/support/run_task.h"
+
+#include <QCoro/QCoroSignal>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using navro::StartupSteps;
+using navro::host::HostWindow;
+
+namespace {
+
+// Window management whose initialisation finishes only when the test says so.
+class HeldWindowManager : public navro::host::HostWindowManager
+{
+    Q_OBJECT
+public:
+    using HostWindowManager::HostWindowManager;
+    bool released = false;
+
+    QCoro::Task<void> ensureInitialized() override
+    {
+        if (!released)
+            co_await qCoro(this, &HeldWindowManager::release);
+    }
+
+signals:
+    void release();
+};
+
+} // namespace
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<HostWindow> m_window;
+    std::unique_ptr<navro::platform::PluginRegistry> m_registry;
+    HeldWindowManager *m_windowManager = nullptr;
+    QStringList m_steps;
+    QStringList m_fatal;
+
+    StartupSteps recordingSteps()
+    {
+        StartupSteps steps = StartupSteps::defaults();
+        const auto validate = steps.validateConfiguration;
+        steps.validateConfiguration = [this, validate] {
+            m_steps.append("validate");
+            validate();
+        };
+        const auto video = steps.initializeVideoEngine;
+        steps.initializeVideoEngine = [this, video] {
+            m_steps.append("video");
+            video();
+        };
+        const auto playback = steps.startPlaybackSettingsLoad;
+        steps.startPlaybackSettingsLoad = [this, playback] {
+            m_steps.append("playback");
+            playback();
+        };
+        const auto root = steps.createRootView;
+        steps.createRootView = [this, root] {
+            m_steps.append("root");
+            return root();
+        };
+        steps.reportFatalError = [this](const QString &text) { m_fatal.append(text); };
+        return steps;
+    }
+
+    void saveScreenshot(const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("NAVRO_TEST_OUTPUT") + "/shell";
+        if (qEnvironmentVariableIsEmpty("NAVRO_TEST_OUTPUT") || !QDir().mkpath(dir))
+            return;
+        m_window->grab().save(dir + "/" + name + ".png");
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        m_steps.clear();
+        m_fatal.clear();
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+        m_window = std::make_unique<HostWindow>();
+        QVERIFY(m_window->createWindow("Navro Zuzad - Free", {10, 10}, {1280, 720}));
+        m_registry = std::make_unique<navro::platform::PluginRegistry>();
+        auto paths = std::make_unique<navro::platform::QtPaths>();
+        m_registry->setPreferences(navro::platform::Preferences::open(
+            *paths->applicationSupportDir() + "/preferences.json"));
+        m_registry->setPaths(std::move(paths));
+        m_registry->setPackageInfo(std::make_unique<navro::platform::PackageInfo>(
+            "Navro Zuzad - Free", "1.11.0+5003", "navro_app"));
+        auto windowManager = std::make_unique<HeldWindowManager>(m_window.get());
+        m_windowManager = windowManager.get();
+        m_registry->registerPlugin(
+            navro::platform::PluginKind::WindowManager, std::move(windowManager));
+        navro::platform::setRegistry(m_registry.get());
+    }
+
+    void cleanup()
+    {
+        navro::platform::setRegistry(nullptr);
+        m_registry.reset();
+        m_window.reset();
+    }
+
+    // Only window management is awaited: the cache repair has already run while it is held,
+    // the configuration check and everything after it wait for it.
+    void stepsRunInOrderAndTheWindowShowsTheRootView()
+    {
+        navro::cache::ImageMemoryCache::instance().setMaximumCount(1);
+        auto running = navro::startApplication(recordingSteps());
+        QTest::qWait(20);
+        QVERIFY(m_steps.isEmpty());
+        QCOMPARE(m_registry->preferences().getBool("cache_db_v1_initial_clean"),
+            std::optional<bool>(true));
+        QVERIFY(!m_window->isVisible());
+
+        m_windowManager->released = true;
+        emit m_windowManager->release();
+        navro::test::runTask(std::move(running)).get();
+        QCOMPARE(m_steps, QStringList({"validate", "video", "playback", "root"}));
+        QVERIFY(navro::PlaybackSettingsService::instance().isLoaded());
+        QVERIFY(m_fatal.isEmpty());
+        QCOMPARE(navro::cache::ImageMemoryCache::instance().maximumCount(), 300);
+        QCOMPARE(navro::cache::ImageMemoryCache::instance().maximumBytes(), 125829120);
+        QVERIFY(m_window->content());
+        QTRY_VERIFY(m_window->isVisible());
+        saveScreenshot("startup-root-view");
+    }
+
+    void configurationErrorEndsStartUpWithOneReport()
+    {
+        m_windowManager->released = true;
+        StartupSteps steps = recordingSteps();
+        steps.validateConfiguration = [] {
+            throw navro::ConfigurationError(
+                "AppEnv: missing required configuration: BASE_URL, DISCORD_CLIENT_ID\nbuild");
+        };
+        navro::test::runTask(navro::startApplication(steps)).get();
+        QCOMPARE(m_fatal.size(), 1);
+        QVERIFY(m_fatal.first().contains("BASE_URL, DISCORD_CLIENT_ID"));
+        QCOMPARE(m_steps, QStringList()); // no video engine, no root view
+        QVERIFY(!m_window->content());
+        QTest::qWait(20);
+        QVERIFY(!m_window->isVisible());
+    }
+
+    void videoEngineFailureEndsStartUpWithOneReport()
+    {
+        m_windowManager->released = true;
+        StartupSteps steps = recordingSteps();
+        steps.initializeVideoEngine = [] { throw navro::VideoEngineError("no video engine"); };
+        navro::test::runTask(navro::startApplication(steps)).get();
+        QCOMPARE(m_fatal, QStringList {"no video engine"});
+        QCOMPARE(m_steps, QStringList {"validate"});
+        QVERIFY(!m_window->content());
+    }
+
+    // The guarded zone drops what escapes start-up; nothing is reported, nothing crashes.
+    void unexpectedErrorsAreDroppedByTheGuardedZone()
+    {
+        m_windowManager->released = true;
+        StartupSteps steps = recordingSteps();
+        steps.createRootView = []() -> QWidget * { throw std::runtime_error("unexpected"); };
+        navro::runApplicationMain(steps);
+        QTRY_COMPARE(m_steps, QStringList({"validate", "video", "playback"}));
+        QTest::qWait(20);
+        QVERIFY(m_fatal.isEmpty());
+        QVERIFY(!m_window->content());
+        qInstallMessageHandler(nullptr); // undo the silencing for the rest of the run
+    }
+
+    void videoEngineStartsForReal() { navro::initializeVideoEngine(); }
+
+    // The failure dialog names what failed, as plain text.
+    void failureDialogNamesTheFailure()
+    {
+        QString shownText;
+        QString shownTitle;
+        QTimer::singleShot(50, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            shownTitle = box->windowTitle();
+            shownText = box->informativeText();
+            box->accept();
+        });
+        navro::showStartupFailure("AppEnv: missing required configuration: BASE_URL");
+        QCOMPARE(shownTitle, QStringLiteral("Navro Zuzad - Free"));
+        QCOMPARE(shownText, QStringLiteral("AppEnv: missing required configuration: BASE_URL"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    navro::host::HostApplication application(argc, argv);
+    StartupTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_startup.moc"
