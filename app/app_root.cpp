@@ -1,6 +1,5 @@
 #include "app/app_root.h"
 
-#include "app/account/sign_in_screen.h"
 #include "app/app_providers.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
@@ -12,10 +11,10 @@
 #include "app/presence/discord_presence_service.h"
 #include "app/shell/app_theme.h"
 #include "app/shell/desktop_shell.h"
-#include "app/shell/shell_screens.h"
 #include "app/social/notification_service.h"
 #include "app/social/notifications_controller.h"
 #include "app/startup_window.h"
+#include "app/ui/motion_settings.h"
 #include "app/ui/navigator.h"
 #include "app/ui/shell_navigation.h"
 #include "app/ui/toast_service.h"
@@ -36,9 +35,14 @@ QCoro::Task<void> runWindowSetUp(
         if (window && screens)
             co_await StartupWindow::configure(*window, *screens);
     } catch (const std::exception &error) {
-        // A failing window layer ends only the window set-up.
+        // A failing window layer ends only the window set-up; the window, which the set-up was to
+        // show, is still shown.
         navro::log(
             "AppRoot", QStringLiteral("window set-up failed: ") + QString::fromUtf8(error.what()));
+        try {
+            if (window && !window->isVisible())
+                window->show();
+        } catch (...) { }
     }
 }
 
@@ -155,6 +159,8 @@ void AppRoot::afterFirstFrame()
         return;
     attachSession();
     detached(m_providers->notificationsController().refreshUnreadCount());
+    // The desktop's animation setting is read off the start path.
+    ui::MotionSettings::instance().followPlatform();
 }
 
 void AppRoot::attachSession()
@@ -233,7 +239,12 @@ void AppRoot::openShell(bool immediate)
     auto *shellRoute = new ui::Route([self, immediate](QWidget *parent) -> QWidget * {
         if (!self)
             return new QWidget(parent);
-        auto *shell = new DesktopShell(*self->m_providers, new ui::ShellNavigation, 0, {}, parent);
+        if (!self->m_shellBindings) {
+            self->m_shellBindings = std::make_unique<ShellBindings>(*self->m_providers);
+            registerFeatures(self->m_shellBindings->screens(), *self->m_providers);
+        }
+        auto *shell = new DesktopShell(
+            self->m_shellBindings->services(), new ui::ShellNavigation, 0, {}, parent);
         self->m_shell = shell;
         if (!immediate)
             legal::AgreementGate::fadeInShell(shell);
@@ -245,9 +256,6 @@ void AppRoot::openShell(bool immediate)
 
 QWidget *createAppRoot()
 {
-    // The screens of other areas that the shell opens.
-    ShellScreens::setRoute(ShellDestination::signIn,
-        [](AppProviders &providers) { return auth::SignInScreen::route(providers.authSession()); });
     return new AppRoot(AppProviders::createStateHolders(), AppRoot::Options());
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/core/auth/auth_session.h"
 #include "app/shell/desktop_shell.h"
+#include "app/shell_bindings.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -60,6 +61,8 @@ public:
     ui::Navigator *navigator() const { return m_navigator; }
     // The shell once the gate has handed over, else nullptr.
     DesktopShell *shell() const { return m_shell; }
+    // What the shell was handed (made when the shell opens), else nullptr.
+    ShellBindings *shellBindings() const { return m_shellBindings.get(); }
     QWidget *gate() const { return m_gate; }
     bool isAttached() const { return m_session != nullptr; }
     bool lastAuthenticated() const { return m_lastAuthenticated; }
@@ -85,6 +88,7 @@ private:
     void openShell(bool immediate);
 
     std::unique_ptr<AppProviders> m_providers;
+    std::unique_ptr<ShellBindings> m_shellBindings;
     Options m_options;
     ui::Navigator *m_navigator = nullptr;
     QPointer<QWidget> m_gate;

@@ -27,10 +27,19 @@ QRect StartupWindow::centredBounds(QPoint cursor, const QList<platform::Display>
     const platform::Display &primary, QSize windowSize)
 {
     const QRect area = workArea(displayAt(cursor, displays, primary));
+    // A work area smaller than the window (a small display, a large scale factor) gets the window
+    // at its size, so that the whole window stays on screen.
+    const QSize fitted = windowSize.boundedTo(area.size());
     // Integer halves, as a window position is whole logical pixels.
-    const int left = area.left() + (area.width() - windowSize.width()) / 2;
-    const int top = area.top() + (area.height() - windowSize.height()) / 2;
-    return QRect(QPoint(left, top), windowSize);
+    const int left = area.left() + (area.width() - fitted.width()) / 2;
+    const int top = area.top() + (area.height() - fitted.height()) / 2;
+    return QRect(QPoint(left, top), fitted);
+}
+
+QSize StartupWindow::fittedMinimumSize(
+    QPoint cursor, const QList<platform::Display> &displays, const platform::Display &primary)
+{
+    return minimumSize.boundedTo(workArea(displayAt(cursor, displays, primary)).size());
 }
 
 QCoro::Task<void> StartupWindow::configure(
@@ -47,10 +56,11 @@ QCoro::Task<void> StartupWindow::configure(
         window.unmaximize();
     if (window.isMinimized())
         window.restore();
-    const QRect bounds = centredBounds(
-        screens.cursorScreenPoint(), screens.allDisplays(), screens.primaryDisplay(), size);
-    window.setBounds(bounds);
-    window.setMinimumSize(minimumSize);
+    const QPoint cursor = screens.cursorScreenPoint();
+    const QList<platform::Display> displays = screens.allDisplays();
+    const platform::Display primary = screens.primaryDisplay();
+    window.setBounds(centredBounds(cursor, displays, primary, size));
+    window.setMinimumSize(fittedMinimumSize(cursor, displays, primary));
     window.setBackgroundColor(background);
     window.setSkipTaskbar(false);
     window.setTitle(title);

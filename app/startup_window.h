@@ -15,7 +15,9 @@ namespace navro::shell {
 
 // The window's set-up at start: our own title bar (the system one hidden), 1920 x 1080 centred in
 // the work area of the display under the cursor, at least 960 x 540, the dark background, shown
-// in the task bar, titled "Navro Zuzad"; then maximised, shown and focused.
+// in the task bar, titled "Navro Zuzad"; then maximised, shown and focused. Sizes are logical
+// (device-independent) pixels and never exceed the work area, whatever the scale factor. The
+// options are applied while the window is still hidden, so its first frame is the maximised one.
 class StartupWindow
 {
 public:
@@ -30,9 +32,14 @@ public:
     // The area windows are centred in: the display's visible area, or its whole size at (0, 0)
     // when it reports none.
     static QRect workArea(const platform::Display &display);
-    // The window's bounds: `windowSize` centred in the work area of the display under the cursor.
+    // The window's bounds: `windowSize` centred in the work area of the display under the cursor,
+    // made as small as that work area where it is smaller.
     static QRect centredBounds(QPoint cursor, const QList<platform::Display> &displays,
         const platform::Display &primary, QSize windowSize = size);
+    // `minimumSize`, made as small as the work area of the display under the cursor where it is
+    // smaller.
+    static QSize fittedMinimumSize(
+        QPoint cursor, const QList<platform::Display> &displays, const platform::Display &primary);
 
     // Applies the options in order (each step after the previous one), then afterReady. A failure
     // of the window layer ends the set-up.

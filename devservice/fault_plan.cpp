@@ -49,6 +49,8 @@ std::optional<Fault> Fault::parse(const QString &text, QString *problem)
             fault.noData = true;
         } else if (key == QLatin1String("truncate")) {
             fault.truncate = true;
+        } else if (key == QLatin1String("chunked")) {
+            fault.chunked = true;
         } else if (key == QLatin1String("drop")) {
             fault.drop = true;
         } else {

@@ -23,6 +23,8 @@ namespace navro::devservice {
 //   nodata            answer 200 with {"success": true, "data": []}
 //   truncate          run the route, then send only the first half of its body and close the
 //                     connection (the Content-Length still announces the whole body)
+//   chunked           send the answer (the route's or the fault's) in chunks, without a
+//                     Content-Length
 //   drop              close the connection without answering (a planned drop also drops the
 //                     client's immediate resends of the same request: three, within 500 ms)
 struct Fault
@@ -37,6 +39,7 @@ struct Fault
     bool fail = false;
     bool noData = false;
     bool truncate = false;
+    bool chunked = false;
     bool drop = false;
     // A canned answer (only through the admin endpoint): this body, with `status` (default 200)
     // and the given content type, instead of the route's own answer.

@@ -5,7 +5,8 @@
 //
 // Serves HTTPS on 127.0.0.1 and [::1] (when available) at the given port, or a free one when the
 // port is 0 or absent. Prints one line "navro_devservice ready at https://127.0.0.1:PORT" once it
-// accepts connections and stops cleanly on SIGTERM or SIGINT.
+// accepts connections; on SIGTERM or SIGINT it stops within moments, whatever connections are
+// open, and prints "navro_devservice stopped" before it exits.
 #include "devservice/fault_plan.h"
 #include "devservice/route_table.h"
 #include "devservice/routes/routes.h"
@@ -17,13 +18,18 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QString>
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <httplib.h>
 #include <memory>
+#include <netinet/in.h>
 #include <pthread.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace navro::devservice;
 
@@ -133,6 +139,36 @@ std::unique_ptr<httplib::SSLServer> makeServer(const Options &options, const Rou
     return server;
 }
 
+// Shuts down every connection accepted on `port` (both directions), so that the workers blocked
+// on them (a TLS handshake that never comes, a kept-alive connection, a half-sent request) see
+// the end of the stream at once instead of waiting for their read time-outs. The descriptors
+// stay open; their workers close them. Listening sockets have no peer and are left alone.
+void shutDownConnections(int port)
+{
+    const long limit = std::min(sysconf(_SC_OPEN_MAX), 65536L);
+    for (int fd = 0; fd < limit; ++fd) {
+        struct stat info
+        {
+        };
+        if (::fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode))
+            continue;
+        sockaddr_storage local {};
+        sockaddr_storage peer {};
+        socklen_t localSize = sizeof local;
+        socklen_t peerSize = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &localSize) != 0
+            || ::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerSize) != 0)
+            continue;
+        int localPort = -1;
+        if (local.ss_family == AF_INET)
+            localPort = ntohs(reinterpret_cast<const sockaddr_in &>(local).sin_port);
+        else if (local.ss_family == AF_INET6)
+            localPort = ntohs(reinterpret_cast<const sockaddr_in6 &>(local).sin6_port);
+        if (localPort == port)
+            ::shutdown(fd, SHUT_RDWR);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -198,10 +234,17 @@ int main(int argc, char **argv)
     }
     context.setOrigin(QStringLiteral("https://127.0.0.1:") + QString::number(port));
 
-    std::thread v4Thread([&v4] { v4->listen_after_bind(); });
+    std::atomic<int> listening {v6 ? 2 : 1};
+    std::thread v4Thread([&v4, &listening] {
+        v4->listen_after_bind();
+        --listening;
+    });
     std::thread v6Thread;
     if (v6)
-        v6Thread = std::thread([&v6] { v6->listen_after_bind(); });
+        v6Thread = std::thread([&v6, &listening] {
+            v6->listen_after_bind();
+            --listening;
+        });
     while (!v4->is_running() || (v6 && !v6->is_running()))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
@@ -217,12 +260,21 @@ int main(int argc, char **argv)
 
     int signal = 0;
     sigwait(&stopSignals, &signal);
+    // Stop within moments whatever the clients hold open: end the delays in progress, stop
+    // accepting, then keep shutting down the open connections (one accepted just before the stop
+    // included) until every worker has finished.
     RouteTable::interruptDelays();
     v4->stop();
     if (v6)
         v6->stop();
+    while (listening > 0) {
+        shutDownConnections(port);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     v4Thread.join();
     if (v6Thread.joinable())
         v6Thread.join();
+    std::printf("navro_devservice stopped\n");
+    std::fflush(stdout);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -141,6 +142,24 @@ void truncateAnswer(httplib::Response &res)
         });
 }
 
+void chunkAnswer(httplib::Response &res)
+{
+    auto body = std::make_shared<std::string>(std::move(res.body));
+    res.body.clear();
+    const std::string type = res.get_header_value("Content-Type");
+    res.headers.erase("Content-Type");
+    res.set_chunked_content_provider(type.empty() ? "application/octet-stream" : type,
+        [body](size_t offset, httplib::DataSink &sink) {
+            constexpr size_t piece = 64 * 1024;
+            const size_t size = std::min(piece, body->size() - std::min(offset, body->size()));
+            if (size > 0 && !sink.write(body->data() + offset, size))
+                return false;
+            if (offset + size >= body->size())
+                sink.done();
+            return true;
+        });
+}
+
 } // namespace
 
 RouteTable::RouteTable(ServiceContext &context)
@@ -197,6 +216,8 @@ void RouteTable::run(const Route &route, const httplib::Request &req, httplib::R
         pause(fault->delayMs);
     if (fault && fault->replacesAnswer()) {
         answerWithFault(*fault, req, res);
+        if (fault->chunked && !fault->drop)
+            chunkAnswer(res);
         return;
     }
     try {
@@ -212,6 +233,8 @@ void RouteTable::run(const Route &route, const httplib::Request &req, httplib::R
     }
     if (fault && fault->truncate)
         truncateAnswer(res);
+    else if (fault && fault->chunked)
+        chunkAnswer(res);
 }
 
 void RouteTable::interruptDelays()

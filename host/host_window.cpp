@@ -5,7 +5,6 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QImage>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -55,26 +54,28 @@ void HostWindow::setContent(QWidget *content)
     content->installEventFilter(this);
     content->show();
     content->setFocus();
-    if (!m_firstFrameDrawn && !m_firstFrameScheduled) {
-        m_firstFrameScheduled = true;
-        QTimer::singleShot(0, this, &HostWindow::drawFirstFrame);
+    if (!m_readyToShow && !m_readyScheduled) {
+        m_readyScheduled = true;
+        QTimer::singleShot(0, this, &HostWindow::becomeReady);
     }
 }
 
-// Draws the content once off screen, so that the first frame the user sees is complete, then
-// shows the window.
-void HostWindow::drawFirstFrame()
+void HostWindow::holdFirstShow()
 {
-    if (m_firstFrameDrawn)
+    if (!m_readyToShow)
+        m_firstShowHeld = true;
+}
+
+// The content is in place. Its first frame is drawn when the window is shown, at the geometry
+// and state it is shown with, so the first frame on screen is complete and settled.
+void HostWindow::becomeReady()
+{
+    if (m_readyToShow)
         return;
-    ensurePolished();
-    const qreal ratio = windowHandle() ? windowHandle()->devicePixelRatio() : 1.0;
-    QImage frame(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(ratio);
-    render(&frame);
-    m_firstFrameDrawn = true;
-    emit firstFrameDrawn();
-    show();
+    m_readyToShow = true;
+    emit readyToShow();
+    if (!m_firstShowHeld)
+        show();
 }
 
 void HostWindow::setBackgroundColor(const QColor &color)
@@ -120,7 +121,7 @@ bool HostWindow::eventFilter(QObject *watched, QEvent *event)
 
 void HostWindow::notePaint()
 {
-    if (m_firstFramePresented || !isVisible() || !m_firstFrameDrawn)
+    if (m_firstFramePresented || !isVisible() || !m_readyToShow)
         return;
     m_firstFramePresented = true;
     // The paint is flushed to the screen when control returns to the event loop.

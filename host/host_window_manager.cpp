@@ -25,9 +25,12 @@ QCoro::Task<void> HostWindowManager::ensureInitialized()
 
 QCoro::Task<void> HostWindowManager::waitUntilReadyToShow()
 {
-    if (!m_window || m_window->hasDrawnFirstFrame())
+    if (!m_window || m_window->isReadyToShow())
         co_return;
-    co_await qCoro(m_window.data(), &HostWindow::firstFrameDrawn);
+    // The application sets the hidden window up and shows it itself (show()), so the first
+    // frame on screen is the one with its options applied.
+    m_window->holdFirstShow();
+    co_await qCoro(m_window.data(), &HostWindow::readyToShow);
 }
 
 void HostWindowManager::setRootView(QWidget *view)

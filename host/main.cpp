@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QWindow>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -45,13 +46,42 @@ void fatalAsWindowFailure(QtMsgType type, const QMessageLogContext &, const QStr
     std::_Exit(1);
 }
 
+// For the start-up benchmark and the tests: one line when the first frame is on screen, with the
+// window's geometry and state, and one line for every later change of either (none when the first
+// frame was the settled one).
+void markFrames(navro::host::HostWindow &window)
+{
+    const auto print = [&window](const char *what) {
+        const QRect geometry = window.geometry();
+        std::printf("navro_app: %s %lld %dx%d%+d%+d%s%s\n", what,
+            static_cast<long long>(QDateTime::currentMSecsSinceEpoch()), geometry.width(),
+            geometry.height(), geometry.x(), geometry.y(), window.isMaximized() ? " maximized" : "",
+            window.isFullScreen() ? " fullscreen" : "");
+        std::fflush(stdout);
+    };
+    QObject::connect(
+        &window, &navro::host::HostWindow::firstFramePresented, &window, [&window, print] {
+            print("first frame");
+            QWindow *handle = window.windowHandle();
+            if (!handle)
+                return;
+            const auto changed = [print] { print("window changed"); };
+            QObject::connect(handle, &QWindow::xChanged, &window, changed);
+            QObject::connect(handle, &QWindow::yChanged, &window, changed);
+            QObject::connect(handle, &QWindow::widthChanged, &window, changed);
+            QObject::connect(handle, &QWindow::heightChanged, &window, changed);
+            QObject::connect(handle, &QWindow::windowStateChanged, &window, changed);
+        });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     navro::host::prepareHostProcess();
     qInstallMessageHandler(fatalAsWindowFailure);
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No OpenGL context is made at start: the first GL surface sets up context sharing when it is
+    // created (platform::ensureSharedGlContexts).
     navro::host::HostApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Navro Zuzad"));
     QCoreApplication::setApplicationName(QString::fromLatin1(programName));
@@ -73,13 +103,8 @@ int main(int argc, char **argv)
     }
     QObject::connect(
         &window, &navro::host::HostWindow::closed, &application, [] { QCoreApplication::exit(0); });
-    if (qEnvironmentVariableIsSet("NAVRO_FIRST_FRAME_MARKER")) {
-        QObject::connect(&window, &navro::host::HostWindow::firstFramePresented, [] {
-            std::printf("navro_app: first frame %lld\n",
-                static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
-            std::fflush(stdout);
-        });
-    }
+    if (qEnvironmentVariableIsSet("NAVRO_FIRST_FRAME_MARKER"))
+        markFrames(window);
 
     navro::platform::PluginRegistry registry;
     auto paths = std::make_unique<navro::platform::QtPaths>();

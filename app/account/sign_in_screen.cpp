@@ -14,6 +14,7 @@
 #include "app/ui/navigator.h"
 #include "app/ui/page_back_button.h"
 #include "app/ui/style.h"
+#include "app/ui/style_sheets.h"
 #include "app/ui/windows_page_route.h"
 
 #include <QCoro/QCoroTimer>
@@ -45,15 +46,6 @@ QLabel *makeLabel(
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     return label;
-}
-
-QString rgba(const QColor &c)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(c.alpha());
 }
 
 // The name the greeting uses: the username, else the e-mail, else "User".
@@ -104,14 +96,7 @@ SignInScreen::SignInScreen(AuthSession &session, SignInFlows flows, QWidget *par
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A thin, light scroll bar on the dark page.
-    scroll->verticalScrollBar()->setStyleSheet(
-        QStringLiteral(
-            "QScrollBar:vertical { background: transparent; width: 10px; margin: 6px 3px 6px 0; }"
-            "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 36px; }"
-            "QScrollBar::handle:vertical:hover { background: %2; }"
-            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-            .arg(rgba(ui::style::white(46)), rgba(ui::style::white(80))));
+    scroll->verticalScrollBar()->setStyleSheet(ui::style::scrollBarStyleSheet());
     root->addWidget(scroll, 1);
 
     auto *content = new QWidget;
@@ -131,8 +116,8 @@ SignInScreen::SignInScreen(AuthSession &session, SignInFlows flows, QWidget *par
                        "border-radius: 20px; }"
                        "QFrame#signInFeatures { background: %3; border: 1px solid "
                        "%4; border-radius: 14px; }")
-            .arg(rgba(ui::style::cardFill), rgba(ui::style::whiteF(0.06)),
-                rgba(ui::style::whiteF(0.03)), rgba(ui::style::whiteF(0.06))));
+            .arg(ui::style::css(ui::style::cardFill), ui::style::css(ui::style::whiteF(0.06)),
+                ui::style::css(ui::style::whiteF(0.03)), ui::style::css(ui::style::whiteF(0.06))));
     row->addWidget(m_card, 100);
     row->addStretch(1);
     centre->addLayout(row);

@@ -8,6 +8,7 @@
 #include "app/legal/legal_style.h"
 #include "app/legal/legal_transition_layer.h"
 #include "app/ui/loading_spinner.h"
+#include "app/ui/style_sheets.h"
 #include "app/ui/window_title_bar.h"
 
 #include <QEvent>
@@ -68,15 +69,6 @@ QString counterText(int step, bool sinhala)
 {
     return sinhala ? QStringLiteral("පියවර ") + QString::number(step + 1) + QStringLiteral(" / 2")
                    : QStringLiteral("Step ") + QString::number(step + 1) + QStringLiteral(" of 2");
-}
-
-QString rgba(const QColor &c)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(c.alpha());
 }
 
 } // namespace
@@ -140,10 +132,8 @@ void AgreementGate::buildUi()
 
     m_card = new QFrame(m_body);
     m_card->setObjectName(QStringLiteral("agreementCard"));
-    m_card->setStyleSheet(QStringLiteral(
-        "QFrame#agreementCard { background: %1; border: 1px solid rgba(255, 255, 255, 20);"
-        " border-radius: 20px; }")
-                              .arg(style::cardFill.name()));
+    m_card->setStyleSheet(
+        ui::style::panelStyleSheet(QStringLiteral("QFrame#agreementCard"), style::cardFill, 20));
     auto *cardLayout = new QVBoxLayout(m_card);
     cardLayout->setContentsMargins(0, 0, 0, 0);
     m_content = new QWidget(m_card);
@@ -191,17 +181,11 @@ void AgreementGate::buildUi()
     m_box->setWidgetResizable(true);
     m_box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_box->setFrameShape(QFrame::NoFrame);
-    m_box->setStyleSheet(QStringLiteral(
-        "QScrollArea#legalDocumentBox { background: %1; border: 1px solid "
-        "rgba(255, 255, 255, 20); border-radius: 12px; }"
-        "QScrollArea#legalDocumentBox > QWidget#qt_scrollarea_viewport { background: transparent; }"
-        "QScrollBar:vertical { background: transparent; width: 10px; margin: 6px 3px 6px 0; }"
-        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 46); border-radius: 3px;"
-        " min-height: 36px; }"
-        "QScrollBar::handle:vertical:hover { background: rgba(255, 255, 255, 80); }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-                             .arg(style::documentBoxFill.name()));
+    m_box->setStyleSheet(ui::style::panelStyleSheet(QStringLiteral("QScrollArea#legalDocumentBox"),
+                             style::documentBoxFill, ui::style::radiusPanel)
+        + QStringLiteral("QScrollArea#legalDocumentBox > QWidget#qt_scrollarea_viewport"
+                         " { background: transparent; }")
+        + ui::style::scrollBarStyleSheet());
     m_box->viewport()->setAutoFillBackground(false);
     m_box->viewport()->setAttribute(Qt::WA_TranslucentBackground);
     column->addWidget(m_box, 1);
@@ -258,7 +242,7 @@ void AgreementGate::buildUi()
         "QPushButton:disabled { background: %3; color: rgba(255, 255, 255, "
         "110); }")
                                  .arg(style::accent.name(), style::accent.lighter(112).name(),
-                                     rgba(style::withAlpha(style::accent, 64))));
+                                     ui::style::css(style::withAlpha(style::accent, 64))));
     connect(m_primary, &QPushButton::clicked, this, &AgreementGate::accept);
     bottom->addWidget(m_primary);
     column->addLayout(bottom);
@@ -488,7 +472,7 @@ void AgreementGate::refresh()
             .arg(read ? style::success.name() : style::accent.name()));
     m_hint->setText((read ? readHint : unreadHint).resolve(lang));
     m_hint->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;")
-                              .arg(read ? style::success.name() : rgba(style::grey)));
+                              .arg(read ? style::success.name() : ui::style::css(style::grey)));
 
     {
         const QSignalBlocker block(m_check);
@@ -497,8 +481,9 @@ void AgreementGate::refresh()
     m_check->setEnabled(read);
     m_checkRow->setCursor(read ? Qt::PointingHandCursor : Qt::ArrowCursor);
     m_checkLabel->setText(checkboxLabel(m_step).resolve(lang));
-    m_checkLabel->setStyleSheet(QStringLiteral("font-size: 14px; color: %1;")
-                                    .arg(read ? QStringLiteral("white") : rgba(style::dimmedText)));
+    m_checkLabel->setStyleSheet(
+        QStringLiteral("font-size: 14px; color: %1;")
+            .arg(read ? QStringLiteral("white") : ui::style::css(style::dimmedText)));
 
     m_back->setVisible(m_step == 1);
     m_back->setText(backLabel.resolve(lang));

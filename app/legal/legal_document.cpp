@@ -1,10 +1,12 @@
 #include "app/legal/legal_document.h"
 
+#include "app/ui/style.h"
+
 namespace navro::legal {
 
 QColor legalDocumentAccent(LegalDocumentKind kind)
 {
-    return kind == LegalDocumentKind::privacy ? QColor(0x06, 0xB6, 0xD4) : QColor(0x8B, 0x5C, 0xF6);
+    return kind == LegalDocumentKind::privacy ? QColor(0x06, 0xB6, 0xD4) : ui::style::accent;
 }
 
 QString legalDocumentPlainText(const LegalDocument &document, LegalLanguage language)

@@ -11,7 +11,7 @@ namespace navro::legal {
 // Which built-in document; it picks the footer sentence and, in the gate, the accent colour.
 enum class LegalDocumentKind { privacy, terms };
 
-// The accent of a document kind: privacy cyan #06B6D4, terms violet #8B5CF6.
+// The accent of a document kind: cyan for the privacy policy, the application accent for the terms.
 QColor legalDocumentAccent(LegalDocumentKind kind);
 
 // The artwork of a document: an outlined privacy-tip sign or a rounded gavel.

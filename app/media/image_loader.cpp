@@ -3,6 +3,7 @@
 #include "app/core/cache/image_disk_store.h"
 #include "app/core/cache/image_memory_cache.h"
 #include "app/core/net/http_client.h"
+#include "app/core/net/http_error.h"
 #include "app/core/net/http_exchange.h"
 
 #include <QBuffer>
@@ -78,9 +79,10 @@ struct ImageLoader::InFlight
 
 namespace {
 
+// Holds a plain pointer: the awaiting coroutine keeps the load alive in a local of its own.
 struct InFlightAwaiter
 {
-    std::shared_ptr<ImageLoader::InFlight> flight;
+    ImageLoader::InFlight *flight;
     bool await_ready() const noexcept;
     void await_suspend(std::coroutine_handle<> h) noexcept;
     void await_resume() const noexcept { }
@@ -168,12 +170,13 @@ QCoro::Task<QImage> ImageLoader::load(
     if (!onProgress)
         existing = self.m_inFlight.value(key);
     if (existing) {
-        // A named awaiter: GCC 12 destroys a temporary awaiter holding a shared_ptr twice.
-        InFlightAwaiter awaiter {existing};
-        co_await awaiter;
+        co_await InFlightAwaiter {existing.get()};
         if (existing->image.isNull())
             throw ImageLoadError(existing->error);
-        co_return existing->image;
+        // A copy: QCoro 0.8 moves from a non-const lvalue handed to co_return, which would empty
+        // the shared image for the waiters after this one.
+        const QImage shared = existing->image;
+        co_return shared;
     }
     auto flight = std::make_shared<InFlight>();
     if (!onProgress)
@@ -243,15 +246,21 @@ QCoro::Task<QImage> ImageLoader::fetch(
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(
         reply, [](QNetworkReply *r) { r->deleteLater(); });
     net::applyDeadline(reply, std::chrono::milliseconds(networkDeadlineMs));
+    net::applyBodyLimit(reply, net::imageAnswerLimit);
     if (onProgress)
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply, onProgress);
     co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(networkDeadlineMs + 5000));
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || (status != 0 && status != 200))
-        throw ImageLoadError(QStringLiteral("Image request failed: %1 (HTTP %2)")
-                                 .arg(reply->errorString())
-                                 .arg(status));
-    const QByteArray bytes = reply->readAll();
+    net::HttpResponse response;
+    try {
+        response = net::takeResponse(reply);
+    } catch (const net::HttpError &e) {
+        throw ImageLoadError(QStringLiteral("Image request failed: ") + e.message());
+    }
+    if (response.statusCode != 200)
+        throw ImageLoadError(QStringLiteral("Image request failed: HTTP %1 %2")
+                                 .arg(response.statusCode)
+                                 .arg(response.reasonPhrase));
+    const QByteArray bytes = response.body;
     QString target;
     cache::ImageDiskStore *store = useDiskCache ? cache::ImageDiskStore::instance() : nullptr;
     if (store)

@@ -27,7 +27,9 @@ class WindowManager : public QObject, public Plugin
 public:
     // Prepares the window layer; start-up waits for it before anything else touches the window.
     virtual QCoro::Task<void> ensureInitialized() = 0;
-    // Completes once the window has drawn its first frame and may be shown.
+    // Completes once the window's content is in place and it may be shown. The caller then
+    // shows the window itself (show()); the options it sets before are in force for the first
+    // frame.
     virtual QCoro::Task<void> waitUntilReadyToShow() = 0;
 
     // The content of the window (the application's root view); the window takes ownership.

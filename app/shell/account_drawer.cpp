@@ -1,6 +1,5 @@
 #include "app/shell/account_drawer.h"
 
-#include "app/app_providers.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
 #include "app/core/records/level_progress.h"
@@ -9,6 +8,7 @@
 #include "app/ui/navigator.h"
 #include "app/ui/shell_navigation.h"
 #include "app/ui/style.h"
+#include "app/ui/style_sheets.h"
 #include "app/ui/user_avatar.h"
 
 #include <QFrame>
@@ -136,16 +136,16 @@ QString elided(const QString &text, int pixelSize, bool bold, int width)
 
 } // namespace
 
-AccountDrawer::AccountDrawer(AppProviders &providers, ui::ShellNavigation &navigation,
+AccountDrawer::AccountDrawer(ShellServices services, ui::ShellNavigation &navigation,
     const OverlayPlacement &placement, std::function<void()> closeAction, QWidget *window)
     : QWidget(window)
-    , m_providers(providers)
+    , m_services(services)
     , m_navigation(&navigation)
     , m_placement(placement)
     , m_closeAction(std::move(closeAction))
 {
     setObjectName(QStringLiteral("accountDrawer"));
-    const AuthSession &session = providers.authSession();
+    const AuthSession &session = m_services.session;
     m_signedIn = session.isAuthenticated();
     const std::optional<User> user = m_signedIn ? session.state().user : std::nullopt;
     m_name = user ? user->username : QStringLiteral("Guest User");
@@ -159,9 +159,7 @@ AccountDrawer::AccountDrawer(AppProviders &providers, ui::ShellNavigation &navig
 
     m_card = new QFrame(this);
     m_card->setObjectName(QStringLiteral("accountDrawerCard"));
-    m_card->setStyleSheet(
-        QStringLiteral("#accountDrawerCard { background: rgba(22,22,29,247); border: 1px solid"
-                       " rgba(255,255,255,23); border-radius: 18px; }"));
+    m_card->setStyleSheet(ui::style::popoverCardStyleSheet(m_card->objectName()));
     auto *shadow = new QGraphicsDropShadowEffect(m_card);
     shadow->setBlurRadius(28);
     shadow->setOffset(8, 4);
@@ -285,7 +283,7 @@ void AccountDrawer::buildUserCard(QWidget *parent)
 
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
-    const AuthSession &session = m_providers.authSession();
+    const AuthSession &session = m_services.session;
     const std::optional<User> user = m_signedIn ? session.state().user : std::nullopt;
     ui::UserAvatar::Options options;
     if (user) {
@@ -333,7 +331,7 @@ void AccountDrawer::buildUserCard(QWidget *parent)
     box->setSpacing(6);
     auto *figures = new QHBoxLayout;
     figures->addWidget(label(QStringLiteral("Level ") + QString::number(level.level), 11,
-        QStringLiteral("#8B5CF6"), true, m_levelBox));
+        ui::style::accent.name(), true, m_levelBox));
     figures->addStretch();
     figures->addWidget(label(QString::number(level.xpIntoLevel) + QStringLiteral(" / ")
             + QString::number(level.levelSpan) + QStringLiteral(" XP"),
@@ -370,20 +368,20 @@ void AccountDrawer::openScreen(ShellDestination destination)
     QPointer<ui::ShellNavigation> navigation = m_navigation;
     if (!navigation || !navigation->navigatorKey()->isMounted())
         return;
-    if (ui::Route *route = ShellScreens::route(destination, m_providers))
+    if (ui::Route *route = m_services.screens.route(destination))
         detached(navigation->push(route));
 }
 
 void AccountDrawer::openUserCard()
 {
-    const bool signedIn = m_providers.authSession().isAuthenticated();
+    const bool signedIn = m_services.session.isAuthenticated();
     openScreen(signedIn ? ShellDestination::profile : ShellDestination::signIn);
 }
 
 void AccountDrawer::signOut()
 {
     close();
-    detached(m_providers.authSession().signOut());
+    detached(m_services.session.signOut());
 }
 
 void AccountDrawer::mousePressEvent(QMouseEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/shell_screens.h"
+#include "app/shell/shell_services.h"
 #include "app/shell/sidebar_rules.h"
 #include "app/ui/navigator.h"
 #include "app/ui/shell_navigation.h"
@@ -13,10 +14,6 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-
-namespace navro {
-class AppProviders;
-}
 
 namespace navro::ui {
 class ShellNavigation;
@@ -36,7 +33,7 @@ class AccountDrawer : public QWidget
 public:
     static constexpr int cardWidth = 286;
 
-    AccountDrawer(AppProviders &providers, ui::ShellNavigation &navigation,
+    AccountDrawer(ShellServices services, ui::ShellNavigation &navigation,
         const OverlayPlacement &placement, std::function<void()> closeAction, QWidget *window);
 
     void close();
@@ -67,7 +64,7 @@ private:
     void buildUserCard(QWidget *parent);
     void placeCard();
 
-    AppProviders &m_providers;
+    ShellServices m_services;
     QPointer<ui::ShellNavigation> m_navigation;
     OverlayPlacement m_placement;
     std::function<void()> m_closeAction;

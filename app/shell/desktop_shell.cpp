@@ -19,16 +19,6 @@
 
 namespace navro::shell {
 
-namespace {
-
-DesktopShell::SectionPagesBuilder &defaultPages()
-{
-    static DesktopShell::SectionPagesBuilder builder;
-    return builder;
-}
-
-} // namespace
-
 QList<QWidget *> DesktopShell::placeholderPages()
 {
     return {new SectionPlaceholderPage(QStringLiteral("Home")),
@@ -37,22 +27,17 @@ QList<QWidget *> DesktopShell::placeholderPages()
         new SectionPlaceholderPage(QStringLiteral("Community"))};
 }
 
-void DesktopShell::setDefaultSectionPages(SectionPagesBuilder builder)
-{
-    defaultPages() = std::move(builder);
-}
-
-DesktopShell::DesktopShell(AppProviders &providers, ui::ShellNavigation *navigation,
+DesktopShell::DesktopShell(ShellServices services, ui::ShellNavigation *navigation,
     int initialIndex, SectionPagesBuilder pages, QWidget *parent)
     : QWidget(parent)
-    , m_providers(providers)
+    , m_services(services)
     , m_navigation(navigation)
 {
     setObjectName(QStringLiteral("desktopShell"));
     m_navigation->setParent(this);
     if (!pages)
-        pages = defaultPages();
-    m_pages = pages ? pages(providers) : placeholderPages();
+        pages = m_services.screens.sectionPages();
+    m_pages = pages ? pages() : placeholderPages();
 
     // The initial section, applied once.
     if (!m_initialized) {
@@ -71,7 +56,7 @@ DesktopShell::DesktopShell(AppProviders &providers, ui::ShellNavigation *navigat
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     m_sidebar = new Sidebar(
-        providers, *m_navigation, [this](int i) { switchShellSection(i); }, this);
+        m_services, *m_navigation, [this](int i) { switchShellSection(i); }, this);
     row->addWidget(m_sidebar);
 
     auto *paneBox = new QVBoxLayout;

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "app/shell/shell_screens.h"
 #include "app/shell/shell_section_host.h"
+#include "app/shell/shell_services.h"
 
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
-
-namespace navro {
-class AppProviders;
-}
 
 namespace navro::ui {
 class Navigator;
@@ -32,16 +30,15 @@ class DesktopShell : public QWidget
 public:
     static constexpr int sectionCount = 4;
     // Makes the four section pages, in section order (home, browse, manga library, community).
-    using SectionPagesBuilder = std::function<QList<QWidget *>(AppProviders &)>;
+    using SectionPagesBuilder = ShellScreens::SectionPagesBuilder;
 
-    // Takes ownership of navigation. initialIndex is applied once, clamped to the pages.
-    DesktopShell(AppProviders &providers, ui::ShellNavigation *navigation, int initialIndex = 0,
+    // Takes ownership of navigation. initialIndex is applied once, clamped to the pages. Without
+    // pages the shell uses the ones registered with its screens, else placeholders.
+    DesktopShell(ShellServices services, ui::ShellNavigation *navigation, int initialIndex = 0,
         SectionPagesBuilder pages = {}, QWidget *parent = nullptr);
 
     // The placeholder pages used until the section screens exist.
     static QList<QWidget *> placeholderPages();
-    // The builder the application uses (placeholders unless one was set).
-    static void setDefaultSectionPages(SectionPagesBuilder builder);
 
     // Sets the section and pops the pane's navigator back to the section pages.
     void switchShellSection(int index);
@@ -58,7 +55,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    AppProviders &m_providers;
+    ShellServices m_services;
     ui::ShellNavigation *m_navigation;
     QList<QWidget *> m_pages;
     ui::WindowTitleBar *m_titleBar = nullptr;

@@ -1,5 +1,8 @@
 #include "app/shell/notifications_panel.h"
 
+#include "app/ui/style.h"
+#include "app/ui/style_sheets.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
@@ -14,10 +17,8 @@ NotificationsPanel::NotificationsPanel(const ShellScreens::PanelArgs &args, QWid
     , m_card(new QFrame(this))
 {
     m_card->setObjectName(QStringLiteral("notificationsPanelCard"));
-    m_card->setStyleSheet(
-        QStringLiteral("#notificationsPanelCard { background: rgba(22,22,29,247);"
-                       " border: 1px solid rgba(255,255,255,23); border-radius: 18px; }"
-                       "QLabel { background: transparent; border: none; }"));
+    m_card->setStyleSheet(ui::style::popoverCardStyleSheet(m_card->objectName())
+        + QStringLiteral("QLabel { background: transparent; border: none; }"));
     auto *layout = new QVBoxLayout(m_card);
     layout->setContentsMargins(18, 16, 18, 16);
     layout->setSpacing(10);
@@ -28,8 +29,9 @@ NotificationsPanel::NotificationsPanel(const ShellScreens::PanelArgs &args, QWid
     auto *seeAll = new QPushButton(QStringLiteral("See all"), m_card);
     seeAll->setCursor(Qt::PointingHandCursor);
     seeAll->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #8B5CF6; background: transparent; border: none; font-size: 12px;"
-        " font-weight: 600; text-align: right; }"));
+        "QPushButton { color: %1; background: transparent; border: none; font-size: 12px;"
+        " font-weight: 600; text-align: right; }")
+                              .arg(ui::style::accent.name()));
     connect(seeAll, &QPushButton::clicked, this, [this] {
         if (m_args.seeAll)
             m_args.seeAll();

@@ -2,71 +2,52 @@
 
 #include "app/shell/notifications_panel.h"
 
-#include <QHash>
-
 namespace navro::shell {
-
-namespace {
-
-struct Registry
-{
-    QHash<int, ShellScreens::RouteBuilder> routes;
-    ShellScreens::PanelBuilder panel;
-    ShellScreens::UpdateDialogOpener updateDialog;
-};
-
-Registry &registry()
-{
-    static Registry r;
-    return r;
-}
-
-} // namespace
 
 void ShellScreens::setRoute(ShellDestination destination, RouteBuilder builder)
 {
-    registry().routes.insert(int(destination), std::move(builder));
+    m_routes.insert(int(destination), std::move(builder));
 }
 
-bool ShellScreens::hasRoute(ShellDestination destination)
+bool ShellScreens::hasRoute(ShellDestination destination) const
 {
-    return bool(registry().routes.value(int(destination)));
+    return bool(m_routes.value(int(destination)));
 }
 
-ui::Route *ShellScreens::route(ShellDestination destination, AppProviders &providers)
+ui::Route *ShellScreens::route(ShellDestination destination) const
 {
-    const RouteBuilder builder = registry().routes.value(int(destination));
-    return builder ? builder(providers) : nullptr;
+    const RouteBuilder builder = m_routes.value(int(destination));
+    return builder ? builder() : nullptr;
 }
 
 void ShellScreens::setNotificationsPanel(PanelBuilder builder)
 {
-    registry().panel = std::move(builder);
+    m_panel = std::move(builder);
 }
 
-QWidget *ShellScreens::notificationsPanel(QWidget *window, const PanelArgs &args)
+QWidget *ShellScreens::notificationsPanel(QWidget *window, const PanelArgs &args) const
 {
-    if (registry().panel)
-        return registry().panel(window, args);
+    if (m_panel)
+        return m_panel(window, args);
     return new NotificationsPanel(args, window);
 }
 
 void ShellScreens::setUpdateDialog(UpdateDialogOpener opener)
 {
-    registry().updateDialog = std::move(opener);
+    m_updateDialog = std::move(opener);
 }
 
-bool ShellScreens::openUpdateDialog(QWidget *window, UpdateService &service)
+bool ShellScreens::openUpdateDialog(QWidget *window) const
 {
-    if (!registry().updateDialog)
+    if (!m_updateDialog)
         return false;
-    registry().updateDialog(window, service);
+    m_updateDialog(window);
     return true;
 }
 
-void ShellScreens::reset()
+void ShellScreens::setSectionPages(SectionPagesBuilder builder)
 {
-    registry() = Registry();
+    m_sectionPages = std::move(builder);
 }
 
 } // namespace navro::shell

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QPointer>
+#include <QHash>
+#include <QList>
 #include <functional>
 
 class QWidget;
@@ -8,11 +9,6 @@ class QWidget;
 namespace navro::ui {
 class Route;
 }
-
-namespace navro {
-class AppProviders;
-class UpdateService;
-} // namespace navro
 
 namespace navro::shell {
 
@@ -30,13 +26,13 @@ enum class ShellDestination {
     notifications,
 };
 
-// Where the shell finds the screens of other areas: each area registers the route of its screen
-// once (before the shell is shown). A destination without a registered screen opens nothing.
+// Where the shell finds the screens of other areas. The composition root owns one; each area adds
+// its screens through its registration function before the shell is shown. A destination without
+// a registered screen opens nothing.
 class ShellScreens
 {
 public:
-    using RouteBuilder = std::function<ui::Route *(AppProviders &providers)>;
-
+    using RouteBuilder = std::function<ui::Route *()>;
     // The pop-over of the bell: built with its left edge, bottom distance, greatest height and
     // its close and see-all actions; it covers the window (its backdrop closes it).
     struct PanelArgs
@@ -49,23 +45,32 @@ public:
     };
     using PanelBuilder = std::function<QWidget *(QWidget *window, const PanelArgs &args)>;
     // Shows the update dialog over the window.
-    using UpdateDialogOpener = std::function<void(QWidget *window, UpdateService &service)>;
+    using UpdateDialogOpener = std::function<void(QWidget *window)>;
+    // Makes the four section pages, in section order (home, browse, manga library, community).
+    using SectionPagesBuilder = std::function<QList<QWidget *>()>;
 
-    static void setRoute(ShellDestination destination, RouteBuilder builder);
-    static bool hasRoute(ShellDestination destination);
+    void setRoute(ShellDestination destination, RouteBuilder builder);
+    bool hasRoute(ShellDestination destination) const;
     // A new route of the destination's screen, or nullptr when none is registered.
-    static ui::Route *route(ShellDestination destination, AppProviders &providers);
+    ui::Route *route(ShellDestination destination) const;
 
     // Default: a small pop-over with the "See all" action.
-    static void setNotificationsPanel(PanelBuilder builder);
-    static QWidget *notificationsPanel(QWidget *window, const PanelArgs &args);
+    void setNotificationsPanel(PanelBuilder builder);
+    QWidget *notificationsPanel(QWidget *window, const PanelArgs &args) const;
 
-    static void setUpdateDialog(UpdateDialogOpener opener);
+    void setUpdateDialog(UpdateDialogOpener opener);
     // False when no dialog is registered.
-    static bool openUpdateDialog(QWidget *window, UpdateService &service);
+    bool openUpdateDialog(QWidget *window) const;
 
-    // Tests: forgets every registration.
-    static void reset();
+    // Default: placeholder pages.
+    void setSectionPages(SectionPagesBuilder builder);
+    const SectionPagesBuilder &sectionPages() const { return m_sectionPages; }
+
+private:
+    QHash<int, RouteBuilder> m_routes;
+    PanelBuilder m_panel;
+    UpdateDialogOpener m_updateDialog;
+    SectionPagesBuilder m_sectionPages;
 };
 
 } // namespace navro::shell

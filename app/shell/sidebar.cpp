@@ -1,14 +1,13 @@
 #include "app/shell/sidebar.h"
 
-#include "app/app_providers.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
 #include "app/shell/account_drawer.h"
 #include "app/shell/rail_selection_indicator.h"
+#include "app/shell/shell_badges.h"
 #include "app/shell/shell_screens.h"
 #include "app/shell/sidebar_icon_button.h"
 #include "app/shell/sidebar_nav_item.h"
-#include "app/social/notifications_controller.h"
 #include "app/ui/icon_painter.h"
 #include "app/ui/logo_monogram_painter.h"
 #include "app/ui/navigator.h"
@@ -17,7 +16,6 @@
 #include "app/ui/style.h"
 #include "app/ui/user_avatar.h"
 #include "app/ui/windows_page_route.h"
-#include "app/update/update_service.h"
 
 #include <QCoro/QCoroTask>
 #include <QEvent>
@@ -151,10 +149,10 @@ bool isLaidOut(const QWidget *w)
 
 } // namespace
 
-Sidebar::Sidebar(AppProviders &providers, ui::ShellNavigation &navigation,
+Sidebar::Sidebar(ShellServices services, ui::ShellNavigation &navigation,
     std::function<void(int)> onSelect, QWidget *parent)
     : QWidget(parent)
-    , m_providers(providers)
+    , m_services(services)
     , m_navigation(&navigation)
     , m_onSelect(std::move(onSelect))
     , m_selectedIndex(navigation.index())
@@ -238,14 +236,11 @@ Sidebar::Sidebar(AppProviders &providers, ui::ShellNavigation &navigation,
     m_column->addWidget(m_avatarHolder, 0, Qt::AlignHCenter);
     m_column->addSpacing(14);
 
-    AuthSession &session = providers.authSession();
+    AuthSession &session = m_services.session;
     m_authView = SidebarAuthView::of(session);
     connect(&session, &AuthSession::changed, this, &Sidebar::onSessionChanged);
-    NotificationsController &notifications = providers.notificationsController();
-    connect(
-        &notifications, &NotificationsController::unreadCountChanged, this, &Sidebar::refreshBell);
-    UpdateService &updates = providers.updateService();
-    connect(&updates, &UpdateService::changed, this, &Sidebar::refreshUpdate);
+    connect(&m_services.badges, &ShellBadges::unreadCountChanged, this, &Sidebar::refreshBell);
+    connect(&m_services.badges, &ShellBadges::updateChanged, this, &Sidebar::refreshUpdate);
 
     rebuildAuthParts();
     refreshUpdate();
@@ -277,7 +272,7 @@ void Sidebar::setSelectedIndex(int index)
 
 void Sidebar::onSessionChanged()
 {
-    const SidebarAuthView view = SidebarAuthView::of(m_providers.authSession());
+    const SidebarAuthView view = SidebarAuthView::of(m_services.session);
     if (view == m_authView)
         return;
     m_authView = view;
@@ -331,7 +326,7 @@ void Sidebar::refreshBell()
 {
     if (!m_bellButton)
         return;
-    const int unread = m_providers.notificationsController().unreadCount();
+    const int unread = m_services.badges.unreadCount();
     static_cast<BellBox *>(m_bellButton->content())->setUnread(unread);
     m_bellButton->setTooltip(SidebarRules::notificationsTooltip(unread));
 }
@@ -340,7 +335,7 @@ QString Sidebar::badgeText() const
 {
     if (!m_bellButton)
         return {};
-    return SidebarRules::unreadBadgeText(m_providers.notificationsController().unreadCount());
+    return SidebarRules::unreadBadgeText(m_services.badges.unreadCount());
 }
 
 SidebarIconButton *Sidebar::notificationsButton() const
@@ -355,13 +350,13 @@ SidebarIconButton *Sidebar::updateButton() const
 
 void Sidebar::refreshUpdate()
 {
-    UpdateService &service = m_providers.updateService();
-    const bool shown = SidebarRules::isUpdateButtonShown(service);
+    const ShellBadges &badges = m_services.badges;
+    const bool shown
+        = SidebarRules::isUpdateButtonShown(badges.latestVersionName(), badges.isUpdateCompleted());
     if (shown && !m_updateButton) {
         m_updateButton = new SidebarIconButton(
-            new UpdateBox,
-            [this] { ShellScreens::openUpdateDialog(window(), m_providers.updateService()); },
-            QString(), m_updateRow);
+            new UpdateBox, [this] { m_services.screens.openUpdateDialog(window()); }, QString(),
+            m_updateRow);
         m_updateButton->setFixedSize(36, 36);
         m_updateRow->layout()->addWidget(m_updateButton);
     } else if (!shown && m_updateButton) {
@@ -370,7 +365,7 @@ void Sidebar::refreshUpdate()
     }
     if (m_updateButton)
         m_updateButton->setTooltip(
-            SidebarRules::updateTooltip(service.latestVersionName().value_or(QString())));
+            SidebarRules::updateTooltip(badges.latestVersionName().value_or(QString())));
     m_updateRow->setVisible(m_updateButton != nullptr);
 }
 
@@ -407,7 +402,7 @@ void Sidebar::showEvent(QShowEvent *event)
     QPointer<Sidebar> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self)
-            detached(self->m_providers.notificationsController().refreshUnreadCount());
+            detached(self->m_services.badges.refreshUnreadCount());
     });
 }
 
@@ -445,7 +440,7 @@ void Sidebar::toggleAccountDrawer()
     m_drawerPlacement = SidebarRules::drawerPlacement(avatarBox(), QSizeF(host->size()));
     QPointer<Sidebar> self(this);
     auto *drawer = new AccountDrawer(
-        m_providers, *m_navigation, m_drawerPlacement,
+        m_services, *m_navigation, m_drawerPlacement,
         [self] {
             if (self && self->m_drawer)
                 self->m_drawer->deleteLater();
@@ -492,7 +487,7 @@ void Sidebar::toggleNotificationsPanel()
         if (self)
             self->openNotificationsScreen();
     };
-    QWidget *panel = ShellScreens::notificationsPanel(host, args);
+    QWidget *panel = m_services.screens.notificationsPanel(host, args);
     if (!panel)
         return;
     m_panel = panel;
@@ -511,7 +506,7 @@ void Sidebar::openNotificationsScreen()
     closeNotificationsOverlay();
     if (!m_navigation || !m_navigation->navigatorKey()->isMounted())
         return;
-    if (ui::Route *route = ShellScreens::route(ShellDestination::notifications, m_providers))
+    if (ui::Route *route = m_services.screens.route(ShellDestination::notifications))
         detached(m_navigation->push(route));
 }
 

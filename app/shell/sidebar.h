@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/account_drawer.h"
+#include "app/shell/shell_services.h"
 #include "app/shell/sidebar_auth_view.h"
 #include "app/shell/sidebar_rules.h"
 #include "app/ui/navigator.h"
@@ -14,11 +15,8 @@ class QScrollArea;
 class QVBoxLayout;
 
 namespace navro {
-class AppProviders;
 class AuthSession;
-class NotificationsController;
-class UpdateService;
-} // namespace navro
+}
 
 namespace navro::ui {
 class ShellNavigation;
@@ -42,7 +40,7 @@ public:
     static constexpr int railWidth = 66;
     static constexpr int inset = 8;
 
-    Sidebar(AppProviders &providers, ui::ShellNavigation &navigation,
+    Sidebar(ShellServices services, ui::ShellNavigation &navigation,
         std::function<void(int)> onSelect, QWidget *parent = nullptr);
     ~Sidebar() override;
 
@@ -91,7 +89,7 @@ private:
     void layoutEntries();
     QWidget *makeDivider();
 
-    AppProviders &m_providers;
+    ShellServices m_services;
     QPointer<ui::ShellNavigation> m_navigation;
     std::function<void(int)> m_onSelect;
     int m_selectedIndex = 0;

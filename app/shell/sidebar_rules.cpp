@@ -55,9 +55,10 @@ QString SidebarRules::avatarName(const SidebarAuthView &view)
     return QStringLiteral("Guest User");
 }
 
-bool SidebarRules::isUpdateButtonShown(const UpdateService &service)
+bool SidebarRules::isUpdateButtonShown(
+    const std::optional<QString> &latestVersionName, bool updateCompleted)
 {
-    return service.latestVersionName().has_value() && service.state() != UpdateState::completed;
+    return latestVersionName.has_value() && !updateCompleted;
 }
 
 QString SidebarRules::updateTooltip(const QString &versionName)

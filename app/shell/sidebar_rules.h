@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/shell/sidebar_auth_view.h"
-#include "app/update/update_service.h"
 
 #include <QRectF>
 #include <QSizeF>
@@ -46,7 +45,8 @@ public:
     // The name the avatar draws: the username, or "Guest User".
     static QString avatarName(const SidebarAuthView &view);
     // The update button shows while a version name is known and the update is not completed.
-    static bool isUpdateButtonShown(const UpdateService &service);
+    static bool isUpdateButtonShown(
+        const std::optional<QString> &latestVersionName, bool updateCompleted);
     static QString updateTooltip(const QString &versionName);
 
     // The account drawer beside the avatar box (window coordinates), or at its fallback place.

@@ -4,8 +4,8 @@
 
 namespace navro::ui {
 
-// The single-line search field of documents: 40 px high, #14141A, a 17 px search icon in front,
-// hint in #5A5A5A, border 1 px white at alpha 31 (1.5 px #8B5CF6 while focused), radius 4.
+// The single-line search field of documents: 40 px high on the card fill, a search icon in front,
+// a muted hint and a faint white border (the accent while focused).
 // textEdited/textChanged report every edit; returnPressed reports Enter.
 class DocumentSearchField : public QLineEdit
 {

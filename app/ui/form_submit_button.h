@@ -7,7 +7,7 @@ namespace navro::ui {
 
 class LoadingSpinner;
 
-// The full-width primary button of forms: 48 px high, radius 12, #8B5CF6 with white text;
+// The full-width primary button of forms: 48 px high, panel radius, the accent with white text;
 // disabled (no callback, or busy) at 40 % opacity; while busy a 20 px white spinner replaces the
 // label and taps are ignored.
 class FormSubmitButton : public QWidget

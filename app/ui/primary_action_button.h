@@ -6,8 +6,8 @@
 
 namespace navro::ui {
 
-// The violet action button of status panels: 40 px high, the label on #8B5CF6 with radius 8,
-// growing to 1.02 on hover and shrinking to 0.97 on a press (no highlight).
+// The violet action button of status panels: 40 px high, the label on the accent with the card
+// radius, growing to 1.02 on hover and shrinking to 0.97 on a press (no highlight).
 class PrimaryActionButton : public SpringHover
 {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "app/ui/section_counter.h"
 
+#include "app/ui/style.h"
+
 #include <QPainter>
 
 namespace navro::ui {
@@ -42,7 +44,7 @@ void SectionCounter::paintEvent(QPaintEvent *)
     f.setPixelSize(12);
     f.setWeight(QFont::DemiBold);
     p.setFont(f);
-    p.setPen(QColor(0x8B, 0x5C, 0xF6));
+    p.setPen(style::accent);
     const int counterWidth = QFontMetrics(f).horizontalAdvance(counter);
     p.drawText(QRect(0, 0, counterWidth, height()), Qt::AlignVCenter, counter);
     QFont hf = font();

@@ -33,6 +33,7 @@ inline const QColor toastError {0xEF, 0x44, 0x44};
 inline const QColor toastWarning {0xF5, 0x9E, 0x0B};
 inline const QColor toastInfo {0x38, 0xBD, 0xF8};
 inline const QColor toastBackground {22, 22, 29, 247};
+inline const QColor popoverCardFill {22, 22, 29, 247}; // account drawer, notifications pop-over
 
 inline QColor white(int alpha)
 {
@@ -53,6 +54,11 @@ inline constexpr int radiusCard = 8;
 inline constexpr int radiusPanel = 12;
 inline constexpr int radiusDarkPanel = 20;
 inline constexpr int radiusToast = 10;
+inline constexpr int radiusPopover = 18;
+inline constexpr int popoverBorderAlpha = 23;
+inline constexpr int panelBorderAlpha = 20;
+inline constexpr int scrollBarHandleAlpha = 46;
+inline constexpr int scrollBarHandleHoverAlpha = 80;
 inline constexpr int spacingSmall = 8;
 inline constexpr int spacingMedium = 12;
 inline constexpr int spacingLarge = 24;

@@ -67,7 +67,7 @@ QPixmap ToastBanner::mascotPicture(NotificationCharacter slot, int size, qreal d
     const QRectF r(0, 0, size, size);
     const bool first = slot == NotificationCharacter::first;
     // A small round mascot: violet with a leaf sprout (first) or pink with a blush (second).
-    const QColor body = first ? QColor(0x8B, 0x5C, 0xF6) : QColor(0xEC, 0x48, 0x99);
+    const QColor body = first ? style::accent : QColor(0xEC, 0x48, 0x99);
     p.setPen(Qt::NoPen);
     p.setBrush(body);
     p.drawEllipse(r.adjusted(size * 0.06, size * 0.16, -size * 0.06, -size * 0.02));

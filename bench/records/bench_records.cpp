@@ -1,5 +1,7 @@
 // Decodes a catalog page of content items (about 1 MB of JSON for 1,000 items) into records and
-// prints the median time and the peak memory. Usage: bench_records [items] [runs]
+// prints the median time beside a plain QJsonDocument::fromJson parse of the same page (the
+// baseline, measured in the same run; target: decoding within 1.5 x the plain parse) and the peak
+// memory. Usage: bench_records [items] [runs]
 
 #include "app/core/records/content_item.h"
 
@@ -67,19 +69,46 @@ qint64 decodePage(const QByteArray &page)
     return qint64(records.size());
 }
 
-double medianMs(const QByteArray &page, int runs)
+// The baseline: the same page parsed into a JSON document, nothing more.
+qint64 parsePage(const QByteArray &page)
 {
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        const qint64 decoded = decodePage(page);
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (decoded <= 0)
-            return -1;
-    }
+    return QJsonDocument::fromJson(page).object().value("data").toArray().size();
+}
+
+double msOf(const QByteArray &page, qint64 (*work)(const QByteArray &))
+{
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 done = work(page);
+    return done > 0 ? double(timer.nsecsElapsed()) / 1e6 : -1;
+}
+
+double median(std::vector<double> times)
+{
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+struct Medians
+{
+    double decode = 0;
+    double plain = 0;
+    double ratio = 0; // median of the per-pair ratios
+};
+
+// Decodes and plainly parses the page in turn, `runs` times, so that both see the same machine
+// (other work on it slows both alike).
+Medians measure(const QByteArray &page, int runs)
+{
+    std::vector<double> decode;
+    std::vector<double> plain;
+    std::vector<double> ratio;
+    for (int run = 0; run < runs; ++run) {
+        decode.push_back(msOf(page, decodePage));
+        plain.push_back(msOf(page, parsePage));
+        ratio.push_back(decode.back() / plain.back());
+    }
+    return {median(decode), median(plain), median(ratio)};
 }
 
 long peakKiB()
@@ -99,18 +128,21 @@ int main(int argc, char **argv)
 
     const QByteArray page = catalogPage(count);
     const long before = peakKiB();
-    const double median = medianMs(page, runs);
+    measure(page, 1); // warm-up: first use of the configuration and the record readers
+    const Medians one = measure(page, runs);
     const long after = peakKiB();
     const QByteArray doublePage = catalogPage(count * 2);
-    const double doubleMedian = medianMs(doublePage, std::max(3, runs / 3));
+    const Medians two = measure(doublePage, std::max(3, runs / 3));
 
-    std::printf("bench_records: %d ContentItems, %.2f MB of JSON\n", count,
-        double(page.size()) / (1024.0 * 1024.0));
-    std::printf("  median decode time: %.2f ms over %d runs (%.2f us per item)\n", median, runs,
-        median * 1000.0 / count);
+    std::printf("bench_records: %d ContentItems, %.2f MB of JSON, %d runs\n", count,
+        double(page.size()) / (1024.0 * 1024.0), runs);
+    std::printf("  median decode time: %.2f ms (%.2f us per item)\n", one.decode,
+        one.decode * 1000.0 / count);
+    std::printf("  plain QJsonDocument::fromJson of the same page: %.2f ms\n", one.plain);
+    std::printf("  decode / plain parse: %.2f x (target: at most 1.50 x)\n", one.ratio);
     std::printf(
         "  peak memory: %ld KiB (%ld KiB with the page built, before decoding)\n", after, before);
-    std::printf("  %d items: %.2f ms (ratio %.2f, linear = 2.00)\n", count * 2, doubleMedian,
-        doubleMedian / median);
-    return median > 0 ? 0 : 1;
+    std::printf("  %d items: %.2f ms (ratio %.2f, linear = 2.00)\n", count * 2, two.decode,
+        two.decode / one.decode);
+    return one.decode > 0 && one.plain > 0 ? 0 : 1;
 }

@@ -1,5 +1,14 @@
-// Scrolls a grid of 1,000 poster cards whose pictures come from the local stand-in service, and
-// prints the time per rendered frame (median and 99th percentile) and the peak resident memory.
+// Scrolls a grid of 1,000 poster cards whose pictures come from the local stand-in service and
+// prints the time per presented frame (median and 99th percentile) and the peak resident memory.
+//
+// The run first waits until every card shows its picture; a card whose picture failed (or is
+// still loading after a minute) is counted as such and fails the run. Each frame scrolls, paints
+// the visible grid and hands it to the display: on a real display server (xcb, under Xvfb here)
+// the frame counts once the server has taken it (a round trip after the flush).
+//
+// Run without QT_QPA_PLATFORM, it measures twice, in child processes: offscreen, then on the
+// display ($DISPLAY, or a private Xvfb through xvfb-run when there is none).
+//   <build>/bench/scroll/bench_scroll [frames]
 
 #include "app/core/cache/image_disk_store.h"
 #include "app/core/cache/image_memory_cache.h"
@@ -13,16 +22,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGridLayout>
-#include <QImage>
-#include <QPainter>
+#include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
+
+using State = navro::ui::RoundedNetworkImage::State;
 
 long peakResidentKb()
 {
@@ -36,14 +47,48 @@ long peakResidentKb()
     return -1;
 }
 
+// Runs this program again on one platform and passes its output through; its exit code.
+int runChild(const QString &program, const QStringList &arguments, const QString &platform)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (platform == QLatin1String("xcb") && !environment.contains(QStringLiteral("DISPLAY"))) {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+        if (xvfb.isEmpty()) {
+            std::printf("bench_scroll: no display and no xvfb-run; xcb skipped\n");
+            return 0;
+        }
+        child.start(xvfb,
+            QStringList {QStringLiteral("-a"), QStringLiteral("-s"),
+                QStringLiteral("-screen 0 1920x1080x24"), program}
+                + arguments);
+    } else {
+        child.start(program, arguments);
+    }
+    if (!child.waitForFinished(300000))
+        return 1;
+    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        QCoreApplication parent(argc, argv);
+        const QString program = QCoreApplication::applicationFilePath();
+        const QStringList arguments = QCoreApplication::arguments().mid(1);
+        const int offscreen = runChild(program, arguments, QStringLiteral("offscreen"));
+        const int xcb = runChild(program, arguments, QStringLiteral("xcb"));
+        return offscreen != 0 || xcb != 0 ? 1 : 0;
+    }
+
     QApplication app(argc, argv);
     const int frames = argc > 1 ? std::max(10, atoi(argv[1])) : 600;
+    const QString platform = QGuiApplication::platformName();
 
     QTemporaryDir dir;
     navro::platform::PluginRegistry registry;
@@ -61,8 +106,9 @@ int main(int argc, char **argv)
     auto *layout = new QGridLayout(grid);
     layout->setSpacing(16);
     constexpr int columns = 7;
+    constexpr int cardCount = 1000;
     QList<navro::ui::SpringCard *> cards;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < cardCount; ++i) {
         navro::ui::SpringCard::Options o;
         o.width = 150.0;
         o.title = QStringLiteral("Title number %1").arg(i + 1);
@@ -80,38 +126,55 @@ int main(int argc, char **argv)
     area.setWidgetResizable(true);
     area.show();
 
-    // Let the pictures arrive (the first 90 from the network, the rest shared).
+    // Every card asks for its picture when it is built (90 pictures, each shared by about 11
+    // cards): wait until none is loading any more.
+    const auto count = [&cards](State state) {
+        return int(std::count_if(cards.begin(), cards.end(),
+            [state](auto *card) { return card->image()->state() == state; }));
+    };
     QElapsedTimer wait;
     wait.start();
-    while (wait.elapsed() < 60000) {
+    while (wait.elapsed() < 60000 && count(State::Loading) > 0)
         app.processEvents(QEventLoop::AllEvents, 50);
-        const bool done = std::all_of(cards.begin(), cards.end(), [](auto *c) {
-            return c->image()->state() != navro::ui::RoundedNetworkImage::State::Loading;
-        });
-        if (done)
-            break;
-    }
     const qint64 loadMs = wait.elapsed();
+    const int loaded = count(State::Loaded);
+    const int failed = count(State::Failed);
+    const int loading = count(State::Loading);
+    std::printf("bench_scroll [%s]: %d cards, pictures: %d loaded, %d failed, %d still loading "
+                "(after %lld ms)\n",
+        qPrintable(platform), cardCount, loaded, failed, loading, static_cast<long long>(loadMs));
+    if (loaded != cardCount) {
+        for (auto *card : cards) {
+            if (card->image()->state() == State::Failed) {
+                std::printf("  first failure: %s\n", qPrintable(card->image()->lastError()));
+                break;
+            }
+        }
+        std::printf("FAILED: not every card has its picture\n");
+        return 1;
+    }
 
+    // Frames: scroll, paint the visible grid now, hand it to the display and wait until the
+    // display server has it.
     QScrollBar *bar = area.verticalScrollBar();
     std::vector<double> times;
-    times.reserve(frames);
+    times.reserve(size_t(frames));
     const int step = std::max(1, bar->maximum() / frames);
     QElapsedTimer t;
     for (int i = 0; i < frames; ++i) {
         t.start();
         bar->setValue((i * step) % (bar->maximum() + 1));
         app.processEvents();
-        area.viewport()->repaint(); // a full frame of the visible grid, painted now
+        area.viewport()->repaint();
+        QGuiApplication::sync();
         times.push_back(t.nsecsElapsed() / 1e6);
     }
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
-    const double p99 = times[std::min(times.size() - 1, size_t(times.size() * 0.99))];
-    std::printf(
-        "bench_scroll: 1000 cards, %d frames, scroll step %d px, pictures ready in %lld ms\n",
-        frames, step, static_cast<long long>(loadMs));
-    std::printf("frame ms: median %.2f, p99 %.2f (target: median under 8 ms)\n", median, p99);
-    std::printf("peak memory: %ld KiB\n", peakResidentKb());
+    const double p99 = times[std::min(times.size() - 1, size_t(double(times.size()) * 0.99))];
+    std::printf("  %d presented frames, scroll step %d px: median %.2f ms, p99 %.2f ms "
+                "(target: median under 8 ms)\n",
+        frames, step, median, p99);
+    std::printf("  peak memory: %ld KiB\n", peakResidentKb());
     return 0;
 }

@@ -1,23 +1,41 @@
-// Measures start-up: from starting navro_app to its window's first frame on screen (the line the
-// host prints when NAVRO_FIRST_FRAME_MARKER is set), and to the desktop shell's first frame for a
-// user who already accepted the agreement (the line the shell prints). Prints the medians of
-// several runs.
+// Measures start-up against a bare Qt Widgets window (bare_window: 1280 x 720, painted once),
+// both started the same way in the same run under the same display:
+// - process start to the first frame on screen (the line each program prints);
+// - process start to the settled frame: the later of the first frame, the desktop shell's first
+//   frame (the agreement is accepted, so the shell opens at once) and the last change of the
+//   window's geometry or state after its first frame (navro_app prints one line per change; when
+//   the first frame is the settled one there are none);
+// - resident memory and threads 5 s after the first frame, and the processor time used between
+//   3 s and 5 s (idle: none).
+// Prints the medians side by side with the ratio navro_app / bare window.
 #include "app/platform/preferences.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
 struct RunTimes
 {
-    double window = -1; // ms to the window's first frame, negative when none came
-    double shell = -1; // ms to the shell's first frame, negative when none came
+    double firstFrame = -1; // ms to the first frame, negative when none came
+    double shellFrame = -1; // ms to the shell's first frame (navro_app only)
+    double lastChange = -1; // ms to the last window change after the first frame
+    int changes = 0; // window changes after the first frame
+};
+
+struct IdleFigures
+{
+    double residentMb = -1;
+    int threads = -1;
+    double cpuMs = -1; // processor time between 3 s and 5 s after the first frame
 };
 
 // The preference files the application wrote under a folder.
@@ -33,14 +51,56 @@ QStringList preferenceFiles(const QString &folder)
 
 double median(std::vector<double> times)
 {
+    if (times.empty())
+        return -1;
     std::sort(times.begin(), times.end());
     return times.size() % 2 ? times[times.size() / 2]
                             : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
 }
 
-// One run. The shell's frame is waited for up to shellWaitMs after the window's.
-RunTimes measureOnce(
-    const QString &program, const QProcessEnvironment &environment, int shellWaitMs = 3000)
+// Resident memory (MB) and threads from /proc/<pid>/status.
+void readStatus(qint64 pid, IdleFigures &figures)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            figures.residentMb = line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        else if (line.startsWith("Threads:"))
+            figures.threads = line.mid(8).trimmed().toInt();
+    }
+}
+
+// User plus system time of the process, in ms.
+double cpuTimeMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the command name, which is in parentheses and may hold spaces.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble(); // utime, stime
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+void stop(QProcess &process)
+{
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+// One run of `program`. After the first frame, lines are read for `settleMs` more (window changes,
+// the shell's frame); with `idle`, the process is then left alone until 5 s after its first frame
+// and its idle figures are taken.
+RunTimes measureOnce(const QString &program, const QProcessEnvironment &environment,
+    const QByteArray &prefix, int settleMs, IdleFigures *idle = nullptr)
 {
     RunTimes times;
     QProcess process;
@@ -51,28 +111,57 @@ RunTimes measureOnce(
     process.start(program, {});
     if (!process.waitForStarted(10000))
         return times;
-    QByteArray output;
+    QByteArray pending;
     qint64 deadline = 30000;
     while (clock.elapsed() < deadline) {
-        if (!process.waitForReadyRead(int(deadline - clock.elapsed())))
+        if (!process.waitForReadyRead(int(std::max<qint64>(1, deadline - clock.elapsed()))))
             break;
-        output += process.readAllStandardOutput();
+        pending += process.readAllStandardOutput();
         const double now = double(clock.nsecsElapsed()) / 1e6;
-        if (times.window < 0 && output.contains("navro_app: first frame")) {
-            times.window = now;
-            deadline = std::min<qint64>(deadline, clock.elapsed() + shellWaitMs);
+        int end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 1);
+            if (!line.startsWith(prefix))
+                continue;
+            if (times.firstFrame < 0 && line.contains(": first frame")) {
+                times.firstFrame = now;
+                deadline = clock.elapsed() + settleMs;
+            } else if (line.contains(": shell first frame")) {
+                times.shellFrame = now;
+            } else if (times.firstFrame >= 0 && line.contains(": window changed")) {
+                times.lastChange = now;
+                ++times.changes;
+            }
         }
-        if (times.shell < 0 && output.contains("navro_app: shell first frame"))
-            times.shell = now;
-        if (times.window >= 0 && times.shell >= 0)
-            break;
     }
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
+    if (idle && times.firstFrame >= 0) {
+        const auto waitUntil = [&](double ms) {
+            const double left = ms - double(clock.nsecsElapsed()) / 1e6;
+            if (left > 0)
+                QThread::msleep(static_cast<unsigned long>(left));
+        };
+        waitUntil(times.firstFrame + 3000);
+        const double cpuBefore = cpuTimeMs(process.processId());
+        waitUntil(times.firstFrame + 5000);
+        const double cpuAfter = cpuTimeMs(process.processId());
+        readStatus(process.processId(), *idle);
+        if (cpuBefore >= 0 && cpuAfter >= 0)
+            idle->cpuMs = cpuAfter - cpuBefore;
     }
+    stop(process);
     return times;
+}
+
+double settled(const RunTimes &t)
+{
+    return std::max({t.firstFrame, t.shellFrame, t.lastChange});
+}
+
+void printRow(const char *what, double app, double bare, const char *target)
+{
+    std::printf("  %-44s navro_app %8.1f   bare window %8.1f   ratio %5.2fx%s\n", what, app, bare,
+        bare > 0 ? app / bare : 0.0, target);
 }
 
 } // namespace
@@ -82,6 +171,7 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const QString program = QStringLiteral(NAVRO_BIN_DIR "/navro_app");
+    const QString bare = QStringLiteral(NAVRO_BIN_DIR "/bare_window");
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         std::fprintf(stderr, "bench_startup: needs a display; run it under xvfb-run -a\n");
         return 2;
@@ -94,40 +184,54 @@ int main(int argc, char **argv)
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
 
-    // One untimed run warms the file cache and the first-start work (cache clean); it also
-    // creates the preference store, in which the agreement is then marked as accepted so the
+    // One untimed run of each warms the file cache and the first-start work (cache clean); it
+    // also creates the preference store, in which the agreement is then marked as accepted so the
     // timed runs go straight to the shell.
-    measureOnce(program, environment);
+    measureOnce(program, environment, "navro_app", 3000);
+    measureOnce(bare, environment, "bare_window", 0);
     for (const QString &file : preferenceFiles(home.path()))
         navro::platform::Preferences::open(file)->setBool(
             QStringLiteral("agreement_accepted"), true);
 
-    std::vector<double> windowTimes;
-    std::vector<double> shellTimes;
+    // The two programs take turns, so that a change of the machine's load hits both alike.
+    std::vector<double> appFirst, appSettled, bareFirst;
+    int unsettledRuns = 0;
+    int shellMissing = 0;
     for (int i = 0; i < runs; ++i) {
-        const RunTimes t = measureOnce(program, environment);
-        if (t.window < 0) {
-            std::fprintf(stderr, "bench_startup: run %d showed no first frame\n", i + 1);
+        const RunTimes b = measureOnce(bare, environment, "bare_window", 0);
+        const RunTimes a = measureOnce(program, environment, "navro_app", 1500);
+        if (a.firstFrame < 0 || b.firstFrame < 0) {
+            std::fprintf(stderr, "bench_startup: run %d showed no first frame (%s)\n", i + 1,
+                a.firstFrame < 0 ? "navro_app" : "bare window");
             return 1;
         }
-        windowTimes.push_back(t.window);
-        // The shell reaches the screen with the window's first frame at the earliest.
-        if (t.shell >= 0)
-            shellTimes.push_back(std::max(t.shell, t.window));
+        bareFirst.push_back(b.firstFrame);
+        appFirst.push_back(a.firstFrame);
+        appSettled.push_back(settled(a));
+        if (a.changes > 0)
+            ++unsettledRuns;
+        if (a.shellFrame < 0)
+            ++shellMissing;
     }
-    std::sort(windowTimes.begin(), windowTimes.end());
-    std::printf("startup (process start to first frame): median %.1f ms over %d runs "
-                "(min %.1f, max %.1f)\n",
-        median(windowTimes), runs, windowTimes.front(), windowTimes.back());
-    if (shellTimes.size() == windowTimes.size()) {
-        std::sort(shellTimes.begin(), shellTimes.end());
-        std::printf("startup (process start to the shell's first frame, agreement accepted): "
-                    "median %.1f ms over %d runs (min %.1f, max %.1f; target < 300 ms)\n",
-            median(shellTimes), runs, shellTimes.front(), shellTimes.back());
-    } else {
-        std::printf("startup (process start to the shell's first frame): the shell showed in "
-                    "%zu of %d runs\n",
-            shellTimes.size(), runs);
-    }
+
+    IdleFigures appIdle, bareIdle;
+    measureOnce(bare, environment, "bare_window", 0, &bareIdle);
+    measureOnce(program, environment, "navro_app", 1500, &appIdle);
+
+    std::printf("startup: medians over %d runs each, process start to frame (ms)\n", runs);
+    printRow("first frame on screen", median(appFirst), median(bareFirst), "");
+    printRow("settled frame (shell shown, window settled)", median(appSettled), median(bareFirst),
+        "   (target <= 1.50x)");
+    std::printf("  navro_app first frame was not the settled one in %d of %d runs; the shell "
+                "did not show in %d\n",
+        unsettledRuns, runs, shellMissing);
+    std::printf("idle 5 s after the first frame:\n");
+    std::printf("  resident memory   navro_app %6.1f MB   bare window %6.1f MB   (target <= 60 "
+                "MB)\n",
+        appIdle.residentMb, bareIdle.residentMb);
+    std::printf("  threads           navro_app %6d      bare window %6d\n", appIdle.threads,
+        bareIdle.threads);
+    std::printf("  processor time from 3 s to 5 s   navro_app %.0f ms   bare window %.0f ms\n",
+        appIdle.cpuMs, bareIdle.cpuMs);
     return 0;
 }

@@ -1,9 +1,12 @@
 // The stand-in as a program: ready line and port file, IPv4 and IPv6, a taken port, bad options,
-// and a clean stop on SIGTERM while a slow answer is in flight.
+// a clean stop on SIGTERM while a slow answer is in flight, and a stop within a second whatever
+// connections a client holds open.
 #include "tests/devservice/http_probe.h"
 #include "tests/support/stand_in_service.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QSslSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -31,6 +34,21 @@ quint16 startService(QProcess &process, const QStringList &arguments)
     return quint16(line.mid(at + 18).trimmed().toUInt());
 }
 
+// Sends SIGTERM and waits up to `limit` for the line the stand-in prints once every server and
+// worker has stopped. Returns the milliseconds it took, or -1.
+qint64 stopAndTime(QProcess &process, std::chrono::milliseconds limit)
+{
+    QElapsedTimer timer;
+    timer.start();
+    ::kill(pid_t(process.processId()), SIGTERM);
+    QByteArray out;
+    while (!out.contains("navro_devservice stopped") && timer.elapsed() < limit.count()) {
+        process.waitForReadyRead(int(std::max<qint64>(1, limit.count() - timer.elapsed())));
+        out += process.readAllStandardOutput();
+    }
+    return out.contains("navro_devservice stopped") ? timer.elapsed() : -1;
+}
+
 } // namespace
 
 class TestStandInProcess : public QObject
@@ -43,6 +61,8 @@ private slots:
     void takenPortAndBadOptionsFail_data();
     void takenPortAndBadOptionsFail();
     void stopsCleanlyWithASlowAnswerInFlight();
+    void stopsWithinASecondWhateverIsHeld_data();
+    void stopsWithinASecondWhateverIsHeld();
 };
 
 void TestStandInProcess::readyLinePortFileAndBothLoopbacks()
@@ -100,6 +120,10 @@ void TestStandInProcess::takenPortAndBadOptionsFail()
 void TestStandInProcess::stopsCleanlyWithASlowAnswerInFlight()
 {
     QProcess process;
+    // The stand-in logs each request when its route starts: the test waits for that line.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("NAVRO_DEVSERVICE_LOG"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
     const quint16 port = startService(process, {});
     QVERIFY(port != 0);
     QNetworkAccessManager manager;
@@ -107,13 +131,64 @@ void TestStandInProcess::stopsCleanlyWithASlowAnswerInFlight()
         QUrl(QStringLiteral("https://127.0.0.1:%1/api/content/featured").arg(port)));
     request.setRawHeader("X-Navro-Fault", "delay=30000");
     QNetworkReply *reply = manager.get(request);
-    QTest::qWait(300);
-    ::kill(pid_t(process.processId()), SIGTERM);
-    QVERIFY(process.waitForFinished(10000));
+    QByteArray log;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (log += process.readAllStandardError()).contains("GET /api/content/featured (fault)"),
+        10000);
+    QVERIFY(stopAndTime(process, std::chrono::seconds(5)) >= 0);
+    QVERIFY(process.waitForFinished(5000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
     delete reply;
+}
+
+void TestStandInProcess::stopsWithinASecondWhateverIsHeld_data()
+{
+    // What the client leaves open when the stop comes. Each used to hold a worker until a read
+    // time-out (5 s for a kept-alive connection, 30 s for the others).
+    QTest::addColumn<QString>("held");
+    QTest::newRow("connection without a TLS handshake") << QStringLiteral("tcp");
+    QTest::newRow("idle TLS connection") << QStringLiteral("tls");
+    QTest::newRow("kept alive after an answer") << QStringLiteral("kept alive");
+    QTest::newRow("half-sent request") << QStringLiteral("half request");
+    QTest::newRow("half-sent body") << QStringLiteral("half body");
+}
+
+void TestStandInProcess::stopsWithinASecondWhateverIsHeld()
+{
+    QFETCH(QString, held);
+    QProcess process;
+    const quint16 port = startService(process, {});
+    QVERIFY(port != 0);
+
+    QSslSocket socket;
+    if (held == QLatin1String("tcp")) {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(socket.waitForConnected(5000));
+    } else {
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+        QVERIFY2(socket.waitForEncrypted(10000), qPrintable(socket.errorString()));
+    }
+    if (held == QLatin1String("kept alive")) {
+        socket.write("GET /__admin/health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QByteArray answer;
+        while (!answer.contains("\r\n\r\n") && socket.waitForReadyRead(5000))
+            answer += socket.readAll();
+        QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.constData());
+    } else if (held == QLatin1String("half request")) {
+        socket.write("GET /api/content/featured HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    } else if (held == QLatin1String("half body")) {
+        socket.write("POST /__admin/token HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                     "Content-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"user");
+    }
+    QVERIFY(socket.waitForBytesWritten(1000) || socket.bytesToWrite() == 0);
+
+    const qint64 took = stopAndTime(process, std::chrono::seconds(1));
+    QVERIFY2(took >= 0, "the stand-in did not stop within 1 s");
+    QVERIFY(process.waitForFinished(5000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestStandInProcess)

@@ -1,5 +1,7 @@
 // Starts the real navro_app under the test's X display and watches its window from outside,
 // through the X server.
+#include "tests/host/x_display.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -7,114 +9,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
-#include <xcb/xcb.h>
+
+using navro::test::XDisplay;
+using navro::test::XWindowState;
 
 namespace {
 
-const QString title = QStringLiteral("Navro Zuzad - Free");
+// The window's title starts so, whether the application has set its own yet or not.
+const QString title = QStringLiteral("Navro Zuzad");
 
 QString programPath()
 {
     return QStringLiteral(NAVRO_BUILD_DIR "/bin/navro_app");
 }
-
-struct WindowState
-{
-    xcb_window_t id = 0;
-    bool viewable = false;
-    QRect geometry;
-};
-
-class XDisplay
-{
-public:
-    XDisplay()
-        : m_connection(xcb_connect(nullptr, nullptr))
-    { }
-    ~XDisplay() { xcb_disconnect(m_connection); }
-
-    bool ok() const { return !xcb_connection_has_error(m_connection); }
-
-    xcb_atom_t atom(const char *name)
-    {
-        auto cookie = xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(name)), name);
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
-            xcb_intern_atom_reply(m_connection, cookie, nullptr), &free);
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
-
-    // The top-level window with this title, if there is one; with a process id, only that
-    // process's window (other tests may show windows with the same title on this display).
-    std::optional<WindowState> find(const QString &name, qint64 pid = 0)
-    {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
-            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, root), nullptr), &free);
-        if (!tree)
-            return std::nullopt;
-        const xcb_window_t *children = xcb_query_tree_children(tree.get());
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-            if (windowName(children[i]) != name || (pid && windowPid(children[i]) != pid))
-                continue;
-            WindowState state;
-            state.id = children[i];
-            std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> attributes(
-                xcb_get_window_attributes_reply(
-                    m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr),
-                &free);
-            state.viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-            std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> geometry(
-                xcb_get_geometry_reply(
-                    m_connection, xcb_get_geometry(m_connection, children[i]), nullptr),
-                &free);
-            if (geometry)
-                state.geometry = QRect(geometry->x, geometry->y, geometry->width, geometry->height);
-            return state;
-        }
-        return std::nullopt;
-    }
-
-    // Asks the window to close, as a window manager's close button does.
-    void requestClose(xcb_window_t window)
-    {
-        xcb_client_message_event_t event {};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = window;
-        event.type = atom("WM_PROTOCOLS");
-        event.data.data32[0] = atom("WM_DELETE_WINDOW");
-        event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-            reinterpret_cast<const char *>(&event));
-        xcb_flush(m_connection);
-    }
-
-private:
-    qint64 windowPid(xcb_window_t window)
-    {
-        auto cookie = xcb_get_property(
-            m_connection, 0, window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1);
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
-            xcb_get_property_reply(m_connection, cookie, nullptr), &free);
-        if (!reply || xcb_get_property_value_length(reply.get()) != 4)
-            return 0;
-        return *static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
-    }
-
-    QString windowName(xcb_window_t window)
-    {
-        auto cookie = xcb_get_property(
-            m_connection, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
-            xcb_get_property_reply(m_connection, cookie, nullptr), &free);
-        if (!reply)
-            return {};
-        return QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(reply.get())),
-            xcb_get_property_value_length(reply.get()));
-    }
-
-    xcb_connection_t *m_connection;
-};
 
 } // namespace
 
@@ -150,18 +57,33 @@ private slots:
             QSKIP("needs an X display (run under xvfb-run)");
     }
 
+    // The window is shown once, with the window options already applied: its first viewable
+    // geometry is the settled one, inside the screen, at any scale factor (sizes are
+    // device-independent pixels: at scale 2 the 1920 x 1080 screen is 960 x 540 of them).
+    void showsTheWindowAfterItsFirstFrameAndExitsZeroOnClose_data()
+    {
+        QTest::addColumn<QString>("scale");
+        QTest::newRow("scale 1") << QStringLiteral("1");
+        QTest::newRow("scale 2") << QStringLiteral("2");
+    }
+
     void showsTheWindowAfterItsFirstFrameAndExitsZeroOnClose()
     {
+        QFETCH(QString, scale);
         XDisplay display;
         QVERIFY(display.ok());
+        if (display.hasWindowManager())
+            QSKIP("expects a display without a window manager");
         QProcess program;
-        program.setProcessEnvironment(environment());
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+        program.setProcessEnvironment(env);
         program.start(programPath(), {QStringLiteral("--a"), QStringLiteral("b c")});
         QVERIFY(program.waitForStarted());
 
         // Watch the window from its creation: it exists hidden before it is ever viewable.
         bool seenHidden = false;
-        std::optional<WindowState> window;
+        std::optional<XWindowState> window;
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 20000 && program.state() == QProcess::Running) {
@@ -174,7 +96,9 @@ private slots:
         }
         QVERIFY2(window && window->viewable, qPrintable(errorLines(program).join('\n')));
         QVERIFY(seenHidden);
-        QCOMPARE(window->geometry, QRect(10, 10, 1280, 720));
+        // Without a window manager nothing maximises it: it is the work area (the screen)
+        // filled by the 1920 x 1080 window options, fitted to it.
+        QCOMPARE(window->geometry, QRect(QPoint(0, 0), display.screenSize()));
         QByteArray output;
         QTRY_VERIFY_WITH_TIMEOUT(
             (output += program.readAllStandardOutput()).contains("navro_app: first frame"), 10000);

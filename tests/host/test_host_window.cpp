@@ -142,7 +142,7 @@ private slots:
         QGuiApplication::setPalette(original);
     }
 
-    void windowStaysHiddenUntilItsContentHasDrawn()
+    void windowStaysHiddenUntilItsContentIsInPlace()
     {
         HostWindow window;
         QVERIFY(
@@ -152,22 +152,60 @@ private slots:
         QTest::qWait(50);
         QVERIFY(!window.isVisible());
 
-        QSignalSpy drawn(&window, &HostWindow::firstFrameDrawn);
+        QSignalSpy ready(&window, &HostWindow::readyToShow);
         QSignalSpy presented(&window, &HostWindow::firstFramePresented);
-        bool visibleWhenDrawn = true;
-        connect(&window, &HostWindow::firstFrameDrawn, this,
-            [&] { visibleWhenDrawn = window.isVisible(); });
+        bool visibleWhenReady = true;
+        connect(&window, &HostWindow::readyToShow, this,
+            [&] { visibleWhenReady = window.isVisible(); });
         auto *content = new QLabel(QStringLiteral("content"));
         window.setContent(content);
         QVERIFY(!window.isVisible());
-        QTRY_COMPARE(drawn.size(), 1);
-        QVERIFY(!visibleWhenDrawn);
+        QTRY_COMPARE(ready.size(), 1);
+        QVERIFY(!visibleWhenReady);
         QTRY_VERIFY(window.isVisible());
         QTRY_COMPARE(presented.size(), 1);
         QCOMPARE(content->geometry(), window.rect());
         // The content keeps the whole client area when the window is resized.
         window.resize(900, 500);
         QTRY_COMPARE(content->size(), QSize(900, 500));
+    }
+
+    // The application takes over the first show: the window stays hidden while its options are
+    // applied, and its first frame on screen has them (frameless, its bounds, maximised).
+    void applicationShowsTheWindowWithItsOptionsApplied()
+    {
+        HostWindow window;
+        QVERIFY(
+            window.createWindow(QStringLiteral("Navro Zuzad - Free"), windowOrigin, windowSize));
+        const WId created = window.winId();
+        HostWindowManager manager(&window);
+        manager.setRootView(new QLabel(QStringLiteral("root")));
+        QSignalSpy presented(&window, &HostWindow::firstFramePresented);
+        navro::test::runTask(manager.waitUntilReadyToShow()).get();
+        QVERIFY(window.isReadyToShow());
+        QTest::qWait(50);
+        QVERIFY(!window.isVisible());
+
+        QSize sizeAtFirstPaint;
+        Qt::WindowFlags flagsAtFirstPaint;
+        connect(&window, &HostWindow::firstFramePresented, this, [&] {
+            sizeAtFirstPaint = window.size();
+            flagsAtFirstPaint = window.windowFlags();
+        });
+        manager.setTitleBarStyle(navro::platform::TitleBarStyle::Hidden);
+        manager.setBounds(QRect(100, 80, 1000, 600));
+        manager.setMinimumSize(QSize(960, 540));
+        manager.setTitle(QStringLiteral("Navro Zuzad"));
+        QVERIFY(!window.isVisible());
+        // The hidden window was set up in place, not made anew.
+        QCOMPARE(window.winId(), created);
+        manager.show();
+        QVERIFY(window.isVisible());
+        QTRY_COMPARE(presented.size(), 1);
+        QVERIFY(flagsAtFirstPaint & Qt::FramelessWindowHint);
+        QCOMPARE(sizeAtFirstPaint, QSize(1000, 600));
+        QCOMPARE(window.geometry(), QRect(100, 80, 1000, 600));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Navro Zuzad"));
     }
 
     void windowManagerDrivesTheWindow()
@@ -179,6 +217,8 @@ private slots:
         navro::test::runTask(manager.ensureInitialized()).get();
         manager.setRootView(new QLabel(QStringLiteral("root")));
         navro::test::runTask(manager.waitUntilReadyToShow()).get();
+        QVERIFY(!manager.isVisible()); // it waits for the application to show it
+        manager.show();
         QTRY_VERIFY(manager.isVisible());
 
         manager.setTitle(QStringLiteral("Other"));

@@ -74,6 +74,7 @@ struct ShellWindow
 {
     ShellRegistry registry;
     std::unique_ptr<AppProviders> providers = registry.providers();
+    std::unique_ptr<ShellBindings> bindings;
     QWidget window;
     DesktopShell *shell = nullptr;
 
@@ -89,7 +90,8 @@ struct ShellWindow
         window.setPalette(QPalette(ui::style::windowBackground));
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        shell = new DesktopShell(*providers, new ui::ShellNavigation, 0, {}, &window);
+        bindings = std::make_unique<ShellBindings>(*providers);
+        shell = new DesktopShell(bindings->services(), new ui::ShellNavigation, 0, {}, &window);
         layout->addWidget(shell);
         window.resize(size);
         window.show();
@@ -133,10 +135,7 @@ void TestDesktopShell::initTestCase()
     ui::MotionSettings::instance().setAnimationsEnabled(false);
 }
 
-void TestDesktopShell::init()
-{
-    ShellScreens::reset();
-}
+void TestDesktopShell::init() { }
 
 void TestDesktopShell::guestRail()
 {
@@ -360,7 +359,8 @@ void TestDesktopShell::storedSessionLoadsItsProfile()
     window.setPalette(QPalette(ui::style::windowBackground));
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *shell = new DesktopShell(*providers, new ui::ShellNavigation, 0, {}, &window);
+    ShellBindings bindings(*providers);
+    auto *shell = new DesktopShell(bindings.services(), new ui::ShellNavigation, 0, {}, &window);
     layout->addWidget(shell);
     window.resize(1440, 900);
     window.show();
@@ -397,16 +397,17 @@ void TestDesktopShell::drawerActionsCloseFirst()
     QStringList opened;
     bool drawerWasClosed = true;
     auto page = [&](const QString &name) {
-        return [&, name](AppProviders &) -> ui::Route * {
+        return [&, name]() -> ui::Route * {
             drawerWasClosed = drawerWasClosed && (!rail->drawer() || rail->drawer()->isHidden());
             opened << name;
             return ui::WindowsPageRoute::create(
                 [name](QWidget *parent) { return new QLabel(name, parent); });
         };
     };
-    ShellScreens::setRoute(ShellDestination::signIn, page(QStringLiteral("sign-in")));
-    ShellScreens::setRoute(ShellDestination::settings, page(QStringLiteral("settings")));
-    ShellScreens::setRoute(ShellDestination::watchHistory, page(QStringLiteral("history")));
+    ShellScreens &screens = w.bindings->screens();
+    screens.setRoute(ShellDestination::signIn, page(QStringLiteral("sign-in")));
+    screens.setRoute(ShellDestination::settings, page(QStringLiteral("settings")));
+    screens.setRoute(ShellDestination::watchHistory, page(QStringLiteral("history")));
 
     // For a guest the activity entries and the user card open the sign-in screen.
     rail->toggleAccountDrawer();
@@ -472,7 +473,7 @@ void TestDesktopShell::bellPopOver()
     QTRY_VERIFY(!rail->notificationsPanel());
     // See all closes the pop-over and opens the notifications page on the pane.
     bool pushed = false;
-    ShellScreens::setRoute(ShellDestination::notifications, [&](AppProviders &) {
+    w.bindings->screens().setRoute(ShellDestination::notifications, [&]() {
         pushed = true;
         return ui::WindowsPageRoute::create(
             [](QWidget *parent) { return new QLabel(QStringLiteral("All"), parent); });

@@ -250,21 +250,25 @@ void TestShellRules::entryBlockTop()
 void TestShellRules::updateButtonRule()
 {
     UpdateService service;
-    QVERIFY(!SidebarRules::isUpdateButtonShown(service));
+    auto shown = [&service] {
+        return SidebarRules::isUpdateButtonShown(
+            service.latestVersionName(), service.state() == UpdateState::completed);
+    };
+    QVERIFY(!shown());
     QVERIFY(service.state() == UpdateState::idle);
     QVERIFY(service.isWindowsPlatform());
     service.setAvailable(
         {QStringLiteral("1.12.0"), QStringLiteral("Fixes"), false, QStringLiteral("41.5 MB")});
-    QVERIFY(SidebarRules::isUpdateButtonShown(service));
+    QVERIFY(shown());
     QCOMPARE(SidebarRules::updateTooltip(*service.latestVersionName()),
         QStringLiteral("Update Available (1.12.0)"));
     for (UpdateState state : {UpdateState::downloading, UpdateState::installing, UpdateState::error,
              UpdateState::checking}) {
         service.setState(state);
-        QVERIFY2(SidebarRules::isUpdateButtonShown(service), qPrintable(toString(state)));
+        QVERIFY2(shown(), qPrintable(toString(state)));
     }
     service.setState(UpdateState::completed);
-    QVERIFY(!SidebarRules::isUpdateButtonShown(service));
+    QVERIFY(!shown());
     QCOMPARE(toString(UpdateState::completed), QStringLiteral("UpdateState.completed"));
 }
 
@@ -273,23 +277,36 @@ void TestShellRules::windowBounds_data()
     QTest::addColumn<QPoint>("cursor");
     QTest::addColumn<QList<platform::Display>>("displays");
     QTest::addColumn<QRect>("expected");
+    QTest::addColumn<QSize>("minimum");
 
     const platform::Display left = display(QRect(0, 0, 2560, 1440), QRect(0, 0, 2560, 1400));
     const platform::Display right
         = display(QRect(2560, 0, 1920, 1080), QRect(2560, 40, 1920, 1040));
     const platform::Display noWorkArea = display(QRect(2560, 0, 1920, 1080), QRect());
+    const QSize minimum(960, 540);
 
     QTest::newRow("cursor on the primary display")
-        << QPoint(100, 100) << QList {left, right} << QRect(320, 160, 1920, 1080);
-    QTest::newRow("cursor on the second display: its work area")
-        << QPoint(3000, 500) << QList {left, right} << QRect(2560, 20, 1920, 1080);
+        << QPoint(100, 100) << QList {left, right} << QRect(320, 160, 1920, 1080) << minimum;
+    QTest::newRow("cursor on the second display: its work area, which is lower than the window")
+        << QPoint(3000, 500) << QList {left, right} << QRect(2560, 40, 1920, 1040) << minimum;
     QTest::newRow("cursor outside every display: the primary")
-        << QPoint(-500, -500) << QList {left, right} << QRect(320, 160, 1920, 1080);
+        << QPoint(-500, -500) << QList {left, right} << QRect(320, 160, 1920, 1080) << minimum;
     QTest::newRow("no work area reported: the whole display at 0, 0")
-        << QPoint(3000, 500) << QList {left, noWorkArea} << QRect(0, 0, 1920, 1080);
-    QTest::newRow("a work area smaller than the window")
+        << QPoint(3000, 500) << QList {left, noWorkArea} << QRect(0, 0, 1920, 1080) << minimum;
+    QTest::newRow("a work area smaller than the window: the window fits it")
         << QPoint(10, 10) << QList {display(QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 728))}
-        << QRect(-277, -176, 1920, 1080);
+        << QRect(0, 0, 1366, 728) << minimum;
+    QTest::newRow("one side smaller: only that side shrinks")
+        << QPoint(10, 10) << QList {display(QRect(0, 0, 2560, 1080), QRect(0, 0, 2560, 1040))}
+        << QRect(320, 0, 1920, 1040) << minimum;
+    // A 1920 x 1080 display at scale factor 2 is 960 x 540 device-independent pixels; at 3 it is
+    // 640 x 360, smaller than the minimum size too.
+    QTest::newRow("scale factor 2")
+        << QPoint(10, 10) << QList {display(QRect(0, 0, 960, 540), QRect(0, 0, 960, 540))}
+        << QRect(0, 0, 960, 540) << minimum;
+    QTest::newRow("scale factor 3")
+        << QPoint(10, 10) << QList {display(QRect(0, 0, 640, 360), QRect(0, 0, 640, 360))}
+        << QRect(0, 0, 640, 360) << QSize(640, 360);
 }
 
 void TestShellRules::windowBounds()
@@ -298,6 +315,7 @@ void TestShellRules::windowBounds()
     QFETCH(QList<platform::Display>, displays);
     const QRect bounds = StartupWindow::centredBounds(cursor, displays, displays.first());
     QTEST(bounds, "expected");
+    QTEST(StartupWindow::fittedMinimumSize(cursor, displays, displays.first()), "minimum");
     QCOMPARE(StartupWindow::size, QSize(1920, 1080));
     QCOMPARE(StartupWindow::minimumSize, QSize(960, 540));
     QCOMPARE(StartupWindow::background, QColor(7, 7, 10, 255));

@@ -1,5 +1,6 @@
 #include "app/core/cache/image_disk_store.h"
 #include "app/core/cache/image_memory_cache.h"
+#include "app/core/net/http_exchange.h"
 #include "app/media/image_loader.h"
 #include "app/media/media_url.h"
 #include "app/platform/plugin_registry.h"
@@ -15,6 +16,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 using namespace navro::ui;
 
@@ -203,6 +207,80 @@ private slots:
         QVERIFY(waitForState(a, RoundedNetworkImage::State::Loaded));
         QVERIFY(waitForState(b, RoundedNetworkImage::State::Loaded));
         QCOMPARE(loader.networkRequests(), before + 1);
+    }
+
+    // Many cards showing one picture at the same moment: one request, and every card gets it.
+    void manyLoadsOfOnePictureAllLoad_data()
+    {
+        QTest::addColumn<bool>("throughCards");
+        QTest::addColumn<int>("poster");
+        QTest::newRow("50 cards") << true << 31;
+        QTest::newRow("50 loads") << false << 32;
+    }
+    void manyLoadsOfOnePictureAllLoad()
+    {
+        QFETCH(bool, throughCards);
+        QFETCH(int, poster);
+        constexpr int count = 50;
+        auto &loader = ImageLoader::instance();
+        navro::cache::ImageMemoryCache::instance().clear();
+        const int before = loader.networkRequests();
+        int loaded = 0;
+        QStringList failures;
+        std::vector<std::unique_ptr<RoundedNetworkImage>> cards;
+        std::vector<QCoro::Task<void>> loads;
+        if (throughCards) {
+            RoundedNetworkImage::Options o;
+            o.width = 150.0;
+            o.height = 225.0;
+            for (int i = 0; i < count; ++i)
+                cards.push_back(std::make_unique<RoundedNetworkImage>(posterUrl(poster), o));
+            QTRY_VERIFY_WITH_TIMEOUT(std::none_of(cards.begin(), cards.end(),
+                                         [](const auto &card) {
+                                             return card->state()
+                                                 == RoundedNetworkImage::State::Loading;
+                                         }),
+                20000);
+            for (const auto &card : cards) {
+                if (card->state() == RoundedNetworkImage::State::Loaded)
+                    ++loaded;
+                else
+                    failures << card->lastError();
+            }
+        } else {
+            for (int i = 0; i < count; ++i) {
+                auto onImage = [&loaded, &failures](const QImage &image) {
+                    if (image.isNull())
+                        failures << QStringLiteral("null image");
+                    else
+                        ++loaded;
+                };
+                auto onError = [&failures](const std::exception &e) {
+                    failures << QString::fromUtf8(e.what());
+                };
+                auto load = loader.load(QUrl(posterUrl(poster)), QSize(150, 225), false);
+                loads.push_back(std::move(load).then(onImage, onError));
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(loaded + int(failures.size()), count, 20000);
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+        QCOMPARE(loaded, count);
+        QCOMPARE(loader.networkRequests(), before + 1);
+    }
+
+    // A picture larger than the image limit fails with the limit's error instead of being read
+    // whole.
+    void oversizedPictureFails()
+    {
+        const QString path = QStringLiteral("/public/upload/poster/huge.jpg");
+        navro::test::standIn().setRawAnswer(path, 200,
+            QString(qsizetype(navro::net::imageAnswerLimit + 1), QLatin1Char('x')),
+            QStringLiteral("image/jpeg"));
+        RoundedNetworkImage image(QStringLiteral("https://api.navro.test") + path, {});
+        QVERIFY(waitForState(image, RoundedNetworkImage::State::Failed));
+        QVERIFY2(image.lastError().contains(QStringLiteral("Answer too large: more than 25 MB")),
+            qPrintable(image.lastError()));
+        navro::test::standIn().clearFaults();
     }
 
     void badUrlsShowTheBrokenImageBox_data()

@@ -121,7 +121,7 @@ QCoro::Task<SignInResult> DiscordAuthService::exchangeCode(
         form.append({QStringLiteral("code_verifier"), verifier});
 
     net::HttpRequest tokenRequest = net::HttpRequest::post(tokenEndpoint);
-    tokenRequest.setFormBody(form);
+    tokenRequest.setFormBody(form).setCarriesCredential();
     const net::HttpResponse tokenResponse = co_await net::send(tokenRequest, kRequestLimit);
     if (tokenResponse.statusCode != 200)
         throw MessageError(QStringLiteral("Failed to exchange code for token"));
@@ -133,7 +133,8 @@ QCoro::Task<SignInResult> DiscordAuthService::exchangeCode(
 
     net::HttpRequest serviceRequest
         = net::HttpRequest::post(QUrl(AppEnv::baseUrl() + QStringLiteral("/auth/discord-signin")));
-    serviceRequest.setJsonBody(QJsonObject {{QStringLiteral("access_token"), discordToken}});
+    serviceRequest.setJsonBody(QJsonObject {{QStringLiteral("access_token"), discordToken}})
+        .setCarriesCredential();
     const net::HttpResponse serviceResponse = co_await net::send(serviceRequest, kRequestLimit);
     if (serviceResponse.statusCode != 200)
         throw MessageError(QStringLiteral("Backend authentication failed"));

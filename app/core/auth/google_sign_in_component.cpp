@@ -197,7 +197,7 @@ QCoro::Task<GoogleCredentials> GoogleSignInComponent::exchangeCode(QString code,
     form.append({QStringLiteral("code_verifier"), verifier});
 
     net::HttpRequest request = net::HttpRequest::post(tokenEndpoint);
-    request.setFormBody(form);
+    request.setFormBody(form).setCarriesCredential();
     request.setHeader("Accept", "application/json");
     const net::HttpResponse response = co_await net::send(request, kTokenExchangeLimit);
     if (response.statusCode != 200) {

@@ -80,7 +80,8 @@ QCoro::Task<SignInResult> GoogleAuthService::signIn()
 
     net::HttpRequest request
         = net::HttpRequest::post(QUrl(AppEnv::baseUrl() + QStringLiteral("/auth/google-signin")));
-    request.setJsonBody(QJsonObject {{QStringLiteral("id_token"), tokenToSend}});
+    request.setJsonBody(QJsonObject {{QStringLiteral("id_token"), tokenToSend}})
+        .setCarriesCredential();
     const net::HttpResponse response = co_await net::send(request, kExchangeLimit);
     if (response.statusCode != 200) {
         throw MessageError(QStringLiteral("Backend authentication failed: ")

@@ -46,7 +46,10 @@ QString AppEnv::baseUrl()
 
 QString AppEnv::serverRootUrl()
 {
-    return resolver().serverRootUrl();
+    // The compiled table never changes, so the root is worked out once (record decoding asks for
+    // it for every picture path).
+    static const QString root = resolver().serverRootUrl();
+    return root;
 }
 
 QString AppEnv::streamingApiBaseUrl()

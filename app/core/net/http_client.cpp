@@ -1,6 +1,7 @@
 #include "app/core/net/http_client.h"
 
 #include "app/core/net/host_map.h"
+#include "app/core/net/http_request.h"
 #include "app/core/net/refused_reply.h"
 #include "app/core/net/time_scale.h"
 
@@ -56,13 +57,14 @@ QNetworkReply *HttpClient::createRequest(
     const QUrl target = HostMap::instance().apply(requested);
     request.setUrl(target);
 
-    if (request.hasRawHeader("Authorization")) {
+    if (request.hasRawHeader("Authorization")
+        || request.attribute(credentialBodyAttribute).toBool()) {
         const bool secure = requested.scheme() == QLatin1String("https")
             && target.scheme() == QLatin1String("https");
         if (!secure)
             return new RefusedReply(
                 op, request, QNetworkReply::ProtocolFailure, httpsRefusalText(requested), this);
-        // A bearer credential never follows a redirect to another origin.
+        // A credential never follows a redirect to another origin.
         request.setAttribute(
             QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     }

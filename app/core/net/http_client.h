@@ -10,7 +10,8 @@ namespace navro::net {
 // - goes to the origin HostMap maps its host onto (development, demo and test builds);
 // - speaks HTTP/1.1 (error texts carry the reason phrase, which HTTP/2 does not have);
 // - closes pooled connections after 30 s of idleness and fails when no connection opens in 30 s;
-// - never carries an `Authorization` header over a URL that is not https: such a request is
+// - never carries a credential (an `Authorization` header, or a body HttpRequest declares as
+//   carrying one) to a URL that is not https, before or after the host map: such a request is
 //   refused before anything is sent, with a protocol failure;
 // - validates every certificate (no exception for any host); non-production builds also trust
 //   the local development CA.

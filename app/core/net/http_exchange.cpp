@@ -16,6 +16,15 @@ namespace {
 
 const char *const deadlinePassedProperty = "navroDeadlinePassed";
 const char *const deadlineSecondsProperty = "navroDeadlineSeconds";
+const char *const bodyLimitPassedProperty = "navroBodyLimitPassed";
+
+QString sizeText(qint64 bytes)
+{
+    constexpr qint64 mebibyte = 1024 * 1024;
+    if (bytes % mebibyte == 0)
+        return QString::number(bytes / mebibyte) + QStringLiteral(" MB");
+    return QString::number(bytes) + QStringLiteral(" bytes");
+}
 
 QByteArray verb(HttpRequest::Method method)
 {
@@ -66,17 +75,54 @@ HttpError::Kind classify(QNetworkReply::NetworkError error)
 
 } // namespace
 
-QNetworkReply *startRequest(const HttpRequest &request, QNetworkAccessManager *client)
+QNetworkReply *startRequest(
+    const HttpRequest &request, QNetworkAccessManager *client, qint64 bodyLimit)
 {
     QNetworkAccessManager &nam = client ? *client : sharedHttpClient();
     const QNetworkRequest networkRequest = request.toNetworkRequest();
+    QNetworkReply *reply = nullptr;
     if (!request.hasBody() && request.method() == HttpRequest::Method::Get)
-        return nam.get(networkRequest);
-    if (!request.hasBody() && request.method() == HttpRequest::Method::Delete)
-        return nam.deleteResource(networkRequest);
-    if (request.method() == HttpRequest::Method::Head)
-        return nam.head(networkRequest);
-    return nam.sendCustomRequest(networkRequest, verb(request.method()), request.body());
+        reply = nam.get(networkRequest);
+    else if (!request.hasBody() && request.method() == HttpRequest::Method::Delete)
+        reply = nam.deleteResource(networkRequest);
+    else if (request.method() == HttpRequest::Method::Head)
+        reply = nam.head(networkRequest);
+    else
+        reply = nam.sendCustomRequest(networkRequest, verb(request.method()), request.body());
+    applyBodyLimit(reply, bodyLimit);
+    return reply;
+}
+
+void applyBodyLimit(QNetworkReply *reply, qint64 limit)
+{
+    if (limit <= 0)
+        return;
+    // The reply buffers at most a little past the limit: the transfer pauses there until the
+    // check below has seen it, however fast the bytes arrive.
+    reply->setReadBufferSize(limit + 64 * 1024);
+    const auto stop = [reply, limit] {
+        if (reply->isFinished() || reply->property(bodyLimitPassedProperty).isValid())
+            return;
+        reply->setProperty(bodyLimitPassedProperty, limit);
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, stop] {
+        bool known = false;
+        const qint64 announced
+            = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && announced > limit)
+            stop();
+    });
+    QObject::connect(
+        reply, &QNetworkReply::downloadProgress, reply, [limit, stop](qint64 received, qint64) {
+            if (received > limit)
+                stop();
+        });
+    // A full read buffer pauses the progress reports; what it holds counts as well.
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, limit, stop] {
+        if (reply->bytesAvailable() > limit)
+            stop();
+    });
 }
 
 void applyDeadline(QNetworkReply *reply, std::chrono::milliseconds deadline)
@@ -101,11 +147,21 @@ HttpResponse takeResponse(QNetworkReply *reply)
 {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const bool deadlinePassed = reply->property(deadlinePassedProperty).toBool();
-    if (status.isValid() && !deadlinePassed
+    const QVariant bodyLimit = reply->property(bodyLimitPassedProperty);
+    if (bodyLimit.isValid())
+        throw HttpError(HttpError::Kind::Protocol,
+            QStringLiteral("Answer too large: more than ") + sizeText(bodyLimit.toLongLong())
+                + QStringLiteral(" from ") + reply->url().host());
+    // A success status with an error means the body could not be read (a compressed body that
+    // fails to decompress, for example): no answer, not an empty one.
+    const int code = status.toInt();
+    const bool unreadableBody
+        = code >= 200 && code < 300 && reply->error() != QNetworkReply::NoError;
+    if (status.isValid() && !deadlinePassed && !unreadableBody
         && reply->error() != QNetworkReply::OperationCanceledError
         && reply->error() != QNetworkReply::RemoteHostClosedError) {
         HttpResponse response;
-        response.statusCode = status.toInt();
+        response.statusCode = code;
         response.reasonPhrase
             = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         response.headers = reply->rawHeaderPairs();
@@ -124,14 +180,17 @@ HttpResponse takeResponse(QNetworkReply *reply)
                 + QString::number(HttpClient::connectTimeoutMs / 1000) + QStringLiteral("s, host: ")
                 + reply->url().host() + QStringLiteral(", port: ")
                 + QString::number(reply->url().port(443)));
+    if (unreadableBody && !deadlinePassed)
+        throw HttpError(HttpError::Kind::Protocol, reply->errorString());
     throw HttpError(classify(reply->error()), reply->errorString());
 }
 
 QCoro::Task<HttpResponse> send(HttpRequest request,
-    std::optional<std::chrono::milliseconds> deadline, QNetworkAccessManager *client)
+    std::optional<std::chrono::milliseconds> deadline, QNetworkAccessManager *client,
+    qint64 bodyLimit)
 {
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        startRequest(request, client), [](QNetworkReply *r) { r->deleteLater(); });
+        startRequest(request, client, bodyLimit), [](QNetworkReply *r) { r->deleteLater(); });
     if (deadline)
         applyDeadline(reply.get(), *deadline);
     co_await reply.get();

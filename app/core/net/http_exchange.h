@@ -12,8 +12,21 @@ class QNetworkReply;
 
 namespace navro::net {
 
-// Starts the request on the client (the shared client when none is given).
-QNetworkReply *startRequest(const HttpRequest &request, QNetworkAccessManager *client = nullptr);
+// The largest answers the exchange keeps in memory, in bytes: the service's answers and pictures.
+inline constexpr qint64 serviceAnswerLimit = 16 * 1024 * 1024;
+inline constexpr qint64 imageAnswerLimit = 25 * 1024 * 1024;
+// No limit: only for answers the caller streams to disk as they arrive (the update package).
+inline constexpr qint64 streamedAnswer = 0;
+
+// Starts the request on the client (the shared client when none is given) with the body limit.
+QNetworkReply *startRequest(const HttpRequest &request, QNetworkAccessManager *client = nullptr,
+    qint64 bodyLimit = serviceAnswerLimit);
+
+// The one body limit: the reply is aborted as soon as its announced length (Content-Length) or
+// the bytes received pass `limit` (streamedAnswer: none), and takeResponse then reports a
+// Protocol failure "Answer too large: ...", so no more than about one network read beyond the
+// limit is ever buffered. startRequest applies it.
+void applyBodyLimit(QNetworkReply *reply, qint64 limit);
 
 // The one deadline helper: the deadline bounds the whole exchange, from sending to the last byte
 // of the answer. When it passes, the reply is aborted and takeResponse reports a Timeout.
@@ -25,9 +38,9 @@ void applyDeadline(QNetworkReply *reply, std::chrono::milliseconds deadline);
 HttpResponse takeResponse(QNetworkReply *reply);
 
 // Sends the request, waits for the whole answer within the deadline (none: no limit) and returns
-// it; throws HttpError when no answer arrived.
+// it; throws HttpError when no answer arrived or the answer passed the body limit.
 QCoro::Task<HttpResponse> send(HttpRequest request,
     std::optional<std::chrono::milliseconds> deadline = std::nullopt,
-    QNetworkAccessManager *client = nullptr);
+    QNetworkAccessManager *client = nullptr, qint64 bodyLimit = serviceAnswerLimit);
 
 } // namespace navro::net

@@ -54,6 +54,17 @@ HttpRequest &HttpRequest::setFormBody(const FormFields &fields)
     return setBody(encodeForm(fields));
 }
 
+HttpRequest &HttpRequest::setCarriesCredential(bool carries)
+{
+    m_credentialBody = carries;
+    return *this;
+}
+
+bool HttpRequest::carriesCredential() const
+{
+    return m_credentialBody || !header("Authorization").isEmpty();
+}
+
 QByteArray HttpRequest::header(const QByteArray &name) const
 {
     for (const auto &[key, value] : m_headers) {
@@ -68,6 +79,8 @@ QNetworkRequest HttpRequest::toNetworkRequest() const
     QNetworkRequest request(m_url);
     for (const auto &[name, value] : m_headers)
         request.setRawHeader(name, value);
+    if (m_credentialBody)
+        request.setAttribute(credentialBodyAttribute, true);
     return request;
 }
 

@@ -38,6 +38,11 @@ public:
     HttpRequest &setJsonBody(const QJsonObject &object);
     // The form-encoded fields; sets Content-Type to application/x-www-form-urlencoded unless set.
     HttpRequest &setFormBody(const FormFields &fields);
+    // Declares that the body carries a credential (a token, an authorization code, a client
+    // secret). Such a request, like one with an Authorization header, is only ever sent over
+    // https: the client refuses it before sending when the URL, or where the host map sends it,
+    // is not https.
+    HttpRequest &setCarriesCredential(bool carries = true);
 
     Method method() const { return m_method; }
     QUrl url() const { return m_url; }
@@ -45,6 +50,8 @@ public:
     QByteArray header(const QByteArray &name) const;
     bool hasBody() const { return m_hasBody; }
     QByteArray body() const { return m_body; }
+    // True for an Authorization header or a body declared with setCarriesCredential.
+    bool carriesCredential() const;
 
     QNetworkRequest toNetworkRequest() const;
 
@@ -57,6 +64,11 @@ private:
     HttpHeaders m_headers;
     QByteArray m_body;
     bool m_hasBody = false;
+    bool m_credentialBody = false;
 };
+
+// Set by toNetworkRequest on a request whose body carries a credential.
+inline constexpr QNetworkRequest::Attribute credentialBodyAttribute
+    = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
 
 } // namespace navro::net

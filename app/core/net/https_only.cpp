@@ -22,6 +22,7 @@ QCoro::Task<HttpResponse> getHttpsOnly(QUrl url, HttpHeaders headers, Deadline d
     ensureHttps(url);
     HttpRequest request = HttpRequest::get(url);
     request.setHeaders(headers);
+    request.setCarriesCredential();
     co_return co_await send(std::move(request), deadline);
 }
 
@@ -31,6 +32,7 @@ QCoro::Task<HttpResponse> postHttpsOnly(
     ensureHttps(url);
     HttpRequest request = HttpRequest::post(url);
     request.setHeaders(headers);
+    request.setCarriesCredential();
     if (const auto *fields = std::get_if<FormFields>(&body))
         request.setFormBody(*fields);
     else
@@ -44,6 +46,7 @@ QCoro::Task<HttpResponse> putHttpsOnly(
     ensureHttps(url);
     HttpRequest request = HttpRequest::put(url);
     request.setHeaders(headers);
+    request.setCarriesCredential();
     request.setTextBody(body);
     co_return co_await send(std::move(request), deadline);
 }
@@ -54,6 +57,7 @@ QCoro::Task<HttpResponse> deleteHttpsOnly(
     ensureHttps(url);
     HttpRequest request = HttpRequest::deleteResource(url);
     request.setHeaders(headers);
+    request.setCarriesCredential();
     if (body)
         request.setTextBody(*body);
     co_return co_await send(std::move(request), deadline);

@@ -20,8 +20,10 @@ using Deadline = std::optional<std::chrono::milliseconds>;
 // A text body or form fields that the helper form-encodes.
 using RequestBody = std::variant<QString, FormFields>;
 
-// The https-only requests: each refuses a URL that is not https before anything is sent, then
-// sends through the shared client. The deadline bounds the whole exchange; none means no limit.
+// The https-only requests (the OAuth token and revocation posts): each refuses a URL that is not
+// https before anything is sent, and is declared as carrying a credential, so the client also
+// refuses it when the host map sends it elsewhere than https; then it is sent through the shared
+// client. The deadline bounds the whole exchange; none means no limit.
 QCoro::Task<HttpResponse> getHttpsOnly(QUrl url, HttpHeaders headers = {}, Deadline deadline = {});
 QCoro::Task<HttpResponse> postHttpsOnly(
     QUrl url, RequestBody body, HttpHeaders headers = {}, Deadline deadline = {});

@@ -1,0 +1,32 @@
+#include "app/shell_bindings.h"
+
+#include "app/account/account_feature.h"
+#include "app/app_providers.h"
+#include "app/social/notifications_controller.h"
+#include "app/update/update_service.h"
+
+namespace navro {
+
+ShellBindings::ShellBindings(AppProviders &providers)
+    : m_session(providers.authSession())
+{
+    NotificationsController &notifications = providers.notificationsController();
+    m_badges.setUnreadCount(notifications.unreadCount());
+    QObject::connect(&notifications, &NotificationsController::unreadCountChanged, &m_badges,
+        [this, &notifications] { m_badges.setUnreadCount(notifications.unreadCount()); });
+    m_badges.setUnreadRefresher([&notifications] { return notifications.refreshUnreadCount(); });
+
+    UpdateService &updates = providers.updateService();
+    auto showUpdate = [this, &updates] {
+        m_badges.setUpdate(updates.latestVersionName(), updates.state() == UpdateState::completed);
+    };
+    showUpdate();
+    QObject::connect(&updates, &UpdateService::changed, &m_badges, showUpdate);
+}
+
+void registerFeatures(shell::ShellScreens &screens, AppProviders &providers)
+{
+    auth::registerAccountFeature(screens, providers.authSession());
+}
+
+} // namespace navro

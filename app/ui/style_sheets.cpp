@@ -1,0 +1,41 @@
+#include "app/ui/style_sheets.h"
+
+#include "app/ui/style.h"
+
+namespace navro::ui::style {
+
+QString css(const QColor &colour)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(colour.alpha());
+}
+
+QString scrollBarStyleSheet()
+{
+    return QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 10px; margin: 6px 3px 6px 0; }"
+        "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 36px; }"
+        "QScrollBar::handle:vertical:hover { background: %2; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+        .arg(css(white(scrollBarHandleAlpha)), css(white(scrollBarHandleHoverAlpha)));
+}
+
+QString popoverCardStyleSheet(const QString &objectName)
+{
+    return QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: %4px; }")
+        .arg(objectName, css(popoverCardFill), css(white(popoverBorderAlpha)))
+        .arg(radiusPopover);
+}
+
+QString panelStyleSheet(const QString &selector, const QColor &fill, int radius)
+{
+    return QStringLiteral("%1 { background: %2; border: 1px solid %3; border-radius: %4px; }")
+        .arg(selector, css(fill), css(white(panelBorderAlpha)))
+        .arg(radius);
+}
+
+} // namespace navro::ui::style

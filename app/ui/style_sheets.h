@@ -1,0 +1,24 @@
+#pragma once
+
+// The style-sheet fragments more than one widget uses, each built by one function from the
+// tokens of style.h.
+
+#include <QColor>
+#include <QString>
+
+namespace navro::ui::style {
+
+// A colour as a style-sheet value: rgba(r, g, b, a).
+QString css(const QColor &colour);
+
+// The thin, light vertical scroll bar of the dark pages (transparent track, no arrows).
+QString scrollBarStyleSheet();
+
+// A pop-over card: the widget with that object name gets the pop-over fill, a faint border and
+// the pop-over radius.
+QString popoverCardStyleSheet(const QString &objectName);
+
+// A panel: the selector's widget gets the fill, the faint panel border and the radius.
+QString panelStyleSheet(const QString &selector, const QColor &fill, int radius);
+
+} // namespace navro::ui::style

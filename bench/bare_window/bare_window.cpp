@@ -1,0 +1,47 @@
+// The smallest Qt Widgets program with a window: 1280 x 720, one fill, nothing else. It prints
+// the same first-frame line as navro_app, so the start-up benchmark measures both the same way.
+#include <QApplication>
+#include <QDateTime>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+
+namespace {
+
+class BareWindow : public QWidget
+{
+public:
+    BareWindow() { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(7, 7, 10));
+        if (m_painted)
+            return;
+        m_painted = true;
+        // The paint reaches the screen when control returns to the event loop.
+        QTimer::singleShot(0, this, [] {
+            std::printf("bare_window: first frame %lld\n",
+                static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+            std::fflush(stdout);
+        });
+    }
+
+private:
+    bool m_painted = false;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    BareWindow window;
+    window.setWindowTitle(QStringLiteral("bare_window"));
+    window.resize(1280, 720);
+    window.show();
+    return QApplication::exec();
+}
