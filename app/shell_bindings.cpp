@@ -2,6 +2,11 @@
 
 #include "app/account/account_feature.h"
 #include "app/app_providers.h"
+#include "app/catalog/catalog_screens.h"
+#include "app/catalog/title_routes.h"
+#include "app/manga/manga_screens.h"
+#include "app/shell/desktop_shell.h"
+#include "app/shell/shell_screens.h"
 #include "app/social/notifications_controller.h"
 #include "app/update/update_service.h"
 
@@ -27,6 +32,14 @@ ShellBindings::ShellBindings(AppProviders &providers)
 void registerFeatures(shell::ShellScreens &screens, AppProviders &providers)
 {
     auth::registerAccountFeature(screens, providers.authSession());
+    // Where taps on titles lead; the details screens fill it in. Lives as long as the pages.
+    static TitleRoutes titleRoutes;
+    screens.setSectionPages([&providers] {
+        QList<QWidget *> pages = shell::DesktopShell::placeholderPages();
+        registerCatalogScreens(providers.contentApi(), providers.authSession(), titleRoutes, pages);
+        registerMangaScreens(providers.contentApi(), titleRoutes, pages);
+        return pages;
+    });
 }
 
 } // namespace navro

@@ -6,10 +6,45 @@
 #include "app/core/common/detached.h"
 
 #include <QCoro/QCoroSignal>
+#include <QJsonObject>
 #include <QPointer>
 #include <algorithm>
 
 namespace navro {
+
+const QStringList HomePageState::homeGenreFilters {QStringLiteral("All"), QStringLiteral("Shonen"),
+    QStringLiteral("Action"), QStringLiteral("Fantasy"), QStringLiteral("Romance"),
+    QStringLiteral("Sci-Fi"), QStringLiteral("Drama")};
+
+QList<ContentItem> HomePageState::filterByGenre(const QList<ContentItem> &items, int selected)
+{
+    if (selected <= 0 || selected >= homeGenreFilters.size())
+        return items;
+    const QString label = homeGenreFilters[selected].toLower();
+    QList<ContentItem> kept;
+    for (const ContentItem &item : items) {
+        if (!item.genres)
+            continue;
+        for (const QJsonValue &entry : *item.genres) {
+            QString name;
+            if (entry.isObject()) {
+                const QJsonValue value = entry.toObject().value(QLatin1String("name"));
+                if (!value.isString())
+                    continue;
+                name = value.toString();
+            } else if (entry.isString()) {
+                name = entry.toString();
+            } else {
+                continue;
+            }
+            if (name.toLower().contains(label)) {
+                kept.append(item);
+                break;
+            }
+        }
+    }
+    return kept;
+}
 
 HomePageState::HomePageState(
     ContentApi &api, AuthSession *session, QObject *parent, Clock clock, HomeRowsCache *cache)

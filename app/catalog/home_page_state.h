@@ -58,6 +58,12 @@ public:
     // After returning from a post: reloads (not forced) when the last load is 600 s old or more.
     void reloadIfStale();
 
+    // The genre chips of the home page: "All" (no filter), then six genres.
+    static const QStringList homeGenreFilters;
+    // The items whose genres contain an entry whose name, lower-cased, contains the selected
+    // chip's label lower-cased; all items for index 0. Items without genres are dropped.
+    static QList<ContentItem> filterByGenre(const QList<ContentItem> &items, int selected);
+
     // The manga row: sorted by view count, highest first, ties in the answer's order; first 12.
     static QList<Manga> popularManga(QList<Manga> manga);
 

@@ -1,0 +1,161 @@
+#include "app/catalog/catalog_filter_panel.h"
+
+#include "app/catalog/catalog_style.h"
+#include "app/catalog/filter_label_chip.h"
+#include "app/ui/icon_painter.h"
+#include "app/ui/text_pill_button.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace navro {
+
+namespace cs = catalog::style;
+
+CatalogFilterPanel::CatalogFilterPanel(Options options, QWidget *parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(cs::gridMarginX, 20, cs::gridMarginX, 14);
+    column->setSpacing(14);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(16);
+    m_title = new QLabel(m_options.title, this);
+    m_title->setTextFormat(Qt::PlainText);
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(20);
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+    m_title->setStyleSheet(QStringLiteral("color: white;"));
+    header->addWidget(m_title);
+
+    m_tabs = new SegmentedSelector(
+        m_options.tabs, m_options.selectedTab,
+        [this](const QVariant &value) {
+            if (m_options.onTab)
+                m_options.onTab(value);
+        },
+        36, this);
+    header->addWidget(m_tabs);
+    header->addStretch(1);
+
+    m_reset = new ui::TextPillButton(
+        QStringLiteral("Reset"),
+        [this] {
+            if (m_options.onReset)
+                m_options.onReset();
+        },
+        ui::Icon::ClockRewind, this);
+    m_reset->setVisible(m_options.showReset);
+    header->addWidget(m_reset);
+
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("catalogSearch"));
+    m_search->setPlaceholderText(m_options.searchHint);
+    m_search->setFixedHeight(36);
+    m_search->setMinimumWidth(140);
+    m_search->setMaximumWidth(260);
+    m_search->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_search->addAction(QIcon(ui::IconPainter::pixmap(ui::Icon::Search, 16, cs::whiteF(0.5), 2.0)),
+        QLineEdit::LeadingPosition);
+    m_clear = new QToolButton(m_search);
+    m_clear->setToolTip(QStringLiteral("Clear search"));
+    m_clear->setCursor(Qt::PointingHandCursor);
+    m_clear->setIcon(QIcon(ui::IconPainter::pixmap(ui::Icon::Close, 14, cs::whiteF(0.7), 2.0)));
+    m_clear->setAutoRaise(true);
+    m_clear->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    m_clear->setFixedSize(24, 24);
+    connect(m_clear, &QToolButton::clicked, this, [this] {
+        if (m_options.onSearchCleared)
+            m_options.onSearchCleared();
+    });
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        updateSearchLook();
+        if (!m_silent && m_options.onSearchChanged)
+            m_options.onSearchChanged(text);
+    });
+    header->addWidget(m_search, 0, Qt::AlignRight);
+    column->addLayout(header);
+
+    auto *labelRow = new QWidget;
+    auto *chipsLayout = new QHBoxLayout(labelRow);
+    chipsLayout->setContentsMargins(0, 0, 0, 0);
+    chipsLayout->setSpacing(8);
+    for (const QString &label : std::as_const(m_options.labels)) {
+        auto *chip = new FilterLabelChip(label, label == m_options.selectedLabel, [this, label] {
+            if (m_options.onLabel)
+                m_options.onLabel(label);
+        });
+        m_chips.append(chip);
+        chipsLayout->addWidget(chip);
+    }
+    chipsLayout->addStretch(1);
+    auto *scroller = new QScrollArea(this);
+    scroller->setWidget(labelRow);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setFixedHeight(32);
+    scroller->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    column->addWidget(scroller);
+    updateSearchLook();
+}
+
+void CatalogFilterPanel::updateSearchLook()
+{
+    const bool hasText = !m_search->text().isEmpty();
+    m_clear->setVisible(hasText);
+    m_clear->move(
+        m_search->width() - m_clear->width() - 6, (m_search->height() - m_clear->height()) / 2);
+    m_search->setStyleSheet(QStringLiteral(
+        "QLineEdit#catalogSearch { background: %1; color: white; border-radius: 10px;"
+        " border: 1px solid %2; padding: 0 30px 0 6px; font-size: 13px; }")
+                                .arg(cs::fieldFill.name(QColor::HexRgb),
+                                    hasText ? cs::accent.name(QColor::HexRgb)
+                                            : QStringLiteral("rgba(255,255,255,0.10)")));
+}
+
+void CatalogFilterPanel::setSelectedTab(const QVariant &value)
+{
+    m_tabs->setSelected(value);
+}
+
+void CatalogFilterPanel::setSelectedLabel(const QString &label)
+{
+    for (FilterLabelChip *chip : std::as_const(m_chips))
+        chip->setSelected(chip->label() == label);
+}
+
+void CatalogFilterPanel::setResetVisible(bool visible)
+{
+    m_reset->setVisible(visible);
+}
+
+void CatalogFilterPanel::clearSearch()
+{
+    m_silent = true;
+    m_search->clear();
+    m_silent = false;
+}
+
+void CatalogFilterPanel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(QRect(0, height() - 1, width(), 1), cs::whiteF(0.06));
+    // Keep the clear button at the field's right end after layout changes.
+    m_clear->move(
+        m_search->width() - m_clear->width() - 6, (m_search->height() - m_clear->height()) / 2);
+}
+
+} // namespace navro

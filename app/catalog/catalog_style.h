@@ -1,0 +1,73 @@
+#pragma once
+
+// The catalog's own look: sizes, colours and durations of its screens and pieces.
+
+#include "app/ui/style.h"
+
+#include <QColor>
+#include <QString>
+
+namespace navro::catalog::style {
+
+using ui::style::accent;
+using ui::style::white;
+using ui::style::whiteF;
+
+inline const QColor accentDeep {0x7C, 0x3A, 0xED}; // primary buttons while hovered
+inline const QColor selectorFill {0x0F, 0x10, 0x15};
+inline const QColor chipFill {0x14, 0x15, 0x1B};
+inline const QColor chipHoverFill {0x1B, 0x1B, 0x22};
+inline const QColor fieldFill {0x12, 0x12, 0x18};
+inline const QColor completedGreen {0x22, 0xC5, 0x5E};
+inline const QColor errorRed {0xEF, 0x44, 0x44};
+inline const QColor pageBackground = ui::style::windowBackground;
+
+inline constexpr int selectorRadius = 10;
+inline constexpr int selectorPadding = 3;
+inline constexpr int optionRadius = 7;
+inline constexpr int optionPaddingX = 14;
+inline constexpr int optionIconGap = 7;
+inline constexpr int optionIconSize = 15;
+inline constexpr double optionFontPx = 12.5;
+inline constexpr int selectorAnimationMs = 150;
+
+inline constexpr int chipAnimationMs = 150;
+inline constexpr int genreChipAnimationMs = 200;
+
+// Browse and manga grids.
+inline constexpr int gridCellMaxWidth = 220;
+inline constexpr int gridCellHeight = 400;
+inline constexpr int gridGapX = 20;
+inline constexpr int gridGapY = 24;
+inline constexpr int gridMarginX = 40;
+inline constexpr int gridMarginTop = 24;
+inline constexpr int gridMarginBottom = 40;
+inline constexpr int loadMoreDistance = 400;
+inline constexpr int searchDebounceMs = 350;
+
+// Home rows.
+inline constexpr int rowHeight = 301;
+inline constexpr int followRowHeight = 176;
+inline constexpr int homeCardWidth = 154;
+inline constexpr int rowScrollStep = 500;
+inline constexpr int rowScrollMs = 200;
+inline constexpr int spotlightHeight = 490;
+inline constexpr int spotlightAdvanceMs = 8000;
+inline constexpr int spotlightMoveMs = 500;
+inline constexpr int spotlightStepMs = 300;
+inline constexpr int spotlightMaxSlides = 8;
+inline constexpr int sidePadding = 24;
+
+// A transparent scroll area with the thin dark scroll bar of the application.
+inline QString scrollAreaSheet()
+{
+    return QStringLiteral(
+        "QScrollArea { background: transparent; border: none; }"
+        "QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 1px; }"
+        "QScrollBar::handle:vertical { background: rgba(255,255,255,40); border-radius: 3px;"
+        " min-height: 24px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }");
+}
+
+} // namespace navro::catalog::style

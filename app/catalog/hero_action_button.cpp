@@ -1,0 +1,145 @@
+#include "app/catalog/hero_action_button.h"
+
+#include "app/catalog/catalog_style.h"
+#include "app/catalog/tween.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace navro {
+
+namespace cs = catalog::style;
+
+namespace {
+
+QColor blend(const QColor &a, const QColor &b, double t)
+{
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+        float(a.greenF() + (b.greenF() - a.greenF()) * t),
+        float(a.blueF() + (b.blueF() - a.blueF()) * t),
+        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
+QFont buttonFont(const QFont &base)
+{
+    QFont f = base;
+    f.setPixelSize(14);
+    f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+} // namespace
+
+HeroActionButton::HeroActionButton(const QString &label, CatalogIcon icon, bool primary,
+    std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent)
+    , m_label(label)
+    , m_icon(icon)
+    , m_primary(primary)
+    , m_onTap(std::move(onTap))
+    , m_hover(new Tween(0.0, 150, easeInOut(), this, [this] { update(); }))
+{
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize HeroActionButton::sizeHint() const
+{
+    return QSize(QFontMetrics(buttonFont(font())).horizontalAdvance(m_label) + 18 + 8 + 44, 46);
+}
+
+void HeroActionButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double h = m_hover->value();
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (m_primary) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(blend(cs::accent, cs::accentDeep, h));
+    } else {
+        p.setPen(QPen(cs::whiteF(0.14 + 0.14 * h), 1.0));
+        p.setBrush(cs::whiteF(0.08 + 0.06 * h));
+    }
+    p.drawRoundedRect(r, 8, 8);
+    const QFont f = buttonFont(font());
+    p.setFont(f);
+    const int textWidth = QFontMetrics(f).horizontalAdvance(m_label);
+    const double x = (width() - (18 + 8 + textWidth)) / 2.0;
+    CatalogIcons::paint(p, m_icon, QRectF(x, (height() - 18) / 2.0, 18, 18), Qt::white);
+    p.setPen(Qt::white);
+    p.drawText(
+        QRectF(x + 26, 0, textWidth + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);
+}
+
+void HeroActionButton::enterEvent(QEnterEvent *)
+{
+    m_hover->animateTo(1.0);
+}
+
+void HeroActionButton::leaveEvent(QEvent *)
+{
+    m_hover->animateTo(0.0);
+}
+
+void HeroActionButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+        && m_onTap)
+        m_onTap();
+}
+
+HeroNavChip::HeroNavChip(const QString &label, std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent)
+    , m_label(label)
+    , m_onTap(std::move(onTap))
+    , m_hover(new Tween(0.0, 150, easeInOut(), this, [this] { update(); }))
+{
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QFont HeroNavChip::chipFont() const
+{
+    QFont f = font();
+    f.setPointSizeF(11.5);
+    f.setWeight(QFont::Medium);
+    return f;
+}
+
+QSize HeroNavChip::sizeHint() const
+{
+    return QSize(QFontMetrics(chipFont()).horizontalAdvance(m_label) + 24, 32);
+}
+
+void HeroNavChip::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double h = m_hover->value();
+    p.setPen(QPen(cs::whiteF(0.08 + 0.12 * h), 0.8));
+    p.setBrush(cs::whiteF(0.04 + 0.06 * h));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    p.setFont(chipFont());
+    p.setPen(cs::whiteF(0.70 + 0.30 * h));
+    p.drawText(rect(), Qt::AlignCenter, m_label);
+}
+
+void HeroNavChip::enterEvent(QEnterEvent *)
+{
+    m_hover->animateTo(1.0);
+}
+
+void HeroNavChip::leaveEvent(QEvent *)
+{
+    m_hover->animateTo(0.0);
+}
+
+void HeroNavChip::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+        && m_onTap)
+        m_onTap();
+}
+
+} // namespace navro

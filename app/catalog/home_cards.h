@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/core/records/community_post.h"
+#include "app/core/records/follow_summary.h"
+#include "app/core/records/manga.h"
+#include "app/ui/spring_card.h"
+
+#include <QWidget>
+#include <functional>
+
+namespace navro {
+
+// The manga card of the home row: cover (else image), title, "TYPE - status" ("ongoing" when the
+// status is absent), rating; 154 wide, decoded at 300 x 450.
+class HomeMangaCard : public ui::SpringCard
+{
+    Q_OBJECT
+public:
+    HomeMangaCard(const Manga &manga, std::function<void()> onTap, QWidget *parent = nullptr);
+    static QString subtitleFor(const Manga &manga);
+};
+
+// A suggested user: 132 wide; avatar (56), display name, "@username"; the whole card is one tap
+// target (hover fill white at 5 %, press white at 9 %, radius 12).
+class FollowSuggestionCard : public QWidget
+{
+    Q_OBJECT
+public:
+    FollowSuggestionCard(
+        const FollowSummary &summary, std::function<void()> onTap, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    std::function<void()> m_onTap;
+    bool m_hovered = false;
+    bool m_pressed = false;
+};
+
+// The compact card of one post in the Trending Discussions row: the author's avatar, name and
+// "@username", the post's age, its title, and its like and comment counts as plain numbers. A tap
+// runs the action.
+class HomePostCard : public QWidget
+{
+    Q_OBJECT
+public:
+    HomePostCard(const CommunityPost &post, std::function<void()> onTap, QWidget *parent = nullptr);
+
+    // "now", "5m", "3h", "2d", "4w", else the date.
+    static QString ageText(const QDateTime &created, const QDateTime &now);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    std::function<void()> m_onTap;
+    bool m_hovered = false;
+};
+
+} // namespace navro

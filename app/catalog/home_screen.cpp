@@ -1,0 +1,452 @@
+#include "app/catalog/home_screen.h"
+
+#include "app/catalog/catalog_style.h"
+#include "app/catalog/content_poster_card.h"
+#include "app/catalog/home_backdrop.h"
+#include "app/catalog/home_cards.h"
+#include "app/catalog/home_page_state.h"
+#include "app/catalog/home_sections.h"
+#include "app/catalog/section_header.h"
+#include "app/catalog/spotlight_carousel.h"
+#include "app/core/common/detached.h"
+#include "app/ui/icon_painter.h"
+#include "app/ui/loading_spinner.h"
+#include "app/ui/navigator.h"
+#include "app/ui/route.h"
+#include "app/ui/shell_navigation.h"
+#include "app/ui/toast_service.h"
+
+#include <QCoro/QCoroTask>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace navro {
+
+namespace cs = catalog::style;
+
+namespace {
+
+enum Slot {
+    SpotlightSlot,
+    ChipsSlot,
+    TrendingSlot,
+    SeriesSlot,
+    MoviesSlot,
+    FollowSlot,
+    MangaSlot,
+    PostsSlot,
+    FooterSlot,
+    SlotCount
+};
+constexpr int gapAfter[SlotCount] = {18, 28, 36, 36, 36, 36, 36, 48, 60};
+
+// The scrolling page's content: transparent over the screen's backdrop.
+class HomePage : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override { }
+};
+
+QString idsOf(const QList<ContentItem> &items)
+{
+    QString text;
+    for (const ContentItem &item : items)
+        text += QString::number(item.id) + QLatin1Char(',');
+    return text;
+}
+
+// A horizontal row of cards with its own scroll position, `height` high.
+QScrollArea *horizontalRow(int height, QWidget *cards)
+{
+    auto *area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(cards);
+    area->setWidgetResizable(false);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setFixedHeight(height);
+    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    area->viewport()->setAutoFillBackground(false);
+    cards->setAttribute(Qt::WA_TranslucentBackground);
+    cards->adjustSize();
+    return area;
+}
+
+ui::ShellNavigation *shellNavigationOf(QWidget *w)
+{
+    for (QObject *o = w; o; o = o->parent())
+        if (auto *nav = o->findChild<ui::ShellNavigation *>(QString(), Qt::FindDirectChildrenOnly))
+            return nav;
+    return nullptr;
+}
+
+} // namespace
+
+HomeScreen::HomeScreen(
+    ContentApi &api, AuthSession *session, const TitleRoutes &routes, QWidget *parent)
+    : QWidget(parent)
+    , m_state(new HomePageState(api, session, this))
+    , m_routes(routes)
+{
+    setObjectName(QStringLiteral("homeScreen"));
+    m_stack = new QStackedLayout(this);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(cs::scrollAreaSheet());
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_content = new HomePage;
+    m_content->setAttribute(Qt::WA_TranslucentBackground);
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (int i = 0; i < SlotCount; ++i) {
+        auto *slot = new QWidget(m_content);
+        auto *box = new QVBoxLayout(slot);
+        box->setContentsMargins(
+            i == FooterSlot ? cs::sidePadding : 0, 0, i == FooterSlot ? cs::sidePadding : 0, 0);
+        box->setSpacing(0);
+        column->addWidget(slot);
+        column->addSpacing(gapAfter[i]);
+        m_slots.append(slot);
+        m_signatures.append(QStringLiteral("-"));
+    }
+    column->addStretch(1);
+    m_scroll->setWidget(m_content);
+    m_stack->addWidget(m_scroll);
+    m_errorView = new HomeErrorView([this] { detached(m_state->loadRows(true)); }, this);
+    m_stack->addWidget(m_errorView);
+
+    connect(m_state, &HomePageState::changed, this, [this] { rebuild(); });
+    connect(m_state, &HomePageState::loadErrorShown, this, [this] {
+        ui::showErrorToast(this, QStringLiteral("Failed to load anime content. Please try again."),
+            QStringLiteral("Zuzad Stream Error"));
+    });
+    rebuild();
+    m_state->start();
+}
+
+HomeScreen::~HomeScreen()
+{
+    m_state->dispose();
+}
+
+bool HomeScreen::showsErrorView() const
+{
+    return m_stack->currentWidget() == m_errorView;
+}
+
+QWidget *HomeScreen::section(const QString &name) const
+{
+    return m_content->findChild<QWidget *>(name);
+}
+
+void HomeScreen::selectGenre(int index)
+{
+    if (index == m_genre)
+        return;
+    m_genre = index;
+    if (auto *bar = m_content->findChild<GenreChipBar *>())
+        bar->setSelected(index);
+    rebuild();
+}
+
+void HomeScreen::openSection(int index)
+{
+    if (ui::ShellNavigation *navigation = shellNavigationOf(this))
+        navigation->setIndex(index);
+}
+
+void HomeScreen::openContent(const ContentItem &item)
+{
+    if (item.type == QLatin1String("movie")) {
+        if (m_routes.movieDetails)
+            pushTitleRoute(this, m_routes.movieDetails(item));
+    } else if (item.type == QLatin1String("series") || item.type == QLatin1String("serie")) {
+        if (m_routes.seriesDetails)
+            pushTitleRoute(this, m_routes.seriesDetails(item));
+    }
+}
+
+void HomeScreen::openPost(const CommunityPost &post)
+{
+    if (!m_routes.postDetails)
+        return;
+    detached(showPost(post));
+}
+
+QCoro::Task<void> HomeScreen::showPost(CommunityPost post)
+{
+    ui::Navigator *navigator = ui::Navigator::of(this);
+    if (!navigator)
+        co_return;
+    QPointer<HomePageState> state(m_state);
+    co_await navigator->push(m_routes.postDetails(post));
+    if (state)
+        state->reloadIfStale();
+}
+
+QWidget *HomeScreen::titleRow(const QString &name, const QString &title,
+    const QList<ContentItem> &items, bool ranked, const QString &emptyText)
+{
+    auto *row = new QWidget;
+    row->setObjectName(name);
+    auto *column = new QVBoxLayout(row);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    if (items.isEmpty()) {
+        column->addWidget(
+            new SectionHeader({title, QStringLiteral("See all"), {}, nullptr, nullptr}));
+        auto *line = new QWidget;
+        auto *layout = new QHBoxLayout(line);
+        layout->setContentsMargins(cs::sidePadding, 8, cs::sidePadding, 8);
+        layout->setSpacing(10);
+        auto *icon = new QLabel;
+        icon->setPixmap(ui::IconPainter::pixmap(ui::Icon::Film, 20, cs::whiteF(0.35), 2.0));
+        layout->addWidget(icon);
+        auto *text = new QLabel(emptyText);
+        text->setTextFormat(Qt::PlainText);
+        text->setObjectName(QStringLiteral("emptyFilterLine"));
+        text->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.55); font-size: 14px;"));
+        layout->addWidget(text, 1);
+        column->addWidget(line);
+        return row;
+    }
+    auto *cards = new QWidget;
+    auto *layout = new QHBoxLayout(cards);
+    layout->setContentsMargins(cs::sidePadding, 0, cs::sidePadding, 0);
+    layout->setSpacing(14);
+    int rank = 0;
+    for (const ContentItem &item : items.mid(0, 12)) {
+        ContentPosterCard::Options options;
+        options.width = cs::homeCardWidth;
+        if (ranked)
+            options.rank = ++rank;
+        options.onTap = [this, item] { openContent(item); };
+        layout->addWidget(new ContentPosterCard(item, options));
+    }
+    QScrollArea *area = horizontalRow(cs::rowHeight, cards);
+    column->addWidget(new SectionHeader({title, QStringLiteral("See all"), {}, nullptr, area}));
+    column->addWidget(area);
+    return row;
+}
+
+QWidget *HomeScreen::mangaRow()
+{
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("mangaRow"));
+    auto *column = new QVBoxLayout(row);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto *cards = new QWidget;
+    auto *layout = new QHBoxLayout(cards);
+    layout->setContentsMargins(cs::sidePadding, 0, cs::sidePadding, 0);
+    layout->setSpacing(12);
+    for (const Manga &manga : m_state->manga())
+        layout->addWidget(new HomeMangaCard(manga, [this, manga] {
+            if (m_routes.mangaDetails)
+                pushTitleRoute(this, m_routes.mangaDetails(manga));
+        }));
+    QScrollArea *area = horizontalRow(cs::rowHeight, cards);
+    column->addWidget(new SectionHeader({QStringLiteral("Popular Manga"), QStringLiteral("See all"),
+        [this] { openSection(2); }, nullptr, area}));
+    column->addWidget(area);
+    return row;
+}
+
+QWidget *HomeScreen::followRow()
+{
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("followRow"));
+    auto *column = new QVBoxLayout(row);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto *cards = new QWidget;
+    auto *layout = new QHBoxLayout(cards);
+    layout->setContentsMargins(cs::sidePadding, 0, cs::sidePadding, 0);
+    layout->setSpacing(14);
+    for (const FollowSummary &user : m_state->whoToFollow())
+        layout->addWidget(new FollowSuggestionCard(user, [this, user] {
+            if (m_routes.userProfile)
+                pushTitleRoute(
+                    this, m_routes.userProfile(user.id, user.displayName(), user.username));
+        }));
+    QScrollArea *area = horizontalRow(cs::followRowHeight, cards);
+    column->addWidget(
+        new SectionHeader({QStringLiteral("Who to Follow"), std::nullopt, {}, nullptr, area}));
+    column->addWidget(area);
+    return row;
+}
+
+QWidget *HomeScreen::postsRow()
+{
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("postsRow"));
+    auto *column = new QVBoxLayout(row);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(new SectionHeader({QStringLiteral("Trending Discussions"),
+        QStringLiteral("View more"), [this] { openSection(3); }, nullptr, nullptr}));
+    auto *cards = new QHBoxLayout;
+    cards->setContentsMargins(cs::sidePadding, 0, cs::sidePadding, 0);
+    cards->setSpacing(16);
+    for (const CommunityPost &post : m_state->posts().mid(0, 3))
+        cards->addWidget(new HomePostCard(post, [this, post] { openPost(post); }), 1);
+    column->addLayout(cards);
+    return row;
+}
+
+void HomeScreen::rebuild()
+{
+    if (m_state->hasError()) {
+        m_stack->setCurrentWidget(m_errorView);
+        return;
+    }
+    m_stack->setCurrentWidget(m_scroll);
+    const bool loading = m_state->isLoading();
+    const QString genre = HomePageState::homeGenreFilters.value(m_genre);
+
+    const auto fill
+        = [this](int slot, const QString &signature, const std::function<QWidget *()> &make) {
+              if (m_signatures[slot] == signature)
+                  return;
+              m_signatures[slot] = signature;
+              QLayout *box = m_slots[slot]->layout();
+              while (QLayoutItem *item = box->takeAt(0)) {
+                  delete item->widget();
+                  delete item;
+              }
+              if (QWidget *w = make())
+                  box->addWidget(w);
+          };
+    // The HomeSection rule: a skeleton while the list is empty and loading, nothing when empty.
+    const auto rowRule = [loading](bool empty, const QString &name, bool discussion,
+                             const std::function<QWidget *()> &make) -> std::function<QWidget *()> {
+        if (!empty)
+            return make;
+        if (!loading)
+            return [] { return nullptr; };
+        return [name, discussion]() -> QWidget * {
+            QWidget *skeleton = discussion ? static_cast<QWidget *>(new DiscussionRowSkeleton)
+                                           : static_cast<QWidget *>(new RowSkeleton);
+            skeleton->setObjectName(name + QStringLiteral("Skeleton"));
+            return skeleton;
+        };
+    };
+
+    fill(SpotlightSlot, loading ? QStringLiteral("loading") : idsOf(m_state->featured()),
+        [this, loading]() -> QWidget * {
+            if (loading) {
+                auto *skeleton = new SpotlightSkeleton;
+                skeleton->setObjectName(QStringLiteral("spotlightSkeleton"));
+                return skeleton;
+            }
+            if (m_state->featured().isEmpty()) {
+                auto *waiting = new QWidget;
+                waiting->setObjectName(QStringLiteral("spotlightWaiting"));
+                waiting->setFixedHeight(480);
+                waiting->setStyleSheet(QStringLiteral("background: #0E0E14;"));
+                auto *box = new QVBoxLayout(waiting);
+                box->addWidget(new ui::LoadingSpinner(36, cs::accent, 3.0), 0, Qt::AlignCenter);
+                return waiting;
+            }
+            auto *carousel = new SpotlightCarousel(
+                m_state->featured(), [this](const ContentItem &item) { openContent(item); });
+            m_spotlight = carousel;
+            return carousel;
+        });
+    fill(ChipsSlot, loading ? QStringLiteral("hidden") : QStringLiteral("shown"),
+        [this, loading]() -> QWidget * {
+            if (loading)
+                return nullptr;
+            auto *bar = new GenreChipBar(
+                HomePageState::homeGenreFilters, m_genre, [this](int i) { selectGenre(i); },
+                [this] { detached(m_state->loadRows(true)); });
+            bar->setObjectName(QStringLiteral("genreChipBar"));
+            return bar;
+        });
+    const auto signature = [loading](const QString &ids, const QString &extra = {}) -> QString {
+        return (ids.isEmpty() && loading ? QStringLiteral("skeleton") : ids) + QLatin1Char('|')
+            + extra;
+    };
+    fill(TrendingSlot, signature(idsOf(m_state->trending())),
+        rowRule(m_state->trending().isEmpty(), QStringLiteral("trendingRow"), false, [this] {
+            return titleRow(QStringLiteral("trendingRow"), QStringLiteral("Trending Zuzad"),
+                m_state->trending(), true, {});
+        }));
+    const QList<ContentItem> series = HomePageState::filterByGenre(m_state->series(), m_genre);
+    const QList<ContentItem> movies = HomePageState::filterByGenre(m_state->movies(), m_genre);
+    const QString emptyEnd = QStringLiteral("\". Try selecting \"All\".");
+    fill(SeriesSlot, signature(idsOf(m_state->series()), idsOf(series) + genre),
+        rowRule(m_state->series().isEmpty(), QStringLiteral("seriesRow"), false,
+            [this, series, genre, emptyEnd] {
+                return titleRow(QStringLiteral("seriesRow"), QStringLiteral("New Simulcasts"),
+                    series, false, QStringLiteral("No series found in \"") + genre + emptyEnd);
+            }));
+    fill(MoviesSlot, signature(idsOf(m_state->movies()), idsOf(movies) + genre),
+        rowRule(m_state->movies().isEmpty(), QStringLiteral("moviesRow"), false,
+            [this, movies, genre, emptyEnd] {
+                return titleRow(QStringLiteral("moviesRow"), QStringLiteral("Zuzad Movies"), movies,
+                    false, QStringLiteral("No movies found in \"") + genre + emptyEnd);
+            }));
+    QString followIds;
+    for (const FollowSummary &user : m_state->whoToFollow())
+        followIds += QString::number(user.id) + QLatin1Char(',');
+    fill(FollowSlot, followIds,
+        [this]() -> QWidget * { return m_state->whoToFollow().isEmpty() ? nullptr : followRow(); });
+    QString mangaIds;
+    for (const Manga &manga : m_state->manga())
+        mangaIds += QString::number(manga.id) + QLatin1Char(',');
+    fill(MangaSlot, signature(mangaIds),
+        rowRule(m_state->manga().isEmpty(), QStringLiteral("mangaRow"), false,
+            [this] { return mangaRow(); }));
+    QString postIds;
+    for (const CommunityPost &post : m_state->posts())
+        postIds += QString::number(post.id) + QLatin1Char(',');
+    fill(PostsSlot, signature(postIds),
+        rowRule(m_state->posts().isEmpty(), QStringLiteral("postsRow"), true,
+            [this] { return postsRow(); }));
+    fill(FooterSlot, QStringLiteral("footer"), [this] {
+        auto *footer = new HomeFooterPanel([this](int i) { openSection(i); });
+        footer->setObjectName(QStringLiteral("homeFooter"));
+        return footer;
+    });
+}
+
+void HomeScreen::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), cs::pageBackground);
+    if (showsErrorView())
+        return;
+    HomeGlowPainter::paint(p, size());
+    HomeDotGridPainter::paint(p, size());
+    // The watermark: turned a quarter clockwise in a strip 18 from the right edge, between 520
+    // from the top and 120 from the bottom.
+    const int length = height() - 520 - 120;
+    if (length <= 0)
+        return;
+    p.save();
+    p.translate(width() - 18, 520);
+    p.rotate(90);
+    QFont f = font();
+    f.setPixelSize(11);
+    f.setWeight(QFont::DemiBold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+    p.setFont(f);
+    p.setPen(cs::whiteF(0.12));
+    p.drawText(QRectF(0, 0, length, 14), Qt::AlignLeft | Qt::AlignVCenter,
+        QStringLiteral("NAVRO • STREAMING 2026"));
+    p.restore();
+}
+
+} // namespace navro

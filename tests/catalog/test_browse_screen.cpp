@@ -1,0 +1,153 @@
+// The browse screen against the stand-in: tabs, labels, the search debounce, paging near the end
+// of the grid and the empty and error views. Screenshots go to $NAVRO_TEST_OUTPUT/catalog/.
+
+#include "app/catalog/browse_screen.h"
+#include "app/catalog/catalog_browse_controller.h"
+#include "app/catalog/catalog_filter_panel.h"
+#include "app/catalog/catalog_grid.h"
+#include "app/catalog/content_api.h"
+#include "app/catalog/segmented_selector.h"
+#include "app/catalog/staggered_entrance.h"
+#include "app/ui/status_message_panel.h"
+#include "app/ui/text_pill_button.h"
+#include "tests/catalog/catalog_test_helpers.h"
+#include "tests/catalog/screen_fixture.h"
+
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+using namespace navro;
+using navro::test::ScreenFixture;
+using navro::test::standIn;
+
+class TestBrowseScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_fixture = std::make_unique<ScreenFixture>(); }
+    void init() { standIn().reset(); }
+
+    void moviesAndSeries();
+    void searchIsDebounced();
+    void emptyAndErrorViews();
+    void pagesNearTheEnd();
+
+private:
+    std::unique_ptr<ScreenFixture> m_fixture;
+    TitleRoutes m_routes;
+};
+
+void TestBrowseScreen::moviesAndSeries()
+{
+    ContentApi api;
+    BrowseScreen screen(api, m_routes);
+    screen.resize(1440, 900);
+    screen.show();
+    QTRY_COMPARE(screen.movies()->items().size(), 24);
+    QTRY_VERIFY_WITH_TIMEOUT(ScreenFixture::imagesSettled(&screen), 15000);
+    QTest::qWait(0);
+    QVERIFY(screen.grid()->builtCells().size() > 0);
+    QVERIFY(ScreenFixture::screenshot(
+        &screen, QStringLiteral("catalog"), QStringLiteral("browse_movies")));
+
+    // The series tab loads on first selection; the movies list is kept.
+    screen.selectTab(1);
+    QTRY_COMPARE(screen.series()->items().size(), 24);
+    for (const ContentItem &item : screen.series()->items())
+        QCOMPARE(item.type, QStringLiteral("series"));
+    QTRY_VERIFY_WITH_TIMEOUT(ScreenFixture::imagesSettled(&screen), 15000);
+    screen.chooseLabel(QStringLiteral("Action"));
+    QTRY_VERIFY(!screen.series()->isLoading());
+    QCOMPARE(screen.series()->sortLabel(), QStringLiteral("Action"));
+    QVERIFY(screen.filterPanel()->resetButton()->isVisibleTo(&screen));
+    QTRY_VERIFY_WITH_TIMEOUT(ScreenFixture::imagesSettled(&screen), 15000);
+    QTRY_VERIFY(!screen.filterPanel()->tabs()->isAnimating());
+    QVERIFY(ScreenFixture::screenshot(
+        &screen, QStringLiteral("catalog"), QStringLiteral("browse_series_action")));
+
+    navro::test::clearContentLog();
+    screen.selectTab(0);
+    QCOMPARE(navro::test::contentLog().size(), 0); // no reload of movies
+    QCOMPARE(screen.movies()->sortLabel(), QStringLiteral("All"));
+}
+
+void TestBrowseScreen::searchIsDebounced()
+{
+    ContentApi api;
+    BrowseScreen screen(api, m_routes);
+    screen.resize(1440, 900);
+    screen.show();
+    QTRY_VERIFY(!screen.movies()->items().isEmpty());
+    navro::test::clearContentLog();
+    QLineEdit *field = screen.filterPanel()->searchField();
+    QTest::keyClicks(field, QStringLiteral("sil"));
+    QVERIFY(screen.isSearchPending());
+    QCOMPARE(navro::test::contentLog().size(), 0);
+    QTRY_VERIFY(!screen.isSearchPending());
+    QTRY_COMPARE(screen.movies()->query(), QStringLiteral("sil"));
+    QTRY_VERIFY(!screen.movies()->isLoading());
+    QCOMPARE(navro::test::contentLog().size(), 1);
+    QCOMPARE(navro::test::lastQuery(QStringLiteral("/api/content/movies"))
+                 .value(QLatin1String("query"))
+                 .toString(),
+        QStringLiteral("sil"));
+}
+
+void TestBrowseScreen::emptyAndErrorViews()
+{
+    ContentApi api;
+    BrowseScreen screen(api, m_routes);
+    screen.resize(1440, 900);
+    screen.show();
+    QTRY_VERIFY(!screen.movies()->items().isEmpty());
+    screen.filterPanel()->searchField()->setText(QStringLiteral("zzzz no such title"));
+    QTRY_VERIFY(screen.statePanel() != nullptr);
+    QCOMPARE(screen.statePanel()->title(), QStringLiteral("No results for \"zzzz no such title\""));
+    QCOMPARE(
+        screen.statePanel()->message(), QStringLiteral("Try another filter, or clear the search."));
+    QVERIFY(ScreenFixture::screenshot(
+        &screen, QStringLiteral("catalog"), QStringLiteral("browse_empty_search")));
+
+    // The clear button empties the field and reloads.
+    screen.filterPanel()->clearButton()->click();
+    QTRY_VERIFY(!screen.movies()->items().isEmpty());
+    QCOMPARE(screen.filterPanel()->searchField()->text(), QString());
+
+    // A failing first load of the series tab shows the error view with the failure's text.
+    standIn().setFault(QStringLiteral("/api/content/series"), QStringLiteral("status=503"));
+    screen.selectTab(1);
+    QTRY_VERIFY(screen.statePanel() != nullptr);
+    QCOMPARE(screen.statePanel()->title(), ui::StatusMessagePanel::defaultErrorTitle);
+    QCOMPARE(screen.statePanel()->message(),
+        QStringLiteral(
+            "Exception: Failed to load series: Exception: HTTP 503: Service Unavailable"));
+    QTRY_VERIFY(!screen.filterPanel()->tabs()->isAnimating());
+    QVERIFY(ScreenFixture::screenshot(
+        &screen, QStringLiteral("catalog"), QStringLiteral("browse_error")));
+}
+
+void TestBrowseScreen::pagesNearTheEnd()
+{
+    ContentApi api;
+    BrowseScreen screen(api, m_routes);
+    screen.resize(1440, 900);
+    screen.show();
+    QTRY_COMPARE(screen.movies()->items().size(), 24);
+    QCOMPARE(screen.movies()->page(), 1);
+    // Only the first 12 cells wait for an entrance.
+    int staggered = 0;
+    for (QWidget *cell : screen.grid()->builtCells())
+        if (!static_cast<StaggeredEntrance *>(cell)->hasStarted())
+            ++staggered;
+    QVERIFY(staggered <= 12);
+    QScrollBar *bar = screen.grid()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QTRY_COMPARE(screen.movies()->items().size(), 48);
+    QCOMPARE(screen.movies()->page(), 2);
+}
+
+QTEST_MAIN(TestBrowseScreen)
+#include "test_browse_screen.moc"

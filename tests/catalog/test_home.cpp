@@ -1,0 +1,342 @@
+// The home page against the stand-in: the rows cache's freshness, the order of the requests, the
+// error flag and toast, the genre filter and the manga order; and the screen itself, guest and
+// signed in, loading and failed. Screenshots go to $NAVRO_TEST_OUTPUT/catalog/.
+
+#include "app/catalog/content_api.h"
+#include "app/catalog/home_page_state.h"
+#include "app/catalog/home_rows_cache.h"
+#include "app/catalog/home_screen.h"
+#include "app/catalog/spotlight_carousel.h"
+#include "app/core/auth/auth_session.h"
+#include "app/core/auth/token_store.h"
+#include "app/platform/memory_secure_storage.h"
+#include "tests/catalog/catalog_test_helpers.h"
+#include "tests/catalog/screen_fixture.h"
+#include "tests/support/run_task.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace navro;
+using navro::platform::MemorySecureStorage;
+using navro::test::ScreenFixture;
+using navro::test::standIn;
+using navro::test::StandInService;
+
+namespace {
+
+void finish(QCoro::Task<void> task)
+{
+    auto outcome = navro::test::runTask(std::move(task), std::chrono::seconds(20));
+    QVERIFY(outcome.ok());
+}
+
+ContentItem titled(qint64 id, const QJsonArray &genres, bool withGenres = true)
+{
+    QJsonObject json {{QStringLiteral("id"), id}, {QStringLiteral("title"), QStringLiteral("T")}};
+    if (withGenres)
+        json.insert(QStringLiteral("genres"), genres);
+    return ContentItem::fromJson(json);
+}
+
+// Every slot filled with one entry, the last load `age` seconds before `now`.
+void fillCache(HomeRowsCache &cache, const QDateTime &now, int ageSeconds)
+{
+    const QList<ContentItem> one {titled(1, {})};
+    cache.featured = one;
+    cache.movies = one;
+    cache.series = one;
+    cache.trending = one;
+    cache.manga = QList<Manga> {Manga {}};
+    cache.posts = QList<CommunityPost> {CommunityPost {}};
+    cache.time = now.addSecs(-ageSeconds);
+}
+
+bool allRowsLoaded(const HomePageState &state)
+{
+    return !state.trending().isEmpty() && !state.movies().isEmpty() && !state.series().isEmpty()
+        && !state.manga().isEmpty() && !state.posts().isEmpty();
+}
+
+} // namespace
+
+class TestHome : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_fixture = std::make_unique<ScreenFixture>(); }
+    void init()
+    {
+        standIn().reset();
+        HomeRowsCache::shared().clearForTests();
+    }
+
+    void cacheFreshness_data();
+    void cacheFreshness();
+    void featuredFirstThenRowsInOrder();
+    void featuredFailure();
+    void forcedReloadKeepsRows();
+    void reloadAfterPost_data();
+    void reloadAfterPost();
+    void genreFilter_data();
+    void genreFilter();
+    void popularMangaOrder();
+
+    void guestPage();
+    void signedInPage();
+    void loadingAndErrorViews();
+
+private:
+    std::unique_ptr<ScreenFixture> m_fixture;
+    TitleRoutes m_routes;
+};
+
+void TestHome::cacheFreshness_data()
+{
+    QTest::addColumn<int>("age");
+    QTest::addColumn<bool>("postsMissing");
+    QTest::addColumn<bool>("requests");
+    QTest::newRow("599 s: cached") << 599 << false << false;
+    QTest::newRow("600 s: reloads") << 600 << false << true;
+    QTest::newRow("a missing slot: reloads") << 10 << true << true;
+}
+
+void TestHome::cacheFreshness()
+{
+    QFETCH(int, age);
+    QFETCH(bool, postsMissing);
+    QFETCH(bool, requests);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    HomeRowsCache cache;
+    fillCache(cache, now, age);
+    if (postsMissing)
+        cache.posts.reset();
+    ContentApi api;
+    HomePageState state(
+        api, nullptr, nullptr, [now] { return now; }, &cache);
+    navro::test::clearContentLog();
+    finish(state.loadRows());
+    QCOMPARE(navro::test::contentLog().isEmpty(), !requests);
+    if (!requests) {
+        QCOMPARE(state.featured().size(), 1);
+        QVERIFY(!state.isLoading() && !state.hasError());
+    }
+}
+
+void TestHome::featuredFirstThenRowsInOrder()
+{
+    HomeRowsCache cache;
+    ContentApi api;
+    HomePageState state(api, nullptr, nullptr, {}, &cache);
+    QVERIFY(state.isLoading());
+    navro::test::clearContentLog();
+    finish(state.loadRows());
+    QTRY_VERIFY_WITH_TIMEOUT(allRowsLoaded(state), 15000);
+    // Featured alone first; the others go out after it (they travel in parallel, so the
+    // service may see them in any order).
+    QStringList paths = navro::test::loggedPaths();
+    QCOMPARE(paths.value(0), QStringLiteral("/api/content/featured"));
+    paths.removeFirst();
+    paths.sort();
+    QCOMPARE(paths,
+        (QStringList {"/api/content/mangas", "/api/content/movies", "/api/content/series",
+            "/api/content/trending"}));
+    QVERIFY(cache.allSlotsFilled());
+    QCOMPARE(state.movies().size(), 24);
+    QVERIFY(state.manga().size() <= 12);
+}
+
+void TestHome::featuredFailure()
+{
+    // Nothing else has loaded: the error flag and the toast; the rows are still requested and,
+    // once one arrives, the error view gives way.
+    HomeRowsCache cache;
+    ContentApi api;
+    HomePageState state(api, nullptr, nullptr, {}, &cache);
+    QSignalSpy toast(&state, &HomePageState::loadErrorShown);
+    standIn().setFault(QStringLiteral("/api/content/featured"), QStringLiteral("status=500"));
+    finish(state.loadRows());
+    QVERIFY(state.hasError());
+    QCOMPARE(toast.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(allRowsLoaded(state), 15000);
+    QVERIFY(!state.hasError());
+    QVERIFY(!cache.featured.has_value()); // a failed slot is never cached
+
+    // Everything failing: the error stays.
+    HomeRowsCache empty;
+    HomePageState failing(api, nullptr, nullptr, {}, &empty);
+    standIn().setFault(QStringLiteral("/api/content/*"), QStringLiteral("html"), 0);
+    standIn().setFault(QStringLiteral("/api/community/posts"), QStringLiteral("drop"), 0);
+    finish(failing.loadRows());
+    QVERIFY(failing.hasError());
+    QTest::qWait(300); // the five failing loads have nowhere to show (no signal to wait on)
+    QVERIFY(failing.hasError());
+    QVERIFY(!empty.time.has_value());
+}
+
+void TestHome::forcedReloadKeepsRows()
+{
+    HomeRowsCache cache;
+    ContentApi api;
+    HomePageState state(api, nullptr, nullptr, {}, &cache);
+    finish(state.loadRows());
+    QTRY_VERIFY_WITH_TIMEOUT(allRowsLoaded(state), 15000);
+    QSignalSpy toast(&state, &HomePageState::loadErrorShown);
+    standIn().setFault(QStringLiteral("/api/content/featured"), QStringLiteral("status=503"));
+    finish(state.loadRows(true));
+    QVERIFY(!state.hasError());
+    QCOMPARE(toast.size(), 0);
+    QVERIFY(!state.trending().isEmpty());
+}
+
+void TestHome::reloadAfterPost_data()
+{
+    QTest::addColumn<int>("age");
+    QTest::addColumn<bool>("reloads");
+    QTest::newRow("599 s") << 599 << false;
+    QTest::newRow("601 s") << 601 << true;
+}
+
+void TestHome::reloadAfterPost()
+{
+    QFETCH(int, age);
+    QFETCH(bool, reloads);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    HomeRowsCache cache;
+    fillCache(cache, now, age);
+    ContentApi api;
+    HomePageState state(
+        api, nullptr, nullptr, [now] { return now; }, &cache);
+    navro::test::clearContentLog();
+    state.reloadIfStale();
+    if (reloads)
+        QTRY_VERIFY(!navro::test::contentLog().isEmpty());
+    else
+        QCOMPARE(navro::test::contentLog().size(), 0);
+}
+
+void TestHome::genreFilter_data()
+{
+    QTest::addColumn<int>("genre");
+    QTest::addColumn<QList<qint64>>("kept");
+    QTest::newRow("All keeps everything") << 0 << QList<qint64> {1, 2, 3, 4};
+    QTest::newRow("Sci-Fi: object names, any case") << 5 << QList<qint64> {1, 3};
+    QTest::newRow("Drama: none") << 6 << QList<qint64> {};
+}
+
+void TestHome::genreFilter()
+{
+    QFETCH(int, genre);
+    QFETCH(QList<qint64>, kept);
+    const QList<ContentItem> items {
+        titled(1,
+            {QJsonObject {{QStringLiteral("name"), QStringLiteral("Action")}},
+                QJsonObject {{QStringLiteral("name"), QStringLiteral("sci-fi & fantasy")}}}),
+        titled(2, {}, false), titled(3, {QStringLiteral("SCI-FI")}),
+        titled(4, {QJsonObject {{QStringLiteral("id"), 5}}})};
+    QList<qint64> ids;
+    for (const ContentItem &item : HomePageState::filterByGenre(items, genre))
+        ids.append(item.id);
+    QCOMPARE(ids, kept);
+}
+
+void TestHome::popularMangaOrder()
+{
+    QList<Manga> manga;
+    for (const auto &[id, views] : QList<QPair<qint64, qint64>> {{1, 5}, {2, 9}, {3, 9}, {4, 1}}) {
+        Manga m;
+        m.id = id;
+        m.views = views;
+        manga.append(m);
+    }
+    QList<qint64> ids;
+    for (const Manga &m : HomePageState::popularManga(manga))
+        ids.append(m.id);
+    QCOMPARE(ids, (QList<qint64> {2, 3, 1, 4}));
+}
+
+void TestHome::guestPage()
+{
+    MemorySecureStorage storage;
+    AuthSession session {TokenStore(&storage)};
+    ContentApi api;
+    HomeScreen screen(api, &session, m_routes);
+    screen.resize(1440, 1700);
+    screen.show();
+    QTRY_VERIFY_WITH_TIMEOUT(allRowsLoaded(*screen.state()), 15000);
+    QTRY_VERIFY(screen.spotlight() != nullptr);
+    QVERIFY(screen.spotlight()->slideCount() <= 8);
+    QVERIFY(screen.section(QStringLiteral("trendingRow")));
+    QVERIFY(!screen.section(QStringLiteral("followRow")));
+    QTRY_VERIFY_WITH_TIMEOUT(ScreenFixture::imagesSettled(&screen), 20000);
+    QVERIFY(ScreenFixture::screenshot(
+        &screen, QStringLiteral("catalog"), QStringLiteral("home_guest")));
+
+    // "Drama" leaves no movie in the row: the empty-filter line.
+    int drama = int(HomePageState::homeGenreFilters.indexOf(QStringLiteral("Drama")));
+    screen.selectGenre(drama);
+    QWidget *movies = screen.section(QStringLiteral("moviesRow"));
+    QVERIFY(movies);
+    if (auto *line = movies->findChild<QLabel *>(QStringLiteral("emptyFilterLine")))
+        QCOMPARE(
+            line->text(), QStringLiteral("No movies found in \"Drama\". Try selecting \"All\"."));
+}
+
+void TestHome::signedInPage()
+{
+    MemorySecureStorage storage;
+    storage.setEntry(TokenStore::tokenKey,
+        QString::fromUtf8(QJsonDocument(standIn().issueSession(StandInService::Bob)).toJson()));
+    AuthSession session {TokenStore(&storage)};
+    ContentApi api;
+    HomeScreen screen(api, &session, m_routes);
+    screen.resize(1440, 1900);
+    screen.show();
+    QTRY_VERIFY_WITH_TIMEOUT(screen.section(QStringLiteral("followRow")) != nullptr, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(allRowsLoaded(*screen.state()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(ScreenFixture::imagesSettled(&screen), 20000);
+    QVERIFY(ScreenFixture::screenshot(
+        &screen, QStringLiteral("catalog"), QStringLiteral("home_signed_in")));
+}
+
+void TestHome::loadingAndErrorViews()
+{
+    MemorySecureStorage storage;
+    AuthSession session {TokenStore(&storage)};
+    ContentApi api;
+    {
+        standIn().setFault(QStringLiteral("/api/content/featured"), QStringLiteral("delay=4000"));
+        HomeScreen screen(api, &session, m_routes);
+        screen.resize(1440, 1200);
+        screen.show();
+        QVERIFY(screen.section(QStringLiteral("spotlightSkeleton")));
+        QTRY_VERIFY(screen.section(QStringLiteral("spotlightSkeleton"))->height() >= 480);
+        QVERIFY(!screen.section(QStringLiteral("genreChipBar")));
+        QVERIFY(screen.section(QStringLiteral("trendingRowSkeleton")));
+        QVERIFY(ScreenFixture::screenshot(
+            &screen, QStringLiteral("catalog"), QStringLiteral("home_loading")));
+    }
+    standIn().clearFaults();
+    HomeRowsCache::shared().clearForTests();
+    standIn().setFault(QStringLiteral("/api/content/*"), QStringLiteral("status=503"), 0);
+    standIn().setFault(QStringLiteral("/api/community/posts"), QStringLiteral("status=503"), 0);
+    HomeScreen screen(api, &session, m_routes);
+    screen.resize(1440, 900);
+    screen.show();
+    QTRY_VERIFY_WITH_TIMEOUT(screen.showsErrorView(), 15000);
+    QVERIFY(ScreenFixture::screenshot(
+        &screen, QStringLiteral("catalog"), QStringLiteral("home_error")));
+    // "Try Again" with a working service brings back the page.
+    standIn().clearFaults();
+    finish(screen.state()->loadRows(true));
+    QVERIFY(!screen.showsErrorView());
+}
+
+QTEST_MAIN(TestHome)
+#include "test_home.moc"
