@@ -9,6 +9,7 @@
 #include "app/platform/screen_geometry.h"
 #include "app/platform/window_manager.h"
 #include "app/playback/playback_launcher.h"
+#include "app/presence/discord_presence_service.h"
 #include "app/shell/app_theme.h"
 #include "app/shell/desktop_shell.h"
 #include "app/social/notification_service.h"
@@ -28,32 +29,6 @@ namespace navro::shell {
 
 namespace {
 
-// The name rich presence shows: the display name, else the username unless it is the
-// placeholder "user".
-std::optional<QString> signedInDisplayName(const AuthSession &session)
-{
-    if (!session.isAuthenticated() || !session.state().user)
-        return std::nullopt;
-    const User &user = *session.state().user;
-    const QString display = user.displayName.value_or(QString()).trimmed();
-    if (!display.isEmpty())
-        return display;
-    const QString username = user.username.trimmed();
-    if (username.isEmpty() || username.toLower() == QStringLiteral("user"))
-        return std::nullopt;
-    return username;
-}
-
-std::optional<QString> signedInAvatarUrl(const AuthSession &session)
-{
-    if (!session.isAuthenticated() || !session.state().user)
-        return std::nullopt;
-    const std::optional<QString> avatar = session.state().user->avatar;
-    if (!avatar || avatar->trimmed().isEmpty())
-        return std::nullopt;
-    return avatar;
-}
-
 QCoro::Task<void> runWindowSetUp(
     QPointer<platform::WindowManager> window, const platform::ScreenGeometry *screens)
 {
@@ -70,6 +45,23 @@ QCoro::Task<void> runWindowSetUp(
                 window->show();
         } catch (...) { }
     }
+}
+
+// Starts rich presence; once it has connected (or failed to), tells it who is signed in and
+// publishes the default presence.
+QCoro::Task<void> runPresenceStart(QPointer<AppRoot> root)
+{
+    presence::DiscordPresenceService &presence = presence::DiscordPresenceService::instance();
+    try {
+        co_await presence.start();
+    } catch (...) {
+        // Presence keeps its failures to itself; without a client id it stays unconnected.
+        co_return;
+    }
+    if (!root)
+        co_return;
+    root->presenceStarted();
+    co_await presence.showDefaultPresence();
 }
 
 } // namespace
@@ -128,6 +120,7 @@ AppRoot::~AppRoot()
 {
     if (m_session)
         disconnect(m_session, nullptr, this, nullptr);
+    detached(presence::DiscordPresenceService::instance().shutdown());
     // The screens go before the holders they use.
     delete m_navigator;
     m_navigator = nullptr;
@@ -142,6 +135,7 @@ void AppRoot::start()
     if (m_options.configureWindow && m_options.windowManager)
         detached(runWindowSetUp(m_options.windowManager, m_options.screens));
     detached(NotificationService::start());
+    detached(runPresenceStart(this));
     // The first frame may already have been drawn (a hidden window draws none until shown).
     if (m_firstFrameSeen)
         afterFirstFrame();
@@ -179,8 +173,8 @@ void AppRoot::attachSession()
         disconnect(m_session, &AuthSession::changed, this, &AppRoot::onAuthChanged);
     m_session = &session;
     m_lastAuthenticated = session.isAuthenticated();
-    m_lastAvatarUrl = signedInAvatarUrl(session);
-    m_lastDisplayName = signedInDisplayName(session);
+    m_lastAvatarUrl = presence::DiscordPresenceService::instance().signedInAvatarUrl(session);
+    m_lastDisplayName = presence::DiscordPresenceService::signedInDisplayName(session);
     connect(&session, &AuthSession::changed, this, &AppRoot::onAuthChanged);
     if (session.isAuthenticated())
         m_providers->notificationsController().onSignedIn();
@@ -191,8 +185,10 @@ void AppRoot::onAuthChanged()
     if (!m_session)
         return;
     const bool signedIn = m_session->isAuthenticated();
-    const std::optional<QString> avatarUrl = signedInAvatarUrl(*m_session);
-    const std::optional<QString> displayName = signedInDisplayName(*m_session);
+    presence::DiscordPresenceService &presence = presence::DiscordPresenceService::instance();
+    const std::optional<QString> avatarUrl = presence.signedInAvatarUrl(*m_session);
+    const std::optional<QString> displayName
+        = presence::DiscordPresenceService::signedInDisplayName(*m_session);
     const bool statusChanged = signedIn != m_lastAuthenticated;
     const bool userChanged
         = signedIn && (avatarUrl != m_lastAvatarUrl || displayName != m_lastDisplayName);
@@ -206,10 +202,26 @@ void AppRoot::onAuthChanged()
     if (signedIn) {
         if (statusChanged)
             notifications.onSignedIn();
+        presence.setUser(avatarUrl, true, displayName);
     } else {
         notifications.reset();
         ui::ToastService::clearQueue();
+        // Closing the link clears the presence at Discord; it stays disconnected until the next
+        // sign-in publishes again.
+        presence.setUser(std::nullopt, false, std::nullopt);
+        detached(presence.clear());
     }
+    if (signedIn && !presence.hasWatchSession())
+        detached(presence.showDefaultPresence());
+}
+
+void AppRoot::presenceStarted()
+{
+    presence::DiscordPresenceService &presence = presence::DiscordPresenceService::instance();
+    AuthSession &session = m_providers->authSession();
+    m_lastAvatarUrl = presence.signedInAvatarUrl(session);
+    m_lastDisplayName = presence::DiscordPresenceService::signedInDisplayName(session);
+    presence.setUser(m_lastAvatarUrl, session.isAuthenticated(), m_lastDisplayName);
 }
 
 void AppRoot::changeEvent(QEvent *event)

@@ -35,7 +35,8 @@ std::shared_ptr<ui::NavigatorKey> rootNavigatorKey();
 
 // The application's root view, inside the composition root: the dark theme, the root navigator
 // whose first screen is the agreement gate (which hands over to the desktop shell), the window
-// set-up at start, and the reactions to signing in and out (the unread count and its poll,
+// set-up at start, rich presence (started at once, told of every sign-in and sign-out, shut
+// down with the view), and the reactions to signing in and out (the unread count and its poll,
 // queued toasts). Returning to the window refreshes the unread count.
 class AppRoot : public QWidget
 {
@@ -70,6 +71,8 @@ public:
     void onAuthChanged();
     // Attaches to the session (after the first frame).
     void attachSession();
+    // Rich presence has connected (or failed to): it learns who is signed in.
+    void presenceStarted();
 
 signals:
     // The shell has replaced the gate.

@@ -208,6 +208,7 @@ int main(int argc, char **argv)
     addCommunityRoutes(routes);
     addStreamingRoutes(routes);
     addUpdateRoutes(routes);
+    addPresenceRoutes(routes);
 
     auto v4 = makeServer(options, routes);
     if (!v4) {

@@ -227,8 +227,12 @@ void TestCompositionRoot::statusReporterFollowsTheSession()
     QVERIFY(!reporter.isHeartbeatRunning());
     session.setState(AuthState::authenticated(tokenFor(1), seededUser(1, "alice", 5400)));
     QVERIFY(reporter.isHeartbeatRunning());
-    reporter.setActivity(QJsonObject {{QStringLiteral("type"), QStringLiteral("movie")},
-        {QStringLiteral("id"), 1}, {QStringLiteral("name"), QStringLiteral("A title")}});
+    StatusActivity activity;
+    activity.type = QStringLiteral("movie");
+    activity.id = 1;
+    activity.name = QStringLiteral("A title");
+    navro::test::runTask(reporter.setActivity(activity)).get();
+    QVERIFY(reporter.activity());
     session.setState(AuthState::signedOut());
     QVERIFY(!reporter.isHeartbeatRunning());
     QVERIFY(!reporter.activity());

@@ -21,6 +21,8 @@ struct AppEnvDefaults
     QString discordRedirectUri;
     QString googleServerClientId;
     QString googleClientSecret;
+    // The application's Discord client id that rich presence falls back on.
+    QString discordClientId;
 };
 
 // The values a build carries: key → value (missing = not supplied), the built-in defaults and the

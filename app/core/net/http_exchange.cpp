@@ -37,6 +37,8 @@ QByteArray verb(HttpRequest::Method method)
         return "PUT";
     case HttpRequest::Method::Delete:
         return "DELETE";
+    case HttpRequest::Method::Head:
+        return "HEAD";
     }
     return "GET";
 }
@@ -83,6 +85,8 @@ QNetworkReply *startRequest(
         reply = nam.get(networkRequest);
     else if (!request.hasBody() && request.method() == HttpRequest::Method::Delete)
         reply = nam.deleteResource(networkRequest);
+    else if (request.method() == HttpRequest::Method::Head)
+        reply = nam.head(networkRequest);
     else
         reply = nam.sendCustomRequest(networkRequest, verb(request.method()), request.body());
     applyBodyLimit(reply, bodyLimit);

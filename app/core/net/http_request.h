@@ -19,13 +19,14 @@ using FormFields = QList<QPair<QString, QString>>;
 class HttpRequest
 {
 public:
-    enum class Method { Get, Post, Put, Delete };
+    enum class Method { Get, Post, Put, Delete, Head };
 
     HttpRequest(Method method, const QUrl &url);
     static HttpRequest get(const QUrl &url) { return {Method::Get, url}; }
     static HttpRequest post(const QUrl &url) { return {Method::Post, url}; }
     static HttpRequest put(const QUrl &url) { return {Method::Put, url}; }
     static HttpRequest deleteResource(const QUrl &url) { return {Method::Delete, url}; }
+    static HttpRequest head(const QUrl &url) { return {Method::Head, url}; }
 
     // Adds a header, replacing an earlier one of the same name.
     HttpRequest &setHeader(const QByteArray &name, const QByteArray &value);
