@@ -9,9 +9,9 @@
 #include "app/catalog/spotlight_carousel.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/auth/token_store.h"
-#include "app/platform/memory_secure_storage.h"
 #include "tests/catalog/catalog_test_helpers.h"
 #include "tests/catalog/screen_fixture.h"
+#include "tests/support/memory_secure_storage.h"
 #include "tests/support/run_task.h"
 
 #include <QJsonArray>
