@@ -6,6 +6,7 @@
 #include "app/core/common/detached.h"
 #include "app/core/common/log.h"
 #include "app/core/config/app_env.h"
+#include "app/first_paint_watcher.h"
 #include "app/global_error_filter.h"
 #include "app/platform/package_info.h"
 #include "app/platform/plugin_registry.h"
@@ -32,12 +33,9 @@ QCoro::Task<void> guardedStart(StartupSteps steps)
 
 // The video engine (its module and libmpv's libraries) loads once the window has drawn its first
 // frame, on a worker thread; a failure still ends the application through the error dialog.
-QCoro::Task<void> loadVideoEngineAfterFirstFrame(
-    platform::WindowManager &windowManager, StartupSteps steps)
+QCoro::Task<void> loadVideoEngine(StartupSteps steps)
 {
-    QPointer<platform::WindowManager> guard(&windowManager);
-    co_await windowManager.waitUntilReadyToShow();
-    if (!guard || !steps.initializeVideoEngine)
+    if (!steps.initializeVideoEngine)
         co_return;
     const QString error = co_await runVideoEngineCheckOffThread(steps.initializeVideoEngine);
     if (!error.isEmpty())
@@ -88,8 +86,10 @@ QCoro::Task<void> startApplication(StartupSteps steps)
     if (steps.startPlaybackSettingsLoad)
         steps.startPlaybackSettingsLoad();
 
-    windowManager.setRootView(steps.createRootView());
-    detached(loadVideoEngineAfterFirstFrame(windowManager, std::move(steps)));
+    QWidget *rootView = steps.createRootView();
+    windowManager.setRootView(rootView);
+    FirstPaintWatcher::watch(rootView,
+        [steps = std::move(steps)]() mutable { detached(loadVideoEngine(std::move(steps))); });
 }
 
 void installBuildHostMap(const QMap<QString, QUrl> &entries, net::HostMap &map)
