@@ -21,6 +21,14 @@ inline const QColor fieldFill {0x12, 0x12, 0x18};
 inline const QColor completedGreen {0x22, 0xC5, 0x5E};
 inline const QColor errorRed {0xEF, 0x44, 0x44};
 inline const QColor pageBackground = ui::style::windowBackground;
+inline const QColor transparent {0, 0, 0, 0};
+// Home page backdrop: the violet glow and the blue glow behind the rows.
+inline const QColor homeGlowVioletInner {35, 22, 58, 71};
+inline const QColor homeGlowVioletMiddle {19, 15, 36, 26};
+inline const QColor homeGlowBlueInner {16, 27, 46, 56};
+inline constexpr double homeGridDotOpacity = 0.022;
+inline const QColor editionBadgeText {0xC4, 0xB5, 0xFD};
+inline constexpr double editionBadgeFillOpacity = 0.16;
 
 inline constexpr int selectorRadius = 10;
 inline constexpr int selectorPadding = 3;

@@ -1,5 +1,7 @@
 #include "app/catalog/home_backdrop.h"
 
+#include "app/catalog/catalog_style.h"
+
 #include <QPainter>
 #include <QRadialGradient>
 #include <algorithm>
@@ -11,13 +13,13 @@ void HomeGlowPainter::paint(QPainter &painter, const QSize &size)
 {
     const QRectF full(QPointF(0, 0), QSizeF(size));
     QRadialGradient first(QPointF(0.85 * size.width(), 200.0), 500.0);
-    first.setColorAt(0.0, QColor(35, 22, 58, 71));
-    first.setColorAt(0.5, QColor(19, 15, 36, 26));
-    first.setColorAt(1.0, QColor(0, 0, 0, 0));
+    first.setColorAt(0.0, catalog::style::homeGlowVioletInner);
+    first.setColorAt(0.5, catalog::style::homeGlowVioletMiddle);
+    first.setColorAt(1.0, catalog::style::transparent);
     painter.fillRect(full, first);
     QRadialGradient second(QPointF(0.15 * size.width(), 0.55 * size.height()), 600.0);
-    second.setColorAt(0.0, QColor(16, 27, 46, 56));
-    second.setColorAt(1.0, QColor(0, 0, 0, 0));
+    second.setColorAt(0.0, catalog::style::homeGlowBlueInner);
+    second.setColorAt(1.0, catalog::style::transparent);
     painter.fillRect(full, second);
 }
 
@@ -42,8 +44,8 @@ void HomeDotGridPainter::paint(QPainter &painter, const QSize &size)
             points.append(QPointF(48.0 * i + 24.0, 48.0 * j + 24.0));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(
-        QPen(QColor(255, 255, 255, qRound(0.022 * 255)), 1.5, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(catalog::style::whiteF(catalog::style::homeGridDotOpacity), 1.5,
+        Qt::SolidLine, Qt::RoundCap));
     painter.drawPoints(points);
     painter.drawLine(QPointF(48, 0), QPointF(48, size.height()));
     painter.drawLine(QPointF(size.width() - 48.0, 0), QPointF(size.width() - 48.0, size.height()));

@@ -14,6 +14,7 @@
 #include "app/ui/navigator.h"
 #include "app/ui/route.h"
 #include "app/ui/shell_navigation.h"
+#include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 
 #include <QCoro/QCoroTask>
@@ -354,7 +355,8 @@ void HomeScreen::rebuild()
                 auto *waiting = new QWidget;
                 waiting->setObjectName(QStringLiteral("spotlightWaiting"));
                 waiting->setFixedHeight(480);
-                waiting->setStyleSheet(QStringLiteral("background: #0E0E14;"));
+                waiting->setStyleSheet(QStringLiteral("background: ")
+                    + ui::style::css(ui::style::panelFill) + QStringLiteral(";"));
                 auto *box = new QVBoxLayout(waiting);
                 box->addWidget(new ui::LoadingSpinner(36, cs::accent, 3.0), 0, Qt::AlignCenter);
                 return waiting;

@@ -7,6 +7,7 @@
 #include "app/catalog/tween.h"
 #include "app/ui/icon_painter.h"
 #include "app/ui/logo_monogram_painter.h"
+#include "app/ui/style_sheets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -147,9 +148,11 @@ HomeFooterPanel::HomeFooterPanel(std::function<void(int)> openSection, QWidget *
         QStringLiteral("color: white; font-size: 13px; font-weight: 800; letter-spacing: 1px;"));
     head->addWidget(name);
     auto *edition = new QLabel(QStringLiteral("DESKTOP EDITION • v1.0.4"), this);
-    edition->setStyleSheet(
-        QStringLiteral("color: #C4B5FD; background: rgba(139,92,246,0.16); border-radius: 5px; "
-                       "padding: 2px 7px; font-size: 10px; font-weight: 700;"));
+    edition->setStyleSheet(QStringLiteral("color: ") + ui::style::css(cs::editionBadgeText)
+        + QStringLiteral("; background: ")
+        + ui::style::css(ui::style::withAlphaF(cs::accent, cs::editionBadgeFillOpacity))
+        + QStringLiteral("; border-radius: 5px; padding: 2px 7px; "
+                         "font-size: 10px; font-weight: 700;"));
     head->addWidget(edition);
     head->addStretch(1);
     text->addLayout(head);
