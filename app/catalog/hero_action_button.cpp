@@ -12,14 +12,6 @@ namespace cs = catalog::style;
 
 namespace {
 
-QColor blend(const QColor &a, const QColor &b, double t)
-{
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-        float(a.greenF() + (b.greenF() - a.greenF()) * t),
-        float(a.blueF() + (b.blueF() - a.blueF()) * t),
-        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
 QFont buttonFont(const QFont &base)
 {
     QFont f = base;
@@ -56,7 +48,7 @@ void HeroActionButton::paintEvent(QPaintEvent *)
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (m_primary) {
         p.setPen(Qt::NoPen);
-        p.setBrush(blend(cs::accent, cs::accentDeep, h));
+        p.setBrush(ui::style::blend(cs::accent, cs::accentDeep, h));
     } else {
         p.setPen(QPen(cs::whiteF(0.14 + 0.14 * h), 1.0));
         p.setBrush(cs::whiteF(0.08 + 0.06 * h));

@@ -22,14 +22,6 @@ namespace cs = catalog::style;
 
 namespace {
 
-QColor blend(const QColor &a, const QColor &b, double t)
-{
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-        float(a.greenF() + (b.greenF() - a.greenF()) * t),
-        float(a.blueF() + (b.blueF() - a.blueF()) * t),
-        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
 // One genre chip: accent fill, weight 600 and white text when selected; a dark fill with a thin
 // light border, weight 400 and white at 75 % otherwise; radius 6; 200 ms.
 class GenreChip : public QWidget
@@ -57,13 +49,13 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const double s = m_selection->value();
         p.setPen(QPen(cs::whiteF(0.10 * (1.0 - s)), 1.0));
-        p.setBrush(blend(cs::chipFill, cs::accent, s));
+        p.setBrush(ui::style::blend(cs::chipFill, cs::accent, s));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         QFont f = font();
         f.setPixelSize(13);
         f.setWeight(s >= 0.5 ? QFont::DemiBold : QFont::Normal);
         p.setFont(f);
-        p.setPen(blend(cs::whiteF(0.75), Qt::white, s));
+        p.setPen(ui::style::blend(cs::whiteF(0.75), Qt::white, s));
         p.drawText(rect(), Qt::AlignCenter, m_label);
     }
     void mouseReleaseEvent(QMouseEvent *event) override

@@ -21,14 +21,6 @@ QFont optionFont(const QFont &base, bool selected)
     return f;
 }
 
-QColor mix(const QColor &a, const QColor &b, double t)
-{
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-        float(a.greenF() + (b.greenF() - a.greenF()) * t),
-        float(a.blueF() + (b.blueF() - a.blueF()) * t),
-        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
 } // namespace
 
 SegmentedSelector::SegmentedSelector(QList<SegmentOption> options, QVariant selected,
@@ -149,15 +141,15 @@ void SegmentedSelector::paintEvent(QPaintEvent *)
         const double h = m_hoverTweens[i]->value();
         // Fill: the accent when selected, white at 6 % while hovered otherwise.
         const QColor idleFill = cs::whiteF(0.06 * h);
-        const QColor fill = mix(idleFill, cs::accent, s);
+        const QColor fill = ui::style::blend(idleFill, cs::accent, s);
         if (fill.alpha() > 0) {
             p.setPen(Qt::NoPen);
             p.setBrush(fill);
             p.drawRoundedRect(r, cs::optionRadius, cs::optionRadius);
         }
         const QColor idleText = cs::whiteF(0.60 + 0.25 * h);
-        const QColor text = mix(idleText, Qt::white, s);
-        const QColor icon = mix(cs::whiteF(0.55), Qt::white, s);
+        const QColor text = ui::style::blend(idleText, Qt::white, s);
+        const QColor icon = ui::style::blend(cs::whiteF(0.55), Qt::white, s);
         const QFont f = optionFont(font(), s >= 0.5);
         p.setFont(f);
         const QFontMetrics fm(f);

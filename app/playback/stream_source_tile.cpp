@@ -39,14 +39,6 @@ PlayerIcon kindIcon(StreamType type)
     return PlayerIcon::Globe;
 }
 
-QColor mix(const QColor &a, const QColor &b, double t)
-{
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-        float(a.greenF() + (b.greenF() - a.greenF()) * t),
-        float(a.blueF() + (b.blueF() - a.blueF()) * t),
-        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
 QFont sized(const QFont &base, int px, int weight, double spacing = 0)
 {
     QFont f(base);
@@ -168,9 +160,10 @@ void StreamSourceTile::paintEvent(QPaintEvent *)
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
     path.addRoundedRect(frame, style::tileRadius, style::tileRadius);
-    p.fillPath(path, mix(style::tileFill, style::tileFillHover, m_hover));
-    p.setPen(
-        QPen(mix(ui::style::white(15), ui::style::withAlphaF(style::violet, 0.5), m_hover), 1));
+    p.fillPath(path, ui::style::blend(style::tileFill, style::tileFillHover, m_hover));
+    p.setPen(QPen(
+        ui::style::blend(ui::style::white(15), ui::style::withAlphaF(style::violet, 0.5), m_hover),
+        1));
     p.drawPath(path);
 
     const QColor colour = kindColour(m_source.type);
@@ -213,7 +206,7 @@ void StreamSourceTile::paintEvent(QPaintEvent *)
             ui::style::withAlphaF(style::adsRed, 0.16));
     }
     paintPlayerIcon(p, PlayerIcon::ChevronRight, QRectF(arrowLeft, height() / 2.0 - 8, 16, 16),
-        mix(ui::style::white(77), style::violetLight, m_hover));
+        ui::style::blend(ui::style::white(77), style::violetLight, m_hover));
 }
 
 } // namespace navro::playback

@@ -49,6 +49,14 @@ inline QColor withAlphaF(QColor c, double opacity)
     c.setAlphaF(float(opacity));
     return c;
 }
+// The colour a fraction t (0…1) of the way from a to b, alpha included.
+inline QColor blend(const QColor &a, const QColor &b, double t)
+{
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+        float(a.greenF() + (b.greenF() - a.greenF()) * t),
+        float(a.blueF() + (b.blueF() - a.blueF()) * t),
+        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
 
 // Radii and spacing (logical pixels)
 inline constexpr int radiusCard = 8;
