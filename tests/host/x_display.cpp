@@ -2,7 +2,9 @@
 
 #include <QSize>
 #include <cstdlib>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace navro::test {
 
@@ -18,8 +20,20 @@ template<typename T> XReply<T> reply(T *value)
 } // namespace
 
 XDisplay::XDisplay(const QString &name)
-    : m_connection(xcb_connect(name.isEmpty() ? nullptr : name.toLocal8Bit().constData(), nullptr))
-{ }
+    : m_connection(nullptr)
+{
+    // An X server that has just lost its last client resets and refuses connections for a
+    // moment; tests running side by side on one display can hit that window.
+    const QByteArray display = name.toLocal8Bit();
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (m_connection)
+            xcb_disconnect(m_connection);
+        m_connection = xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
+        if (!xcb_connection_has_error(m_connection))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+}
 
 XDisplay::~XDisplay()
 {
