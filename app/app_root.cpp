@@ -5,6 +5,7 @@
 #include "app/core/common/detached.h"
 #include "app/core/common/log.h"
 #include "app/legal/agreement_gate.h"
+#include "app/manga/manga_reader_services.h"
 #include "app/platform/plugin_registry.h"
 #include "app/platform/screen_geometry.h"
 #include "app/platform/window_manager.h"
@@ -301,6 +302,24 @@ QWidget *createAppRoot()
             providers->userStatusReporter().clearActivity();
     };
     setPlayerServices(std::move(services));
+    // What the manga reader reports while a chapter is open.
+    MangaReaderServices reader;
+    reader.setReading = [providers](const ReadingActivity &reading) {
+        if (!providers)
+            return;
+        StatusActivity activity;
+        activity.type = QStringLiteral("manga");
+        activity.id = reading.mangaId;
+        activity.name = reading.mangaTitle;
+        activity.chapterNumber = reading.chapterNumber;
+        activity.chapterName = reading.chapterTitle;
+        detached(providers->userStatusReporter().setActivity(std::move(activity)));
+    };
+    reader.clearReading = [providers] {
+        if (providers)
+            detached(providers->userStatusReporter().clearActivity());
+    };
+    setMangaReaderServices(std::move(reader));
     return root;
 }
 
