@@ -41,13 +41,14 @@ QWidget *identityCard(const User &user, QWidget *parent)
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(4);
     nameRow->addWidget(
-        ProfileWidgets::elidedLabel(ProfileTexts::shownName(user), 14, Qt::white, 600, card), 1);
+        ProfileWidgets::elidedLabel(ProfileTexts::shownName(user), 14, Qt::white, 600, card));
     if (user.isVerified.value_or(false)) {
         auto *check = ProfileWidgets::icon(ProfileIcon::VerifiedCheck, 15, cs::accent, card);
         check->setToolTip(QStringLiteral("Verified"));
         check->setObjectName(QStringLiteral("verifiedCheck"));
         nameRow->addWidget(check);
     }
+    nameRow->addStretch();
     texts->addLayout(nameRow);
     texts->addWidget(ProfileWidgets::elidedLabel(
         QStringLiteral("@") + user.username, 12, cs::whiteF(0.5), 500, card));
