@@ -7,6 +7,7 @@
 #include "app/manga/manga_screens.h"
 #include "app/shell/desktop_shell.h"
 #include "app/shell/shell_screens.h"
+#include "app/social/avatar_images.h"
 #include "app/social/notifications_controller.h"
 #include "app/update/update_service.h"
 
@@ -32,8 +33,10 @@ ShellBindings::ShellBindings(AppProviders &providers)
 void registerFeatures(shell::ShellScreens &screens, AppProviders &providers)
 {
     auth::registerAccountFeature(screens, providers.authSession());
+    installAvatarPictures();
     // Where taps on titles lead; the details screens fill it in. Lives as long as the pages.
     static TitleRoutes titleRoutes;
+    registerTitleDetailsRoutes(providers.contentApi(), providers.authSession(), titleRoutes);
     screens.setSectionPages([&providers] {
         QList<QWidget *> pages = shell::DesktopShell::placeholderPages();
         registerCatalogScreens(providers.contentApi(), providers.authSession(), titleRoutes, pages);
