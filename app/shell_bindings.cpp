@@ -5,6 +5,7 @@
 #include "app/catalog/catalog_screens.h"
 #include "app/catalog/title_routes.h"
 #include "app/manga/manga_screens.h"
+#include "app/profile/profile_feature.h"
 #include "app/shell/desktop_shell.h"
 #include "app/shell/shell_screens.h"
 #include "app/social/avatar_images.h"
@@ -37,6 +38,7 @@ void registerFeatures(shell::ShellScreens &screens, AppProviders &providers)
     // Where taps on titles lead; the details screens fill it in. Lives as long as the pages.
     static TitleRoutes titleRoutes;
     registerTitleDetailsRoutes(providers.contentApi(), providers.authSession(), titleRoutes);
+    profile::registerProfileFeature(screens, providers.authSession(), titleRoutes);
     screens.setSectionPages([&providers] {
         QList<QWidget *> pages = shell::DesktopShell::placeholderPages();
         registerCatalogScreens(providers.contentApi(), providers.authSession(), titleRoutes, pages);
