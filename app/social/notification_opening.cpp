@@ -6,8 +6,8 @@
 
 namespace navro {
 
-NotificationOpening::NotificationOpening(NotificationsController *controller,
-    SocialRoutes routes, Push push, Warn warn, QObject *parent)
+NotificationOpening::NotificationOpening(
+    NotificationsController *controller, SocialRoutes routes, Push push, Warn warn, QObject *parent)
     : QObject(parent)
     , m_controller(controller)
     , m_routes(std::move(routes))
@@ -64,8 +64,8 @@ QCoro::Task<void> NotificationOpening::open(AppNotification notification)
         const qint64 userId = notification.actionId
             ? *notification.actionId
             : (notification.actor ? notification.actor->id : 0);
-        const QString name = notification.actor ? notification.actor->displayName()
-                                                : QStringLiteral("Someone");
+        const QString name
+            = notification.actor ? notification.actor->displayName() : QStringLiteral("Someone");
         const QString username = notification.actor && notification.actor->username
             ? *notification.actor->username
             : QString();

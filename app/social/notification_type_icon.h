@@ -11,8 +11,17 @@ class NotificationTypeIcon : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Glyph { speechBubble, forum, atSign, personAdd, trophy, checkCircle, crossCircle,
-        hourglass, bell };
+    enum class Glyph {
+        speechBubble,
+        forum,
+        atSign,
+        personAdd,
+        trophy,
+        checkCircle,
+        crossCircle,
+        hourglass,
+        bell
+    };
     struct Look
     {
         Glyph glyph;

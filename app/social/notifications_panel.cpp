@@ -50,8 +50,8 @@ protected:
     {
         QPoint offset;
         const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, NoPad);
-        const double scale = st::notificationsPanelStartScale
-            + (1.0 - st::notificationsPanelStartScale) * m_value;
+        const double scale
+            = st::notificationsPanelStartScale + (1.0 - st::notificationsPanelStartScale) * m_value;
         const double opacity = qBound(0.0, m_value, 1.0);
         painter->save();
         painter->setWorldTransform(QTransform());
@@ -117,8 +117,8 @@ public:
             auto *dot = new QWidget(this);
             dot->setFixedSize(6, 6);
             dot->setAttribute(Qt::WA_TransparentForMouseEvents);
-            dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;")
-                                   .arg(st::followViolet.name()));
+            dot->setStyleSheet(
+                QStringLiteral("background: %1; border-radius: 3px;").arg(st::followViolet.name()));
             row->addWidget(dot, 0, Qt::AlignVCenter);
         }
     }
@@ -151,8 +151,8 @@ private:
 class PanelLink : public QWidget
 {
 public:
-    PanelLink(const QString &label, const QString &note, std::function<void()> onTap,
-        QWidget *parent)
+    PanelLink(
+        const QString &label, const QString &note, std::function<void()> onTap, QWidget *parent)
         : QWidget(parent)
         , m_onTap(std::move(onTap))
     {
@@ -215,8 +215,8 @@ QFrame *divider(QWidget *parent)
 
 } // namespace
 
-NotificationsPanel::NotificationsPanel(NotificationsController &controller, SocialRoutes routes,
-    Placement placement, QWidget *window)
+NotificationsPanel::NotificationsPanel(
+    NotificationsController &controller, SocialRoutes routes, Placement placement, QWidget *window)
     : QWidget(window)
     , m_controller(&controller)
     , m_placement(std::move(placement))
@@ -240,7 +240,8 @@ NotificationsPanel::NotificationsPanel(NotificationsController &controller, Soci
         co_await navigator->push(route);
     };
     auto warn = [toastContext, navigator](const QString &message) {
-        QWidget *context = navigator ? static_cast<QWidget *>(navigator.data()) : toastContext.data();
+        QWidget *context
+            = navigator ? static_cast<QWidget *>(navigator.data()) : toastContext.data();
         if (context)
             ui::showWarningToast(context, message);
     };
@@ -259,9 +260,8 @@ NotificationsPanel::NotificationsPanel(NotificationsController &controller, Soci
     m_cardLayout->setSpacing(0);
     auto *effect = new AppearEffect(m_card);
     m_card->setGraphicsEffect(effect);
-    connect(m_spring, &ui::SpringController::valueChanged, this, [effect](double v) {
-        effect->setValue(v);
-    });
+    connect(m_spring, &ui::SpringController::valueChanged, this,
+        [effect](double v) { effect->setValue(v); });
 
     connect(&controller, &NotificationsController::changed, this, &NotificationsPanel::rebuild);
     rebuild();
@@ -359,7 +359,8 @@ void NotificationsPanel::rebuild()
             QStringLiteral("color: #D0D0D0; font-size: 13px;"), holder);
         text->setAlignment(Qt::AlignCenter);
         l->addWidget(text);
-        l->addWidget(new PanelLink(QStringLiteral("Try again"), QString(),
+        l->addWidget(new PanelLink(
+            QStringLiteral("Try again"), QString(),
             [controller] {
                 if (controller)
                     detached(controller->load(true));
@@ -374,8 +375,8 @@ void NotificationsPanel::rebuild()
         l->setContentsMargins(0, 24, 0, 24);
         l->setSpacing(6);
         auto *bell = new QLabel(holder);
-        bell->setPixmap(ui::IconPainter::pixmap(ui::Icon::BellOutline, 28, ui::style::whiteF(0.4),
-            devicePixelRatioF()));
+        bell->setPixmap(ui::IconPainter::pixmap(
+            ui::Icon::BellOutline, 28, ui::style::whiteF(0.4), devicePixelRatioF()));
         bell->setAlignment(Qt::AlignCenter);
         l->addWidget(bell);
         auto *title = plain(QStringLiteral("Nothing yet"),
@@ -395,7 +396,9 @@ void NotificationsPanel::rebuild()
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
+            + ui::style::scrollBarStyleSheet());
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto *rows = new QWidget;
         rows->setStyleSheet(QStringLiteral("background: transparent;"));
         auto *list = new QVBoxLayout(rows);
@@ -408,8 +411,8 @@ void NotificationsPanel::rebuild()
                 if (opening)
                     detached(opening->open(n));
             };
-            list->addWidget(new PanelRow(n, busy && (n.actionId == busy || n.id == *busy), open,
-                rows));
+            list->addWidget(
+                new PanelRow(n, busy && (n.actionId == busy || n.id == *busy), open, rows));
             ++m_rowCount;
         }
         list->addStretch(1);
@@ -425,7 +428,8 @@ void NotificationsPanel::rebuild()
         m_moreNote = QStringLiteral("+") + QString::number(more) + QStringLiteral(" more");
         column->addWidget(divider(m_content));
         QPointer<NotificationsPanel> self(this);
-        column->addWidget(new PanelLink(QStringLiteral("See all"), m_moreNote,
+        column->addWidget(new PanelLink(
+            QStringLiteral("See all"), m_moreNote,
             [self] {
                 if (self && self->m_placement.seeAll)
                     self->m_placement.seeAll();
@@ -433,6 +437,7 @@ void NotificationsPanel::rebuild()
             m_content));
     }
     m_cardLayout->addWidget(m_content);
+    m_content->show();
     placeCard();
 }
 

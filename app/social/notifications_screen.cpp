@@ -15,6 +15,7 @@
 #include "app/ui/navigator.h"
 #include "app/ui/status_message_panel.h"
 #include "app/ui/style.h"
+#include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 
 #include <QGraphicsOpacityEffect>
@@ -71,14 +72,14 @@ public:
         texts->addWidget(time);
         row->addLayout(texts, 1);
         if (busy) {
-            row->addWidget(new ui::LoadingSpinner(15, st::followViolet, 2.0, this), 0,
-                Qt::AlignVCenter);
+            row->addWidget(
+                new ui::LoadingSpinner(15, st::followViolet, 2.0, this), 0, Qt::AlignVCenter);
         } else if (m_unread) {
             auto *dot = new QWidget(this);
             dot->setObjectName(QStringLiteral("unreadDot"));
             dot->setFixedSize(7, 7);
-            dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;")
-                                   .arg(st::followViolet.name()));
+            dot->setStyleSheet(
+                QStringLiteral("background: %1; border-radius: 3px;").arg(st::followViolet.name()));
             row->addWidget(dot, 0, Qt::AlignVCenter);
         }
         m_delete = new SocialIconButton(SocialIcon::Delete, QStringLiteral("Delete notification"),
@@ -291,20 +292,22 @@ void NotificationsScreen::rebuildBody()
         break;
     }
     case NotificationsBody::error:
-        m_bodyWidget = new ui::ErrorStateView(reload, c.error(),
-            QStringLiteral("Could not load notifications"), m_bodyHost);
+        m_bodyWidget = new ui::ErrorStateView(
+            reload, c.error(), QStringLiteral("Could not load notifications"), m_bodyHost);
         break;
     case NotificationsBody::empty:
-        m_bodyWidget = new ui::StatusMessagePanel(ui::Icon::BellOutline,
-            QStringLiteral("Nothing yet"),
-            QStringLiteral("Replies to your comments and mentions will show up here."), std::nullopt,
-            {}, m_bodyHost);
+        m_bodyWidget
+            = new ui::StatusMessagePanel(ui::Icon::BellOutline, QStringLiteral("Nothing yet"),
+                QStringLiteral("Replies to your comments and mentions will show up here."),
+                std::nullopt, {}, m_bodyHost);
         break;
     case NotificationsBody::list: {
         m_scroll = new QScrollArea(m_bodyHost);
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setWidgetResizable(true);
-        m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
+            + ui::style::scrollBarStyleSheet());
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto *content = new QWidget;
         content->setStyleSheet(QStringLiteral("background: transparent;"));
         auto *centre = new QHBoxLayout(content);
@@ -326,12 +329,12 @@ void NotificationsScreen::rebuildBody()
                 if (controller)
                     detached(controller->deleteNotification(id));
             };
-            list->addWidget(new NotificationsScreenRow(n, busy && n.actionId == busy, open, remove,
-                m_listColumn));
+            list->addWidget(new NotificationsScreenRow(
+                n, busy && n.actionId == busy, open, remove, m_listColumn));
         }
         if (c.hasMore())
-            list->addWidget(
-                new ui::LoadingSpinner(22, st::followViolet, 2.5, m_listColumn), 0, Qt::AlignCenter);
+            list->addWidget(new ui::LoadingSpinner(22, st::followViolet, 2.5, m_listColumn), 0,
+                Qt::AlignCenter);
         list->addStretch(1);
         centre->addWidget(m_listColumn, 1);
         m_scroll->setWidget(content);
@@ -344,6 +347,7 @@ void NotificationsScreen::rebuildBody()
     }
     }
     m_bodyLayout->addWidget(m_bodyWidget);
+    m_bodyWidget->show();
 }
 
 void NotificationsScreen::onScrolled()
