@@ -7,6 +7,7 @@
 #include "app/catalog/title_routes.h"
 #include "app/core/net/response_checks.h"
 #include "app/manga/manga_screens.h"
+#include "app/profile/profile_feature.h"
 #include "app/shell/desktop_shell.h"
 #include "app/shell/shell_screens.h"
 #include "app/social/notifications_controller.h"
@@ -69,6 +70,7 @@ void registerFeatures(shell::ShellScreens &screens, AppProviders &providers)
     };
     registerSocialFeature(screens, providers.notificationsController(), socialRoutes);
     registerTitleDetailsRoutes(providers.contentApi(), providers.authSession(), titleRoutes);
+    profile::registerProfileFeature(screens, providers.authSession(), titleRoutes);
     screens.setSectionPages([&providers] {
         QList<QWidget *> pages = shell::DesktopShell::placeholderPages();
         registerCatalogScreens(providers.contentApi(), providers.authSession(), titleRoutes, pages);
