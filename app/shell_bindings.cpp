@@ -1,9 +1,12 @@
 #include "app/shell_bindings.h"
 
 #include "app/account/account_feature.h"
+#include "app/account/sign_in_screen.h"
 #include "app/app_providers.h"
 #include "app/catalog/catalog_screens.h"
 #include "app/catalog/title_routes.h"
+#include "app/community/discussion_feature.h"
+#include "app/community/discussion_links.h"
 #include "app/manga/manga_screens.h"
 #include "app/shell/desktop_shell.h"
 #include "app/shell/shell_screens.h"
@@ -37,6 +40,9 @@ void registerFeatures(shell::ShellScreens &screens, AppProviders &providers)
     // Where taps on titles lead; the details screens fill it in. Lives as long as the pages.
     static TitleRoutes titleRoutes;
     registerTitleDetailsRoutes(providers.contentApi(), providers.authSession(), titleRoutes);
+    community::registerDiscussions(providers.authSession(), titleRoutes);
+    community::discussionLinks().signIn
+        = [&providers] { return auth::SignInScreen::route(providers.authSession()); };
     screens.setSectionPages([&providers] {
         QList<QWidget *> pages = shell::DesktopShell::placeholderPages();
         registerCatalogScreens(providers.contentApi(), providers.authSession(), titleRoutes, pages);

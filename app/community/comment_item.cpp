@@ -48,8 +48,8 @@ void openProfile(QWidget *from, const Comment &comment)
     const auto &links = discussionLinks();
     if (!links.userProfile)
         return;
-    ui::Route *route
-        = links.userProfile(comment.userId, comment.displayName(), comment.username.value_or(QString()));
+    ui::Route *route = links.userProfile(
+        comment.userId, comment.displayName(), comment.username.value_or(QString()));
     ui::Navigator *navigator = route ? ui::Navigator::of(from) : nullptr;
     if (!navigator) {
         delete route;

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -46,7 +47,8 @@ QLabel *textLabel(const QString &text, int pixelSize, const QColor &colour, QWid
 QLabel *iconLabel(DiscussionIcon icon, int size, const QColor &colour, QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    label->setPixmap(DiscussionIcons::pixmap(icon, size, colour, false, parent->devicePixelRatioF()));
+    label->setPixmap(
+        DiscussionIcons::pixmap(icon, size, colour, false, parent->devicePixelRatioF()));
     label->setFixedSize(size, size);
     return label;
 }
@@ -72,8 +74,8 @@ CommentSection::CommentSection(
 {
     setObjectName(QStringLiteral("commentSection"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#commentSection { background: %1; }")
-                      .arg(discussion::columnFill.name()));
+    setStyleSheet(
+        QStringLiteral("#commentSection { background: %1; }").arg(discussion::columnFill.name()));
     QPointer<AuthSession> held(session);
     m_controller = new CommentSectionController(
         itemId, [held] { return viewerOf(held); }, this);
@@ -86,7 +88,8 @@ CommentSection::CommentSection(
     m_body = new QStackedWidget(this);
     auto *loading = new QWidget(m_body);
     auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new ui::LoadingSpinner(28, discussion::accent, 2.5, loading), 0, Qt::AlignCenter);
+    loadingLayout->addWidget(
+        new ui::LoadingSpinner(28, discussion::accent, 2.5, loading), 0, Qt::AlignCenter);
     m_body->addWidget(loading);
 
     m_scroll = new QScrollArea(m_body);
@@ -96,6 +99,11 @@ CommentSection::CommentSection(
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_rows = new QWidget;
     m_rows->setObjectName(QStringLiteral("commentRows"));
+    m_rows->setAttribute(Qt::WA_StyledBackground);
+    m_rows->setStyleSheet(
+        QStringLiteral("#commentRows { background: %1; }").arg(discussion::columnFill.name()));
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border: none; }")
+                                .arg(discussion::columnFill.name()));
     m_rowsLayout = new QVBoxLayout(m_rows);
     m_rowsLayout->setContentsMargins(16, 8, 16, 16);
     m_rowsLayout->setSpacing(6);
@@ -107,16 +115,22 @@ CommentSection::CommentSection(
     m_scroll->viewport()->setAutoFillBackground(false);
     m_rows->setAutoFillBackground(false);
     m_body->addWidget(m_scroll);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &CommentSection::onScrolled);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &CommentSection::onScrolled);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+        &CommentSection::onScrolled);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+        &CommentSection::onScrolled);
 
     auto *empty = new QWidget(m_body);
     empty->setObjectName(QStringLiteral("emptyComments"));
     auto *emptyLayout = new QVBoxLayout(empty);
     emptyLayout->addStretch(1);
-    emptyLayout->addWidget(iconLabel(DiscussionIcon::Bubble, 48, discussion::whiteF(0.25), empty), 0, Qt::AlignHCenter);
-    emptyLayout->addWidget(textLabel(QStringLiteral("Be the first to comment"), 16, Qt::white, empty, QFont::DemiBold), 0, Qt::AlignHCenter);
-    auto *share = textLabel(QStringLiteral("Share your thoughts about ") + title, 13, discussion::whiteF(0.55), empty);
+    emptyLayout->addWidget(iconLabel(DiscussionIcon::Bubble, 48, discussion::whiteF(0.25), empty),
+        0, Qt::AlignHCenter);
+    emptyLayout->addWidget(
+        textLabel(QStringLiteral("Be the first to comment"), 16, Qt::white, empty, QFont::DemiBold),
+        0, Qt::AlignHCenter);
+    auto *share = textLabel(
+        QStringLiteral("Share your thoughts about ") + title, 13, discussion::whiteF(0.55), empty);
     share->setWordWrap(true);
     share->setAlignment(Qt::AlignHCenter);
     emptyLayout->addWidget(share);
@@ -132,18 +146,20 @@ CommentSection::CommentSection(
     buildComposer();
 
     connect(m_controller, &CommentSectionController::changed, this, &CommentSection::refresh);
-    connect(m_controller, &CommentSectionController::toastRequested, this, &CommentSection::showToast);
-    connect(m_controller, &CommentSectionController::composerTextSet, this, [this](const QString &text) {
-        if (!m_field)
-            return;
-        m_settingText = true;
-        m_field->setPlainText(text);
-        QTextCursor cursor = m_field->textCursor();
-        cursor.movePosition(QTextCursor::End);
-        m_field->setTextCursor(cursor);
-        m_settingText = false;
-        refreshComposer();
-    });
+    connect(
+        m_controller, &CommentSectionController::toastRequested, this, &CommentSection::showToast);
+    connect(m_controller, &CommentSectionController::composerTextSet, this,
+        [this](const QString &text) {
+            if (!m_field)
+                return;
+            m_settingText = true;
+            m_field->setPlainText(text);
+            QTextCursor cursor = m_field->textCursor();
+            cursor.movePosition(QTextCursor::End);
+            m_field->setTextCursor(cursor);
+            m_settingText = false;
+            refreshComposer();
+        });
     if (session) {
         connect(session, &AuthSession::changed, this, [this] {
             buildComposer();
@@ -192,9 +208,10 @@ void CommentSection::buildHeader(QVBoxLayout *layout)
     m_count->setObjectName(QStringLiteral("commentCount"));
     m_count->setAlignment(Qt::AlignCenter);
     m_count->setMinimumWidth(22);
+    m_count->setFixedHeight(18);
     m_count->setStyleSheet(QStringLiteral("background: %1; border-radius: 9px; padding: 1px 7px;")
                                .arg(QStringLiteral("rgba(139,92,246,60)")));
-    row->addWidget(m_count);
+    row->addWidget(m_count, 0, Qt::AlignVCenter);
     row->addStretch(1);
     auto *close = new QToolButton(header);
     close->setObjectName(QStringLiteral("closeComments"));
@@ -202,10 +219,13 @@ void CommentSection::buildHeader(QVBoxLayout *layout)
     close->setText(QStringLiteral("✕"));
     close->setToolTip(QStringLiteral("Close"));
     close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QToolButton { color: rgba(255,255,255,170); border: none; font-size: 15px; padding: 6px; }"
-                                        "QToolButton:hover { color: white; }"));
+    close->setStyleSheet(QStringLiteral(
+        "QToolButton { color: rgba(255,255,255,170); border: none; font-size: 15px; padding: 6px; }"
+        "QToolButton:hover { color: white; }"));
     connect(close, &QToolButton::clicked, this, [this] {
-        if (ui::Navigator *navigator = ui::Navigator::of(this))
+        if (isSignalConnected(QMetaMethod::fromSignal(&CommentSection::closeRequested)))
+            emit closeRequested();
+        else if (ui::Navigator *navigator = ui::Navigator::of(this))
             navigator->maybePop();
     });
     row->addWidget(close);
@@ -241,14 +261,18 @@ void CommentSection::buildComposer()
         row->addWidget(iconLabel(DiscussionIcon::Lock, 20, discussion::whiteF(0.6), box));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
-        texts->addWidget(textLabel(QStringLiteral("Join the discussion"), 14, Qt::white, box, QFont::DemiBold));
-        texts->addWidget(textLabel(QStringLiteral("Sign in to leave a comment"), 12, discussion::whiteF(0.55), box));
+        texts->addWidget(
+            textLabel(QStringLiteral("Join the discussion"), 14, Qt::white, box, QFont::DemiBold));
+        texts->addWidget(textLabel(
+            QStringLiteral("Sign in to leave a comment"), 12, discussion::whiteF(0.55), box));
         row->addLayout(texts, 1);
         auto *signIn = new QPushButton(QStringLiteral("Sign In"), box);
         signIn->setObjectName(QStringLiteral("signInButton"));
         signIn->setCursor(Qt::PointingHandCursor);
-        signIn->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px; padding: 8px 16px; font-weight: 600; }")
-                                  .arg(discussion::accent.name()));
+        signIn->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: white; border: none; "
+                           "border-radius: 8px; padding: 8px 16px; font-weight: 600; }")
+                .arg(discussion::accent.name()));
         connect(signIn, &QPushButton::clicked, this, [this] {
             if (discussionLinks().signIn)
                 pushOn(this, discussionLinks().signIn());
@@ -259,7 +283,8 @@ void CommentSection::buildComposer()
     }
     m_banner = new QWidget(box);
     m_banner->setObjectName(QStringLiteral("composerBanner"));
-    m_banner->setStyleSheet(QStringLiteral("#composerBanner { background: rgba(139,92,246,28); border-radius: 10px; }"));
+    m_banner->setStyleSheet(QStringLiteral(
+        "#composerBanner { background: rgba(139,92,246,28); border-radius: 10px; }"));
     auto *bannerRow = new QHBoxLayout(m_banner);
     bannerRow->setContentsMargins(10, 6, 6, 6);
     auto *bannerIcon = new QLabel(m_banner);
@@ -276,8 +301,10 @@ void CommentSection::buildComposer()
     clearMode->setObjectName(QStringLiteral("clearComposerMode"));
     clearMode->setAutoRaise(true);
     clearMode->setText(QStringLiteral("✕"));
-    clearMode->setStyleSheet(QStringLiteral("QToolButton { color: rgba(255,255,255,170); border: none; }"));
-    connect(clearMode, &QToolButton::clicked, m_controller, &CommentSectionController::clearComposerMode);
+    clearMode->setStyleSheet(
+        QStringLiteral("QToolButton { color: rgba(255,255,255,170); border: none; }"));
+    connect(clearMode, &QToolButton::clicked, m_controller,
+        &CommentSectionController::clearComposerMode);
     bannerRow->addWidget(clearMode);
     column->addWidget(m_banner);
 
@@ -286,21 +313,27 @@ void CommentSection::buildComposer()
     const QString initial = viewer.username && !viewer.username->isEmpty()
         ? viewer.username->left(1).toUpper()
         : QStringLiteral("U");
-    row->addWidget(new CommentAvatar(viewer.avatar, initial, viewer.userId, discussion::composerAvatar, box), 0, Qt::AlignBottom);
+    row->addWidget(
+        new CommentAvatar(viewer.avatar, initial, viewer.userId, discussion::composerAvatar, box),
+        0, Qt::AlignBottom);
     m_field = new QPlainTextEdit(box);
     m_field->setObjectName(QStringLiteral("composerField"));
     m_field->setTabChangesFocus(true);
     m_field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_field->installEventFilter(this);
     m_field->setPlainText(m_controller->composerText());
     const int line = m_field->fontMetrics().lineSpacing();
-    m_field->setFixedHeight(line + 20);
+    m_field->setFixedHeight(line + 26);
     connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_settingText)
             m_controller->setComposerText(m_field->toPlainText());
         // One to four lines.
-        const int lines = qBound(1, int(m_field->document()->size().height()), 4);
-        m_field->setFixedHeight(m_field->fontMetrics().lineSpacing() * lines + 20);
+        const int needed = int(m_field->document()->size().height());
+        const int lines = qBound(1, needed, 4);
+        m_field->setVerticalScrollBarPolicy(
+            needed > 4 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        m_field->setFixedHeight(m_field->fontMetrics().lineSpacing() * lines + 26);
         refreshComposer();
     });
     row->addWidget(m_field, 1);
@@ -325,7 +358,8 @@ bool CommentSection::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    if (watched == m_field
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         refreshComposer();
     return QWidget::eventFilter(watched, event);
 }
@@ -368,22 +402,27 @@ void CommentSection::refreshComposer()
             ? QStringLiteral("Make changes to your comment")
             : QStringLiteral("Share your thoughts on this thread"));
     if (auto *icon = m_banner->findChild<QLabel *>(QStringLiteral("bannerIcon")))
-        icon->setPixmap(DiscussionIcons::pixmap(
-            mode == CommentSectionController::Mode::edit ? DiscussionIcon::Edit : DiscussionIcon::Reply,
+        icon->setPixmap(DiscussionIcons::pixmap(mode == CommentSectionController::Mode::edit
+                ? DiscussionIcon::Edit
+                : DiscussionIcon::Reply,
             16, discussion::accent, false, devicePixelRatioF()));
     const bool focused = m_field->hasFocus();
-    m_field->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: white; border-radius: %2px;"
-                                          " border: 1px solid %3; padding: 6px 10px; font-size: 13px; }")
-                               .arg(discussion::fieldFill.name())
-                               .arg(discussion::radiusField)
-                               .arg(focused ? QStringLiteral("rgba(139,92,246,200)") : QStringLiteral("rgba(255,255,255,24)")));
-    const bool canSend = !m_controller->isSending() && !m_controller->composerText().trimmed().isEmpty();
+    m_field->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: %1; color: white; border-radius: %2px;"
+                       " border: 1px solid %3; padding: 6px 10px; font-size: 13px; }")
+            .arg(discussion::fieldFill.name())
+            .arg(discussion::radiusField)
+            .arg(focused ? QStringLiteral("rgba(139,92,246,200)")
+                         : QStringLiteral("rgba(255,255,255,24)")));
+    const bool canSend
+        = !m_controller->isSending() && !m_controller->composerText().trimmed().isEmpty();
     m_send->setEnabled(canSend);
     m_send->setIcon(DiscussionIcons::pixmap(DiscussionIcon::Send, 18,
         canSend ? Qt::white : discussion::whiteF(0.4), true, devicePixelRatioF()));
-    m_send->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: %1px; background: %2; }")
-                              .arg(discussion::sendButton / 2)
-                              .arg(canSend ? discussion::accent.name() : QStringLiteral("rgba(255,255,255,20)")));
+    m_send->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; border-radius: %1px; background: %2; }")
+            .arg(discussion::sendButton / 2)
+            .arg(canSend ? discussion::accent.name() : QStringLiteral("rgba(255,255,255,20)")));
     if (m_controller->isSending()) {
         m_send->setIcon(QIcon());
         if (!m_send->findChild<ui::LoadingSpinner *>()) {
@@ -477,7 +516,8 @@ void CommentSection::reconcileRows()
                     self->m_controller->setThreadExpanded(id, expanded);
             };
             QPointer<AuthSession> session = m_session;
-            node = new CommentThreadNode(comment, m_controller->expandedThreadIds().contains(comment.id),
+            node = new CommentThreadNode(
+                comment, m_controller->expandedThreadIds().contains(comment.id),
                 [session] { return viewerOf(session); }, callbacks, m_rows);
             m_nodes.insert(comment.id, node);
         }

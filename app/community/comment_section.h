@@ -30,8 +30,8 @@ class CommentSection : public QWidget
     Q_OBJECT
 public:
     // `session` may be null (always signed out).
-    CommentSection(qint64 itemId, const QString &title, AuthSession *session,
-        QWidget *parent = nullptr);
+    CommentSection(
+        qint64 itemId, const QString &title, AuthSession *session, QWidget *parent = nullptr);
     ~CommentSection() override;
 
     CommentSectionController &controller() { return *m_controller; }
@@ -50,6 +50,10 @@ public:
 
     // The viewer of a session: its access token and user.
     static CommentSectionController::Viewer viewerOf(const AuthSession *session);
+
+signals:
+    // The close control was used; without a listener it pops the nearest navigator's route.
+    void closeRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -146,7 +146,8 @@ QCoro::Task<void> CommentThreadNode::loadReplies()
         m_replies = replies;
         // The toggle counts what the service holds now (a deleted reply is gone from it); a full
         // answer may stand for more replies than one answer carries.
-        m_replyCount = replies.size() < 50 ? replies.size() : qMax(m_replyCount, qint64(replies.size()));
+        m_replyCount
+            = replies.size() < 50 ? replies.size() : qMax(m_replyCount, qint64(replies.size()));
     } catch (const std::exception &) {
         // The replies stay as they were.
         if (!self)

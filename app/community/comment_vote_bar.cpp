@@ -43,7 +43,8 @@ CommentVoteBar::CommentVoteBar(qint64 commentId, qint64 likes, qint64 dislikes,
     m_up = makeButton(QStringLiteral("upVote"));
     m_down = makeButton(QStringLiteral("downVote"));
     connect(m_up, &QToolButton::clicked, this, [this] { detached(vote(QStringLiteral("like"))); });
-    connect(m_down, &QToolButton::clicked, this, [this] { detached(vote(QStringLiteral("down"))); });
+    connect(
+        m_down, &QToolButton::clicked, this, [this] { detached(vote(QStringLiteral("down"))); });
     refresh();
 }
 
@@ -58,7 +59,8 @@ void CommentVoteBar::refresh()
     const bool down = m_userVote == QStringLiteral("down");
     const auto look = [](QToolButton *button, DiscussionIcon icon, bool active, qint64 count) {
         const QColor colour = active ? discussion::accent : discussion::whiteF(0.6);
-        button->setIcon(DiscussionIcons::pixmap(icon, 15, colour, active, button->devicePixelRatioF()));
+        button->setIcon(
+            DiscussionIcons::pixmap(icon, 15, colour, active, button->devicePixelRatioF()));
         button->setText(QString::number(count));
         QPalette palette = button->palette();
         palette.setColor(QPalette::ButtonText, colour);

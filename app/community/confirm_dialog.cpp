@@ -16,12 +16,13 @@ ConfirmDialog::ConfirmDialog(
 {
     setWindowTitle(title);
     setObjectName(QStringLiteral("confirmDialog"));
-    setStyleSheet(QStringLiteral("#confirmDialog { background: %1; }"
-                                 "QLabel { color: white; }"
-                                 "QPushButton { border-radius: 8px; padding: 8px 18px; color: white;"
-                                 " background: rgba(255,255,255,20); border: none; }"
-                                 "QPushButton#confirm { background: %2; }")
-                      .arg(ui::style::darkPanelFill.name(), discussion::danger.name()));
+    setStyleSheet(
+        QStringLiteral("#confirmDialog { background: %1; }"
+                       "QLabel { color: white; }"
+                       "QPushButton { border-radius: 8px; padding: 8px 18px; color: white;"
+                       " background: rgba(255,255,255,20); border: none; }"
+                       "QPushButton#confirm { background: %2; }")
+            .arg(ui::style::darkPanelFill.name(), discussion::danger.name()));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 18);
     layout->setSpacing(12);
@@ -52,7 +53,8 @@ ConfirmDialog::ConfirmDialog(
 ConfirmDialog *ConfirmDialog::ask(QWidget *parent, const QString &title, const QString &text,
     const QString &confirmLabel, std::function<void()> onConfirm)
 {
-    auto *dialog = new ConfirmDialog(title, text, confirmLabel, parent ? parent->window() : nullptr);
+    auto *dialog
+        = new ConfirmDialog(title, text, confirmLabel, parent ? parent->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     QPointer<QWidget> context(parent);

@@ -49,10 +49,10 @@ void EditorBackdrop::place()
     setGeometry(parentWidget()->rect());
     if (!m_card)
         return;
-    const QSize wanted = m_card->sizeHint().expandedTo(m_card->minimumSizeHint());
-    const QSize size(qMin(m_largest.width(), qMin(width() - 32, qMax(wanted.width(), m_largest.width()))),
-        qMin(m_largest.height(), qMin(height() - 32, wanted.height())));
-    m_card->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+    const QSize size(
+        qMin(m_largest.width(), width() - 32), qMin(m_largest.height(), height() - 32));
+    m_card->setGeometry(
+        QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
 }
 
 void EditorBackdrop::close()

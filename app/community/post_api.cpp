@@ -36,7 +36,7 @@ QJsonObject envelopeData(const QByteArray &body)
         const QJsonValue error = object.value(QLatin1String("error"));
         throw MessageError(QStringLiteral("API Error: ")
             + (error.isUndefined() || error.isNull() ? QStringLiteral("Unknown error")
-                                                      : jsonTextForm(error)));
+                                                     : jsonTextForm(error)));
     }
     const QJsonValue data = object.value(QLatin1String("data"));
     if (!data.isObject())
@@ -160,15 +160,15 @@ QCoro::Task<QJsonObject> PostApi::sendPost(QString path, bool update, QString ti
                     throw MessageError(
                         QStringLiteral("Could not read the image: ") + file.errorString());
                 bytes = file.readAll();
-                const qsizetype slash
-                    = qMax(imageFile.lastIndexOf(QLatin1Char('\\')), imageFile.lastIndexOf(QLatin1Char('/')));
+                const qsizetype slash = qMax(imageFile.lastIndexOf(QLatin1Char('\\')),
+                    imageFile.lastIndexOf(QLatin1Char('/')));
                 fileName = imageFile.mid(slash + 1);
             } else {
                 bytes = *imageBytes;
                 fileName = QStringLiteral("image.jpg");
             }
-            const QByteArray boundary = "navro-"
-                + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+            const QByteArray boundary
+                = "navro-" + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
             request.setHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
             request.setBody(multipartBody(title, description, bytes, fileName, boundary));
             response = co_await net::sendUntilHeaders(request, uploadDeadline);

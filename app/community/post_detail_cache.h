@@ -22,7 +22,8 @@ public:
     // The post when it was stored less than 5 minutes before `now`.
     static std::optional<CommunityPost> read(
         qint64 postId, const QDateTime &now = QDateTime::currentDateTime());
-    static void store(const CommunityPost &post, const QDateTime &fetchedAt = QDateTime::currentDateTime());
+    static void store(
+        const CommunityPost &post, const QDateTime &fetchedAt = QDateTime::currentDateTime());
     // Replaces a stored copy (the viewer's own change) without renewing its fetch time; does
     // nothing when the post is not stored.
     static void update(const CommunityPost &post);

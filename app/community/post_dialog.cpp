@@ -14,10 +14,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPainterPath>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -27,6 +27,18 @@ namespace navro::community {
 
 namespace {
 
+// Removes and deletes everything a layout holds, nested layouts included.
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            delete widget;
+        else if (QLayout *inner = item->layout())
+            clearLayout(inner);
+        delete item;
+    }
+}
+
 std::optional<QString> required(const QString &text)
 {
     if (text.trimmed().isEmpty())
@@ -34,8 +46,8 @@ std::optional<QString> required(const QString &text)
     return std::nullopt;
 }
 
-QLabel *plain(const QString &text, int px, const QColor &colour, QWidget *parent,
-    int weight = QFont::Normal)
+QLabel *plain(
+    const QString &text, int px, const QColor &colour, QWidget *parent, int weight = QFont::Normal)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -73,7 +85,8 @@ protected:
         if (m_image.isNull())
             return;
         const QSize scaled = m_image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-        const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
+        const QRect target(
+            QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
         p.drawImage(target, m_image);
     }
 
@@ -95,23 +108,28 @@ PostDialog::PostDialog(Mode mode, std::optional<CommunityPost> post, AuthSession
     , m_session(session)
     , m_onDone(std::move(onDone))
 {
-    setObjectName(mode == Mode::create ? QStringLiteral("createPostDialog") : QStringLiteral("editPostDialog"));
+    setObjectName(mode == Mode::create ? QStringLiteral("createPostDialog")
+                                       : QStringLiteral("editPostDialog"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid rgba(255,255,255,22); border-radius: 16px; }")
+    setStyleSheet(QStringLiteral(
+        "#%1 { background: %2; border: 1px solid rgba(255,255,255,22); border-radius: 16px; }")
                       .arg(objectName(), ui::style::darkPanelFill.name()));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(22, 18, 22, 18);
     layout->setSpacing(14);
 
     auto *heading = new QHBoxLayout;
-    heading->addWidget(plain(mode == Mode::create ? QStringLiteral("New Post") : QStringLiteral("Edit Post"), 20, Qt::white, this, QFont::Bold));
+    heading->addWidget(
+        plain(mode == Mode::create ? QStringLiteral("New Post") : QStringLiteral("Edit Post"), 20,
+            Qt::white, this, QFont::Bold));
     heading->addStretch(1);
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("closeDialog"));
     close->setText(QStringLiteral("✕"));
     close->setToolTip(QStringLiteral("Close"));
     close->setAutoRaise(true);
-    close->setStyleSheet(QStringLiteral("QToolButton { color: rgba(255,255,255,170); border: none; font-size: 16px; }"));
+    close->setStyleSheet(QStringLiteral(
+        "QToolButton { color: rgba(255,255,255,170); border: none; font-size: 16px; }"));
     connect(close, &QToolButton::clicked, this, &PostDialog::close);
     heading->addWidget(close);
     layout->addLayout(heading);
@@ -121,16 +139,22 @@ PostDialog::PostDialog(Mode mode, std::optional<CommunityPost> post, AuthSession
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *form = new QWidget;
-    form->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
+    form->setObjectName(QStringLiteral("postForm"));
+    form->setAttribute(Qt::WA_StyledBackground);
+    form->setStyleSheet(
+        QStringLiteral("#postForm { background: %1; }").arg(ui::style::darkPanelFill.name()));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border: none; }")
+                              .arg(ui::style::darkPanelFill.name()));
     auto *formLayout = new QVBoxLayout(form);
     formLayout->setContentsMargins(0, 0, 4, 0);
     formLayout->setSpacing(14);
     const bool create = mode == Mode::create;
     m_title = new PostFormField(QStringLiteral("Title"),
-        create ? std::optional<QString>(QStringLiteral("What is this post about?")) : std::nullopt, 1, required, std::nullopt, form);
+        create ? std::optional<QString>(QStringLiteral("What is this post about?")) : std::nullopt,
+        1, required, std::nullopt, form);
     m_body = new PostFormField(QStringLiteral("Body"),
-        create ? std::optional<QString>(QStringLiteral("Share the details")) : std::nullopt, create ? 6 : 8, required, std::nullopt, form);
+        create ? std::optional<QString>(QStringLiteral("Share the details")) : std::nullopt,
+        create ? 6 : 8, required, std::nullopt, form);
     if (m_post) {
         m_title->setText(m_post->title);
         m_body->setText(m_post->description);
@@ -153,10 +177,12 @@ PostDialog::PostDialog(Mode mode, std::optional<CommunityPost> post, AuthSession
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setStyleSheet(QString::fromLatin1(buttonLook));
     connect(m_cancel, &QPushButton::clicked, this, &PostDialog::close);
-    m_submit = new QPushButton(create ? QStringLiteral("Post") : QStringLiteral("Save changes"), this);
+    m_submit
+        = new QPushButton(create ? QStringLiteral("Post") : QStringLiteral("Save changes"), this);
     m_submit->setObjectName(QStringLiteral("submitButton"));
     m_submit->setMinimumWidth(120);
-    m_submit->setStyleSheet(QString::fromLatin1(buttonLook) + QStringLiteral("QPushButton { background: %1; }").arg(discussion::accent.name()));
+    m_submit->setStyleSheet(QString::fromLatin1(buttonLook)
+        + QStringLiteral("QPushButton { background: %1; }").arg(discussion::accent.name()));
     connect(m_submit, &QPushButton::clicked, this, [this] { detached(submit()); });
     m_spinner = new ui::LoadingSpinner(16, Qt::white, 2.0, m_submit);
     m_spinner->hide();
@@ -171,7 +197,8 @@ PostDialog *PostDialog::open(QWidget *from, Mode mode, std::optional<CommunityPo
     AuthSession *session, std::function<void()> onDone)
 {
     auto *dialog = new PostDialog(mode, std::move(post), session, std::move(onDone));
-    EditorBackdrop::present(from, dialog, QSize(discussion::dialogMaxWidth, discussion::dialogMaxHeight));
+    EditorBackdrop::present(
+        from, dialog, QSize(discussion::dialogMaxWidth, discussion::dialogMaxHeight));
     return dialog;
 }
 
@@ -195,24 +222,23 @@ QString PostDialog::imageNote() const
 
 void PostDialog::rebuildImageArea()
 {
-    while (QLayoutItem *item = m_imageLayout->takeAt(0)) {
-        delete item->widget();
-        delete item->layout();
-        delete item;
-    }
+    clearLayout(m_imageLayout);
     m_imageButton = nullptr;
     const auto makeButton = [this](const QString &text) {
-        auto *button = new QPushButton(
-            QIcon(DiscussionIcons::pixmap(DiscussionIcon::Image, 16, Qt::white, false, devicePixelRatioF())), text, m_imageArea);
+        auto *button = new QPushButton(QIcon(DiscussionIcons::pixmap(DiscussionIcon::Image, 16,
+                                           Qt::white, false, devicePixelRatioF())),
+            text, m_imageArea);
         button->setStyleSheet(QString::fromLatin1(buttonLook));
         button->setCursor(Qt::PointingHandCursor);
         connect(button, &QPushButton::clicked, this, [this] { detached(pickImage()); });
         return button;
     };
     if (m_mode == Mode::edit) {
-        m_imageLayout->addWidget(plain(QStringLiteral("Image"), 13, discussion::whiteF(0.8), m_imageArea, QFont::DemiBold));
+        m_imageLayout->addWidget(plain(
+            QStringLiteral("Image"), 13, discussion::whiteF(0.8), m_imageArea, QFont::DemiBold));
         auto *row = new QHBoxLayout;
-        m_imageButton = makeButton(m_newImagePicked ? QStringLiteral("Replace image") : QStringLiteral("Change image"));
+        m_imageButton = makeButton(
+            m_newImagePicked ? QStringLiteral("Replace image") : QStringLiteral("Change image"));
         row->addWidget(m_imageButton);
         auto *note = plain(imageNote(), 12, discussion::whiteF(0.55), m_imageArea);
         note->setObjectName(QStringLiteral("imageNote"));
@@ -230,7 +256,8 @@ void PostDialog::rebuildImageArea()
         m_imageLayout->addLayout(row);
         return;
     }
-    m_imageLayout->addWidget(new ImagePreview(*m_imageBytes, discussion::createPreviewHeight, m_imageArea));
+    m_imageLayout->addWidget(
+        new ImagePreview(*m_imageBytes, discussion::createPreviewHeight, m_imageArea));
     auto *row = new QHBoxLayout;
     auto *name = plain(QString(), 12, discussion::whiteF(0.7), m_imageArea);
     name->setObjectName(QStringLiteral("imageName"));
@@ -248,7 +275,8 @@ QCoro::Task<void> PostDialog::pickImage()
 {
     QPointer<PostDialog> self(this);
     try {
-        const std::optional<QString> file = co_await PostImagePicker::pick(this, PostImagePicker::Limits {});
+        const std::optional<QString> file
+            = co_await PostImagePicker::pick(this, PostImagePicker::Limits {});
         if (!self || !file)
             co_return;
         QFile picked(*file);
@@ -276,7 +304,9 @@ void PostDialog::setSubmitting(bool submitting)
     m_submitting = submitting;
     m_cancel->setEnabled(!submitting);
     m_submit->setEnabled(!submitting);
-    m_submit->setText(submitting ? QString() : (m_mode == Mode::create ? QStringLiteral("Post") : QStringLiteral("Save changes")));
+    m_submit->setText(submitting
+            ? QString()
+            : (m_mode == Mode::create ? QStringLiteral("Post") : QStringLiteral("Save changes")));
     m_spinner->move((m_submit->width() - 16) / 2, (m_submit->height() - 16) / 2);
     m_spinner->setVisible(submitting);
 }
@@ -303,15 +333,18 @@ QCoro::Task<void> PostDialog::submit()
             co_await PostApi::createCommunityPost(title, body, m_imageBytes, token);
         } else {
             const std::optional<QByteArray> bytes = m_newImagePicked ? m_imageBytes : std::nullopt;
-            co_await PostApi::updateCommunityPost(m_post ? m_post->id : 0, title, body, bytes, token);
+            co_await PostApi::updateCommunityPost(
+                m_post ? m_post->id : 0, title, body, bytes, token);
         }
         if (self) {
             self->close();
             if (window) {
                 if (mode == Mode::create)
-                    ui::showSuccessToast(window, QStringLiteral("Your post is live."), QStringLiteral("Posted"));
+                    ui::showSuccessToast(
+                        window, QStringLiteral("Your post is live."), QStringLiteral("Posted"));
                 else
-                    ui::showSuccessToast(window, QStringLiteral("Your changes are live."), QStringLiteral("Updated"));
+                    ui::showSuccessToast(window, QStringLiteral("Your changes are live."),
+                        QStringLiteral("Updated"));
             }
         }
         // Saved: the opener refreshes also when the dialog was closed meanwhile.
@@ -322,9 +355,11 @@ QCoro::Task<void> PostDialog::submit()
             co_return;
         setSubmitting(false);
         if (mode == Mode::create)
-            ui::showErrorToast(this, QStringLiteral("Could not create the post: ") + errorText(e), QStringLiteral("Creation Failed"));
+            ui::showErrorToast(this, QStringLiteral("Could not create the post: ") + errorText(e),
+                QStringLiteral("Creation Failed"));
         else
-            ui::showErrorToast(this, QStringLiteral("Could not save the changes: ") + errorText(e), QStringLiteral("Update Failed"));
+            ui::showErrorToast(this, QStringLiteral("Could not save the changes: ") + errorText(e),
+                QStringLiteral("Update Failed"));
     }
 }
 

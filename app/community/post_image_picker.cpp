@@ -47,15 +47,18 @@ QString PostImagePicker::prepare(const QString &path, const Limits &limits)
         throw MessageError(QStringLiteral("The file is not a picture that can be read"));
     QSize target = original;
     if (target.width() > limits.maxWidth)
-        target = QSize(limits.maxWidth, qMax(1, int(qint64(target.height()) * limits.maxWidth / target.width())));
+        target = QSize(limits.maxWidth,
+            qMax(1, int(qint64(target.height()) * limits.maxWidth / target.width())));
     if (limits.maxHeight && target.height() > *limits.maxHeight)
-        target = QSize(qMax(1, int(qint64(target.width()) * *limits.maxHeight / target.height())), *limits.maxHeight);
+        target = QSize(qMax(1, int(qint64(target.width()) * *limits.maxHeight / target.height())),
+            *limits.maxHeight);
     // Decoding straight to the scaled size keeps large photos within the reader's memory limit.
     if (target != original)
         reader.setScaledSize(target);
     QImage image = reader.read();
     if (image.isNull())
-        throw MessageError(QStringLiteral("The picture could not be read: ") + reader.errorString());
+        throw MessageError(
+            QStringLiteral("The picture could not be read: ") + reader.errorString());
     if (image.width() > target.width() || image.height() > target.height())
         image = image.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (image.hasAlphaChannel()) {
