@@ -8,6 +8,7 @@
 #include "app/community/discussion_feature.h"
 #include "app/community/discussion_links.h"
 #include "app/manga/manga_screens.h"
+#include "app/profile/profile_feature.h"
 #include "app/shell/desktop_shell.h"
 #include "app/shell/shell_screens.h"
 #include "app/social/avatar_images.h"
@@ -40,6 +41,7 @@ void registerFeatures(shell::ShellScreens &screens, AppProviders &providers)
     // Where taps on titles lead; the details screens fill it in. Lives as long as the pages.
     static TitleRoutes titleRoutes;
     registerTitleDetailsRoutes(providers.contentApi(), providers.authSession(), titleRoutes);
+    profile::registerProfileFeature(screens, providers.authSession(), titleRoutes);
     community::registerDiscussions(providers.authSession(), titleRoutes);
     community::discussionLinks().signIn
         = [&providers] { return auth::SignInScreen::route(providers.authSession()); };
