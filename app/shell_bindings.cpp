@@ -36,6 +36,7 @@ void registerFeatures(shell::ShellScreens &screens, AppProviders &providers)
     installAvatarPictures();
     // Where taps on titles lead; the details screens fill it in. Lives as long as the pages.
     static TitleRoutes titleRoutes;
+    registerTitleDetailsRoutes(providers.contentApi(), providers.authSession(), titleRoutes);
     screens.setSectionPages([&providers] {
         QList<QWidget *> pages = shell::DesktopShell::placeholderPages();
         registerCatalogScreens(providers.contentApi(), providers.authSession(), titleRoutes, pages);
