@@ -65,14 +65,12 @@ bool allRowsLoaded(const HomePageState &state)
 }
 
 // The page's sections, top to bottom, each below the one before it: none is squeezed under its
-// neighbour, whatever order the rows arrived in. The spotlight keeps its 490.
-void checkSectionsStacked(const HomeScreen &screen)
+// neighbour, whatever order the rows arrived in. The spotlight keeps its 490. Empty when so, else
+// the first section that overlaps the one above it.
+QString sectionOverlap(const HomeScreen &screen)
 {
-    // Geometry as it is once the pending layout passes of the last rebuild have run.
-    for (int pass = 0; pass < 3; ++pass)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QVERIFY(screen.spotlight());
-    QCOMPARE(screen.spotlight()->height(), 490);
+    if (!screen.spotlight() || screen.spotlight()->height() != 490)
+        return QStringLiteral("the spotlight is not 490 high");
     const QWidget *page = screen.page()->widget();
     QList<const QWidget *> sections {screen.spotlight()};
     for (const char *name : {"genreChipBar", "trendingRow", "seriesRow", "moviesRow", "followRow",
@@ -83,9 +81,10 @@ void checkSectionsStacked(const HomeScreen &screen)
         const int previousBottom
             = sections[i - 1]->mapTo(page, QPoint(0, sections[i - 1]->height())).y();
         const int top = sections[i]->mapTo(page, QPoint(0, 0)).y();
-        QVERIFY2(top >= previousBottom,
-            qPrintable(sections[i]->objectName() + QStringLiteral(" overlaps the section above")));
+        if (top < previousBottom)
+            return sections[i]->objectName() + QStringLiteral(" overlaps the section above");
     }
+    return {};
 }
 
 // Presses the left button on w, moves the pointer by `by` in ten steps and releases it. The
@@ -317,7 +316,8 @@ void TestHome::guestPage()
     QVERIFY(screen.section(QStringLiteral("trendingRow")));
     QVERIFY(!screen.section(QStringLiteral("followRow")));
     QTRY_VERIFY_WITH_TIMEOUT(ScreenFixture::imagesSettled(&screen), 20000);
-    checkSectionsStacked(screen);
+    // Layout passes run after the rows arrive; once they have, nothing overlaps.
+    QTRY_COMPARE_WITH_TIMEOUT(sectionOverlap(screen), QString(), 5000);
     QVERIFY(ScreenFixture::screenshot(
         &screen, QStringLiteral("catalog"), QStringLiteral("home_guest")));
 
@@ -344,7 +344,8 @@ void TestHome::signedInPage()
     QTRY_VERIFY_WITH_TIMEOUT(screen.section(QStringLiteral("followRow")) != nullptr, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(allRowsLoaded(*screen.state()), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(ScreenFixture::imagesSettled(&screen), 20000);
-    checkSectionsStacked(screen);
+    // Layout passes run after the rows arrive; once they have, nothing overlaps.
+    QTRY_COMPARE_WITH_TIMEOUT(sectionOverlap(screen), QString(), 5000);
     QVERIFY(ScreenFixture::screenshot(
         &screen, QStringLiteral("catalog"), QStringLiteral("home_signed_in")));
 }
