@@ -3,7 +3,10 @@
 #include "app/account/account_feature.h"
 #include "app/app_providers.h"
 #include "app/catalog/catalog_screens.h"
+#include "app/catalog/home_cards.h"
 #include "app/catalog/title_routes.h"
+#include "app/community/community_feature.h"
+#include "app/community/community_interface.h"
 #include "app/manga/manga_screens.h"
 #include "app/shell/desktop_shell.h"
 #include "app/shell/shell_screens.h"
@@ -34,10 +37,13 @@ void registerFeatures(shell::ShellScreens &screens, AppProviders &providers)
     auth::registerAccountFeature(screens, providers.authSession());
     // Where taps on titles lead; the details screens fill it in. Lives as long as the pages.
     static TitleRoutes titleRoutes;
+    setHomePostCardMaker(&community::createHomePostCard);
     screens.setSectionPages([&providers] {
         QList<QWidget *> pages = shell::DesktopShell::placeholderPages();
         registerCatalogScreens(providers.contentApi(), providers.authSession(), titleRoutes, pages);
         registerMangaScreens(providers.contentApi(), titleRoutes, pages);
+        community::registerCommunityFeature(
+            providers.contentApi(), providers.authSession(), titleRoutes, pages);
         return pages;
     });
 }
