@@ -9,8 +9,8 @@
 #include "app/platform/screen_geometry.h"
 #include "app/platform/window_manager.h"
 #include "app/playback/playback_launcher.h"
+#include "app/player_services.h"
 #include "app/presence/discord_presence_service.h"
-#include "app/presence/status_activity.h"
 #include "app/shell/app_theme.h"
 #include "app/shell/desktop_shell.h"
 #include "app/social/notification_service.h"
@@ -256,51 +256,13 @@ void AppRoot::openShell(bool immediate)
     detached(m_navigator->pushReplacement(shellRoute, {}, false));
 }
 
-namespace {
-
-// The player describes what is playing with the status body's keys; the reporter takes the record.
-StatusActivity statusActivityFromJson(const QJsonObject &json)
-{
-    StatusActivity activity;
-    activity.type = json.value(QStringLiteral("type")).toString();
-    activity.id = json.value(QStringLiteral("id")).toInteger();
-    activity.name = json.value(QStringLiteral("name")).toString();
-    if (json.contains(QStringLiteral("episode_id")))
-        activity.episodeId = json.value(QStringLiteral("episode_id")).toInteger();
-    if (json.contains(QStringLiteral("episode_name")))
-        activity.episodeName = json.value(QStringLiteral("episode_name")).toString();
-    if (json.contains(QStringLiteral("season_number")))
-        activity.seasonNumber = json.value(QStringLiteral("season_number")).toInt();
-    if (json.contains(QStringLiteral("episode_number")))
-        activity.episodeNumber = json.value(QStringLiteral("episode_number")).toInt();
-    if (json.contains(QStringLiteral("chapter_number")))
-        activity.chapterNumber = json.value(QStringLiteral("chapter_number")).toDouble();
-    if (json.contains(QStringLiteral("chapter_name")))
-        activity.chapterName = json.value(QStringLiteral("chapter_name")).toString();
-    return activity;
-}
-
-} // namespace
-
 QWidget *createAppRoot()
 {
     auto *root = new AppRoot(AppProviders::createStateHolders(), AppRoot::Options());
-    // What playback uses of the other areas.
-    // Looked up when the player needs them, so start-up creates nothing more.
-    QPointer<AppProviders> providers(&root->providers());
-    PlayerServices services;
-    services.session = [providers]() -> AuthSession * {
-        return providers ? &providers->authSession() : nullptr;
-    };
-    services.setActivity = [providers](const QJsonObject &activity) {
-        if (providers)
-            providers->userStatusReporter().setActivity(statusActivityFromJson(activity));
-    };
-    services.clearActivity = [providers] {
-        if (providers)
-            providers->userStatusReporter().clearActivity();
-    };
-    setPlayerServices(std::move(services));
+    // What playback uses of the other areas, looked up when the player needs them, so start-up
+    // creates nothing more.
+    setPlayerServices(
+        makePlayerServices(&root->providers(), &presence::DiscordPresenceService::instance()));
     return root;
 }
 

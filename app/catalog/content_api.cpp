@@ -806,4 +806,43 @@ int ContentApi::compareByEpisodeNumber(const QJsonObject &a, const QJsonObject &
     return first < second ? -1 : (first > second ? 1 : 0);
 }
 
+QCoro::Task<QJsonObject> ContentApi::listComments(int limit, qint64 postId, int page, QString token)
+{
+    try {
+        const QueryItems q {{QStringLiteral("page"), QString::number(page)},
+            {QStringLiteral("limit"), QString::number(limit)}};
+        auto request = net::HttpRequest::get(serviceUrl(QStringLiteral("/community/posts/")
+                + QString::number(postId) + QStringLiteral("/comments"),
+            q));
+        if (!token.isEmpty())
+            request.setBearerToken(token);
+        const net::HttpResponse response = co_await net::send(request, requestDeadline);
+        if (response.statusCode != 200)
+            throw MessageError(statusText(response));
+        QJsonObject object;
+        try {
+            object = decodeJson(response.body).toObject();
+        } catch (...) {
+            // An empty or undecodable 200 reads as a thread without comments.
+        }
+        QJsonArray comments;
+        QJsonObject pagination;
+        if (object.value(QLatin1String("success")) == QJsonValue(true)) {
+            const QJsonObject data = object.value(QLatin1String("data")).toObject();
+            comments = data.value(QLatin1String("comments")).toArray();
+            pagination = data.value(QLatin1String("pagination")).toObject();
+            if (!data.value(QLatin1String("pagination")).isObject())
+                pagination = {{QStringLiteral("page"), page}, {QStringLiteral("limit"), limit},
+                    {QStringLiteral("total"), comments.size()}, {QStringLiteral("totalPages"), 1}};
+        } else {
+            pagination = {{QStringLiteral("page"), page}, {QStringLiteral("limit"), limit},
+                {QStringLiteral("total"), 0}, {QStringLiteral("totalPages"), 1}};
+        }
+        co_return QJsonObject {
+            {QStringLiteral("comments"), comments}, {QStringLiteral("pagination"), pagination}};
+    } catch (const std::exception &e) {
+        throw MessageError(networkErrorPrefix + errorText(e));
+    }
+}
+
 } // namespace navro

@@ -69,6 +69,13 @@ public:
         QString sort = QStringLiteral("newest"), QString query = {}, QString feed = {},
         QString token = {});
 
+    // One page of a comment thread (a post id, or a catalog item's id): {comments: [...],
+    // pagination: {...}}; pagination built from the page when the answer has none; a 200 that is
+    // empty or not a successful envelope gives no comments and total 0. Bearer only with a token.
+    // A status other than 200 fails ("HTTP <n>: <reason>"); envelope style.
+    QCoro::Task<QJsonObject> listComments(
+        int limit, qint64 postId, int page = 1, QString token = {});
+
     // The token a user call sends: the argument when not empty, else the stored token when there
     // is one and it has not expired; a failing read means none. Never refreshes.
     QCoro::Task<QString> userToken(QString tokenArgument) const;

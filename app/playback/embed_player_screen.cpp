@@ -1,5 +1,6 @@
 #include "app/playback/embed_player_screen.h"
 
+#include "app/platform/shared_gl_contexts.h"
 #include "app/playback/playback_style.h"
 #include "app/playback/video_module.h"
 #include "app/ui/loading_spinner.h"
@@ -110,6 +111,8 @@ void EmbedPlayerScreen::initializeWebView()
 {
     try {
         if (!m_view) {
+            // The web engine takes the process's shared GL context when it starts.
+            platform::ensureSharedGlContexts();
             QString error;
             const NavroEmbedApi *api = module(&error);
             if (!api)

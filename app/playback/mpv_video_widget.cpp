@@ -1,5 +1,6 @@
 #include "app/playback/mpv_video_widget.h"
 
+#include "app/platform/shared_gl_contexts.h"
 #include "app/playback/engine/video_module_api.h"
 #include "app/playback/mpv_player.h"
 
@@ -23,6 +24,9 @@ MpvVideoWidget::MpvVideoWidget(MpvPlayer *player, QWidget *parent)
     : QOpenGLWidget(parent)
     , m_player(player)
 {
+    // Before the first GL surface of the process: the web player, if it is ever loaded, needs
+    // its contexts shared with ours.
+    platform::ensureSharedGlContexts();
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(player, &MpvPlayer::aboutToBeDestroyed, this, [this] {
         freeRenderContext();

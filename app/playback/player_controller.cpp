@@ -566,6 +566,9 @@ void PlayerController::seekTo(us target)
 {
     if (m_player)
         m_player->seek(target);
+    // Presence is told the target: the engine's position event comes later, and without it the
+    // watching times would stay where they were before the seek.
+    position = target;
     showControls();
     updatePresence();
 }
@@ -580,6 +583,7 @@ void PlayerController::seekBy(us offset)
     else if (duration >= microseconds(1) && duration < target)
         target = duration;
     m_player->seek(target);
+    position = target;
     showControls();
     updatePresence();
 }
@@ -588,8 +592,10 @@ void PlayerController::seekToTenth(int n)
 {
     if (duration <= microseconds(0) || n < 1 || n > 9)
         return;
+    const us target(duration.count() * n / 10);
     if (m_player)
-        m_player->seek(microseconds(duration.count() * n / 10));
+        m_player->seek(target);
+    position = target;
     updatePresence();
 }
 

@@ -115,7 +115,7 @@ void embed(ServiceContext &ctx, const httplib::Request &req, httplib::Response &
 <div id="overlay" class="ad-overlay">Stand-in overlay</div>
 <video id="player" controls autoplay muted playsinline src="%2"></video>
 <script>document.getElementById('player').addEventListener('playing',function(){
-document.getElementById('loading').style.display='none';});</script>
+var l=document.getElementById('loading');if(l)l.style.display='none';});</script>
 </body></html>
 )")
                              .arg(id)

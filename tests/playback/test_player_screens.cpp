@@ -33,13 +33,11 @@ void saveShot(QWidget *w, const QString &name)
     w->grab().save(dir + "/" + name + ".png");
 }
 
-// Asks the page whether its loading layer is gone and its video is still there.
-bool loadingLayerGone(QWebEngineView *view)
+// Asks the page a yes-or-no question (false when it does not answer).
+bool pageSays(QWebEngineView *view, const QString &script)
 {
     std::optional<bool> answer;
-    view->page()->runJavaScript("document.getElementById('loading') === null && "
-                                "document.getElementById('player') !== null",
-        [&answer](const QVariant &v) { answer = v.toBool(); });
+    view->page()->runJavaScript(script, [&answer](const QVariant &v) { answer = v.toBool(); });
     QElapsedTimer timer;
     timer.start();
     while (!answer && timer.elapsed() < 5000)
@@ -208,7 +206,8 @@ private slots:
     }
 
     // The stand-in's embed page in the web player module: the page loads (the stand-in's CA is
-    // trusted in this build), the overlay-stripping script removes its loading layer.
+    // trusted in this build), the overlay-stripping script removes its loading layer and the
+    // page's video plays.
     void embedPlayerLoadsTheStandInPage()
     {
         QWidget window;
@@ -222,11 +221,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!embed->isLoading(), 20000);
         auto *view = qobject_cast<QWebEngineView *>(embed->webView());
         QVERIFY(view);
-        QTest::qWait(3000);
-        if (!loadingLayerGone(view) || embed->error())
-            QWARN(qPrintable("the stand-in page did not show: "
-                + embed->error().value_or(view->url().toString())));
-        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(pageSays(view,
+                                     "document.getElementById('loading') === null && "
+                                     "document.getElementById('player') !== null"),
+            10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            pageSays(view, "document.getElementById('player').currentTime > 1"), 20000);
+        QVERIFY2(!embed->error(), qPrintable(embed->error().value_or(QString())));
+        QCOMPARE(view->url().toString(), standIn().url("/media/embed/1").toString());
         saveShot(&window, "embed-player-stand-in-page");
 
         // A host that cannot be reached shows the error view.

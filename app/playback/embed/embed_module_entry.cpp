@@ -1,6 +1,7 @@
 // The web player module: a QWebEngineView hardened for outside video pages (see
 // embed_module_api.h).
 #include "app/playback/embed/embed_module_api.h"
+#include "app/playback/embed/trusted_chain.h"
 
 #include <QFile>
 #include <QSslCertificate>
@@ -56,6 +57,10 @@ bool isWebScheme(const QUrl &url)
     const QString scheme = url.scheme().toLower();
     return scheme == QLatin1String("https") || scheme == QLatin1String("http");
 }
+
+} // namespace
+
+namespace {
 
 class EmbedPage : public QWebEnginePage
 {
@@ -118,15 +123,13 @@ private:
 
     void onCertificateError(QWebEngineCertificateError error)
     {
-        // Only the configured development CA is trusted besides the system's.
-        const QList<QSslCertificate> chain = error.certificateChain();
-        for (const QSslCertificate &cert : chain) {
-            if (m_trusted.contains(cert)) {
-                error.acceptCertificate();
-                return;
-            }
-        }
-        error.rejectCertificate();
+        // Besides the system's trust store only the configured development CA is trusted, and
+        // only for what the engine found wrong with nothing but the issuer.
+        if (error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid
+            && navro::playback::chainEndsAtTrustedCa(error.certificateChain(), m_trusted))
+            error.acceptCertificate();
+        else
+            error.rejectCertificate();
     }
 
     void report(const char *status)

@@ -1,0 +1,110 @@
+#include "app/catalog/credit_tile.h"
+
+#include "app/catalog/details_icons.h"
+#include "app/catalog/details_style.h"
+#include "app/catalog/details_text.h"
+#include "app/catalog/title_details_rules.h"
+#include "app/ui/rounded_network_image.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+namespace navro {
+
+namespace st = details::style;
+
+namespace {
+
+// The person glyph shown without a picture.
+class PersonGlyph : public QWidget
+{
+public:
+    explicit PersonGlyph(QWidget *parent)
+        : QWidget(parent)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(st::whiteF(0.06));
+        painter.drawRoundedRect(rect(), 8, 8);
+        const double glyph = std::min(width(), height()) * 0.5;
+        DetailsIcons::paint(painter, DetailsIcon::Person,
+            QRectF((width() - glyph) / 2, (height() - glyph) / 2, glyph, glyph), st::whiteF(0.4));
+    }
+};
+
+} // namespace
+
+CreditTile::CreditTile(const QJsonObject &credit, Form form, std::optional<QString> role,
+    QString badge, QWidget *parent)
+    : QWidget(parent)
+    , m_form(form)
+    , m_name(TitleDetailsRules::creditName(credit))
+    , m_role(role ? *role : TitleDetailsRules::creditRole(credit))
+    , m_badge(std::move(badge))
+    , m_pictureUrl(TitleDetailsRules::creditPictureUrl(TitleDetailsRules::creditPicture(credit)))
+{
+    setObjectName(QStringLiteral("creditTile"));
+    setAccessibleName(m_name);
+    const bool card = form == Form::Card;
+    const int picture = card ? 60 : 36;
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(card ? 10 : 6, card ? 10 : 4, card ? 12 : 6, card ? 10 : 4);
+    row->setSpacing(12);
+    auto *frame = new QWidget(this);
+    frame->setFixedSize(card ? 60 : 40, card ? 60 : 40);
+    ui::RoundedNetworkImage::Options options;
+    options.width = picture;
+    options.height = picture;
+    options.radius = card ? 10 : 8;
+    options.cacheWidth = 200;
+    options.cacheHeight = 200;
+    options.shimmer = !card;
+    auto *image = new ui::RoundedNetworkImage(m_pictureUrl, options, frame);
+    image->setErrorView(new PersonGlyph(image));
+    if (card)
+        image->setPlaceholderView(new PersonGlyph(image));
+    image->setGeometry(
+        (frame->width() - picture) / 2, (frame->height() - picture) / 2, picture, picture);
+    row->addWidget(frame, 0, Qt::AlignVCenter);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(
+        DetailsText::label(m_name, card ? 11.5 : 10.5, QFont::DemiBold, Qt::white, 1, this, true));
+    QLabel *roleLabel = DetailsText::label(
+        m_role, card ? 10.0 : 9.5, QFont::Normal, st::whiteF(0.55), 1, this, true);
+    roleLabel->setObjectName(QStringLiteral("creditRole"));
+    texts->addWidget(roleLabel);
+    row->addLayout(texts, 1);
+    if (!m_badge.isEmpty()) {
+        QLabel *badgeLabel
+            = DetailsText::label(m_badge, 9.0, QFont::DemiBold, st::accentSoft, 1, this);
+        badgeLabel->setObjectName(QStringLiteral("creditBadge"));
+        badgeLabel->setContentsMargins(8, 3, 8, 3);
+        row->addWidget(badgeLabel, 0, Qt::AlignVCenter);
+    }
+}
+
+void CreditTile::paintEvent(QPaintEvent *)
+{
+    if (m_form != Form::Card)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(st::whiteF(0.06), 1.0));
+    painter.setBrush(st::whiteF(0.03));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    if (const auto *badge = findChild<QLabel *>(QStringLiteral("creditBadge"))) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(st::withAccent(0.16));
+        painter.drawRoundedRect(QRectF(badge->geometry()), 8, 8);
+    }
+}
+
+} // namespace navro

@@ -1,0 +1,65 @@
+#pragma once
+
+// The look of the title details pages, their sheets and dialogs.
+
+#include "app/ui/style.h"
+
+#include <QColor>
+
+namespace navro::details::style {
+
+using ui::style::accent;
+using ui::style::white;
+using ui::style::whiteF;
+
+inline const QColor pageBackground {10, 10, 10};
+inline const QColor panelFill {15, 15, 20}; // sheets, dialogs and the comments panel
+inline const QColor sidePanelFill {12, 12, 16};
+inline const QColor tileFill {0x16, 0x16, 0x1D};
+inline const QColor accentSoft {0xC4, 0xB5, 0xFD}; // glyphs on accent-tinted boxes
+inline const QColor starYellow {0xFA, 0xCC, 0x15};
+inline QColor withAccent(double opacity)
+{
+    return ui::style::withAlphaF(accent, opacity);
+}
+inline constexpr double heroVeilOpacity = 0.60;
+inline constexpr double sourceVeilOpacity = 0.50;
+inline constexpr double dialogBarrierOpacity = 0.60;
+inline constexpr double commentsBarrierOpacity = 0.55;
+inline constexpr double commentsPanelOpacity = 0.70;
+
+inline constexpr int sidePanelWidth = 380;
+inline constexpr int heroMargin = 40;
+inline constexpr int posterWidth = 120;
+inline constexpr int posterHeight = 180;
+inline constexpr int posterRadius = 10;
+inline constexpr int chipRadius = 6;
+inline constexpr int chipHeight = 28;
+inline constexpr int iconButtonSize = 44;
+inline constexpr int iconButtonGlyph = 20;
+inline constexpr int iconButtonRadius = 8;
+inline constexpr int badgeSize = 18;
+inline constexpr int badgeOverlap = 6;
+inline constexpr double badgeFontPt = 10.0;
+inline constexpr int sheetRadius = 16;
+inline constexpr int sheetShareWidth = 420;
+inline constexpr int sheetDetailsWidth = 640;
+inline constexpr int sheetDetailsHeight = 720;
+inline constexpr int tableLabelWidth = 148;
+inline constexpr int creditsDialogWidth = 760;
+inline constexpr int creditsDialogMaxHeight = 620;
+inline constexpr int seriesCreditsListWidth = 500;
+inline constexpr int seriesCreditsListHeight = 400;
+inline constexpr int seasonPickerWidth = 460;
+inline constexpr int seasonTileHeight = 84;
+inline constexpr int dialogWindowInset = 160;
+inline constexpr int commentsPanelWidth = 480;
+inline constexpr int commentsSlideMs = 250;
+inline constexpr int episodeColumns = 5;
+inline constexpr double episodeAspect = 1.4;
+inline constexpr int episodeRowGap = 18;
+inline constexpr int episodeColumnGap = 12;
+inline constexpr int episodeGridMaxHeight = 580;
+inline constexpr int episodeHoverMs = 200;
+
+} // namespace navro::details::style

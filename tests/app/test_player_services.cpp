@@ -1,0 +1,242 @@
+// What the composition root hands the player, against real neighbours: the next episode found
+// through the catalog on the stand-in service, and rich presence going from browsing to watching
+// and back at a fake Discord peer as the player opens, plays, pauses, seeks and closes.
+
+#include "app/app_providers.h"
+#include "app/playback/playback_launcher.h"
+#include "app/playback/player_controller.h"
+#include "app/playback/player_scheduler.h"
+#include "app/player_services.h"
+#include "app/presence/discord_ipc_transport.h"
+#include "app/presence/discord_presence_service.h"
+#include "app/presence/discord_rpc_client.h"
+#include "tests/playback/fake_player.h"
+#include "tests/presence/fake_discord_peer.h"
+#include "tests/presence/manual_presence_clock.h"
+#include "tests/support/run_task.h"
+#include "tests/support/stand_in_service.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace navro;
+using navro::test::FakePlayer;
+using navro::test::runTask;
+using navro::test::standIn;
+using std::chrono::microseconds;
+
+namespace {
+
+constexpr qint64 s = 1'000'000;
+
+// The seeded episode of `seriesId` with this season and episode number (its id, or 0).
+qint64 seededEpisodeId(qint64 seriesId, qint64 season, qint64 number)
+{
+    QJsonValue body;
+    standIn().call("GET", QStringLiteral("/api/content/serie/%1/seasons").arg(seriesId), {}, &body);
+    qint64 seasonId = 0;
+    const QJsonValue seasons = body.toObject().value("data");
+    const QJsonArray list
+        = seasons.isArray() ? seasons.toArray() : seasons.toObject().value("seasons").toArray();
+    for (const QJsonValue &v : list) {
+        if (v.toObject().value("season_number").toInteger() == season)
+            seasonId = v.toObject().value("id").toInteger();
+    }
+    standIn().call(
+        "GET", QStringLiteral("/api/content/season/%1/episodes").arg(seasonId), {}, &body);
+    const QJsonValue episodes = body.toObject().value("data");
+    const QJsonArray items
+        = episodes.isArray() ? episodes.toArray() : episodes.toObject().value("episodes").toArray();
+    for (const QJsonValue &v : items) {
+        if (v.toObject().value("episode_number").toInteger() == number)
+            return v.toObject().value("id").toInteger();
+    }
+    return 0;
+}
+
+PlayerLaunchRequest episodeRequest(qint64 seriesId, qint64 season, qint64 number)
+{
+    PlayerLaunchRequest r;
+    r.item.id = seededEpisodeId(seriesId, season, number);
+    r.item.title = QStringLiteral("The Frozen Mirror");
+    r.item.type = QStringLiteral("tv");
+    r.url = standIn().url("/media/video/clip.mp4").toString();
+    r.streamType = StreamType::mp4;
+    r.isEpisode = true;
+    r.seriesId = seriesId;
+    r.episodeId = r.item.id;
+    r.seasonNumber = season;
+    r.episodeNumber = number;
+    r.episodeName = QStringLiteral("Episode %1").arg(number);
+    r.autoNext = true;
+    r.speed = 1.0;
+    return r;
+}
+
+} // namespace
+
+class TestPlayerServices : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppProviders> m_providers;
+    QList<FakePlayer *> m_players;
+
+    // The product's player environment over the composition root's services; only the engine
+    // is a double and the replacement of the screen is recorded.
+    PlayerEnvironment environment(
+        presence::DiscordPresenceService *presence, QList<PlayerLaunchRequest> *replacements)
+    {
+        setPlayerServices(makePlayerServices(m_providers.get(), presence));
+        PlayerEngine::instance().setFactory([this](const PlayerConfiguration &) {
+            auto player = std::make_unique<FakePlayer>();
+            m_players << player.get();
+            return player;
+        });
+        PlayerEnvironment env = standardPlayerEnvironment(nullptr);
+        env.replaceWith
+            = [replacements](const PlayerLaunchRequest &request) { *replacements << request; };
+        env.startDownload = {};
+        env.keepDisplayAwake = {};
+        return env;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        standIn();
+        m_providers = AppProviders::createStateHolders();
+    }
+    void cleanup()
+    {
+        PlayerEngine::instance().setFactory({});
+        setPlayerServices({});
+        m_players.clear();
+    }
+
+    void completedEpisodeOpensTheNextOne_data()
+    {
+        QTest::addColumn<qint64>("series");
+        QTest::addColumn<qint64>("season");
+        QTest::addColumn<qint64>("episode");
+        QTest::addColumn<qint64>("nextEpisode"); // 0: none, the player stays on its episode
+        QTest::newRow("first of a season") << qint64(62) << qint64(1) << qint64(1) << qint64(2);
+        QTest::newRow("middle of the second season")
+            << qint64(62) << qint64(2) << qint64(3) << qint64(4);
+        QTest::newRow("last of a season: no jump to the next season")
+            << qint64(62) << qint64(1) << qint64(5) << qint64(0);
+    }
+    void completedEpisodeOpensTheNextOne()
+    {
+        QFETCH(qint64, series);
+        QFETCH(qint64, season);
+        QFETCH(qint64, episode);
+        QFETCH(qint64, nextEpisode);
+        QList<PlayerLaunchRequest> replacements;
+        ManualPlayerScheduler clock;
+        const PlayerLaunchRequest request = episodeRequest(series, season, episode);
+        QVERIFY(request.episodeId && *request.episodeId > 0);
+        PlayerController controller(request, environment(nullptr, &replacements), &clock);
+        runTask(controller.initializePlayer()).get();
+        QVERIFY(!controller.hasError);
+        FakePlayer *player = m_players.last();
+        player->reportDuration(microseconds(60 * s));
+        player->reportPlaying(true);
+        player->reportPosition(microseconds(60 * s));
+        player->reportCompleted(true);
+        QVERIFY(controller.loadingNext);
+        QTRY_VERIFY_WITH_TIMEOUT(!replacements.isEmpty() || !controller.loadingNext, 10000);
+        if (nextEpisode == 0) {
+            QVERIFY(replacements.isEmpty());
+            QVERIFY(!controller.loadingNext);
+            QVERIFY(player->calls.contains("pause"));
+            return;
+        }
+        QCOMPARE(replacements.size(), 1);
+        const PlayerLaunchRequest next = replacements.first();
+        QCOMPARE(next.episodeNumber, std::optional<qint64>(nextEpisode));
+        QCOMPARE(next.seasonNumber, std::optional<qint64>(season));
+        QCOMPARE(
+            next.episodeId, std::optional<qint64>(seededEpisodeId(series, season, nextEpisode)));
+        QCOMPARE(next.seriesId, std::optional<qint64>(series));
+        QCOMPARE(next.episodeName,
+            std::optional<QString>(QStringLiteral("Episode %1").arg(nextEpisode)));
+        // The first of the stand-in's sources for that episode: its MP4 in the built-in player.
+        QVERIFY(next.streamType == StreamType::mp4);
+        QVERIFY2(next.url.endsWith("/media/video/clip.mp4"), qPrintable(next.url));
+    }
+
+    void presenceFollowsThePlayer()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        test::FakeDiscordPeer peer;
+        QVERIFY(peer.listen(dir.filePath("discord-ipc-0")));
+        test::ManualPresenceClock presenceClock;
+        presence::DiscordPresenceService::Dependencies deps;
+        const QString path = dir.path();
+        deps.clientFactory = [path, &presenceClock](const QString &id) {
+            auto *transport = new presence::DiscordIpcTransport([path](int index) {
+                return QStringList {path + "/discord-ipc-" + QString::number(index)};
+            });
+            return new presence::DiscordRpcClient(id, transport, presenceClock);
+        };
+        deps.clock = &presenceClock;
+        deps.probe = [](QString) -> QCoro::Task<bool> { co_return false; };
+        deps.fallbackClientId = QStringLiteral("1000000000000000001");
+        deps.configuredClientId = [] { return QStringLiteral("42"); };
+        presence::DiscordPresenceService service(deps);
+        runTask(service.start()).get();
+        runTask(service.showDefaultPresence()).get();
+        QCOMPARE(peer.activities.size(), 1);
+        QCOMPARE(
+            peer.activities.last().value("details").toString(), QString("Browsing the library"));
+
+        // Opening: nothing is watched until the engine says it plays.
+        QList<PlayerLaunchRequest> replacements;
+        ManualPlayerScheduler clock;
+        auto controller = std::make_unique<PlayerController>(
+            episodeRequest(62, 1, 2), environment(&service, &replacements), &clock);
+        runTask(controller->initializePlayer()).get();
+        FakePlayer *player = m_players.last();
+        player->reportDuration(microseconds(600 * s));
+        QVERIFY(!service.hasWatchSession());
+        player->reportPlaying(true);
+        QTRY_COMPARE(peer.activities.size(), 2);
+        QJsonObject watching = peer.activities.last();
+        QCOMPARE(watching.value("type").toInt(), 3);
+        QCOMPARE(watching.value("details").toString(), QString("Episode 2"));
+        const qint64 start = watching.value("timestamps").toObject().value("start").toInteger();
+        QCOMPARE(watching.value("timestamps").toObject().value("end").toInteger(), start + 600'000);
+
+        // Pausing is passed on; the shown text and times stay as they were.
+        presenceClock.advance(5000);
+        player->reportPosition(microseconds(5 * s));
+        player->reportPlaying(false);
+        QTRY_VERIFY(!service.watchSession()->playing);
+
+        // Playing again, then a seek 60 s ahead: the times are anchored anew at the target.
+        player->reportPlaying(true);
+        QTRY_VERIFY(service.watchSession()->playing);
+        const int before = peer.activities.size();
+        controller->seekBy(microseconds(60 * s));
+        const qint64 anchoredStart = presenceClock.nowMicros() / 1000 - 65'000;
+        auto lastStart = [&peer] {
+            return peer.activities.last().value("timestamps").toObject().value("start").toInteger();
+        };
+        QTRY_COMPARE(lastStart(), anchoredStart);
+        QVERIFY(peer.activities.size() > before);
+        QCOMPARE(peer.activities.last().value("type").toInt(), 3);
+
+        // Closing: back to the default presence.
+        controller.reset();
+        QTRY_COMPARE(
+            peer.activities.last().value("details").toString(), QString("Browsing the library"));
+        QVERIFY(!service.hasWatchSession());
+        runTask(service.shutdown()).get();
+    }
+};
+
+QTEST_MAIN(TestPlayerServices)
+#include "test_player_services.moc"

@@ -1,0 +1,445 @@
+// The shared pieces of the title details pages: the texts derived from the records, the share
+// and details sheets, the credits block and dialogs, the comments panel.
+
+#include "app/catalog/comments_panel.h"
+#include "app/catalog/credit_tile.h"
+#include "app/catalog/credits_dialog.h"
+#include "app/catalog/credits_section.h"
+#include "app/catalog/title_details_rules.h"
+#include "app/catalog/title_details_services.h"
+#include "app/catalog/title_details_sheet.h"
+#include "app/catalog/title_modal.h"
+#include "app/catalog/title_share_sheet.h"
+#include "app/ui/navigator.h"
+#include "app/ui/toast_banner.h"
+#include "app/ui/toast_service.h"
+#include "tests/catalog/screen_fixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QTest>
+
+using namespace navro;
+
+Q_DECLARE_METATYPE(QJsonValue)
+
+namespace {
+
+QJsonObject obj(const char *json)
+{
+    return QJsonDocument::fromJson(QByteArray(json)).object();
+}
+
+QJsonValue value(const char *json)
+{
+    return QJsonDocument::fromJson(QByteArray("[") + json + "]").array().first();
+}
+
+QList<QJsonObject> someCredits(int count)
+{
+    QList<QJsonObject> list;
+    for (int i = 0; i < count; ++i)
+        list.append({{QStringLiteral("name"), QStringLiteral("Person %1").arg(i)},
+            {QStringLiteral("character"), QStringLiteral("Role %1").arg(i)}});
+    return list;
+}
+
+// A window with a navigator and one page, as a details page sits in the application.
+struct Window
+{
+    QWidget window;
+    ui::Navigator *navigator;
+    QWidget *page = nullptr;
+
+    Window()
+    {
+        window.resize(1280, 820);
+        navigator = new ui::Navigator(&window);
+        navigator->resize(window.size());
+        auto *route = new ui::Route([this](QWidget *parent) {
+            page = new QWidget(parent);
+            return page;
+        });
+        (void)navigator->push(route, false);
+        window.show();
+        QVERIFY2(QTest::qWaitForWindowExposed(&window), "window shown");
+    }
+};
+
+QStringList labelsOf(QWidget *w, const QString &objectName)
+{
+    QStringList texts;
+    for (const QLabel *label : w->findChildren<QLabel *>(objectName))
+        texts.append(label->text());
+    return texts;
+}
+
+} // namespace
+
+class TestDetailsPieces : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_fixture = std::make_unique<test::ScreenFixture>(); }
+    void cleanup()
+    {
+        ui::ToastService::resetForTests();
+        setTitleDetailsServices({});
+    }
+
+    void compactCount_data()
+    {
+        QTest::addColumn<QJsonValue>("views");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("999") << value("999") << QStringLiteral("999");
+        QTest::newRow("1000") << value("1000") << QStringLiteral("1.0K");
+        QTest::newRow("999999 rounds up") << value("999999") << QStringLiteral("1000.0K");
+        QTest::newRow("million") << value("1000000") << QStringLiteral("1.0M");
+        QTest::newRow("numeric text") << value("\"2500\"") << QStringLiteral("2.5K");
+        QTest::newRow("text that is no number") << value("\"many\"") << QStringLiteral("0");
+        QTest::newRow("null") << value("null") << QStringLiteral("0");
+    }
+    void compactCount()
+    {
+        QFETCH(QJsonValue, views);
+        QFETCH(QString, text);
+        QCOMPARE(TitleDetailsRules::formatCompactCount(views), text);
+    }
+
+    void releaseTexts_data()
+    {
+        QTest::addColumn<std::optional<QString>>("date");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("date") << std::optional<QString>(QStringLiteral("2019-07-04"))
+                              << QStringLiteral("2019") << QStringLiteral("Movie • 2019")
+                              << QStringLiteral("2019");
+        QTest::newRow("no date text")
+            << std::optional<QString>(QStringLiteral("soon")) << QStringLiteral("soon")
+            << QStringLiteral("Movie • soon") << QStringLiteral("Unknown");
+        QTest::newRow("dashed text")
+            << std::optional<QString>(QStringLiteral("2020-xx")) << QStringLiteral("2020")
+            << QStringLiteral("Movie • 2020") << QStringLiteral("Unknown");
+        QTest::newRow("none") << std::optional<QString>() << QString() << QStringLiteral("Movie")
+                              << QString();
+    }
+    void releaseTexts()
+    {
+        QFETCH(std::optional<QString>, date);
+        QFETCH(QString, year);
+        QFETCH(QString, subtitle);
+        QFETCH(QString, row);
+        QCOMPARE(TitleDetailsRules::releaseYear(date), year);
+        QCOMPARE(TitleDetailsRules::subtitle(QStringLiteral("Movie"), date), subtitle);
+        ContentItem movie;
+        movie.releaseDate = date;
+        const auto rows = TitleDetailsRules::movieRows(movie, std::nullopt);
+        QCOMPARE(
+            rows.first().label == QLatin1String("Release Date") ? rows.first().value : QString(),
+            row);
+    }
+
+    void shareText()
+    {
+        QCOMPARE(TitleDetailsRules::shareText(QStringLiteral("T"), {}, QStringLiteral("L")),
+            QStringLiteral("T\n\n\n\nWatch now: L"));
+        QVERIFY(TitleDetailsRules::contentPageUrl(12).endsWith(QLatin1String("/anime/12")));
+        QVERIFY(TitleDetailsRules::contentPageUrl(12).startsWith(QLatin1String("https://")));
+    }
+
+    void credits_data()
+    {
+        QTest::addColumn<QJsonObject>("credit");
+        QTest::addColumn<bool>("crew");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("role");
+        QTest::newRow("director") << obj(R"({"name":"A","job":"Director"})") << true
+                                  << QStringLiteral("A") << QStringLiteral("Director");
+        QTest::newRow("producer any case") << obj(R"({"name":"B","job":"PRODUCER"})") << true
+                                           << QStringLiteral("B") << QStringLiteral("PRODUCER");
+        QTest::newRow("directing department")
+            << obj(R"({"name":"C","department":"Directing"})") << true << QStringLiteral("C")
+            << QStringLiteral("Actor");
+        QTest::newRow("actor with character")
+            << obj(R"({"original_name":"D","character":"Hero"})") << false << QStringLiteral("D")
+            << QStringLiteral("Hero");
+        QTest::newRow("role key") << obj(R"({"name":"E","role":"Voice"})") << false
+                                  << QStringLiteral("E") << QStringLiteral("Voice");
+        QTest::newRow("nothing") << obj("{}") << false << QStringLiteral("Unknown")
+                                 << QStringLiteral("Actor");
+    }
+    void credits()
+    {
+        QFETCH(QJsonObject, credit);
+        QFETCH(bool, crew);
+        QFETCH(QString, name);
+        QFETCH(QString, role);
+        QCOMPARE(TitleDetailsRules::isCrew(credit), crew);
+        QCOMPARE(TitleDetailsRules::creditName(credit), name);
+        QCOMPARE(TitleDetailsRules::creditRole(credit), role);
+    }
+
+    void pictureUrls()
+    {
+        TitleDetailsRules::setPosterImageBase(QStringLiteral("https://img.navro.test/"));
+        QCOMPARE(TitleDetailsRules::creditPictureUrl(QStringLiteral("/p.jpg")),
+            QStringLiteral("https://img.navro.test/t/p/w200/p.jpg"));
+        QCOMPARE(TitleDetailsRules::creditPictureUrl(QStringLiteral("http://x/p.jpg")),
+            QStringLiteral("http://x/p.jpg"));
+        QCOMPARE(TitleDetailsRules::creditPictureUrl({}), QString());
+        QCOMPARE(TitleDetailsRules::creditPicture(obj(R"({"avatar":"a","image":"i"})")),
+            QStringLiteral("i"));
+        QVERIFY(TitleDetailsRules::episodeStillUrl(QStringLiteral("/s.jpg")).endsWith("/s.jpg"));
+        QVERIFY(
+            TitleDetailsRules::episodeStillUrl(QStringLiteral("/s.jpg")).startsWith("https://"));
+        QCOMPARE(TitleDetailsRules::episodeStillUrl(QStringLiteral("https://x/s.jpg")),
+            QStringLiteral("https://x/s.jpg"));
+        QCOMPARE(TitleDetailsRules::episodeStillUrl(std::nullopt), QString());
+    }
+
+    void commentCount_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<int>("count");
+        QTest::newRow("total wins") << obj(R"({"comments":[{}],"pagination":{"total":37}})") << 37;
+        QTest::newRow("no pagination") << obj(R"({"comments":[{}]})") << 1;
+        QTest::newRow("nothing") << obj("{}") << 0;
+        QTest::newRow("text total")
+            << obj(R"({"comments":[{},{}],"pagination":{"total":"9"}})") << 2;
+    }
+    void commentCount()
+    {
+        QFETCH(QJsonObject, answer);
+        QFETCH(int, count);
+        QCOMPARE(TitleDetailsRules::commentCount(answer), count);
+    }
+
+    void additionalRows()
+    {
+        const auto rows = TitleDetailsRules::additionalRows(
+            obj(R"({"release_date":"2019","imdbID":"tt1","empty":"","zero":0,"none":null,)"
+                R"("two__words":"x"})"));
+        QList<TitleDetailRow> expected {{QStringLiteral("Imdbid"), QStringLiteral("tt1")},
+            {QStringLiteral("Release Date"), QStringLiteral("2019")},
+            {QStringLiteral("Two  Words"), QStringLiteral("x")},
+            {QStringLiteral("Zero"), QStringLiteral("0")}};
+        // QJsonObject keeps its members sorted by key.
+        QCOMPARE(rows, expected);
+    }
+
+    void withoutTitle()
+    {
+        QList<ContentItem> items;
+        for (int id = 1; id <= 12; ++id) {
+            ContentItem item;
+            item.id = id;
+            items.append(item);
+        }
+        const auto kept = TitleDetailsRules::withoutTitle(items, 5, 12);
+        QCOMPARE(kept.size(), 11);
+        for (const ContentItem &item : kept)
+            QVERIFY(item.id != 5);
+        QCOMPARE(TitleDetailsRules::withoutTitle(items, 5, 6).size(), 6);
+    }
+
+    void detailsSheetSections_data()
+    {
+        QTest::addColumn<QString>("overview");
+        QTest::addColumn<QStringList>("genres");
+        QTest::addColumn<bool>("withRows");
+        QTest::addColumn<bool>("withExtra");
+        QTest::addColumn<QStringList>("headings");
+        QTest::newRow("bare") << QStringLiteral("   ") << QStringList() << false << false
+                              << QStringList {QStringLiteral("Overview")};
+        QTest::newRow("everything")
+            << QStringLiteral("A story.") << QStringList {QStringLiteral("Drama")} << true << true
+            << QStringList {QStringLiteral("Overview"), QStringLiteral("Genres"),
+                   QStringLiteral("Details"), QStringLiteral("Additional Information")};
+        QTest::newRow("extra without text rows")
+            << QStringLiteral("x") << QStringList() << false << false
+            << QStringList {QStringLiteral("Overview")};
+    }
+    void detailsSheetSections()
+    {
+        QFETCH(QString, overview);
+        QFETCH(QStringList, genres);
+        QFETCH(bool, withRows);
+        QFETCH(bool, withExtra);
+        QFETCH(QStringList, headings);
+        TitleDetailsSheet::Contents contents;
+        contents.title = QStringLiteral("Title");
+        contents.overview = overview;
+        contents.genres = genres;
+        if (withRows)
+            contents.rows = {{QStringLiteral("Quality"), QStringLiteral("HD")}};
+        contents.extra = withExtra ? obj(R"({"studio":"North"})") : obj(R"({"blank":""})");
+        TitleDetailsSheet sheet(contents);
+        QCOMPARE(sheet.sectionHeadings(), headings);
+        const QStringList overviews = labelsOf(&sheet, QStringLiteral("sheetOverview"));
+        QCOMPARE(overviews.size(), 1);
+        if (overview.trimmed().isEmpty())
+            QCOMPARE(overviews.first(), QStringLiteral("No overview available for this title."));
+    }
+
+    void shareSheetCopies_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("toast");
+        const QString share = TitleDetailsRules::shareText(
+            QStringLiteral("Night Drive"), QStringLiteral("A long road."), QStringLiteral("L"));
+        QTest::newRow("link") << QStringLiteral("Copy link") << QStringLiteral("L")
+                              << QStringLiteral("Link copied to clipboard");
+        QTest::newRow("details") << QStringLiteral("Copy details") << share
+                                 << QStringLiteral("Details copied to clipboard");
+        QTest::newRow("title") << QStringLiteral("Copy title") << QStringLiteral("Night Drive")
+                               << QStringLiteral("Title copied to clipboard");
+    }
+    void shareSheetCopies()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, toast);
+        Window w;
+        const QString share = TitleDetailsRules::shareText(
+            QStringLiteral("Night Drive"), QStringLiteral("A long road."), QStringLiteral("L"));
+        QPointer<TitleModal> modal = showTitleShareSheet(w.page, share,
+            QStringLiteral("Movie • 2019"), QStringLiteral("Night Drive"), QStringLiteral("L"));
+        QVERIFY(modal);
+        auto *sheet = modal->findChild<TitleShareSheet *>();
+        QVERIFY(sheet);
+        if (row == QLatin1String("Copy details"))
+            QVERIFY(test::ScreenFixture::screenshot(
+                &w.window, QStringLiteral("details"), QStringLiteral("share_sheet")));
+        QWidget *target = sheet->findChild<QWidget *>(row);
+        QVERIFY(target);
+        QTest::mouseClick(target, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+        QTRY_VERIFY(!modal);
+        QTRY_VERIFY(ui::ToastService::currentBanner());
+        QCOMPARE(ui::ToastService::currentBanner()->message(), toast);
+    }
+
+    void detailsSheetLooks()
+    {
+        Window w;
+        ContentItem movie;
+        movie.releaseDate = QStringLiteral("2019-07-04");
+        movie.runtime = 128;
+        const QJsonObject record
+            = obj(R"({"imdb_rating":"7.9","views":1250,"data":{"studio":"North Light",)"
+                  R"("original_language":"en","budget":12000000}})");
+        QPointer<TitleModal> modal = showTitleDetailsSheet(w.page,
+            TitleDetailsRules::extraData(record), TitleDetailsRules::movieRows(movie, record),
+            {QStringLiteral("Drama"), QStringLiteral("Thriller")},
+            QStringLiteral("A driver crosses the city in one night."),
+            QStringLiteral("Movie • 2019"), QStringLiteral("Night Drive"));
+        QVERIFY(modal);
+        QTest::qWait(50);
+        QVERIFY(test::ScreenFixture::screenshot(
+            &w.window, QStringLiteral("details"), QStringLiteral("details_sheet")));
+        auto *close = modal->findChild<QWidget *>(QStringLiteral("sheetClose"));
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(!modal);
+    }
+
+    void creditsViewAll_data()
+    {
+        QTest::addColumn<bool>("split");
+        QTest::addColumn<int>("cast");
+        QTest::addColumn<int>("crew");
+        QTest::addColumn<bool>("viewAll");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("movie 6 cast") << true << 6 << 0 << true << 5;
+        QTest::newRow("movie 5 cast, 4 crew") << true << 5 << 4 << false << 7;
+        QTest::newRow("movie empty") << true << 0 << 0 << false << 0;
+        QTest::newRow("series 6") << false << 6 << 0 << true << 6;
+        QTest::newRow("series 5") << false << 5 << 0 << false << 5;
+    }
+    void creditsViewAll()
+    {
+        QFETCH(bool, split);
+        QFETCH(int, cast);
+        QFETCH(int, crew);
+        QFETCH(bool, viewAll);
+        QFETCH(int, shown);
+        std::unique_ptr<CreditsSection> section(split
+                ? CreditsSection::split(someCredits(crew), someCredits(cast), [] {})
+                : CreditsSection::list(someCredits(cast), [] {}));
+        QCOMPARE(section->hasViewAll(), viewAll);
+        QCOMPARE(section->shownCount(), shown);
+        QCOMPARE(bool(section->findChild<QLabel *>(QStringLiteral("noCast"))), shown == 0);
+        if (split && crew > 0)
+            QCOMPARE(
+                section->findChildren<CreditTile *>().first()->role(), QStringLiteral("Director"));
+    }
+
+    void creditsDialogs()
+    {
+        Window w;
+        QList<QJsonObject> crew = {obj(R"({"name":"Ada Hale","job":"Director"})"),
+            obj(R"({"name":"Ben Ross","job":"Producer"})")};
+        QPointer<TitleModal> modal = CreditsDialog::openSplit(w.page, crew, someCredits(7));
+        QVERIFY(modal);
+        QCOMPARE(modal->content()->width(), 760);
+        QCOMPARE(modal->content()->height(), std::min(620, w.window.height() - 160));
+        const auto tiles = modal->findChildren<CreditTile *>();
+        QCOMPARE(tiles.size(), 9);
+        QCOMPARE(tiles[1]->role(), QStringLiteral("Director"));
+        QCOMPARE(tiles[2]->role(), QStringLiteral("Role 0"));
+        QTest::qWait(50);
+        QVERIFY(test::ScreenFixture::screenshot(
+            &w.window, QStringLiteral("details"), QStringLiteral("credits_dialog")));
+        modal->close();
+        QTRY_VERIFY(!modal);
+
+        modal = CreditsDialog::openList(w.page, someCredits(8));
+        QVERIFY(modal);
+        QCOMPARE(modal->findChildren<CreditTile *>().size(), 8);
+        auto *close = modal->findChild<QWidget *>(QStringLiteral("closeCredits"));
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(!modal);
+    }
+
+    void commentsPanel()
+    {
+        Window w;
+        QPointer<TitleModal> modal
+            = CommentsPanel::open(w.page, 42, QStringLiteral("Night Drive"), 37);
+        QVERIFY(modal);
+        QCOMPARE(modal->accessibleName(), QStringLiteral("Comments"));
+        QCOMPARE(
+            labelsOf(modal, QStringLiteral("commentCount")), QStringList {QStringLiteral("37")});
+        QTRY_COMPARE(
+            modal->content()->geometry(), QRect(w.window.width() - 480, 0, 480, w.window.height()));
+        QTest::mouseClick(modal, Qt::LeftButton, {}, QPoint(100, 100));
+        QTRY_VERIFY(!modal);
+
+        // The community area's thread takes the panel once it is wired.
+        TitleDetailsServices services;
+        qint64 askedFor = 0;
+        services.commentSection = [&askedFor](qint64 id, const QString &, QWidget *parent) {
+            askedFor = id;
+            auto *thread = new QWidget(parent);
+            thread->setObjectName(QStringLiteral("realThread"));
+            return thread;
+        };
+        setTitleDetailsServices(services);
+        modal = CommentsPanel::open(w.page, 42, QStringLiteral("Night Drive"), 0);
+        QCOMPARE(askedFor, 42);
+        QVERIFY(modal->findChild<QWidget *>(QStringLiteral("realThread")));
+        modal->close();
+    }
+
+private:
+    std::unique_ptr<test::ScreenFixture> m_fixture;
+};
+
+QTEST_MAIN(TestDetailsPieces)
+#include "test_details_pieces.moc"
