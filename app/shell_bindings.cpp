@@ -10,6 +10,7 @@
 #include "app/manga/manga_screens.h"
 #include "app/shell/desktop_shell.h"
 #include "app/shell/shell_screens.h"
+#include "app/social/avatar_images.h"
 #include "app/social/notifications_controller.h"
 #include "app/update/update_service.h"
 
@@ -35,6 +36,7 @@ ShellBindings::ShellBindings(AppProviders &providers)
 void registerFeatures(shell::ShellScreens &screens, AppProviders &providers)
 {
     auth::registerAccountFeature(screens, providers.authSession());
+    installAvatarPictures();
     // Where taps on titles lead; the details screens fill it in. Lives as long as the pages.
     static TitleRoutes titleRoutes;
     setHomePostCardMaker(&community::createHomePostCard);

@@ -209,6 +209,7 @@ int main(int argc, char **argv)
     addStreamingRoutes(routes);
     addUpdateRoutes(routes);
     addPresenceRoutes(routes);
+    addSocialRoutes(routes);
 
     auto v4 = makeServer(options, routes);
     if (!v4) {

@@ -2,6 +2,7 @@
 
 #include "app/catalog/catalog_icons.h"
 #include "app/catalog/catalog_style.h"
+#include "app/social/follow_button.h"
 #include "app/ui/icon_painter.h"
 #include "app/ui/user_avatar.h"
 
@@ -85,6 +86,12 @@ FollowSuggestionCard::FollowSuggestionCard(
     handle->setText(QFontMetrics(handle->font())
                         .elidedText(QStringLiteral("@") + summary.username, Qt::ElideRight, 116));
     column->addWidget(handle);
+    column->addSpacing(10);
+    FollowButton::Options follow;
+    follow.userId = summary.id;
+    follow.initialFollowing = summary.isFollowing;
+    follow.compact = true;
+    column->addWidget(new FollowButton(std::move(follow), this), 0, Qt::AlignHCenter);
     column->addStretch(1);
     for (QLabel *label : {name, handle})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);

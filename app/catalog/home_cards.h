@@ -20,8 +20,9 @@ public:
     static QString subtitleFor(const Manga &manga);
 };
 
-// A suggested user: 132 wide; avatar (56), display name, "@username"; the whole card is one tap
-// target (hover fill white at 5 %, press white at 9 %, radius 12).
+// A suggested user: 132 wide; avatar (56), display name, "@username" and a compact follow button
+// starting from the summary's state; the rest of the card is one tap target (hover fill white at
+// 5 %, press white at 9 %, radius 12).
 class FollowSuggestionCard : public QWidget
 {
     Q_OBJECT

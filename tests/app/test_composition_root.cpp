@@ -160,11 +160,11 @@ void TestCompositionRoot::requestServiceIsReplacedOnEverySessionChange()
 void TestCompositionRoot::followControllerBecomesTheSharedInstance()
 {
     ShellRegistry registry;
-    FollowController &before = FollowController::shared();
+    FollowController &before = FollowController::instance();
     auto providers = registry.providers();
     FollowController &mine = providers->followController();
     QVERIFY(&mine != &before);
-    QCOMPARE(&FollowController::shared(), &mine);
+    QCOMPARE(&FollowController::instance(), &mine);
     QCOMPARE(mine.session(), &providers->authSession());
 }
 

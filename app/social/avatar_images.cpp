@@ -1,0 +1,167 @@
+#include "app/social/avatar_images.h"
+
+#include "app/core/config/app_env.h"
+#include "app/social/social_style.h"
+#include "app/ui/user_avatar.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <cstdlib>
+
+namespace navro {
+
+namespace {
+
+// FNV-1a over the UTF-16 code units, folded to 32 signed bits: the same in every run.
+qint64 stableTextHash(const QString &text)
+{
+    quint32 h = 2166136261u;
+    for (QChar c : text) {
+        h ^= c.unicode();
+        h *= 16777619u;
+    }
+    return qint32(h);
+}
+
+qint64 magnitude(qint64 value)
+{
+    // |INT64_MIN| does not fit; the hashes never get there, seeds might.
+    return value == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max()
+                                                       : std::llabs(value);
+}
+
+} // namespace
+
+std::optional<QString> resolveAvatarUrl(const std::optional<QString> &value)
+{
+    return resolveAvatarUrl(value, AppEnv::serverRootUrl());
+}
+
+std::optional<QString> resolveAvatarUrl(
+    const std::optional<QString> &value, const QString &serverRoot)
+{
+    if (!value)
+        return std::nullopt;
+    const QString v = value->trimmed();
+    if (v.isEmpty())
+        return std::nullopt;
+    if (v == QLatin1String("null") || v == QLatin1String("default.png")
+        || v == QLatin1String("avatar.png"))
+        return std::nullopt;
+    if (v.endsWith(QLatin1String("/default.png")) || v.endsWith(QLatin1String("/avatar.png")))
+        return std::nullopt;
+    if (v.startsWith(googlePhotoHostPrefix) && v.size() <= 64)
+        return std::nullopt;
+    if (v.startsWith(QLatin1String("http://")) || v.startsWith(QLatin1String("https://")))
+        return v;
+    if (serverRoot.isEmpty())
+        return std::nullopt;
+    QString path = v;
+    if (path.startsWith(QLatin1Char('/')))
+        path.remove(0, 1);
+    if (path.startsWith(QLatin1String("public/upload/")))
+        return serverRoot + QLatin1Char('/') + path;
+    return serverRoot + QStringLiteral("/public/upload/avatar/") + path;
+}
+
+qint64 avatarSeedHash(const QVariant &seed, const QString &name)
+{
+    if (!seed.isValid() || seed.isNull()) {
+        const QString trimmed = name.trimmed();
+        return trimmed.isEmpty() ? 0 : stableTextHash(trimmed);
+    }
+    switch (seed.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::Long:
+        return seed.toLongLong();
+    case QMetaType::ULongLong:
+        return qint64(seed.toULongLong());
+    default:
+        break;
+    }
+    const QString text = seed.toString();
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok);
+    if (ok)
+        return number;
+    return stableTextHash(text);
+}
+
+const QStringList &defaultAvatarAssets()
+{
+    static const QStringList assets {
+        QStringLiteral(":/assets/images/profile_defult/avatar_violet.webp"),
+        QStringLiteral(":/assets/images/profile_defult/avatar_teal.webp"),
+        QStringLiteral(":/assets/images/profile_defult/avatar_amber.webp"),
+        QStringLiteral(":/assets/images/profile_defult/avatar_rose.webp"),
+    };
+    return assets;
+}
+
+QString defaultAvatarAsset(const QVariant &seed, const QString &name)
+{
+    return defaultAvatarAssets().at(int(magnitude(avatarSeedHash(seed, name)) % 4));
+}
+
+int initialsAvatarHue(const QString &name)
+{
+    const qint64 h = magnitude(avatarSeedHash(QVariant(), name));
+    // Multiply in a wider range: |hash| x 47 may pass 63 bits for extreme values.
+    return int((h % 360) * 47 % 360);
+}
+
+QPixmap initialsAvatarTile(const QString &name, const QSize &size, qreal dpr)
+{
+    if (size.isEmpty())
+        return QPixmap();
+    QPixmap pm(QSize(qRound(size.width() * dpr), qRound(size.height() * dpr)));
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(QColor::fromHslF(float(initialsAvatarHue(name) / 360.0),
+        social::style::initialsSaturation, social::style::initialsLightness));
+    const QString trimmed = name.trimmed();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont f;
+    f.setPixelSize(qMax(1, int(0.4 * size.height())));
+    f.setWeight(QFont::DemiBold);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter,
+        trimmed.isEmpty() ? QStringLiteral("?") : trimmed.left(1).toUpper());
+    return pm;
+}
+
+QPixmap defaultAvatarImage(const QString &name, const QSize &size, const QVariant &seed, qreal dpr)
+{
+    if (size.isEmpty())
+        return QPixmap();
+    QImageReader reader(defaultAvatarAsset(seed, name));
+    const QImage image = reader.read();
+    if (image.isNull())
+        return initialsAvatarTile(name, size, dpr);
+    const QSize target(qRound(size.width() * dpr), qRound(size.height() * dpr));
+    const QImage cover
+        = image.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QRect crop((cover.width() - target.width()) / 2, (cover.height() - target.height()) / 2,
+        target.width(), target.height());
+    QPixmap pm = QPixmap::fromImage(cover.copy(crop));
+    pm.setDevicePixelRatio(dpr);
+    return pm;
+}
+
+void installAvatarPictures()
+{
+    ui::UserAvatar::setAvatarResolver(
+        [](const std::optional<QString> &value) { return resolveAvatarUrl(value); });
+    ui::UserAvatar::setDefaultPictureProvider(
+        [](const QString &name, const QSize &size, const QVariant &seed) {
+            return defaultAvatarImage(name, size, seed);
+        });
+}
+
+} // namespace navro

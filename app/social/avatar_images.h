@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+namespace navro {
+
+// The picture of a person: where their avatar is served, and the default picture shown when
+// they have none.
+
+// The address prefix of Google's profile-photo host. Short addresses on it are the provider's
+// generic silhouette, not a real photo.
+inline const QString googlePhotoHostPrefix = QStringLiteral("https://lh3.googleusercontent.com");
+
+// The absolute address of an avatar value, or none for no value, blanks, a placeholder ("null",
+// "default.png", "avatar.png", or a path ending in "/default.png" or "/avatar.png") and short
+// addresses on Google's photo host (64 characters or fewer). http(s) addresses pass trimmed;
+// other values are paths under the server root: "public/upload/…" as is, anything else under
+// "/public/upload/avatar/" (one leading "/" removed). Without a server root a path gives none.
+std::optional<QString> resolveAvatarUrl(const std::optional<QString> &value);
+std::optional<QString> resolveAvatarUrl(
+    const std::optional<QString> &value, const QString &serverRoot);
+
+// The number that picks a person's default picture: the seed when it is an integer or an integer
+// numeral, else a stable hash of the seed's text; with no seed the hash of the trimmed name (0
+// for an empty name).
+qint64 avatarSeedHash(const QVariant &seed, const QString &name);
+
+// The four default pictures, in their fixed order (also the profile editor's presets).
+const QStringList &defaultAvatarAssets();
+// The entry at |avatarSeedHash| mod 4.
+QString defaultAvatarAsset(const QVariant &seed, const QString &name);
+// The default picture asset scaled to cover the size (cropped, aspect kept); the initials tile
+// when the asset cannot be loaded or decoded.
+QPixmap defaultAvatarImage(
+    const QString &name, const QSize &size, const QVariant &seed = {}, qreal dpr = 1.0);
+// The fallback tile: the first character of the trimmed name upper-cased (or "?"), white,
+// semi-bold, 0.4 x height, on HSL((|hash(name)| x 47) mod 360, 0.34, 0.30).
+QPixmap initialsAvatarTile(const QString &name, const QSize &size, qreal dpr = 1.0);
+// The tile's hue in degrees, 0 … 359.
+int initialsAvatarHue(const QString &name);
+
+// Makes the kit's avatar view (ui::UserAvatar) resolve avatar values and draw default pictures
+// by these rules.
+void installAvatarPictures();
+
+} // namespace navro

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <functional>
+
+namespace navro::ui {
+class Route;
+}
+
+namespace navro {
+
+// Where the social views lead: the pages other areas own. The composition root fills these in;
+// an opening whose route is not set opens nothing.
+struct SocialRoutes
+{
+    // Another user's profile: user id, display name, username.
+    std::function<ui::Route *(qint64, const QString &, const QString &)> userProfile;
+    // The page of a post: fetches the post and builds its route; fails when the post cannot be
+    // fetched.
+    std::function<QCoro::Task<ui::Route *>(qint64 postId)> postDetails;
+    // The content request list on its second section (the user's own requests).
+    std::function<ui::Route *()> contentRequests;
+};
+
+} // namespace navro

@@ -1,0 +1,353 @@
+// Follow state across views: the optimistic toggle and its roll-back rules against the stand-in,
+// the own following count, two controls for one person staying in step, and the looks.
+
+#include "app/social/follow_button.h"
+#include "app/social/follow_controller.h"
+#include "app/social/follow_toggle.h"
+#include "app/social/social_api.h"
+#include "tests/social/social_test_session.h"
+#include "tests/support/run_task.h"
+#include "tests/support/stand_in_service.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace navro;
+using navro::test::runTask;
+using navro::test::SignedInSession;
+using navro::test::standIn;
+using navro::test::StandInService;
+
+Q_DECLARE_METATYPE(std::optional<bool>)
+
+namespace {
+
+struct Recorded
+{
+    QStringList toasts; // "kind: message"
+    QList<bool> changed; // onChanged flags
+};
+
+QJsonObject followAnswer(bool following)
+{
+    return QJsonObject {{QStringLiteral("success"), true},
+        {QStringLiteral("data"),
+            QJsonObject {{QStringLiteral("is_following"), following},
+                {QStringLiteral("counts"),
+                    QJsonObject {
+                        {QStringLiteral("followers"), 7}, {QStringLiteral("following"), 2}}}}}};
+}
+
+QJsonObject stateAnswer(bool following)
+{
+    return QJsonObject {{QStringLiteral("success"), true},
+        {QStringLiteral("data"), QJsonObject {{QStringLiteral("is_following"), following}}}};
+}
+
+QJsonObject errorAnswer(const QString &message)
+{
+    return QJsonObject {{QStringLiteral("success"), false}, {QStringLiteral("error"), message}};
+}
+
+} // namespace
+
+class TestFollow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { standIn(); }
+    void init() { standIn().reset(); }
+
+    void toggleOutcomes_data();
+    void toggleOutcomes();
+    void signedOutTapSendsNothing();
+    void declinedConfirmationSendsNothing();
+    void ownCountFromViewerCounts();
+    void twoButtonsStayInStep();
+    void followingOneselfLeavesOwnCounts();
+    void looks();
+};
+
+// Bob (2) follows Alice (1) and Carol (3) in the seed, not Dario (4).
+void TestFollow::toggleOutcomes_data()
+{
+    QTest::addColumn<qint64>("target");
+    QTest::addColumn<bool>("startsFollowing");
+    // The planned answers: "" = the stand-in's own; "status:N" / "status:N:message" = that answer
+    // of the follow call (POST, or DELETE for an unfollow); "drop" = no answer at all.
+    QTest::addColumn<QString>("answer");
+    // The re-read after a failure: "" = the stand-in's own, "true"/"false" = that state.
+    QTest::addColumn<QString>("reread");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("ownCountDelta");
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<QString>("changed"); // "" none, "true"/"false" the flag told
+
+    QTest::newRow("follow succeeds")
+        << qint64(4) << false << ""
+        << "" << true << 1 << "success: You are now following this account"
+        << "true";
+    QTest::newRow("unfollow succeeds")
+        << qint64(1) << true << ""
+        << "" << false << -1 << "info: You are no longer following this account"
+        << "false";
+    QTest::newRow("400 with a message reverts with it")
+        << qint64(4) << false << "status:400:Too many follows today"
+        << "" << false << 0 << "error: Too many follows today"
+        << "";
+    QTest::newRow("400 without a message") << qint64(4) << false << "status:400"
+                                           << "" << false << 0 << "error: Could not update follow"
+                                           << "";
+    QTest::newRow("403 reverts silently") << qint64(4) << false << "status:403:Forbidden"
+                                          << "" << false << 0 << ""
+                                          << "";
+    QTest::newRow("500 but the change happened") << qint64(4) << false << "status:500:Boom"
+                                                 << "true" << true << 1 << ""
+                                                 << "";
+    QTest::newRow("500 and nothing changed") << qint64(4) << false << "status:500:Boom"
+                                             << "false" << false << 0 << "error: Boom"
+                                             << "false";
+    QTest::newRow("no answer but the change happened") << qint64(4) << false << "drop"
+                                                       << "true" << true << 1 << ""
+                                                       << "";
+    QTest::newRow("no answer and nothing changed")
+        << qint64(4) << false << "drop"
+        << "false" << false << 0 << "error: Could not update follow"
+        << "false";
+    QTest::newRow("unfollow: DELETE 405 falls back to POST")
+        << qint64(1) << true << "status:405"
+        << "" << false << -1 << "info: You are no longer following this account"
+        << "false";
+    QTest::newRow("unfollow: DELETE 403 is final") << qint64(1) << true << "status:403"
+                                                   << "" << true << 0 << ""
+                                                   << "";
+}
+
+void TestFollow::toggleOutcomes()
+{
+    QFETCH(qint64, target);
+    QFETCH(bool, startsFollowing);
+    QFETCH(QString, answer);
+    QFETCH(QString, reread);
+    QFETCH(bool, shown);
+    QFETCH(int, ownCountDelta);
+    QFETCH(QString, toast);
+    QFETCH(QString, changed);
+
+    SignedInSession signedIn(StandInService::Bob);
+    QTRY_VERIFY_WITH_TIMEOUT(signedIn.ready(), 10000);
+    FollowController controller(&signedIn.session());
+    const qint64 ownBefore = signedIn.ownFollowing();
+
+    const QString method = startsFollowing ? QStringLiteral("DELETE") : QStringLiteral("POST");
+    if (answer == QLatin1String("drop")) {
+        standIn().setFault(QStringLiteral("/api/user/follow"), QStringLiteral("drop"), 1, method);
+    } else if (answer.startsWith(QLatin1String("status:"))) {
+        const QStringList parts = answer.split(QLatin1Char(':'));
+        const int status = parts.at(1).toInt();
+        standIn().setAnswer(QStringLiteral("/api/user/follow"), status,
+            parts.size() > 2 ? errorAnswer(parts.at(2)) : QJsonObject {}, 1, method);
+    }
+    if (!reread.isEmpty())
+        standIn().setAnswer(QStringLiteral("/api/user/follow"), 200,
+            stateAnswer(reread == QLatin1String("true")), 1, QStringLiteral("GET"));
+
+    Recorded seen;
+    FollowToggle::Options options;
+    options.userId = target;
+    options.initialFollowing = startsFollowing;
+    options.onChanged = [&seen](bool f, const FollowCounts &) { seen.changed << f; };
+    FollowToggle toggle(options);
+    toggle.setToastSink([&seen](FollowToggle::ToastKind kind, const QString &message,
+                            const std::optional<QString> &) {
+        static const char *names[] = {"success", "info", "warning", "error"};
+        seen.toasts << QString::fromLatin1(names[int(kind)]) + QStringLiteral(": ") + message;
+    });
+
+    auto outcome = runTask(toggle.toggle(), std::chrono::seconds(20));
+    QVERIFY(outcome.ok());
+    QCOMPARE(toggle.following(), std::optional<bool>(shown));
+    QVERIFY(!toggle.isBusy());
+    QCOMPARE(controller.isFollowing(target), std::optional<bool>(shown));
+    QCOMPARE(signedIn.ownFollowing(), ownBefore + ownCountDelta);
+    QCOMPARE(seen.toasts, toast.isEmpty() ? QStringList() : QStringList {toast});
+    QStringList told;
+    for (bool f : seen.changed)
+        told << (f ? QStringLiteral("true") : QStringLiteral("false"));
+    QCOMPARE(told, changed.isEmpty() ? QStringList() : QStringList {changed});
+}
+
+void TestFollow::signedOutTapSendsNothing()
+{
+    AuthSession session {TokenStore()};
+    QTRY_VERIFY(!session.isRestoring());
+    FollowController controller(&session);
+    QStringList toasts;
+    FollowToggle toggle({4, false, {}, {}, &session});
+    toggle.setToastSink([&toasts](FollowToggle::ToastKind, const QString &message,
+                            const std::optional<QString> &title) {
+        toasts << message + QStringLiteral(" / ") + title.value_or(QString());
+    });
+    QVERIFY(runTask(toggle.toggle()).ok());
+    QCOMPARE(toasts, QStringList {QStringLiteral("Sign in to follow people / Sign in required")});
+    QCOMPARE(toggle.following(), std::optional<bool>(false));
+    QCOMPARE(controller.isFollowing(4), std::nullopt);
+}
+
+void TestFollow::declinedConfirmationSendsNothing()
+{
+    SignedInSession signedIn(StandInService::Bob);
+    QTRY_VERIFY_WITH_TIMEOUT(signedIn.ready(), 10000);
+    FollowController controller(&signedIn.session());
+    QList<bool> asked;
+    FollowToggle::Options options;
+    options.userId = 1;
+    options.initialFollowing = true;
+    options.confirm = [&asked](bool current) -> QCoro::Task<bool> {
+        asked << current;
+        co_return false;
+    };
+    FollowToggle toggle(options);
+    QVERIFY(runTask(toggle.toggle()).ok());
+    QCOMPARE(asked, QList<bool> {true});
+    QCOMPARE(toggle.following(), std::optional<bool>(true));
+    QVERIFY(!toggle.isBusy());
+    QCOMPARE(controller.isFollowing(1), std::nullopt);
+    // Still followed at the service.
+    QCOMPARE(
+        runTask(SocialApi(&signedIn.session()).getFollowState(1)).get(), std::optional<bool>(true));
+}
+
+void TestFollow::ownCountFromViewerCounts()
+{
+    SignedInSession signedIn(StandInService::Bob);
+    QTRY_VERIFY_WITH_TIMEOUT(signedIn.ready(), 10000);
+    FollowController controller(&signedIn.session());
+    QJsonObject answer = followAnswer(true);
+    QJsonObject data = answer.value(QLatin1String("data")).toObject();
+    data.insert(QStringLiteral("viewer_counts"),
+        QJsonObject {{QStringLiteral("followers"), 3}, {QStringLiteral("following"), 40}});
+    answer.insert(QStringLiteral("data"), data);
+    standIn().setAnswer(QStringLiteral("/api/user/follow"), 200, answer, 1, QStringLiteral("POST"));
+    QSignalSpy events(&controller, &FollowController::followChanged);
+    FollowToggle toggle({4, false, {}, {}, {}});
+    QVERIFY(runTask(toggle.toggle()).ok());
+    QCOMPARE(signedIn.ownFollowing(), qint64(40));
+    // The optimistic event carries no made-up figures; the answer's carries the service's.
+    QCOMPARE(events.size(), 2);
+    const auto optimistic = events.at(0).at(0).value<FollowChange>();
+    QVERIFY(!optimistic.counts);
+    QVERIFY(optimistic.following);
+    const auto confirmed = events.at(1).at(0).value<FollowChange>();
+    QCOMPARE(confirmed.counts, std::optional<FollowCounts>(FollowCounts {7, 2}));
+    QCOMPARE(confirmed.viewerCounts, std::optional<FollowCounts>(FollowCounts {3, 40}));
+    // A later roll-back of the same person carries the figures known from that answer.
+    controller.setOptimistic(false, 4);
+    QCOMPARE(events.at(2).at(0).value<FollowChange>().counts,
+        std::optional<FollowCounts>(FollowCounts {7, 2}));
+}
+
+void TestFollow::twoButtonsStayInStep()
+{
+    SignedInSession signedIn(StandInService::Bob);
+    QTRY_VERIFY_WITH_TIMEOUT(signedIn.ready(), 10000);
+    FollowController controller(&signedIn.session());
+    FollowButton::Options a;
+    a.userId = 4;
+    a.initialFollowing = false;
+    a.compact = true;
+    FollowButton::Options b = a;
+    b.variant = FollowButtonVariant::text;
+    FollowButton first(a);
+    FollowButton second(b);
+    // An unrelated person's control is left alone.
+    FollowButton::Options c = a;
+    c.userId = 3;
+    c.initialFollowing = true;
+    FollowButton other(c);
+
+    QVERIFY(runTask(first.toggle()->toggle()).ok());
+    QTRY_COMPARE(second.following(), std::optional<bool>(true));
+    QCOMPARE(second.label(), QStringLiteral("Following"));
+    QCOMPARE(other.following(), std::optional<bool>(true));
+
+    // A refusal on the second one returns both.
+    standIn().setAnswer(
+        QStringLiteral("/api/user/follow"), 403, errorAnswer("No"), 1, QStringLiteral("DELETE"));
+    QVERIFY(runTask(second.toggle()->toggle()).ok());
+    QCOMPARE(second.following(), std::optional<bool>(true));
+    QTRY_COMPARE(first.following(), std::optional<bool>(true));
+    QCOMPARE(controller.isFollowing(4), std::optional<bool>(true));
+
+    QVERIFY(runTask(second.toggle()->toggle()).ok());
+    QTRY_COMPARE(first.following(), std::optional<bool>(false));
+    QCOMPARE(first.label(), QStringLiteral("Follow"));
+}
+
+void TestFollow::followingOneselfLeavesOwnCounts()
+{
+    SignedInSession signedIn(StandInService::Bob);
+    QTRY_VERIFY_WITH_TIMEOUT(signedIn.ready(), 10000);
+    FollowController controller(&signedIn.session());
+    const qint64 before = signedIn.ownFollowing();
+    controller.setOptimistic(true, StandInService::Bob);
+    controller.applyResult(true, {1, 1}, StandInService::Bob, FollowCounts {9, 9});
+    QCOMPARE(signedIn.ownFollowing(), before);
+    // Unfollowing with an own count of 0 keeps it at 0.
+    signedIn.session().replaceUser(signedIn.session().state().user->copyWith(std::nullopt, 0));
+    controller.setOptimistic(false, 1);
+    QCOMPARE(signedIn.ownFollowing(), qint64(0));
+}
+
+void TestFollow::looks()
+{
+    AuthSession session {TokenStore()};
+    FollowController controller(&session);
+    QWidget sheet;
+    sheet.setStyleSheet(QStringLiteral("background: #0a0a0d;"));
+    auto *grid = new QVBoxLayout(&sheet);
+    grid->setContentsMargins(16, 16, 16, 16);
+    grid->setSpacing(12);
+    const std::pair<FollowButtonVariant, const char *> variants[]
+        = {{FollowButtonVariant::compact, "compact"}, {FollowButtonVariant::filled, "filled"},
+            {FollowButtonVariant::text, "text"}};
+    for (const auto &[variant, name] : variants) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(16);
+        for (std::optional<bool> state :
+            {std::optional<bool>(), std::optional<bool>(false), std::optional<bool>(true)}) {
+            FollowButton::Options o;
+            o.userId = 50;
+            o.initialFollowing = state;
+            o.variant = variant;
+            auto *button = new FollowButton(o, &sheet);
+            row->addWidget(button);
+            if (variant == FollowButtonVariant::text && !state)
+                QCOMPARE(button->size(), QSize(0, 0));
+            if (variant == FollowButtonVariant::compact)
+                QCOMPARE(button->height(), 26);
+            if (variant == FollowButtonVariant::filled)
+                QCOMPARE(button->height(), 40);
+            QCOMPARE(
+                button->isEnabled(), state.has_value() || variant == FollowButtonVariant::text);
+        }
+        row->addStretch();
+        grid->addLayout(row);
+        Q_UNUSED(name);
+    }
+    sheet.resize(420, 170);
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    const QString dir
+        = qEnvironmentVariable("NAVRO_TEST_OUTPUT", QDir::tempPath()) + QStringLiteral("/social");
+    QDir().mkpath(dir);
+    QVERIFY(sheet.grab().save(dir + QStringLiteral("/follow_buttons.png")));
+}
+
+QTEST_MAIN(TestFollow)
+#include "test_follow.moc"
