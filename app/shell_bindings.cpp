@@ -39,6 +39,7 @@ void registerFeatures(shell::ShellScreens &screens, AppProviders &providers)
     installAvatarPictures();
     // Where taps on titles lead; the details screens fill it in. Lives as long as the pages.
     static TitleRoutes titleRoutes;
+    registerTitleDetailsRoutes(providers.contentApi(), providers.authSession(), titleRoutes);
     setHomePostCardMaker(&community::createHomePostCard);
     screens.setSectionPages([&providers] {
         QList<QWidget *> pages = shell::DesktopShell::placeholderPages();

@@ -210,6 +210,7 @@ int main(int argc, char **argv)
     addUpdateRoutes(routes);
     addPresenceRoutes(routes);
     addSocialRoutes(routes);
+    addProfileRoutes(routes);
 
     auto v4 = makeServer(options, routes);
     if (!v4) {

@@ -10,6 +10,7 @@ import re
 import sys
 
 FEATURES = {"account", "legal", "catalog", "manga", "playback", "presence", "community", "social",
+            "profile",
             "library", "settings", "update"}
 CORE = ["core/common", "core/config", "core/records", "core/net", "core/cache", "core/auth"]
 

@@ -2,6 +2,10 @@
 
 #include "app/catalog/browse_screen.h"
 #include "app/catalog/home_screen.h"
+#include "app/catalog/movie_details_screen.h"
+#include "app/catalog/series_details_screen.h"
+#include "app/catalog/title_routes.h"
+#include "app/ui/windows_page_route.h"
 
 #include <QWidget>
 
@@ -24,6 +28,25 @@ void registerCatalogScreens(
 {
     replacePage(pages, 0, new HomeScreen(api, &session, routes));
     replacePage(pages, 1, new BrowseScreen(api, routes));
+}
+
+void registerTitleDetailsRoutes(ContentApi &api, AuthSession &session, TitleRoutes &routes)
+{
+    ContentApi *apiPointer = &api;
+    AuthSession *sessionPointer = &session;
+    const TitleRoutes *routesPointer = &routes;
+    routes.movieDetails = [apiPointer, sessionPointer, routesPointer](const ContentItem &movie) {
+        return ui::WindowsPageRoute::create([=](QWidget *parent) -> QWidget * {
+            return new MovieDetailsScreen(
+                *apiPointer, sessionPointer, *routesPointer, movie, parent);
+        });
+    };
+    routes.seriesDetails = [apiPointer, sessionPointer, routesPointer](const ContentItem &series) {
+        return ui::WindowsPageRoute::create([=](QWidget *parent) -> QWidget * {
+            return new SeriesDetailsScreen(
+                *apiPointer, sessionPointer, *routesPointer, series, parent);
+        });
+    };
 }
 
 } // namespace navro

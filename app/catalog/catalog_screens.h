@@ -16,4 +16,9 @@ struct TitleRoutes;
 void registerCatalogScreens(
     ContentApi &api, AuthSession &session, const TitleRoutes &routes, QList<QWidget *> &pages);
 
+// Fills the movie and series details routes of `routes` (pushed with the page route on the
+// navigator of the page that was tapped). The api, the session and the routes must outlive the
+// pages.
+void registerTitleDetailsRoutes(ContentApi &api, AuthSession &session, TitleRoutes &routes);
+
 } // namespace navro

@@ -24,6 +24,7 @@ DetailsHeader::DetailsHeader(const std::optional<QString> &posterUrl, const QStr
     column->setSpacing(20);
     auto *back = new ui::PageBackButton(this);
     column->addWidget(back, 0, Qt::AlignLeft);
+    column->addStretch(1);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(24);

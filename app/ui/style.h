@@ -88,4 +88,19 @@ inline constexpr double springMass = 1.0;
 inline constexpr double springStiffness = 520.0;
 inline constexpr double springDamping = 34.0;
 
+// Profiles, experience and the leaderboard
+inline const QColor medalGold {0xFB, 0xBF, 0x24};
+inline const QColor medalSilver {0xCB, 0xD5, 0xE1};
+inline const QColor medalBronze {0xB4, 0x53, 0x09};
+inline const QColor rowHover {0x18, 0x18, 0x22};
+inline const QColor brandViolet {0x6D, 0x28, 0xD9}; // the logo mark and the QR code's eyes
+inline const QColor qrModule {0x14, 0x13, 0x1A};
+inline const QColor sheetSurface {0x0D, 0x0D, 0x0F};
+inline const QColor snackBackground {0x1A, 0x1A, 0x1A};
+inline const QColor pageBackground {0x0A, 0x0A, 0x0D};
+inline const QColor positive {0x22, 0xC5, 0x5E};
+inline const QColor negative {0xEF, 0x44, 0x44};
+inline constexpr int hoverMs = 200;
+inline constexpr int progressFillMs = 300;
+
 } // namespace navro::ui::style

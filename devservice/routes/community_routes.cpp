@@ -21,6 +21,15 @@ QString likePattern(const QString &text)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
+// Moderators (account type "admin") may edit and delete what others wrote.
+bool isModerator(ServiceContext &ctx, std::optional<qint64> viewer)
+{
+    if (!viewer)
+        return false;
+    const auto user = ctx.user(*viewer);
+    return user && user->value(QLatin1String("account_type")).toString() == QLatin1String("admin");
+}
+
 QJsonObject reactionState(ServiceContext &ctx, qint64 itemId, std::optional<qint64> viewer)
 {
     const QJsonValue mine = viewer
@@ -157,7 +166,8 @@ QJsonObject commentJson(ServiceContext &ctx, QJsonObject comment, std::optional<
             voted = mine->value(QLatin1String("reaction"));
     }
     comment.insert(QStringLiteral("voted"), voted);
-    comment.insert(QStringLiteral("edit"), viewer && *viewer == authorId);
+    comment.insert(
+        QStringLiteral("edit"), viewer && (*viewer == authorId || isModerator(ctx, viewer)));
     comment.insert(QStringLiteral("status"), 1);
     return comment;
 }
@@ -311,7 +321,7 @@ std::optional<QJsonObject> ownComment(
             res, 404, QStringLiteral("Comment not found"), QStringLiteral("Comment not found"));
         return std::nullopt;
     }
-    if (row->value(QLatin1String("user_id")).toInteger() != viewer) {
+    if (row->value(QLatin1String("user_id")).toInteger() != viewer && !isModerator(ctx, viewer)) {
         ServiceContext::sendError(res, 403, QStringLiteral("You can only change your own comments"),
             QStringLiteral("You can only change your own comments"));
         return std::nullopt;
@@ -391,7 +401,7 @@ void deletePost(ServiceContext &ctx, const httplib::Request &req, httplib::Respo
             res, 404, QStringLiteral("Post not found"), QStringLiteral("Post not found"));
         return;
     }
-    if (post->value(QLatin1String("user_id")).toInteger() != *viewer) {
+    if (post->value(QLatin1String("user_id")).toInteger() != *viewer && !isModerator(ctx, viewer)) {
         ServiceContext::sendError(res, 403, QStringLiteral("You can only delete your own posts"),
             QStringLiteral("You can only delete your own posts"));
         return;
@@ -402,6 +412,174 @@ void deletePost(ServiceContext &ctx, const httplib::Request &req, httplib::Respo
     ServiceContext::sendJson(res, QJsonObject {{QStringLiteral("success"), true}});
 }
 
+// A comment vote: "like" (up) or "down"; sending the current vote again takes it back.
+void voteComment(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
+{
+    const qint64 id = ServiceContext::pathId(req);
+    const auto viewer = ctx.optionalUser(req);
+    if (!viewer)
+        return reactionError(res, 401, QStringLiteral("Authentication required"));
+    const auto body = ServiceContext::jsonBody(req, res, {QStringLiteral("reaction")});
+    if (!body)
+        return;
+    const QString reaction = body->value(QLatin1String("reaction")).toString();
+    if (reaction != QLatin1String("like") && reaction != QLatin1String("down"))
+        return reactionError(res, 400, QStringLiteral("Reaction must be like or down"));
+    if (ctx.store().scalar(QStringLiteral("SELECT COUNT(*) FROM comments WHERE id = ?"), {id}) == 0)
+        return reactionError(res, 404, QStringLiteral("Comment not found"));
+    const auto current = ctx.store().selectOne(
+        QStringLiteral(
+            "SELECT reaction FROM comment_reactions WHERE comment_id = ? AND user_id = ?"),
+        {id, *viewer});
+    if (current && current->value(QLatin1String("reaction")).toString() == reaction)
+        ctx.store().exec(
+            QStringLiteral("DELETE FROM comment_reactions WHERE comment_id = ? AND user_id = ?"),
+            {id, *viewer});
+    else
+        ctx.store().exec(QStringLiteral("INSERT OR REPLACE INTO comment_reactions (comment_id, "
+                                        "user_id, reaction) VALUES (?, ?, ?)"),
+            {id, *viewer, reaction});
+    const auto row = ctx.store().selectOne(
+        QStringLiteral("SELECT doc, id, post_id, parent_id, user_id FROM comments WHERE id = ?"),
+        {id});
+    const QJsonObject comment = commentJson(ctx, *row, viewer);
+    ServiceContext::sendData(res,
+        QJsonObject {{QStringLiteral("like_count"), comment.value(QLatin1String("likes"))},
+            {QStringLiteral("dislike_count"), comment.value(QLatin1String("dislikes"))},
+            {QStringLiteral("user_reaction"), comment.value(QLatin1String("voted"))}});
+}
+
+void getPost(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
+{
+    std::optional<qint64> viewer;
+    if (req.has_header("Authorization")) {
+        viewer = ctx.requireUser(req, res);
+        if (!viewer)
+            return;
+    }
+    const auto stored = ctx.store().item(ServiceContext::pathId(req), QStringLiteral("post"));
+    if (!stored || stored->value(QLatin1String("status")).toInteger() != 1) {
+        ServiceContext::sendError(
+            res, 404, QStringLiteral("Post not found"), QStringLiteral("Post not found"));
+        return;
+    }
+    ServiceContext::sendData(res, postJson(ctx, *stored, viewer));
+}
+
+constexpr qint64 kMaxPostImageBytes = 8 * 1024 * 1024;
+
+// The title, description and (multipart only) image of a post form; answers 400/413 and gives
+// nullopt when they do not make a post. `image` receives the stored upload's name.
+std::optional<QJsonObject> postForm(ServiceContext &ctx, const httplib::Request &req,
+    httplib::Response &res, qint64 author, QString &image)
+{
+    QJsonObject fields;
+    if (req.is_multipart_form_data()) {
+        for (const char *name : {"title", "description"}) {
+            if (req.has_file(name))
+                fields.insert(
+                    QLatin1String(name), QString::fromStdString(req.get_file_value(name).content));
+        }
+        if (req.has_file("image")) {
+            const auto file = req.get_file_value("image");
+            if (qint64(file.content.size()) > kMaxPostImageBytes) {
+                ServiceContext::sendError(res, 413, QStringLiteral("File too large"),
+                    QStringLiteral("Post images are at most 8 MB"));
+                return std::nullopt;
+            }
+            const QByteArray bytes = QByteArray::fromStdString(file.content);
+            QString extension;
+            if (bytes.startsWith("\x89PNG"))
+                extension = QStringLiteral("png");
+            else if (bytes.startsWith("\xFF\xD8"))
+                extension = QStringLiteral("jpg");
+            else if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+                extension = QStringLiteral("webp");
+            if (extension.isEmpty()) {
+                ServiceContext::sendError(res, 400, QStringLiteral("Invalid image"),
+                    QStringLiteral("Post images must be JPEG, PNG or WebP images"));
+                return std::nullopt;
+            }
+            image = QStringLiteral("p%1_%2.%3")
+                        .arg(author)
+                        .arg(ServiceContext::randomToken("").left(10))
+                        .arg(extension);
+            const QString type = extension == QLatin1String("jpg")
+                ? QStringLiteral("image/jpeg")
+                : QString(QStringLiteral("image/") + extension);
+            ctx.store().exec(QStringLiteral("INSERT OR REPLACE INTO uploads (path, content_type, "
+                                            "data) VALUES (?, ?, ?)"),
+                {QString(QStringLiteral("post/") + image), type, bytes});
+        }
+    } else {
+        const auto body = ServiceContext::jsonBody(req, res);
+        if (!body)
+            return std::nullopt;
+        fields = *body;
+    }
+    const QString title = fields.value(QLatin1String("title")).toString().trimmed();
+    const QString description = fields.value(QLatin1String("description")).toString().trimmed();
+    if (title.isEmpty() || description.isEmpty() || title.size() > 300
+        || description.size() > 20000) {
+        ServiceContext::sendError(res, 400, QStringLiteral("Title and description are required"),
+            QStringLiteral("A post has a title (up to 300 characters) and a description"));
+        return std::nullopt;
+    }
+    return QJsonObject {
+        {QStringLiteral("title"), title}, {QStringLiteral("description"), description}};
+}
+
+void createPost(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
+{
+    const auto viewer = ctx.requireUser(req, res);
+    if (!viewer)
+        return;
+    QString image;
+    auto doc = postForm(ctx, req, res, *viewer, image);
+    if (!doc)
+        return;
+    doc->insert(QStringLiteral("user_id"), *viewer);
+    doc->insert(QStringLiteral("image"), image.isEmpty() ? QJsonValue() : QJsonValue(image));
+    doc->insert(QStringLiteral("status"), 1);
+    doc->insert(QStringLiteral("created"), ServiceContext::nowSql());
+    const qint64 id = ctx.store().insertItem(QStringLiteral("post"), *doc);
+    ServiceContext::sendJson(res,
+        QJsonObject {{QStringLiteral("success"), true},
+            {QStringLiteral("data"), postJson(ctx, *ctx.store().item(id), viewer)}},
+        201);
+}
+
+// Updates are POSTed to the post's address (not PUT); only the author or a moderator may.
+void updatePost(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
+{
+    const auto viewer = ctx.requireUser(req, res);
+    if (!viewer)
+        return;
+    const qint64 id = ServiceContext::pathId(req);
+    auto stored = ctx.store().item(id, QStringLiteral("post"));
+    if (!stored) {
+        ServiceContext::sendError(
+            res, 404, QStringLiteral("Post not found"), QStringLiteral("Post not found"));
+        return;
+    }
+    if (stored->value(QLatin1String("user_id")).toInteger() != *viewer
+        && !isModerator(ctx, viewer)) {
+        ServiceContext::sendError(res, 403, QStringLiteral("You can only edit your own posts"),
+            QStringLiteral("You can only edit your own posts"));
+        return;
+    }
+    QString image;
+    const auto fields = postForm(ctx, req, res, *viewer, image);
+    if (!fields)
+        return;
+    stored->insert(QStringLiteral("title"), fields->value(QLatin1String("title")));
+    stored->insert(QStringLiteral("description"), fields->value(QLatin1String("description")));
+    if (!image.isEmpty())
+        stored->insert(QStringLiteral("image"), image);
+    ctx.store().updateDoc(QStringLiteral("items"), id, *stored);
+    ServiceContext::sendData(res, postJson(ctx, *ctx.store().item(id), viewer));
+}
+
 } // namespace
 
 void addCommunityRoutes(RouteTable &routes)
@@ -410,6 +588,10 @@ void addCommunityRoutes(RouteTable &routes)
     routes.get(R"(/api/community/posts/(\d+)/comments)", comments);
     routes.post(R"(/api/community/posts/(\d+)/comments)", addComment);
     routes.del(R"(/api/community/posts/(\d+))", deletePost);
+    routes.get(R"(/api/community/posts/(\d+))", getPost);
+    routes.post("/api/community/posts", createPost);
+    routes.post(R"(/api/community/posts/(\d+))", updatePost);
+    routes.post(R"(/api/community/comments/(\d+)/reaction)", voteComment);
     routes.put(R"(/api/community/comments/(\d+))", editComment);
     routes.del(R"(/api/community/comments/(\d+))", deleteComment);
     routes.get(R"(/api/community/comments/(\d+)/replies)", replies);

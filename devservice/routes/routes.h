@@ -17,6 +17,7 @@ void addUpdateRoutes(RouteTable &routes);
 void addMediaRoutes(RouteTable &routes);
 void addPresenceRoutes(RouteTable &routes);
 void addSocialRoutes(RouteTable &routes);
+void addProfileRoutes(RouteTable &routes);
 
 // Wraps a handler so that its requests appear in the content request log (/__admin/content-log),
 // for routes of other areas that the catalog's screens call (the view award).

@@ -125,7 +125,9 @@ void applyBodyLimit(QNetworkReply *reply, qint64 limit)
     });
 }
 
-void applyDeadline(QNetworkReply *reply, std::chrono::milliseconds deadline)
+namespace {
+
+QTimer *startDeadline(QNetworkReply *reply, std::chrono::milliseconds deadline)
 {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(deadline).count();
     reply->setProperty(deadlineSecondsProperty, static_cast<int>(seconds));
@@ -141,6 +143,20 @@ void applyDeadline(QNetworkReply *reply, std::chrono::milliseconds deadline)
     });
     QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
     timer->start(scaled(deadline));
+    return timer;
+}
+
+} // namespace
+
+void applyDeadline(QNetworkReply *reply, std::chrono::milliseconds deadline)
+{
+    startDeadline(reply, deadline);
+}
+
+void applyHeadersDeadline(QNetworkReply *reply, std::chrono::milliseconds deadline)
+{
+    QTimer *timer = startDeadline(reply, deadline);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, &QTimer::stop);
 }
 
 HttpResponse takeResponse(QNetworkReply *reply)
@@ -193,6 +209,16 @@ QCoro::Task<HttpResponse> send(HttpRequest request,
         startRequest(request, client, bodyLimit), [](QNetworkReply *r) { r->deleteLater(); });
     if (deadline)
         applyDeadline(reply.get(), *deadline);
+    co_await reply.get();
+    co_return takeResponse(reply.get());
+}
+
+QCoro::Task<HttpResponse> sendUntilHeaders(HttpRequest request, std::chrono::milliseconds deadline,
+    QNetworkAccessManager *client, qint64 bodyLimit)
+{
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        startRequest(request, client, bodyLimit), [](QNetworkReply *r) { r->deleteLater(); });
+    applyHeadersDeadline(reply.get(), deadline);
     co_await reply.get();
     co_return takeResponse(reply.get());
 }

@@ -32,6 +32,9 @@ void applyBodyLimit(QNetworkReply *reply, qint64 limit);
 // of the answer. When it passes, the reply is aborted and takeResponse reports a Timeout.
 // (QNetworkRequest::setTransferTimeout only measures inactivity.)
 void applyDeadline(QNetworkReply *reply, std::chrono::milliseconds deadline);
+// The same deadline, but it only covers sending and the arrival of the status line and headers;
+// the body is then read without a time limit (uploads, and calls whose answers may be long).
+void applyHeadersDeadline(QNetworkReply *reply, std::chrono::milliseconds deadline);
 
 // The answer of a finished reply, or HttpError when there was none. Any HTTP status is an
 // answer; the caller decides what it means.
@@ -41,6 +44,9 @@ HttpResponse takeResponse(QNetworkReply *reply);
 // it; throws HttpError when no answer arrived or the answer passed the body limit.
 QCoro::Task<HttpResponse> send(HttpRequest request,
     std::optional<std::chrono::milliseconds> deadline = std::nullopt,
+    QNetworkAccessManager *client = nullptr, qint64 bodyLimit = serviceAnswerLimit);
+// send() with applyHeadersDeadline instead of a deadline for the whole exchange.
+QCoro::Task<HttpResponse> sendUntilHeaders(HttpRequest request, std::chrono::milliseconds deadline,
     QNetworkAccessManager *client = nullptr, qint64 bodyLimit = serviceAnswerLimit);
 
 } // namespace navro::net

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/core/records/content_item.h"
+#include "app/playback/player_launch_request.h"
+
+#include <QCoro/QCoroTask>
+
+class QWidget;
+
+namespace navro {
+
+namespace ui {
+class Navigator;
+}
+
+// The details pages' way into playback: the outermost navigator around a page (the root one,
+// where the player covers the whole window), and the sources flow started from a page.
+class DetailsPlay
+{
+public:
+    static ui::Navigator *rootNavigatorOf(QWidget *page);
+    // Fetches the sources of the item (an episode when `episode.isEpisode`), shows the picker and
+    // pushes the player on the root navigator; completes when the picker is closed, the player
+    // pushed or a toast shown.
+    static QCoro::Task<void> openSources(QWidget *page, ContentItem item, EpisodeArguments episode);
+};
+
+} // namespace navro

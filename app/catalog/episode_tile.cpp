@@ -1,0 +1,165 @@
+#include "app/catalog/episode_tile.h"
+
+#include "app/catalog/details_icons.h"
+#include "app/catalog/details_style.h"
+#include "app/catalog/details_text.h"
+#include "app/catalog/title_details_rules.h"
+#include "app/catalog/tween.h"
+#include "app/ui/rounded_network_image.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace navro {
+
+namespace st = details::style;
+
+namespace {
+
+constexpr int textHeight = 52;
+
+class FilmGlyph : public QWidget
+{
+public:
+    explicit FilmGlyph(QWidget *parent)
+        : QWidget(parent)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(rect(), st::tileFill);
+        DetailsIcons::paint(painter, DetailsIcon::Film,
+            QRectF(rect().center() - QPointF(14, 14), QSizeF(28, 28)), st::whiteF(0.35));
+    }
+};
+
+// The fade and the badges over the still.
+class StillOverlay : public QWidget
+{
+public:
+    StillOverlay(QString number, QString runtime, QWidget *parent)
+        : QWidget(parent)
+        , m_number(std::move(number))
+        , m_runtime(std::move(runtime))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient fade(0, height() * 0.45, 0, height());
+        fade.setColorAt(0, QColor(0, 0, 0, 0));
+        fade.setColorAt(1, QColor(0, 0, 0, 170));
+        painter.fillRect(rect(), fade);
+        QFont f = font();
+        f.setPointSizeF(9.0);
+        f.setBold(true);
+        painter.setFont(f);
+        const QFontMetrics metrics(f);
+        auto badge = [&painter, &metrics](const QPointF &at, const QString &text, QColor fill) {
+            const QRectF box(at, QSizeF(metrics.horizontalAdvance(text) + 14, 22));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fill);
+            painter.drawRoundedRect(box, 6, 6);
+            painter.setPen(Qt::white);
+            painter.drawText(box, Qt::AlignCenter, text);
+            return box;
+        };
+        badge(QPointF(8, 8), m_number, st::withAccent(0.9));
+        if (!m_runtime.isEmpty()) {
+            const double w = metrics.horizontalAdvance(m_runtime) + 14;
+            badge(QPointF(width() - w - 8, height() - 30), m_runtime, QColor(0, 0, 0, 180));
+        }
+    }
+
+private:
+    QString m_number;
+    QString m_runtime;
+};
+
+} // namespace
+
+EpisodeTile::EpisodeTile(const Episode &episode, std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent)
+    , m_stillUrl(TitleDetailsRules::episodeStillUrl(episode.stillPath))
+    , m_number(QStringLiteral("E") + QString::number(episode.episodeNumber))
+    , m_runtime(episode.runtime ? QString::number(*episode.runtime) + u'm' : QString())
+    , m_onTap(std::move(onTap))
+{
+    setObjectName(QStringLiteral("episodeTile"));
+    setAccessibleName(TitleDetailsRules::episodeTitle(episode));
+    setCursor(Qt::PointingHandCursor);
+    ui::RoundedNetworkImage::Options options;
+    options.radius = 10;
+    options.cacheWidth = 280;
+    options.cacheHeight = 160;
+    options.shimmer = true;
+    auto *image = new ui::RoundedNetworkImage(m_stillUrl, options, this);
+    image->setErrorView(new FilmGlyph(image));
+    m_picture = image;
+    m_overlay = new StillOverlay(m_number, m_runtime, this);
+    m_texts = new QWidget(this);
+    auto *column = new QVBoxLayout(m_texts);
+    column->setContentsMargins(2, 6, 2, 0);
+    column->setSpacing(2);
+    QLabel *name = DetailsText::label(
+        TitleDetailsRules::episodeTitle(episode), 10.0, QFont::DemiBold, Qt::white, 2, m_texts);
+    name->setObjectName(QStringLiteral("episodeName"));
+    column->addWidget(name);
+    if (episode.airDate && !episode.airDate->isEmpty())
+        column->addWidget(DetailsText::label(
+            *episode.airDate, 9.0, QFont::Normal, st::whiteF(0.5), 1, m_texts, true));
+    column->addStretch(1);
+    m_hover = new Tween(0.0, st::episodeHoverMs, easeOutCubic(), this, [this] { update(); });
+}
+
+void EpisodeTile::trigger()
+{
+    if (m_onTap)
+        m_onTap();
+}
+
+void EpisodeTile::resizeEvent(QResizeEvent *)
+{
+    const QRect still(0, 0, width(), std::max(0, height() - textHeight));
+    m_picture->setGeometry(still);
+    m_overlay->setGeometry(still);
+    m_texts->setGeometry(0, still.height(), width(), textHeight);
+}
+
+void EpisodeTile::paintEvent(QPaintEvent *)
+{
+    if (m_hover->value() <= 0.0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(st::withAccent(0.8 * m_hover->value()), 2.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(m_picture->geometry()).adjusted(1, 1, -1, -1), 10, 10);
+}
+
+void EpisodeTile::enterEvent(QEnterEvent *)
+{
+    m_hover->animateTo(1.0);
+}
+
+void EpisodeTile::leaveEvent(QEvent *)
+{
+    m_hover->animateTo(0.0);
+}
+
+void EpisodeTile::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        trigger();
+}
+
+} // namespace navro

@@ -1,0 +1,403 @@
+#include "app/profile/leaderboard_screen.h"
+
+#include "app/core/common/compact_count.h"
+#include "app/core/common/detached.h"
+#include "app/core/records/json_readers.h"
+#include "app/profile/leaderboard_model.h"
+#include "app/profile/profile_navigation.h"
+#include "app/profile/profile_widgets.h"
+#include "app/ui/icon_painter.h"
+#include "app/ui/status_message_panel.h"
+#include "app/ui/style.h"
+#include "app/ui/style_sheets.h"
+#include "app/ui/user_avatar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace navro::profile {
+
+namespace cs = ui::style;
+
+namespace {
+
+QColor medalColour(int rank)
+{
+    switch (rank) {
+    case 1:
+        return cs::medalGold;
+    case 2:
+        return cs::medalSilver;
+    case 3:
+        return cs::medalBronze;
+    default:
+        return cs::whiteF(0.4);
+    }
+}
+
+QString medalWord(int rank)
+{
+    switch (rank) {
+    case 1:
+        return QStringLiteral("Gold");
+    case 2:
+        return QStringLiteral("Silver");
+    case 3:
+        return QStringLiteral("Bronze");
+    default:
+        return {};
+    }
+}
+
+// A hover fill that fades over the kit's hover time.
+class HoverFade : public QObject
+{
+public:
+    explicit HoverFade(QWidget *target)
+        : QObject(target)
+        , m_target(target)
+    {
+        m_animation.setDuration(cs::hoverMs);
+        m_animation.setEasingCurve(QEasingCurve::OutCubic);
+        QObject::connect(
+            &m_animation, &QVariantAnimation::valueChanged, target, [this](const QVariant &v) {
+                m_value = v.toDouble();
+                m_target->update();
+            });
+    }
+    void setHovered(bool hovered)
+    {
+        m_animation.stop();
+        m_animation.setStartValue(m_value);
+        m_animation.setEndValue(hovered ? 1.0 : 0.0);
+        m_animation.start();
+    }
+    double value() const { return m_value; }
+
+private:
+    QWidget *m_target;
+    QVariantAnimation m_animation;
+    double m_value = 0.0;
+};
+
+// One period chip: selected (violet) or dim with a faint hover fill.
+class PeriodChip : public QWidget
+{
+public:
+    PeriodChip(const QString &period, bool selected, std::function<void(QString)> onSelect,
+        QWidget *parent)
+        : QWidget(parent)
+        , m_period(period)
+        , m_selected(selected)
+        , m_onSelect(std::move(onSelect))
+        , m_hover(this)
+    {
+        setFixedHeight(32);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(LeaderboardModel::periodLabel(period));
+        setObjectName(QStringLiteral("chip_") + period);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (m_selected) {
+            p.setPen(QPen(cs::withAlphaF(cs::accent, 0.5), 1.0));
+            p.setBrush(cs::withAlphaF(cs::accent, 0.22));
+        } else {
+            p.setPen(Qt::NoPen);
+            p.setBrush(cs::whiteF(0.04 * m_hover.value()));
+        }
+        p.drawRoundedRect(box, 6, 6);
+        QFont f = font();
+        f.setPixelSize(12);
+        f.setWeight(m_selected ? QFont::DemiBold : QFont::Medium);
+        p.setFont(f);
+        p.setPen(m_selected ? QColor(Qt::white) : cs::whiteF(0.4));
+        p.drawText(rect(), Qt::AlignCenter, LeaderboardModel::periodLabel(m_period));
+    }
+    void enterEvent(QEnterEvent *) override { m_hover.setHovered(true); }
+    void leaveEvent(QEvent *) override { m_hover.setHovered(false); }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_onSelect(m_period);
+    }
+
+private:
+    QString m_period;
+    bool m_selected;
+    std::function<void(QString)> m_onSelect;
+    HoverFade m_hover;
+};
+
+// The strip of the three period chips.
+class PeriodSelector : public QWidget
+{
+public:
+    PeriodSelector(const QString &current, std::function<void(QString)> onSelect, QWidget *parent)
+        : QWidget(parent)
+    {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(3, 3, 3, 3);
+        row->setSpacing(3);
+        for (const QString &period : LeaderboardModel::periods())
+            row->addWidget(new PeriodChip(period, period == current, onSelect, this), 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(cs::whiteF(0.08), 1.0));
+        p.setBrush(QColor(17, 17, 22));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+};
+
+// One ranked user.
+class LeaderboardRow : public QWidget
+{
+public:
+    LeaderboardRow(const QJsonObject &entry, int rank, QWidget *parent)
+        : QWidget(parent)
+        , m_hover(this)
+    {
+        const QJsonValue idValue = entry.value(QLatin1String("id"));
+        m_target.id = jsonToIntOrNull(idValue).value_or(0);
+        const QJsonValue name = entry.value(QLatin1String("username"));
+        m_target.username = name.isString() ? name.toString() : QString();
+        const QString shown = name.isString() ? name.toString() : QStringLiteral("Unknown");
+        const QJsonValue avatar = entry.value(QLatin1String("avatar"));
+        const qint64 xp = jsonToIntOrNull(entry.value(QLatin1String("xp"))).value_or(0);
+        const bool online = entry.value(QLatin1String("is_online")) == QJsonValue(true);
+        const QColor medal = medalColour(rank);
+        setCursor(Qt::PointingHandCursor);
+        setObjectName(QStringLiteral("leaderboardRow"));
+
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 10, 14, 10);
+        row->setSpacing(0);
+        auto *place
+            = ProfileWidgets::label(QString::number(rank), rank <= 3 ? 14 : 13, medal, 700, this);
+        place->setFixedWidth(28);
+        place->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row->addWidget(place);
+        row->addSpacing(12);
+        ui::UserAvatar::Options options;
+        options.avatar
+            = avatar.isString() ? std::optional<QString>(avatar.toString()) : std::nullopt;
+        options.seed = m_target.id;
+        options.name = shown;
+        options.size = 34;
+        options.border = std::make_pair(0.8, cs::whiteF(0.06));
+        options.online = online;
+        options.showStatus = true;
+        row->addWidget(new ui::UserAvatar(options, this));
+        row->addSpacing(12);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(1);
+        texts->addWidget(ProfileWidgets::elidedLabel(shown, 13, Qt::white, 600, this));
+        if (rank <= 3)
+            texts->addWidget(ProfileWidgets::label(medalWord(rank), 11, medal, 600, this));
+        row->addLayout(texts, 1);
+        row->addSpacing(12);
+        if (rank <= 3) {
+            auto *trophy = new QLabel(this);
+            trophy->setPixmap(ui::IconPainter::pixmap(ui::Icon::Trophy, 16, medal, 2.0));
+            row->addWidget(trophy);
+        }
+        row->addSpacing(8);
+        row->addWidget(ProfileWidgets::label(
+            formatCompactCount(xp) + QStringLiteral(" XP"), 12, cs::whiteF(0.55), 700, this));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), cs::withAlphaF(cs::rowHover, m_hover.value()));
+    }
+    void enterEvent(QEnterEvent *) override { m_hover.setHovered(true); }
+    void leaveEvent(QEvent *) override { m_hover.setHovered(false); }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            ProfileNavigation::openUserProfile(this, m_target);
+    }
+
+private:
+    ProfileTarget m_target;
+    HoverFade m_hover;
+};
+
+class RowDivider : public QWidget
+{
+public:
+    explicit RowDivider(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(QRect(64, 0, width() - 64, 1), cs::whiteF(0.04));
+    }
+};
+
+} // namespace
+
+LeaderboardScreen::LeaderboardScreen(int limit, QWidget *parent)
+    : QWidget(parent)
+    , m_limit(limit)
+    , m_model(new LeaderboardModel({}, this))
+{
+    setObjectName(QStringLiteral("leaderboardScreen"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 12);
+    layout->setSpacing(12);
+
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(10);
+    auto *trophy = new QLabel(this);
+    trophy->setPixmap(ui::IconPainter::pixmap(ui::Icon::Trophy, 22, cs::medalGold, 2.0));
+    heading->addWidget(trophy);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    texts->addWidget(
+        ProfileWidgets::label(QStringLiteral("Leaderboard"), 16, Qt::white, 700, this));
+    auto *subtitle = ProfileWidgets::label(QString(), 12, cs::whiteF(0.5), 400, this);
+    subtitle->setObjectName(QStringLiteral("leaderboardSubtitle"));
+    m_subtitle = subtitle;
+    texts->addWidget(subtitle);
+    heading->addLayout(texts, 1);
+    QPointer<LeaderboardModel> model(m_model);
+    m_refresh = ProfileWidgets::iconButton(
+        ProfileIcon::Refresh, QStringLiteral("Refresh"),
+        [model] {
+            if (model && !model->loading())
+                model->refresh();
+        },
+        this, 32, 16);
+    heading->addWidget(m_refresh);
+    layout->addLayout(heading);
+
+    m_body = new QWidget(this);
+    new QVBoxLayout(m_body);
+    m_body->layout()->setContentsMargins(0, 0, 0, 0);
+    auto *divider = new QWidget(this);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,15);"));
+    layout->addSpacing(0);
+    m_selector = new QWidget(this);
+    new QVBoxLayout(m_selector);
+    m_selector->layout()->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_selector);
+    layout->addWidget(divider);
+    layout->addWidget(m_body, 1);
+
+    connect(m_model, &LeaderboardModel::changed, this, &LeaderboardScreen::rebuild);
+    rebuild();
+    detached(m_model->load());
+}
+
+LeaderboardScreen::~LeaderboardScreen() = default;
+
+void LeaderboardScreen::rebuild()
+{
+    static_cast<QLabel *>(m_subtitle)
+        ->setText(LeaderboardModel::periodLabel(m_model->period()) + QStringLiteral(" · top ")
+            + QString::number(m_limit));
+    m_refresh->setEnabled(!m_model->loading());
+
+    QLayout *selectorLayout = m_selector->layout();
+    while (QLayoutItem *item = selectorLayout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    QPointer<LeaderboardModel> model(m_model);
+    selectorLayout->addWidget(new PeriodSelector(
+        m_model->period(),
+        [model](const QString &period) {
+            if (model)
+                model->selectPeriod(period);
+        },
+        m_selector));
+
+    QLayout *bodyLayout = m_body->layout();
+    while (QLayoutItem *item = bodyLayout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    if (m_model->loading()) {
+        bodyLayout->addWidget(ProfileWidgets::spinner(26, m_body));
+        return;
+    }
+    const QList<QJsonObject> &entries = m_model->entries();
+    if (entries.isEmpty()) {
+        auto *empty = new ui::StatusMessagePanel(
+            ui::Icon::Trophy, LeaderboardModel::emptyTitle(m_model->period()),
+            QStringLiteral("Be the first - watch something and earn XP."),
+            QStringLiteral("Try again"),
+            [model] {
+                if (model)
+                    model->refresh();
+            },
+            m_body);
+        empty->setObjectName(QStringLiteral("leaderboardEmpty"));
+        bodyLayout->addWidget(empty);
+        return;
+    }
+    auto *scroll = new QScrollArea(m_body);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
+        + ui::style::scrollBarStyleSheet());
+    auto *list = new QWidget(scroll);
+    list->setObjectName(QStringLiteral("leaderboardList"));
+    auto *rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    const int shown = std::min<int>(m_limit, int(entries.size()));
+    for (int i = 0; i < shown; ++i) {
+        if (i > 0)
+            rows->addWidget(new RowDivider(list));
+        rows->addWidget(new LeaderboardRow(entries.at(i), i + 1, list));
+    }
+    rows->addStretch();
+    scroll->setWidget(list);
+    scroll->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
+    bodyLayout->addWidget(scroll);
+}
+
+void LeaderboardScreen::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(cs::white(cs::panelBorderAlpha), 1.0));
+    p.setBrush(cs::panelFill);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+}
+
+} // namespace navro::profile

@@ -1,0 +1,377 @@
+#include "app/profile/profile_widgets.h"
+
+#include "app/ui/loading_spinner.h"
+#include "app/ui/page_back_button.h"
+#include "app/ui/style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace navro::profile {
+
+namespace cs = ui::style;
+
+namespace {
+
+QFont fontOf(int px, int weight)
+{
+    QFont font;
+    font.setPixelSize(px);
+    font.setWeight(QFont::Weight(weight));
+    return font;
+}
+
+// A label that elides its whole text to the width it is given.
+class ElidedLabel : public QLabel
+{
+public:
+    ElidedLabel(const QString &text, QWidget *parent)
+        : QLabel(parent)
+        , m_full(text)
+    {
+        setTextFormat(Qt::PlainText);
+        setMinimumWidth(10);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setToolTip(text);
+        refresh();
+    }
+
+    QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(m_full) + 2, QLabel::sizeHint().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        refresh();
+    }
+
+public:
+    void setFullText(const QString &text)
+    {
+        m_full = text;
+        setToolTip(text);
+        updateGeometry();
+        refresh();
+    }
+
+private:
+    void refresh()
+    {
+        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(10, width())));
+    }
+    QString m_full;
+};
+
+class CardFrame : public QWidget
+{
+public:
+    CardFrame(QWidget *parent, int radius, bool highlighted)
+        : QWidget(parent)
+        , m_radius(radius)
+        , m_highlighted(highlighted)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor fill = m_highlighted ? cs::withAlphaF(cs::accent, 0.10) : cs::cardFill;
+        const QColor border
+            = m_highlighted ? cs::withAlphaF(cs::accent, 0.45) : cs::white(cs::panelBorderAlpha);
+        p.setPen(QPen(border, 1.0));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+    }
+
+private:
+    int m_radius;
+    bool m_highlighted;
+};
+
+class ActionButton : public QWidget
+{
+public:
+    ActionButton(const QString &text, std::optional<ProfileIcon> icon, bool filled,
+        std::function<void()> onPress, QWidget *parent, int height)
+        : QWidget(parent)
+        , m_text(text)
+        , m_icon(icon)
+        , m_filled(filled)
+        , m_onPress(std::move(onPress))
+    {
+        setFixedHeight(height);
+        setCursor(m_onPress ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        setAccessibleName(text);
+        setFont(fontOf(13, 600));
+        setMinimumWidth(sizeHint().width());
+    }
+
+    QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(m_text) + (m_icon ? 15 + 8 : 0) + 32, height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const bool enabled = bool(m_onPress);
+        QColor text = Qt::white;
+        if (m_filled) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(enabled ? cs::accent : cs::withAlphaF(cs::accent, 0.35));
+        } else {
+            p.setPen(QPen(cs::white(m_hovered ? 60 : 36), 1.0));
+            p.setBrush(m_hovered ? cs::white(10) : Qt::transparent);
+            text = cs::whiteF(enabled ? 0.85 : 0.4);
+        }
+        p.drawRoundedRect(box, 10, 10);
+        const int textWidth = fontMetrics().horizontalAdvance(m_text);
+        const int total = textWidth + (m_icon ? 15 + 8 : 0);
+        int x = (width() - total) / 2;
+        if (m_icon) {
+            ProfileIcons::paint(p, *m_icon, QRectF(x, (height() - 15) / 2.0, 15, 15), text);
+            x += 15 + 8;
+        }
+        p.setPen(text);
+        p.drawText(QRect(x, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, m_text);
+    }
+    void enterEvent(QEnterEvent *) override
+    {
+        m_hovered = true;
+        update();
+    }
+    void leaveEvent(QEvent *) override
+    {
+        m_hovered = false;
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+            && m_onPress)
+            m_onPress();
+    }
+
+private:
+    QString m_text;
+    std::optional<ProfileIcon> m_icon;
+    bool m_filled;
+    std::function<void()> m_onPress;
+    bool m_hovered = false;
+};
+
+class IconButton : public QWidget
+{
+public:
+    IconButton(ProfileIcon icon, const QString &tooltip, std::function<void()> onPress, int size,
+        int iconSize, QWidget *parent)
+        : QWidget(parent)
+        , m_icon(icon)
+        , m_onPress(std::move(onPress))
+        , m_iconSize(iconSize)
+    {
+        setFixedSize(size, size);
+        setToolTip(tooltip);
+        setAccessibleName(tooltip);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(cs::white(m_hovered ? 40 : 20), 1.0));
+        p.setBrush(cs::white(m_hovered ? 18 : 8));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        const double inset = (width() - m_iconSize) / 2.0;
+        ProfileIcons::paint(p, m_icon, QRectF(inset, inset, m_iconSize, m_iconSize),
+            isEnabled() ? cs::iconGrey : cs::whiteF(0.25));
+    }
+    void enterEvent(QEnterEvent *) override
+    {
+        m_hovered = true;
+        update();
+    }
+    void leaveEvent(QEvent *) override
+    {
+        m_hovered = false;
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+            && m_onPress)
+            m_onPress();
+    }
+
+private:
+    ProfileIcon m_icon;
+    std::function<void()> m_onPress;
+    int m_iconSize;
+    bool m_hovered = false;
+};
+
+class ProgressBar : public QWidget
+{
+public:
+    ProgressBar(double progress, const QColor &colour, int height, QWidget *parent)
+        : QWidget(parent)
+        , m_progress(std::clamp(progress, 0.0, 1.0))
+        , m_colour(colour)
+    {
+        setFixedHeight(height);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const double r = height() / 2.0;
+        p.setBrush(cs::white(20));
+        p.drawRoundedRect(QRectF(rect()), r, r);
+        if (m_progress > 0) {
+            p.setBrush(m_colour);
+            p.drawRoundedRect(
+                QRectF(0, 0, std::max(height() * 1.0, width() * m_progress), height()), r, r);
+        }
+    }
+
+private:
+    double m_progress;
+    QColor m_colour;
+};
+
+} // namespace
+
+QLabel *ProfileWidgets::label(
+    const QString &text, int px, const QColor &colour, int weight, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setFont(fontOf(px, weight));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
+    return l;
+}
+
+QLabel *ProfileWidgets::elidedLabel(
+    const QString &text, int px, const QColor &colour, int weight, QWidget *parent)
+{
+    auto *l = new ElidedLabel(text, parent);
+    l->setFont(fontOf(px, weight));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
+    return l;
+}
+
+QLabel *ProfileWidgets::icon(ProfileIcon icon, int size, const QColor &colour, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setPixmap(ProfileIcons::pixmap(icon, size, colour));
+    l->setFixedSize(size, size);
+    return l;
+}
+
+QWidget *ProfileWidgets::pageHeader(
+    const QString &title, const QString &subtitle, std::function<void()> onRefresh, QWidget *parent)
+{
+    auto *header = new QWidget(parent);
+    header->setFixedHeight(64);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(12);
+    row->addWidget(new ui::PageBackButton(header), 0, Qt::AlignVCenter);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto *titleLabel = elidedLabel(title, 20, Qt::white, 600, header);
+    titleLabel->setObjectName(QStringLiteral("title"));
+    auto *subtitleLabel = elidedLabel(subtitle, 12, QColor(0x99, 0x99, 0x99), 400, header);
+    subtitleLabel->setObjectName(QStringLiteral("subtitle"));
+    subtitleLabel->setVisible(!subtitle.isEmpty());
+    texts->addWidget(titleLabel);
+    texts->addWidget(subtitleLabel);
+    row->addLayout(texts, 1);
+    if (onRefresh) {
+        auto *refresh = iconButton(
+            ProfileIcon::Refresh, QStringLiteral("Refresh"), std::move(onRefresh), header);
+        refresh->setObjectName(QStringLiteral("refresh"));
+        row->addWidget(refresh, 0, Qt::AlignVCenter);
+    }
+    return header;
+}
+
+void ProfileWidgets::setHeaderTexts(QWidget *header, const QString &title, const QString &subtitle)
+{
+    if (auto *t = dynamic_cast<ElidedLabel *>(header->findChild<QLabel *>(QStringLiteral("title"))))
+        t->setFullText(title);
+    if (auto *s
+        = dynamic_cast<ElidedLabel *>(header->findChild<QLabel *>(QStringLiteral("subtitle")))) {
+        s->setFullText(subtitle);
+        s->setVisible(!subtitle.isEmpty());
+    }
+}
+
+QWidget *ProfileWidgets::iconButton(ProfileIcon icon, const QString &tooltip,
+    std::function<void()> onPress, QWidget *parent, int size, int iconSize)
+{
+    return new IconButton(icon, tooltip, std::move(onPress), size, iconSize, parent);
+}
+
+QWidget *ProfileWidgets::spinner(int size, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new ui::LoadingSpinner(size, cs::accent, 2.5, box), 0, Qt::AlignCenter);
+    return box;
+}
+
+QWidget *ProfileWidgets::card(QWidget *parent, int radius, bool highlighted)
+{
+    return new CardFrame(parent, radius, highlighted);
+}
+
+QWidget *ProfileWidgets::button(const QString &text, std::optional<ProfileIcon> icon, bool filled,
+    std::function<void()> onPress, QWidget *parent, int height)
+{
+    return new ActionButton(text, icon, filled, std::move(onPress), parent, height);
+}
+
+QWidget *ProfileWidgets::progressBar(
+    double progress, const QColor &colour, int height, QWidget *parent)
+{
+    return new ProgressBar(progress, colour, height, parent);
+}
+
+QWidget *ProfileWidgets::sectionHeading(
+    const QString &title, const QString &trailing, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(label(title, 16, Qt::white, 700, box));
+    row->addStretch();
+    if (!trailing.isEmpty())
+        row->addWidget(label(trailing, 12, cs::whiteF(0.5), 400, box));
+    return box;
+}
+
+} // namespace navro::profile

@@ -1,0 +1,251 @@
+// The movie and series details pages against the local stand-in: what they show once loaded, the
+// lists that stand on their own answers, the first listed season, the failures that offer a
+// retry, and answers that arrive too late. Screenshots go to $NAVRO_TEST_OUTPUT/details/.
+
+#include "app/catalog/content_api.h"
+#include "app/catalog/credit_tile.h"
+#include "app/catalog/details_icon_button.h"
+#include "app/catalog/episode_tile.h"
+#include "app/catalog/more_like_this_grid.h"
+#include "app/catalog/movie_details_screen.h"
+#include "app/catalog/movie_details_state.h"
+#include "app/catalog/season_picker.h"
+#include "app/catalog/series_details_screen.h"
+#include "app/catalog/series_details_state.h"
+#include "app/catalog/title_modal.h"
+#include "app/catalog/title_routes.h"
+#include "app/ui/navigator.h"
+#include "app/ui/toast_banner.h"
+#include "app/ui/toast_service.h"
+#include "tests/catalog/screen_fixture.h"
+#include "tests/support/run_task.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace navro;
+using navro::test::standIn;
+
+namespace {
+
+ContentItem findTitle(ContentApi &api, bool movie, qint64 id)
+{
+    auto outcome = navro::test::runTask(
+        movie ? api.listMovies(100, 1) : api.listSeries(100, 1), std::chrono::seconds(20));
+    if (!outcome.ok())
+        return {};
+    for (const ContentItem &item : outcome.value->items)
+        if (item.id == id)
+            return item;
+    return {};
+}
+
+// A window with a navigator whose first page is the details page under test.
+template<typename Screen> struct Page
+{
+    QWidget window;
+    ui::Navigator *navigator;
+    QPointer<Screen> screen;
+
+    Page(ContentApi &api, const TitleRoutes &routes, const ContentItem &item)
+    {
+        window.resize(1600, 900);
+        navigator = new ui::Navigator(&window);
+        navigator->resize(window.size());
+        auto *route = new ui::Route([&](QWidget *parent) {
+            screen = new Screen(api, nullptr, routes, item, parent);
+            return screen.data();
+        });
+        (void)navigator->push(route, false);
+        window.show();
+    }
+};
+
+} // namespace
+
+class TestTitleScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_fixture = std::make_unique<test::ScreenFixture>(); }
+    void init() { standIn().reset(); }
+    void cleanup()
+    {
+        standIn().clearFaults();
+        ui::ToastService::resetForTests();
+    }
+
+    void moviePage()
+    {
+        ContentApi api;
+        const ContentItem movie = findTitle(api, true, 60);
+        QCOMPARE(movie.id, 60);
+        Page<MovieDetailsScreen> page(api, m_routes, movie);
+        MovieDetailsState &state = page.screen->state();
+        QTRY_VERIFY_WITH_TIMEOUT(!state.loading(), 10000);
+        QVERIFY(!state.similar().isEmpty());
+        for (const ContentItem &item : state.similar())
+            QVERIFY(item.id != movie.id);
+        QTRY_VERIFY_WITH_TIMEOUT(state.movieRecord().has_value(), 5000);
+        auto *grid = page.screen->findChild<MoreLikeThisGrid *>();
+        QVERIFY(grid);
+        QVERIFY(grid->shownCount() <= 6);
+        QCOMPARE(page.screen->findChildren<CreditTile *>().size(),
+            std::min<qsizetype>(2, state.crew().size())
+                + std::min<qsizetype>(5, state.cast().size()));
+        QTRY_VERIFY_WITH_TIMEOUT(test::ScreenFixture::imagesSettled(page.screen), 10000);
+        QTest::qWait(100);
+        QVERIFY(test::ScreenFixture::screenshot(
+            &page.window, QStringLiteral("details"), QStringLiteral("movie")));
+    }
+
+    // A failed credits read leaves "More Like This" in place, and a failed newest list leaves the
+    // credits; neither shows a message.
+    void movieListsStandAlone_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<bool>("creditsShown");
+        QTest::addColumn<bool>("similarShown");
+        QTest::newRow("credits fail")
+            << QStringLiteral("/api/content/movie/60/credits") << false << true;
+        QTest::newRow("newest fail") << QStringLiteral("/api/content/movies") << true << false;
+    }
+    void movieListsStandAlone()
+    {
+        QFETCH(QString, failing);
+        QFETCH(bool, creditsShown);
+        QFETCH(bool, similarShown);
+        ContentApi api;
+        const ContentItem movie = findTitle(api, true, 60);
+        standIn().setFault(failing, QStringLiteral("status=500"));
+        Page<MovieDetailsScreen> page(api, m_routes, movie);
+        MovieDetailsState &state = page.screen->state();
+        QTRY_VERIFY_WITH_TIMEOUT(!state.loading(), 10000);
+        QCOMPARE(!(state.cast().isEmpty() && state.crew().isEmpty()), creditsShown);
+        QCOMPARE(!state.similar().isEmpty(), similarShown);
+        QVERIFY(!ui::ToastService::currentBanner());
+    }
+
+    void guestBookmark()
+    {
+        ContentApi api;
+        const ContentItem movie = findTitle(api, true, 60);
+        Page<MovieDetailsScreen> page(api, m_routes, movie);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.screen->state().loading(), 10000);
+        page.screen->addToCollection();
+        QTRY_VERIFY(ui::ToastService::currentBanner());
+        QCOMPARE(ui::ToastService::currentBanner()->message(),
+            QStringLiteral("Please sign in to add to collections"));
+        QVERIFY(!page.window.findChild<TitleModal *>());
+    }
+
+    // The seasons of this series start at 2: the first load reads season 2 and the season button
+    // names it; picking another season shows its episodes.
+    void seriesStartingAtSeasonTwo()
+    {
+        ContentApi api;
+        const ContentItem series = findTitle(api, false, 66);
+        QCOMPARE(series.id, 66);
+        Page<SeriesDetailsScreen> page(api, m_routes, series);
+        SeriesDetailsState &state = page.screen->state();
+        QTRY_VERIFY_WITH_TIMEOUT(!state.loading(), 10000);
+        QCOMPARE(state.selectedSeason(), 2);
+        QVERIFY(!state.episodesFailed());
+        QVERIFY(!state.episodes().isEmpty());
+        for (const Episode &episode : state.episodes())
+            QCOMPARE(episode.seasonNumber, 2);
+        QWidget *button = page.screen->findChild<QWidget *>(QStringLiteral("seasonButton"));
+        QVERIFY(button);
+        QCOMPARE(button->accessibleName(), QStringLiteral("Season 2"));
+        QCOMPARE(page.screen->findChildren<EpisodeTile *>().size(), state.episodes().size());
+        QTRY_VERIFY_WITH_TIMEOUT(test::ScreenFixture::imagesSettled(page.screen), 10000);
+        QTest::qWait(100);
+        QVERIFY(test::ScreenFixture::screenshot(
+            &page.window, QStringLiteral("details"), QStringLiteral("series_season2")));
+
+        page.screen->showSeasonPicker();
+        auto *picker = page.window.findChild<SeasonPicker *>();
+        QVERIFY(picker);
+        QTest::qWait(50);
+        QVERIFY(test::ScreenFixture::screenshot(
+            &page.window, QStringLiteral("details"), QStringLiteral("season_picker")));
+        picker->pick(1);
+        QTRY_VERIFY(!page.window.findChild<SeasonPicker *>());
+        QTRY_VERIFY_WITH_TIMEOUT(!state.loading(), 10000);
+        QCOMPARE(state.selectedSeason(), 3);
+        QVERIFY(!state.episodes().isEmpty());
+        for (const Episode &episode : state.episodes())
+            QCOMPARE(episode.seasonNumber, 3);
+    }
+
+    // With no episode list readable the grid's place offers a retry, never "No episodes
+    // available"; the credits failing too leaves the similar titles in place.
+    void seriesEpisodesFailThenRetry()
+    {
+        ContentApi api;
+        const ContentItem series = findTitle(api, false, 61);
+        standIn().setFault(
+            QStringLiteral("/api/content/serie/61/seasons"), QStringLiteral("status=500"));
+        standIn().setFault(
+            QStringLiteral("/api/content/series/61/episodes"), QStringLiteral("drop"));
+        standIn().setFault(QStringLiteral("/api/content/serie/61/credits"), QStringLiteral("html"));
+        Page<SeriesDetailsScreen> page(api, m_routes, series);
+        SeriesDetailsState &state = page.screen->state();
+        QTRY_VERIFY_WITH_TIMEOUT(!state.loading(), 10000);
+        QVERIFY(state.episodesFailed());
+        QVERIFY(state.credits().isEmpty());
+        QVERIFY(!state.similar().isEmpty());
+        QVERIFY(page.screen->findChild<QWidget *>(QStringLiteral("episodesFailed")));
+        QVERIFY(!page.screen->findChild<QWidget *>(QStringLiteral("noEpisodes")));
+
+        auto *retry = page.screen->findChild<QWidget *>(QStringLiteral("retryEpisodes"));
+        QVERIFY(retry);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!state.loading() && !state.episodes().isEmpty(), 10000);
+        QVERIFY(!state.episodesFailed());
+        QCOMPARE(state.selectedSeason(), 1);
+    }
+
+    // A newer season switch wins over an older one still in flight.
+    void staleSeasonSwitchDropped()
+    {
+        ContentApi api;
+        const ContentItem series = findTitle(api, false, 66);
+        Page<SeriesDetailsScreen> page(api, m_routes, series);
+        SeriesDetailsState &state = page.screen->state();
+        QTRY_VERIFY_WITH_TIMEOUT(!state.loading(), 10000);
+        standIn().setFault(
+            QStringLiteral("/api/content/serie/66/seasons"), QStringLiteral("delay=600"));
+        state.switchSeason(3);
+        state.switchSeason(4);
+        QTRY_VERIFY_WITH_TIMEOUT(!state.loading(), 10000);
+        QTest::qWait(800);
+        QCOMPARE(state.selectedSeason(), 4);
+        QVERIFY(!state.episodes().isEmpty());
+        for (const Episode &episode : state.episodes())
+            QCOMPARE(episode.seasonNumber, 4);
+    }
+
+    // Closing a page while its loads are in flight drops their answers.
+    void closedPageDropsAnswers()
+    {
+        ContentApi api;
+        const ContentItem series = findTitle(api, false, 61);
+        standIn().setFault(
+            QStringLiteral("/api/content/serie/61/*"), QStringLiteral("delay=300"), 0);
+        {
+            Page<SeriesDetailsScreen> page(api, m_routes, series);
+            QTest::qWait(50);
+        }
+        QTest::qWait(700);
+        standIn().clearFaults();
+    }
+
+private:
+    std::unique_ptr<test::ScreenFixture> m_fixture;
+    TitleRoutes m_routes;
+};
+
+QTEST_MAIN(TestTitleScreens)
+#include "test_title_screens.moc"
