@@ -5,12 +5,14 @@
 #include "app/core/common/detached.h"
 #include "app/core/common/log.h"
 #include "app/legal/agreement_gate.h"
+#include "app/manga/manga_reader_services.h"
 #include "app/platform/plugin_registry.h"
 #include "app/platform/screen_geometry.h"
 #include "app/platform/window_manager.h"
 #include "app/playback/playback_launcher.h"
 #include "app/player_services.h"
 #include "app/presence/discord_presence_service.h"
+#include "app/presence/status_activity.h"
 #include "app/shell/app_theme.h"
 #include "app/shell/desktop_shell.h"
 #include "app/social/notification_service.h"
@@ -263,6 +265,25 @@ QWidget *createAppRoot()
     // creates nothing more.
     setPlayerServices(
         makePlayerServices(&root->providers(), &presence::DiscordPresenceService::instance()));
+    // What the manga reader reports while a chapter is open.
+    QPointer<AppProviders> providers(&root->providers());
+    MangaReaderServices reader;
+    reader.setReading = [providers](const ReadingActivity &reading) {
+        if (!providers)
+            return;
+        StatusActivity activity;
+        activity.type = QStringLiteral("manga");
+        activity.id = reading.mangaId;
+        activity.name = reading.mangaTitle;
+        activity.chapterNumber = reading.chapterNumber;
+        activity.chapterName = reading.chapterTitle;
+        detached(providers->userStatusReporter().setActivity(std::move(activity)));
+    };
+    reader.clearReading = [providers] {
+        if (providers)
+            detached(providers->userStatusReporter().clearActivity());
+    };
+    setMangaReaderServices(std::move(reader));
     return root;
 }
 

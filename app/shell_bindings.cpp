@@ -8,6 +8,7 @@
 #include "app/community/community_feature.h"
 #include "app/community/community_interface.h"
 #include "app/manga/manga_screens.h"
+#include "app/profile/profile_feature.h"
 #include "app/shell/desktop_shell.h"
 #include "app/shell/shell_screens.h"
 #include "app/social/avatar_images.h"
@@ -40,6 +41,7 @@ void registerFeatures(shell::ShellScreens &screens, AppProviders &providers)
     // Where taps on titles lead; the details screens fill it in. Lives as long as the pages.
     static TitleRoutes titleRoutes;
     registerTitleDetailsRoutes(providers.contentApi(), providers.authSession(), titleRoutes);
+    profile::registerProfileFeature(screens, providers.authSession(), titleRoutes);
     setHomePostCardMaker(&community::createHomePostCard);
     screens.setSectionPages([&providers] {
         QList<QWidget *> pages = shell::DesktopShell::placeholderPages();

@@ -385,6 +385,7 @@ void LeaderboardScreen::rebuild()
         rows->addWidget(new LeaderboardRow(entries.at(i), i + 1, list));
     }
     rows->addStretch();
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(list);
     scroll->viewport()->setAutoFillBackground(false);
     list->setAutoFillBackground(false);

@@ -112,6 +112,10 @@ void ProfileIcons::paint(
         painter.drawLine(QPointF(12, 5), QPointF(12, 19));
         painter.drawPolyline(QPolygonF({QPointF(6, 13), QPointF(12, 19), QPointF(18, 13)}));
         break;
+    case ProfileIcon::Close:
+        painter.drawLine(QPointF(6, 6), QPointF(18, 18));
+        painter.drawLine(QPointF(18, 6), QPointF(6, 18));
+        break;
     case ProfileIcon::Pencil:
         painter.drawPolygon(QPolygonF({QPointF(4, 20), QPointF(5, 15.5), QPointF(16, 4.5),
             QPointF(19.5, 8), QPointF(8.5, 19)}));

@@ -28,7 +28,8 @@ enum class ProfileIcon {
     Pencil,
     VerifiedCheck,
     PersonAdd,
-    History
+    History,
+    Close
 };
 
 class ProfileIcons

@@ -35,7 +35,7 @@ public:
     {
         setTextFormat(Qt::PlainText);
         setMinimumWidth(10);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         setToolTip(text);
         refresh();
     }
@@ -44,6 +44,7 @@ public:
     {
         return {fontMetrics().horizontalAdvance(m_full) + 2, QLabel::sizeHint().height()};
     }
+    QSize minimumSizeHint() const override { return {10, QLabel::sizeHint().height()}; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override

@@ -1,24 +1,45 @@
 // The profile area's screens against the stand-in: what they show, what a tap does, and
 // screenshots for a look.
+#include "app/core/auth/auth_session.h"
+#include "app/core/auth/token_store.h"
 #include "app/core/common/detached.h"
+#include "app/profile/edit_profile_form.h"
+#include "app/profile/edit_profile_model.h"
 #include "app/profile/leaderboard_model.h"
 #include "app/profile/leaderboard_screen.h"
+#include "app/profile/profile_link.h"
 #include "app/profile/profile_navigation.h"
+#include "app/profile/profile_qr_card.h"
+#include "app/profile/profile_qr_sheet.h"
+#include "app/profile/profile_stats_cache.h"
+#include "app/profile/user_profile_screen.h"
+#include "app/profile/windows_profile_details_screen.h"
+#include "app/profile/windows_xp_screen.h"
+#include "app/profile/xp_screen_model.h"
 #include "app/ui/navigator.h"
 #include "app/ui/route.h"
 #include "app/ui/status_message_panel.h"
 #include "tests/catalog/screen_fixture.h"
+#include "tests/support/memory_secure_storage.h"
 #include "tests/support/run_task.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace navro;
 using namespace navro::profile;
 using navro::test::ScreenFixture;
 using navro::test::standIn;
+using navro::test::StandInService;
 
 namespace {
 
@@ -34,6 +55,54 @@ QStringList labelTexts(QWidget *w)
     return texts;
 }
 
+// A signed-in session of a seeded user over an in-memory store.
+struct SignedIn
+{
+    platform::MemorySecureStorage storage;
+    std::unique_ptr<AuthSession> session;
+
+    explicit SignedIn(qint64 userId)
+    {
+        QJsonObject token = standIn().issueSession(userId, 3600);
+        token[QStringLiteral("issued_at")]
+            = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+        token[QStringLiteral("expires_in")] = 3600;
+        storage.setEntry(TokenStore::tokenKey,
+            QString::fromUtf8(QJsonDocument(token).toJson(QJsonDocument::Compact)));
+        session = std::make_unique<AuthSession>(TokenStore(&storage));
+        if (session->isRestoring()) {
+            QSignalSpy restored(session.get(), &AuthSession::restoreFinished);
+            restored.wait(20000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(
+            session->state().user && session->state().user->id == userId, 10000);
+    }
+};
+
+// A window with a navigator whose first page is built by `build`.
+struct Stage
+{
+    ui::Navigator navigator;
+    template<typename Build> QWidget *open(QSize size, Build build)
+    {
+        navigator.resize(size);
+        QPointer<QWidget> page;
+        auto *first = new ui::Route([&page, build](QWidget *parent) {
+            page = build(parent);
+            return page.data();
+        });
+        navro::detached(navigator.push(first, false));
+        navigator.show();
+        return page.data();
+    }
+};
+
+bool settle(QWidget *w)
+{
+    QTest::qWait(80);
+    return QTest::qWaitFor([w] { return ScreenFixture::imagesSettled(w); }, 5000);
+}
+
 } // namespace
 
 class TestProfileScreens : public QObject
@@ -45,6 +114,14 @@ private slots:
 
     void leaderboardShowsRanksAndOpensProfiles();
     void leaderboardEmptyView();
+    void ownProfileWideAndNarrow();
+    void ownProfileStatsFailureNotCached();
+    void otherUsersProfile();
+    void otherProfileNotFound();
+    void xpScreenPeriodsAndHistory();
+    void qrCodeDecodesToTheLink();
+    void qrSheetCopiesTheLink();
+    void editFormValidationAndSave();
 
 private:
     std::unique_ptr<ScreenFixture> m_fixture;
@@ -116,6 +193,254 @@ void TestProfileScreens::leaderboardEmptyView()
     empty = screen.findChild<ui::StatusMessagePanel *>(QStringLiteral("leaderboardEmpty"));
     QVERIFY(empty);
     QCOMPARE(empty->title(), QStringLiteral("No one on the board yet"));
+}
+
+void TestProfileScreens::ownProfileWideAndNarrow()
+{
+    SignedIn alice(StandInService::Alice);
+    Stage stage;
+    auto *screen = static_cast<WindowsProfileDetailsScreen *>(
+        stage.open(QSize(1200, 900), [&](QWidget *parent) {
+            return new WindowsProfileDetailsScreen(*alice.session, {}, parent);
+        }));
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->statsLoading(), 10000);
+    QVERIFY(!screen->statsError());
+    QVERIFY(settle(screen));
+    const QStringList texts = labelTexts(screen);
+    QVERIFY(texts.contains(QStringLiteral("Alice Adler")));
+    QVERIFY(texts.contains(QStringLiteral("@alice")));
+    QVERIFY(texts.contains(QStringLiteral("Recent followers")));
+    QVERIFY(screen->findChild<QWidget *>(QStringLiteral("editProfile")));
+    QVERIFY(screen->findChild<QWidget *>(QStringLiteral("verifiedCheck")));
+    QVERIFY(ScreenFixture::screenshot(&stage.navigator, shots, QStringLiteral("own_profile_wide")));
+    stage.navigator.resize(560, 900);
+    QVERIFY(settle(screen));
+    QVERIFY(
+        ScreenFixture::screenshot(&stage.navigator, shots, QStringLiteral("own_profile_narrow")));
+}
+
+void TestProfileScreens::ownProfileStatsFailureNotCached()
+{
+    SignedIn bob(StandInService::Bob);
+    ProfileStatsCache::shared().invalidate(StandInService::Bob);
+    standIn().setFault(QStringLiteral("/api/user/activity-stats"), QStringLiteral("status=500"));
+    Stage stage;
+    auto *screen = static_cast<WindowsProfileDetailsScreen *>(
+        stage.open(QSize(1200, 900), [&](QWidget *parent) {
+            return new WindowsProfileDetailsScreen(*bob.session, {}, parent);
+        }));
+    QTRY_VERIFY_WITH_TIMEOUT(screen->statsError().has_value(), 10000);
+    QCOMPARE(*screen->statsError(), QStringLiteral("We could not load your stats."));
+    QVERIFY(!ProfileStatsCache::shared().fresh(StandInService::Bob));
+    // The next load asks again and shows the figures.
+    navro::detached(screen->loadStats(false));
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->statsLoading() && !screen->statsError(), 10000);
+}
+
+void TestProfileScreens::otherUsersProfile()
+{
+    SignedIn alice(StandInService::Alice);
+    Stage stage;
+    auto *screen
+        = static_cast<UserProfileScreen *>(stage.open(QSize(1200, 900), [&](QWidget *parent) {
+              return new UserProfileScreen(alice.session.get(), StandInService::Bob, QString(),
+                  QStringLiteral("bob"), parent);
+          }));
+    QTRY_VERIFY_WITH_TIMEOUT(screen->profile() && !screen->statsLoading(), 10000);
+    QVERIFY(settle(screen));
+    QCOMPARE(screen->title(), QStringLiteral("Bob Brandt"));
+    QVERIFY(screen->findChild<QWidget *>(QStringLiteral("followButton")));
+    QVERIFY(!screen->findChild<QWidget *>(QStringLiteral("editProfile")));
+    const bool following = screen->profile()->isFollowing.value_or(false);
+    QVERIFY(ScreenFixture::screenshot(&stage.navigator, shots,
+        following ? QStringLiteral("other_profile_following")
+                  : QStringLiteral("other_profile_not_following")));
+
+    // Carol: a user alice does not follow, without a bio, at a narrow width.
+    Stage second;
+    auto *carol
+        = static_cast<UserProfileScreen *>(second.open(QSize(700, 900), [&](QWidget *parent) {
+              return new UserProfileScreen(
+                  alice.session.get(), StandInService::Carol, QString(), QString(), parent);
+          }));
+    QTRY_VERIFY_WITH_TIMEOUT(carol->profile() && !carol->statsLoading(), 10000);
+    QVERIFY(settle(carol));
+    QVERIFY(labelTexts(carol).contains(QStringLiteral("This profile has no bio yet."))
+        || labelTexts(carol).contains(QStringLiteral("Show more"))
+        || !carol->findChildren<QLabel *>(QStringLiteral("bioText")).isEmpty());
+    QVERIFY(ScreenFixture::screenshot(&second.navigator, shots,
+        following ? QStringLiteral("other_profile_not_following")
+                  : QStringLiteral("other_profile_following_narrow")));
+}
+
+void TestProfileScreens::otherProfileNotFound()
+{
+    SignedIn alice(StandInService::Alice);
+    Stage stage;
+    auto *screen
+        = static_cast<UserProfileScreen *>(stage.open(QSize(900, 700), [&](QWidget *parent) {
+              return new UserProfileScreen(
+                  alice.session.get(), 99999, QStringLiteral("Ghost"), QString(), parent);
+          }));
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), 10000);
+    QCOMPARE(
+        screen->error().value_or(QString()), QStringLiteral("We could not load this profile."));
+    QCOMPARE(screen->title(), QStringLiteral("Ghost"));
+    auto *error = screen->findChild<ui::StatusMessagePanel *>(QStringLiteral("profileError"));
+    QVERIFY(error);
+    QCOMPARE(error->title(), QStringLiteral("Could not load this profile"));
+}
+
+void TestProfileScreens::xpScreenPeriodsAndHistory()
+{
+    SignedIn alice(StandInService::Alice);
+    Stage stage;
+    auto *screen = static_cast<WindowsXpScreen *>(stage.open(QSize(1000, 1400),
+        [&](QWidget *parent) { return new WindowsXpScreen(alice.session.get(), parent); }));
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->model().loading(), 10000);
+    QVERIFY(settle(screen));
+    QCOMPARE(screen->model().events().size(), 20);
+    QVERIFY(screen->findChild<QWidget *>(QStringLiteral("loadMore")));
+    QVERIFY(screen->findChild<QWidget *>(QStringLiteral("xpLevelCard")));
+    QVERIFY(ScreenFixture::screenshot(&stage.navigator, shots, QStringLiteral("xp_all_time")));
+    navro::detached(screen->model().loadMore());
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->model().loadingMore(), 10000);
+    QVERIFY(screen->model().events().size() > 20);
+    auto *weekly = screen->findChild<QWidget *>(QStringLiteral("periodTile_weekly"));
+    QVERIFY(weekly);
+    QTest::mouseClick(weekly, Qt::LeftButton);
+    QCOMPARE(screen->model().period(), QStringLiteral("weekly"));
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->model().loading(), 10000);
+    QVERIFY(settle(screen));
+    QVERIFY(ScreenFixture::screenshot(&stage.navigator, shots, QStringLiteral("xp_weekly")));
+}
+
+void TestProfileScreens::qrCodeDecodesToTheLink()
+{
+    const QString link = ProfileLink::buildProfileLink(
+        1, QStringLiteral("alice b"), QStringLiteral("https://navro.test/"));
+    int width = 0;
+    const QVector<bool> modules = ProfileQrCard::encode(link, &width);
+    QVERIFY(width >= 21);
+    // Draw at 10 px a module and read every module's centre back (outside the centre mark).
+    const int module = 10;
+    QImage image(width * module, width * module, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        ProfileQrCard::paintCode(p, modules, width, QRectF(0, 0, width * module, width * module));
+    }
+    const double badgeHalf = width * module * 0.22 / 2 + module;
+    const QPointF centre(width * module / 2.0, width * module / 2.0);
+    int checked = 0;
+    for (int y = 0; y < width; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const QPointF at(x * module + module / 2.0, y * module + module / 2.0);
+            if (qAbs(at.x() - centre.x()) < badgeHalf && qAbs(at.y() - centre.y()) < badgeHalf)
+                continue;
+            const bool dark = qGray(image.pixel(at.toPoint())) < 128;
+            QCOMPARE(dark, modules.at(y * width + x));
+            ++checked;
+        }
+    }
+    QVERIFY(checked > width * width / 2);
+}
+
+void TestProfileScreens::qrSheetCopiesTheLink()
+{
+    SignedIn alice(StandInService::Alice);
+    Stage stage;
+    QWidget *page
+        = stage.open(QSize(900, 1000), [](QWidget *parent) { return new QWidget(parent); });
+    ProfileQrSheet *sheet = ProfileQrSheet::show(page, *alice.session->state().user);
+    QVERIFY(sheet);
+    QVERIFY(sheet->link().endsWith(QStringLiteral("/u/alice?id=1")));
+    QVERIFY(!sheet->link().contains(QStringLiteral("//u/")));
+    QVERIFY(settle(sheet));
+    QVERIFY(ScreenFixture::screenshot(&stage.navigator, shots, QStringLiteral("qr_sheet")));
+    auto *copy = sheet->findChild<QWidget *>(QStringLiteral("copyLinkPrimary"));
+    QVERIFY(copy);
+    QTest::mouseClick(copy, Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(), sheet->link());
+}
+
+void TestProfileScreens::editFormValidationAndSave()
+{
+    SignedIn alice(StandInService::Alice);
+    Stage stage;
+    QWidget *page
+        = stage.open(QSize(1000, 900), [](QWidget *parent) { return new QWidget(parent); });
+    std::optional<User> savedByHandler;
+    auto opened = EditProfileForm::open(page, alice.session.get(), *alice.session->state().user,
+        [&savedByHandler](const User &u) { savedByHandler = u; });
+    auto *form = page->window()->findChild<EditProfileForm *>();
+    QVERIFY(form);
+    QVERIFY(form->isDialog());
+    QVERIFY(!form->model().dirty());
+    // Focusing and moving the caret changes nothing.
+    auto *first = form->findChild<QLineEdit *>(QStringLiteral("firstName"));
+    first->setFocus();
+    first->setCursorPosition(0);
+    QVERIFY(!form->model().dirty());
+    // Invalid texts show their messages and send nothing.
+    QTest::keyClicks(first, QStringLiteral("x"));
+    first->clear();
+    QTest::keyClicks(first, QStringLiteral("A"));
+    auto *username = form->findChild<QLineEdit *>(QStringLiteral("username"));
+    username->selectAll();
+    QTest::keyClicks(username, QStringLiteral("a b"));
+    navro::detached(form->save());
+    QVERIFY(!form->model().saving());
+    QCOMPARE(form->findChild<QLabel *>(QStringLiteral("firstNameError"))->text(),
+        QStringLiteral("Too short"));
+    QCOMPARE(form->findChild<QLabel *>(QStringLiteral("usernameError"))->text(),
+        QStringLiteral("No spaces"));
+    QVERIFY(settle(form));
+    QVERIFY(
+        ScreenFixture::screenshot(&stage.navigator, shots, QStringLiteral("edit_dialog_errors")));
+
+    // A 40 MB file is refused before any upload.
+    QTemporaryDir dir;
+    QFile big(dir.filePath(QStringLiteral("big.png")));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    big.resize(qint64(40) * 1024 * 1024);
+    big.close();
+    form->takeAvatarFile(big.fileName());
+    QVERIFY(!form->model().avatarChanged());
+
+    // Valid texts and a preset avatar: saved, handed on and shown with the saved name.
+    first->selectAll();
+    QTest::keyClicks(first, QStringLiteral("Alicia"));
+    username->selectAll();
+    QTest::keyClicks(username, QStringLiteral("alice"));
+    form->applyPresetAvatar(2);
+    QVERIFY(form->model().avatarChanged());
+    QVERIFY(form->model().avatarFile()->startsWith(
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation)));
+    navro::detached(form->save());
+    const auto result = navro::test::runTask(std::move(opened), std::chrono::seconds(20));
+    QVERIFY(result.ok());
+    QVERIFY(savedByHandler);
+    QCOMPARE(savedByHandler->displayName.value_or(QString()), QStringLiteral("Alicia Adler"));
+    QCOMPARE(alice.session->state().user->displayName.value_or(QString()),
+        QStringLiteral("Alicia Adler"));
+
+    // The bottom sheet on a narrow window.
+    Stage narrow;
+    QWidget *small
+        = narrow.open(QSize(520, 900), [](QWidget *parent) { return new QWidget(parent); });
+    auto sheetTask
+        = EditProfileForm::open(small, alice.session.get(), *alice.session->state().user, {});
+    auto *sheetForm = small->window()->findChild<EditProfileForm *>();
+    QVERIFY(sheetForm);
+    QVERIFY(!sheetForm->isDialog());
+    auto *sheetUser = sheetForm->findChild<QLineEdit *>(QStringLiteral("username"));
+    sheetUser->selectAll();
+    QTest::keyClicks(sheetUser, QStringLiteral("a"));
+    navro::detached(sheetForm->save());
+    QVERIFY(settle(sheetForm));
+    QVERIFY(
+        ScreenFixture::screenshot(&narrow.navigator, shots, QStringLiteral("edit_sheet_errors")));
 }
 
 QTEST_MAIN(TestProfileScreens)

@@ -1,0 +1,39 @@
+#pragma once
+
+// The manga area's own look: the chapter reader's and the details screen's sizes, colours and
+// durations.
+
+#include "app/ui/style.h"
+
+#include <QColor>
+
+namespace navro::manga::style {
+
+using ui::style::accent;
+using ui::style::white;
+using ui::style::whiteF;
+
+// The reader.
+inline const QColor readerBackground {9, 10, 12};
+inline const QColor readerBarFill {9, 10, 12, 224};
+inline const QColor readerBarFade {9, 10, 12, 0};
+inline const QColor readerButtonHover {255, 255, 255, 26};
+inline const QColor readerModeActiveFill {0x8B, 0x5C, 0xF6, 51};
+inline const QColor readerDisabledIcon {255, 255, 255, 77};
+inline const QColor readerFailureFill {0x16, 0x17, 0x1C};
+inline constexpr int readerTopBarHeight = 80;
+inline constexpr int readerBottomBarHeight = 90;
+inline constexpr int readerBarSlideMs = 250;
+inline constexpr int readerPageTurnMs = 250;
+inline constexpr int readerHideDelayMs = 4000;
+inline constexpr int readerWebtoonStep = 600;
+inline constexpr int readerWebtoonMaxWidth = 880;
+inline constexpr int readerWebtoonPlaceholderHeight = 400;
+inline constexpr int readerFailureBoxHeight = 300;
+inline constexpr double readerMaxZoom = 3.5;
+inline constexpr int readerPrefetchCount = 5;
+inline constexpr int readerIconButtonSize = 40;
+inline constexpr int readerIconSize = 22;
+inline constexpr int readerBarMarginX = 20;
+
+} // namespace navro::manga::style

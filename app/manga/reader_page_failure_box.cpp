@@ -1,0 +1,58 @@
+#include "app/manga/reader_page_failure_box.h"
+
+#include "app/manga/manga_style.h"
+#include "app/ui/icon_painter.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace navro {
+
+namespace ms = manga::style;
+
+ReaderPageFailureBox::ReaderPageFailureBox(
+    int pageNumber, std::function<void()> onRetry, QWidget *parent)
+    : QWidget(parent)
+    , m_text(QStringLiteral("Failed to load page ") + QString::number(pageNumber))
+{
+    setFixedHeight(ms::readerFailureBoxHeight);
+    setAttribute(Qt::WA_StyledBackground);
+    setObjectName(QStringLiteral("readerPageFailure"));
+    setStyleSheet(QStringLiteral("#readerPageFailure { background: %1; border-radius: 12px; }")
+                      .arg(ms::readerFailureFill.name()));
+    auto *layout = new QVBoxLayout(this);
+    layout->setAlignment(Qt::AlignCenter);
+    layout->setSpacing(12);
+    auto *icon = new QLabel(this);
+    icon->setPixmap(
+        ui::IconPainter::pixmap(ui::Icon::BrokenImage, 48, ms::whiteF(0.45), devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignCenter);
+    auto *label = new QLabel(m_text, this);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7); font-size: 14px;"));
+    auto *retry = new QPushButton(QStringLiteral("Retry"), this);
+    retry->setCursor(Qt::PointingHandCursor);
+    retry->setFocusPolicy(Qt::NoFocus);
+    retry->setStyleSheet(QStringLiteral(
+        "QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
+        " padding: 8px 22px; font-weight: 600; }"
+        "QPushButton:hover { background: %2; }")
+                             .arg(ms::accent.name(), ms::accent.lighter(115).name()));
+    connect(retry, &QPushButton::clicked, this, [onRetry = std::move(onRetry)] {
+        if (onRetry)
+            onRetry();
+    });
+    m_retry = retry;
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    layout->addWidget(label, 0, Qt::AlignHCenter);
+    layout->addWidget(retry, 0, Qt::AlignHCenter);
+}
+
+QString ReaderPageFailureBox::text() const
+{
+    return m_text;
+}
+
+} // namespace navro

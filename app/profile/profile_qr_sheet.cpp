@@ -1,0 +1,171 @@
+#include "app/profile/profile_qr_sheet.h"
+
+#include "app/profile/profile_link.h"
+#include "app/profile/profile_qr_card.h"
+#include "app/profile/profile_sheet_host.h"
+#include "app/profile/profile_texts.h"
+#include "app/profile/profile_widgets.h"
+#include "app/ui/style.h"
+#include "app/ui/toast_service.h"
+#include "app/ui/user_avatar.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace navro::profile {
+
+namespace cs = ui::style;
+
+namespace {
+
+QWidget *identityCard(const User &user, QWidget *parent)
+{
+    auto *card = ProfileWidgets::card(parent, 14);
+    card->setObjectName(QStringLiteral("identityCard"));
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(14, 12, 14, 12);
+    row->setSpacing(12);
+    ui::UserAvatar::Options options;
+    options.avatar = user.avatar;
+    options.seed = user.id;
+    options.name = ProfileTexts::shownName(user);
+    options.size = 42;
+    row->addWidget(new ui::UserAvatar(options, card));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *nameRow = new QHBoxLayout;
+    nameRow->setSpacing(4);
+    nameRow->addWidget(
+        ProfileWidgets::elidedLabel(ProfileTexts::shownName(user), 14, Qt::white, 600, card));
+    if (user.isVerified.value_or(false)) {
+        auto *check = ProfileWidgets::icon(ProfileIcon::VerifiedCheck, 15, cs::accent, card);
+        check->setToolTip(QStringLiteral("Verified"));
+        check->setObjectName(QStringLiteral("verifiedCheck"));
+        nameRow->addWidget(check);
+    }
+    nameRow->addStretch();
+    texts->addLayout(nameRow);
+    texts->addWidget(ProfileWidgets::elidedLabel(
+        QStringLiteral("@") + user.username, 12, cs::whiteF(0.5), 500, card));
+    row->addLayout(texts, 1);
+    if (user.level) {
+        auto *pill = ProfileWidgets::label(
+            QStringLiteral("Lv. ") + QString::number(*user.level), 11, cs::accentLight, 700, card);
+        pill->setObjectName(QStringLiteral("levelPill"));
+        pill->setStyleSheet(QStringLiteral(
+            "border: 1px solid rgba(139,92,246,120); border-radius: 9px; padding: 2px 8px;"));
+        row->addWidget(pill);
+    }
+    return card;
+}
+
+} // namespace
+
+ProfileQrSheet::ProfileQrSheet(const User &user, QWidget *parent)
+    : QWidget(parent)
+    , m_user(user)
+    , m_link(ProfileLink::buildProfileLink(user.id, user.username))
+{
+    setObjectName(QStringLiteral("friend-tag-sheet"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 14, 0, 18);
+    outer->setSpacing(0);
+    auto *handle = new QWidget(this);
+    handle->setFixedSize(40, 4);
+    handle->setStyleSheet(QStringLiteral("background: rgba(255,255,255,64); border-radius: 2px;"));
+    outer->addWidget(handle, 0, Qt::AlignHCenter);
+    outer->addSpacing(14);
+
+    auto *column = new QWidget(this);
+    column->setMaximumWidth(520);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(24, 0, 24, 0);
+    layout->setSpacing(0);
+    auto *header = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(
+        ProfileWidgets::label(QStringLiteral("Friend Tag"), 19, Qt::white, 700, column));
+    auto *at = ProfileWidgets::label(
+        QStringLiteral("@") + user.username, 12, cs::whiteF(0.45), 500, column);
+    at->setWordWrap(true);
+    titles->addWidget(at);
+    header->addLayout(titles, 1);
+    auto *close = ProfileWidgets::iconButton(
+        ProfileIcon::Close, QStringLiteral("Close"),
+        [this] {
+            if (ProfileSheetHost *host = ProfileSheetHost::enclosing(this))
+                host->close();
+        },
+        column, 36, 16);
+    close->setObjectName(QStringLiteral("sheetClose"));
+    header->addWidget(close, 0, Qt::AlignTop);
+    layout->addLayout(header);
+    layout->addSpacing(16);
+    layout->addWidget(identityCard(user, column));
+    layout->addSpacing(16);
+    auto *qr = new ProfileQrCard(m_link, 216, column);
+    qr->setMaximumWidth(280);
+    layout->addWidget(qr, 0, Qt::AlignHCenter);
+    layout->addSpacing(16);
+    auto *hint = ProfileWidgets::label(
+        QStringLiteral("Let them scan this from their camera to open your profile"), 12,
+        cs::whiteF(0.5), 400, column);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
+    layout->addSpacing(18);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    auto *copy = ProfileWidgets::button(
+        QStringLiteral("Copy Link"), ProfileIcon::Copy, false, [this] { copyLink(); }, column);
+    copy->setObjectName(QStringLiteral("copyLinkSecondary"));
+    auto *link = ProfileWidgets::button(
+        QStringLiteral("Copy Link"), ProfileIcon::Link, true, [this] { copyLink(); }, column);
+    link->setObjectName(QStringLiteral("copyLinkPrimary"));
+    buttons->addWidget(copy, 1);
+    buttons->addWidget(link, 1);
+    layout->addLayout(buttons);
+    outer->addWidget(column, 0, Qt::AlignHCenter);
+}
+
+ProfileQrSheet *ProfileQrSheet::show(QWidget *context, const User &user)
+{
+    auto *sheet = new ProfileQrSheet(user);
+    ProfileSheetHost *host = ProfileSheetHost::open(
+        context, sheet, ProfileSheetHost::Placement::bottomSheet, QSize(640, 100000));
+    return host ? sheet : nullptr;
+}
+
+QSize ProfileQrSheet::sizeHint() const
+{
+    return {560, layout()->sizeHint().height()};
+}
+
+void ProfileQrSheet::copyLink()
+{
+    QGuiApplication::clipboard()->setText(m_link);
+    ui::ToastService::clearQueue();
+    ui::showInfoToast(this,
+        QStringLiteral("Copied @") + m_user.username + QStringLiteral(" profile link"),
+        std::nullopt, 2000);
+}
+
+void ProfileQrSheet::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 24), 24, 24);
+    p.setClipRect(rect());
+    p.fillPath(path, cs::sheetSurface);
+    p.setPen(QPen(cs::whiteF(0.08), 1.0));
+    p.drawPath(path);
+}
+
+} // namespace navro::profile

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+namespace navro::profile {
+
+// A modal frame over the whole window: a dark barrier (a click on it closes) and the content as
+// a bottom sheet or a centred dialog. Esc closes. Deletes itself when closed.
+class ProfileSheetHost : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Placement { bottomSheet, dialog };
+
+    // Opens over the window of `context`; nullptr (and the content deleted) without one.
+    static ProfileSheetHost *open(
+        QWidget *context, QWidget *content, Placement placement, QSize maximum);
+
+    QWidget *content() const { return m_content; }
+    void close();
+    // Places the content again (after it changed its size).
+    void place();
+    // The nearest host around w.
+    static ProfileSheetHost *enclosing(const QWidget *w);
+
+signals:
+    void closed();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    ProfileSheetHost(QWidget *host, QWidget *content, Placement placement, QSize maximum);
+
+    QWidget *m_content;
+    Placement m_placement;
+    QSize m_maximum;
+    bool m_closing = false;
+};
+
+} // namespace navro::profile
