@@ -3,19 +3,39 @@
 #include "app/account/account_feature.h"
 #include "app/app_providers.h"
 #include "app/catalog/catalog_screens.h"
-#include "app/catalog/home_cards.h"
+#include "app/catalog/content_api.h"
 #include "app/catalog/title_routes.h"
-#include "app/community/community_feature.h"
-#include "app/community/community_interface.h"
+#include "app/community_bindings.h"
+#include "app/core/net/response_checks.h"
 #include "app/manga/manga_screens.h"
 #include "app/profile/profile_feature.h"
 #include "app/shell/desktop_shell.h"
 #include "app/shell/shell_screens.h"
-#include "app/social/avatar_images.h"
 #include "app/social/notifications_controller.h"
+#include "app/social/social_feature.h"
 #include "app/update/update_service.h"
 
 namespace navro {
+
+namespace {
+
+// The page of the post a notification is about: the post is fetched first; a post that cannot be
+// fetched (gone, no connection) fails, and the notification says so.
+QCoro::Task<ui::Route *> notificationPostRoute(const TitleRoutes *routes, qint64 postId)
+{
+    if (!routes->postDetails)
+        co_return nullptr;
+    const net::HttpResponse response = co_await ContentApi::getCatalog(
+        ContentApi::serviceUrl(QStringLiteral("/community/posts/") + QString::number(postId)));
+    if (response.statusCode != 200)
+        throw std::runtime_error("post not available");
+    const QJsonValue data = unwrapEnvelope(decodeJson(response.body));
+    if (!data.isObject())
+        throw std::runtime_error("post not available");
+    co_return routes->postDetails(CommunityPost::fromJson(data.toObject()));
+}
+
+} // namespace
 
 ShellBindings::ShellBindings(AppProviders &providers)
     : m_session(providers.authSession())
@@ -37,18 +57,26 @@ ShellBindings::ShellBindings(AppProviders &providers)
 void registerFeatures(shell::ShellScreens &screens, AppProviders &providers)
 {
     auth::registerAccountFeature(screens, providers.authSession());
-    installAvatarPictures();
     // Where taps on titles lead; the details screens fill it in. Lives as long as the pages.
     static TitleRoutes titleRoutes;
+    SocialRoutes socialRoutes;
+    socialRoutes.userProfile
+        = [](qint64 id, const QString &name, const QString &username) -> ui::Route * {
+        return titleRoutes.userProfile ? titleRoutes.userProfile(id, name, username) : nullptr;
+    };
+    socialRoutes.postDetails
+        = [](qint64 postId) { return notificationPostRoute(&titleRoutes, postId); };
+    socialRoutes.contentRequests = [&screens]() -> ui::Route * {
+        return screens.route(shell::ShellDestination::contentRequests);
+    };
+    registerSocialFeature(screens, providers.notificationsController(), socialRoutes);
     registerTitleDetailsRoutes(providers.contentApi(), providers.authSession(), titleRoutes);
     profile::registerProfileFeature(screens, providers.authSession(), titleRoutes);
-    setHomePostCardMaker(&community::createHomePostCard);
     screens.setSectionPages([&providers] {
         QList<QWidget *> pages = shell::DesktopShell::placeholderPages();
+        bindCommunity(providers, titleRoutes, pages);
         registerCatalogScreens(providers.contentApi(), providers.authSession(), titleRoutes, pages);
         registerMangaScreens(providers.contentApi(), titleRoutes, pages);
-        community::registerCommunityFeature(
-            providers.contentApi(), providers.authSession(), titleRoutes, pages);
         return pages;
     });
 }

@@ -66,18 +66,21 @@ MovieDetailsScreen::MovieDetailsScreen(ContentApi &api, AuthSession *session,
         if (m_commentsButton)
             m_commentsButton->setBadgeCount(m_state->commentCount());
     });
+    buildHero();
     m_state->start();
 }
 
-void MovieDetailsScreen::build()
+void MovieDetailsScreen::buildHero()
 {
-    if (m_state->loading() || m_content)
-        return;
+    // Built at once, hidden behind the progress indicator, so that the backdrop loads while the
+    // lists do.
     const ContentItem &movie = m_state->movie();
     m_content = new QWidget(this);
-    auto *row = new QHBoxLayout(m_content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    m_content->hide();
+    m_row = new QHBoxLayout(m_content);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(0);
+    auto *row = m_row;
 
     auto *hero = new DetailsHero(int(movie.id), movie.cover.value_or(QString()), m_content);
     QList<QWidget *> chips;
@@ -119,7 +122,15 @@ void MovieDetailsScreen::build()
     heroColumn->addWidget(header);
     hero->setContent(heroContent);
     row->addWidget(hero, 1);
+}
 
+void MovieDetailsScreen::build()
+{
+    if (m_state->loading() || !m_content || m_built)
+        return;
+    m_built = true;
+    const ContentItem &movie = m_state->movie();
+    auto *row = m_row;
     auto *panel = new DetailsSidePanel(m_content);
     panel->addOverview(movie.overview, QStringLiteral("No overview available for this movie."));
     panel->addSection(

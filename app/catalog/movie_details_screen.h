@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QHBoxLayout;
 class QStackedLayout;
 
 namespace navro {
@@ -38,6 +39,7 @@ public:
     void showAllCredits();
 
 private:
+    void buildHero();
     void build();
     QCoro::Task<void> runAddToCollection();
 
@@ -46,6 +48,8 @@ private:
     QStackedLayout *m_stack;
     QWidget *m_loadingView;
     QPointer<QWidget> m_content;
+    QHBoxLayout *m_row = nullptr;
+    bool m_built = false;
     QPointer<DetailsIconButton> m_commentsButton;
     DetailsVeil *m_veil;
 };

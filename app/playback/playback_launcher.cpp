@@ -31,6 +31,27 @@ PlayerServices &servicesHolder()
     return services;
 }
 
+// The player screen that last reported an activity, and the one that last reported watching. The
+// next episode's screen starts before the one it replaces has closed: a closing screen clears only
+// what it reported itself, never its successor's.
+quint64 &activityOwner()
+{
+    static quint64 owner = 0;
+    return owner;
+}
+
+quint64 &watchingOwner()
+{
+    static quint64 owner = 0;
+    return owner;
+}
+
+quint64 nextScreenId()
+{
+    static quint64 next = 1;
+    return next++;
+}
+
 AuthSession *currentSession()
 {
     const auto &lookup = playerServices().session;
@@ -124,10 +145,33 @@ PlayerEnvironment standardPlayerEnvironment(ui::Navigator *navigatorPointer)
         if (navigator)
             navigator->maybePop();
     };
-    env.setActivity = services.setActivity;
-    env.clearActivity = services.clearActivity;
-    env.setWatching = services.setWatching;
-    env.clearWatching = services.clearWatching;
+    const quint64 screen = nextScreenId();
+    env.setActivity = [set = services.setActivity, screen](const QJsonObject &activity) {
+        if (!set)
+            return;
+        activityOwner() = screen;
+        set(activity);
+    };
+    env.clearActivity = [clear = services.clearActivity, screen] {
+        if (!clear || activityOwner() != screen)
+            return;
+        activityOwner() = 0;
+        clear();
+    };
+    env.setWatching = [set = services.setWatching, screen](const PresenceContent &content,
+                          std::chrono::microseconds duration, bool playing,
+                          std::chrono::microseconds position) {
+        if (!set)
+            return;
+        watchingOwner() = screen;
+        set(content, duration, playing, position);
+    };
+    env.clearWatching = [clear = services.clearWatching, screen] {
+        if (!clear || watchingOwner() != screen)
+            return;
+        watchingOwner() = 0;
+        clear();
+    };
     env.setFullScreen = [](bool on) {
         try {
             platform::registry().windowManager().setFullScreen(on);

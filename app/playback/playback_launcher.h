@@ -55,7 +55,10 @@ QCoro::Task<void> openStreamPicker(QWidget *context, ui::Navigator *rootNavigato
 // Pushes the player for `request` on `rootNavigator`; completes when the player closes.
 QCoro::Task<void> launchPlayer(ui::Navigator *rootNavigator, PlayerLaunchRequest request);
 
-// The product's environment of the player screen on `navigator` (tests build their own).
+// The product's environment of one player screen on `navigator` (tests build their own). Its
+// clearActivity and clearWatching act only while this screen is the last one that reported an
+// activity or watching: the screen of the next episode keeps what it reported when the screen it
+// replaced closes after it started.
 PlayerEnvironment standardPlayerEnvironment(ui::Navigator *navigator);
 
 } // namespace navro

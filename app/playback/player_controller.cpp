@@ -124,6 +124,10 @@ QCoro::Task<void> PlayerController::initializePlayer()
         detached(applySubtitleDefaults());
         emit controlsAnimation(true);
         m_player->play();
+        // The engine reports changes only: one that was already playing sends no playing event,
+        // so presence is told here.
+        if (playing)
+            updatePresence();
         watchHistory = true;
         startProgressTimer();
         m_scheduler->schedule(hideDelayMs, [self] {

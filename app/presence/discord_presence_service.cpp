@@ -254,6 +254,7 @@ QCoro::Task<void> DiscordPresenceService::publish(DiscordActivity activity)
     if (!client)
         co_return;
     QPointer<DiscordPresenceService> self(this);
+    ++m_publishing;
     try {
         co_await client->setActivity(activity.toJson(), activity.toString());
         if (self && client && client == m_client)
@@ -278,6 +279,8 @@ QCoro::Task<void> DiscordPresenceService::publish(DiscordActivity activity)
         discordLog(DiscordLogLevel::error, QStringLiteral("failed to publish presence"),
             QString::fromUtf8(error.what()));
     }
+    if (self)
+        --m_publishing;
 }
 
 QCoro::Task<void> DiscordPresenceService::setActivity(DiscordActivity activity)
@@ -286,7 +289,10 @@ QCoro::Task<void> DiscordPresenceService::setActivity(DiscordActivity activity)
     if (!m_enabled)
         co_return;
     if (m_state == State::ready) {
-        if (m_lastSent && sameActivity(*m_lastSent, activity)) {
+        // While an earlier activity still waits for its answer, what Discord shows is not known
+        // yet: the new one is sent (else closing the player right after a seek could leave the
+        // watching presence shown).
+        if (m_publishing == 0 && m_lastSent && sameActivity(*m_lastSent, activity)) {
             discordLog(DiscordLogLevel::debug, QStringLiteral("presence unchanged; not sending"));
             co_return;
         }

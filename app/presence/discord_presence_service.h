@@ -154,6 +154,8 @@ private:
     QString m_configuredClientId;
     QString m_clientId;
     bool m_enabled = true;
+    // SET_ACTIVITY requests sent and not yet answered.
+    int m_publishing = 0;
     std::chrono::milliseconds m_backoff = firstBackoff;
     std::optional<QString> m_userAvatar;
     std::optional<QString> m_userName;

@@ -1,14 +1,15 @@
 #include "app/social/notifications_controller.h"
 
-#include "app/core/auth/api_client.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
+#include "app/core/net/api_exception.h"
 #include "app/platform/plugin_registry.h"
 #include "app/platform/preferences.h"
 #include "app/social/firebase_app.h"
+#include "app/social/social_api.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QSet>
+#include <limits>
 
 namespace navro {
 
@@ -23,6 +24,12 @@ platform::Preferences *preferences()
     return nullptr;
 }
 
+// A count from the service as the badge holds it: never below 0, huge ones capped.
+int clampCount(qint64 count)
+{
+    return int(qBound(qint64(0), count, qint64(std::numeric_limits<int>::max())));
+}
+
 } // namespace
 
 NotificationsController::NotificationsController(
@@ -32,8 +39,13 @@ NotificationsController::NotificationsController(
     , m_service(service)
 {
     m_poll.setInterval(pollIntervalMs);
-    connect(&m_poll, &QTimer::timeout, this, [this] { detached(refreshUnreadCount()); });
+    connect(&m_poll, &QTimer::timeout, this, [this] { detached(pollTick()); });
     detached(restoreCachedUnreadCount());
+}
+
+bool NotificationsController::signedIn() const
+{
+    return m_session && m_session->isAuthenticated();
 }
 
 QCoro::Task<void> NotificationsController::restoreCachedUnreadCount()
@@ -43,31 +55,180 @@ QCoro::Task<void> NotificationsController::restoreCachedUnreadCount()
         co_return;
     const qint64 cached = prefs->getInt(cachedCountKey).value_or(0);
     if (cached > 0 && !isDisposed() && m_unreadCount == 0)
-        showCount(int(cached));
+        showCount(cached);
+}
+
+void NotificationsController::cacheUnreadCount(qint64 count)
+{
+    try {
+        if (platform::Preferences *prefs = preferences())
+            prefs->setInt(cachedCountKey, count);
+    } catch (...) {
+        // The cached copy only saves a request at the next start.
+    }
+}
+
+void NotificationsController::showCount(qint64 count)
+{
+    if (isDisposed())
+        return;
+    m_unreadCount = clampCount(count);
+    emit unreadCountChanged(m_unreadCount);
+    notifyListeners();
+}
+
+QCoro::Task<void> NotificationsController::load(bool reset)
+{
+    if (!signedIn() || m_loading || isDisposed())
+        co_return;
+    QPointer<NotificationsController> self(this);
+    const int generation = ++m_generation;
+    m_loading = true;
+    m_error.reset();
+    if (reset) {
+        m_items.clear();
+        m_hasMore = false;
+        m_covered = 0;
+    }
+    notifyListeners();
+    const SocialApi api(m_session.data());
+    std::optional<NotificationPage> page;
+    std::optional<QString> error;
+    try {
+        page = co_await api.getNotifications(1);
+    } catch (const ApiException &e) {
+        error = e.statusCode() == 401 || e.statusCode() == 403
+            ? QStringLiteral("Sign in again to see your notifications.")
+            : QStringLiteral("Could not load notifications.");
+    } catch (const std::exception &) {
+        error = QStringLiteral("Could not load notifications.");
+    }
+    if (!self || self->isDisposed())
+        co_return;
+    m_loading = false;
+    if (generation != m_generation) {
+        // A sign-out came in between; its state stays.
+        notifyListeners();
+        co_return;
+    }
+    if (page) {
+        cacheUnreadCount(page->unread);
+        m_items = page->items;
+        m_covered = int(page->items.size());
+        m_hasMore = page->hasMore;
+        m_loadedOnce = true;
+        m_lastLoadedAt = now();
+        if (clampCount(page->unread) != m_unreadCount) {
+            m_unreadCount = clampCount(page->unread);
+            emit unreadCountChanged(m_unreadCount);
+        }
+    } else {
+        m_error = error;
+    }
+    notifyListeners();
+}
+
+QCoro::Task<void> NotificationsController::loadMore()
+{
+    if (m_loadingMore || !m_hasMore || m_items.isEmpty() || !signedIn() || isDisposed())
+        co_return;
+    QPointer<NotificationsController> self(this);
+    const int generation = m_generation;
+    m_loadingMore = true;
+    notifyListeners();
+    const int pageNumber = m_covered / pageSize + 1;
+    const SocialApi api(m_session.data());
+    std::optional<NotificationPage> page;
+    try {
+        page = co_await api.getNotifications(pageNumber);
+    } catch (const std::exception &) {
+        // Scrolling again retries.
+    }
+    if (!self || self->isDisposed())
+        co_return;
+    m_loadingMore = false;
+    if (page && generation == m_generation) {
+        QSet<qint64> held;
+        for (const AppNotification &n : std::as_const(m_items))
+            held.insert(n.id);
+        for (const AppNotification &n : std::as_const(page->items)) {
+            if (!held.contains(n.id)) {
+                held.insert(n.id);
+                m_items.append(n);
+            }
+        }
+        m_covered = qMax(m_covered, (pageNumber - 1) * pageSize + int(page->items.size()));
+        m_hasMore = page->hasMore;
+        if (clampCount(page->unread) != m_unreadCount) {
+            m_unreadCount = clampCount(page->unread);
+            emit unreadCountChanged(m_unreadCount);
+        }
+    }
+    notifyListeners();
+}
+
+QCoro::Task<void> NotificationsController::markRead(std::optional<qint64> id, bool all)
+{
+    if (!signedIn() || isDisposed())
+        co_return;
+    for (AppNotification &n : m_items) {
+        if (!n.isRead && (all || (id && n.id == *id)))
+            n = n.asRead();
+    }
+    notifyListeners();
+    QPointer<NotificationsController> self(this);
+    const SocialApi api(m_session.data());
+    std::optional<qint64> unread;
+    try {
+        unread = co_await api.markNotificationsRead(all, all ? std::nullopt : id);
+    } catch (const std::exception &) { }
+    if (!self || self->isDisposed())
+        co_return;
+    if (!unread) {
+        co_await load(true);
+        co_return;
+    }
+    cacheUnreadCount(*unread);
+    showCount(*unread);
+}
+
+QCoro::Task<void> NotificationsController::deleteNotification(qint64 id)
+{
+    if (!signedIn() || isDisposed())
+        co_return;
+    const qsizetype before = m_items.size();
+    m_items.removeIf([id](const AppNotification &n) { return n.id == id; });
+    // The service's list loses those entries too: the next page starts that much earlier.
+    m_covered = qMax(0, m_covered - int(before - m_items.size()));
+    notifyListeners();
+    QPointer<NotificationsController> self(this);
+    const SocialApi api(m_session.data());
+    std::optional<qint64> unread;
+    try {
+        unread = co_await api.deleteNotification(id);
+    } catch (const std::exception &) { }
+    if (!self || self->isDisposed())
+        co_return;
+    if (!unread) {
+        co_await load(true);
+        co_return;
+    }
+    cacheUnreadCount(*unread);
+    showCount(*unread);
 }
 
 QCoro::Task<void> NotificationsController::refreshUnreadCount()
 {
-    if (!m_session || !m_session->isAuthenticated() || isDisposed())
+    if (!signedIn() || isDisposed())
         co_return;
     QPointer<NotificationsController> self(this);
     ++m_unreadRequests;
     try {
-        ApiClient client(m_session.data());
-        const net::HttpResponse response
-            = co_await client.get(QStringLiteral("/user/notifications/unread-count"));
-        if (!self || self->isDisposed() || response.statusCode != 200)
+        const qint64 count = co_await SocialApi(m_session.data()).getUnreadNotificationCount();
+        if (!self || self->isDisposed())
             co_return;
-        const QJsonObject body = QJsonDocument::fromJson(response.body).object();
-        QJsonValue unread = body.value(QStringLiteral("unread"));
-        if (!unread.isDouble())
-            unread = body.value(QStringLiteral("data")).toObject().value(QStringLiteral("unread"));
-        if (!unread.isDouble())
-            co_return;
-        const int count = qMax(0, unread.toInt());
-        if (platform::Preferences *prefs = preferences())
-            prefs->setInt(cachedCountKey, count);
-        if (count != self->m_unreadCount)
+        self->cacheUnreadCount(count);
+        if (clampCount(count) != self->m_unreadCount)
             self->showCount(count);
     } catch (...) {
         // The badge keeps what it showed.
@@ -79,19 +240,48 @@ void NotificationsController::onSignedIn()
     if (isDisposed())
         return;
     detached(refreshUnreadCount());
-    m_poll.start();
+    startPolling();
     detached(registerPushToken());
 }
 
-QCoro::Task<void> NotificationsController::registerPushToken()
+void NotificationsController::startPolling()
 {
+    m_poll.stop();
+    m_poll.start();
+}
+
+void NotificationsController::stopPolling()
+{
+    m_poll.stop();
+}
+
+QCoro::Task<void> NotificationsController::pollTick()
+{
+    if (m_lastLoadedAt && m_lastLoadedAt->msecsTo(now()) < pollSkipMs)
+        co_return;
+    co_await refreshUnreadCount();
+}
+
+QCoro::Task<bool> NotificationsController::registerPushToken()
+{
+    if (!signedIn())
+        co_return false;
+    if (m_pushRegistered)
+        co_return true;
     FirebaseApp *app = FirebaseApp::app();
     if (!app)
-        co_return;
-    const std::optional<QString> token = co_await app->messagingToken();
-    // The desktop has no push token, so there is nothing to send.
-    if (token)
-        m_pushRegistered = true;
+        co_return false;
+    QPointer<NotificationsController> self(this);
+    std::optional<QString> token;
+    try {
+        token = co_await app->messagingToken();
+    } catch (...) {
+        co_return false;
+    }
+    // The desktop has no push token, so the device is never registered with the service.
+    if (!self || !token || token->isEmpty())
+        co_return false;
+    co_return false;
 }
 
 void NotificationsController::reset()
@@ -99,10 +289,15 @@ void NotificationsController::reset()
     if (isDisposed())
         return;
     m_poll.stop();
+    ++m_generation;
+    m_items.clear();
+    m_covered = 0;
+    m_loadedOnce = false;
+    m_error.reset();
+    m_lastLoadedAt.reset();
     m_pushRegistered = false;
     m_unreadCount = 0;
-    if (platform::Preferences *prefs = preferences())
-        prefs->setInt(cachedCountKey, 0);
+    cacheUnreadCount(0);
     emit unreadCountChanged(0);
     notifyListeners();
 }
@@ -111,13 +306,6 @@ void NotificationsController::dispose()
 {
     m_poll.stop();
     ui::ChangeNotifier::dispose();
-}
-
-void NotificationsController::showCount(int count)
-{
-    m_unreadCount = count;
-    emit unreadCountChanged(count);
-    notifyListeners();
 }
 
 } // namespace navro

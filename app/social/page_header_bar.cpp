@@ -107,12 +107,17 @@ void PageHeaderBar::setActions(QList<QWidget *> actions)
 {
     auto *layout = static_cast<QHBoxLayout *>(m_actions->layout());
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
+        }
         delete item;
     }
-    for (QWidget *action : actions)
+    for (QWidget *action : actions) {
         layout->addWidget(action, 0, Qt::AlignVCenter);
+        action->show();
+    }
     m_actions->setVisible(!actions.isEmpty());
 }
 

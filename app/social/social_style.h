@@ -50,4 +50,33 @@ inline constexpr double headerMaxTextScale = 1.3215859030837005;
 inline constexpr float initialsSaturation = 0.34f;
 inline constexpr float initialsLightness = 0.30f;
 
+// Notifications
+inline const QColor notificationCyan {6, 182, 212};
+inline const QColor notificationViolet {139, 92, 246};
+inline const QColor notificationYellow {251, 191, 36};
+inline const QColor notificationGreen {34, 197, 94};
+inline const QColor notificationAmber {245, 158, 11};
+inline const QColor notificationRed {239, 68, 68};
+inline constexpr int notificationIconTile = 34;
+inline constexpr int notificationIconGlyph = 17;
+inline const QColor notificationsPageBackground {0x0A, 0x0A, 0x0D};
+inline const QColor notificationRowFill {0x0E, 0x0E, 0x14};
+inline constexpr double notificationUnreadBorderOpacity = 0.35;
+inline constexpr double notificationReadFillOpacity = 0.60;
+inline constexpr double notificationReadBorderOpacity = 0.08;
+inline const QColor notificationReadText {0xB3, 0xB3, 0xB3};
+inline const QColor notificationTimeText {0x80, 0x80, 0x88};
+inline constexpr int notificationsPageMaxWidth = 820;
+inline constexpr int notificationsPanelWidth = 380;
+inline constexpr int notificationsPanelRows = 10;
+inline constexpr double notificationsPanelStartScale = 0.94;
+inline constexpr int notificationDeleteFadeMs = 200;
+inline const QColor deleteRed {0xEF, 0x44, 0x44};
+
+// Follow lists
+inline constexpr int followListMaxWidth = 720;
+inline const QColor followRowFill {14, 14, 20};
+inline constexpr double followRowBorderOpacity = 0.08;
+inline constexpr int followRowAvatar = 42;
+
 } // namespace navro::social::style

@@ -5,6 +5,7 @@
 #include "devservice/routes/routes.h"
 #include "devservice/service_context.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <httplib.h>
@@ -289,10 +290,41 @@ void deleteNotification(ServiceContext &ctx, const httplib::Request &req, httpli
         QJsonObject {{QStringLiteral("unread"), unread}});
 }
 
+// Test set-up: {"user_id", "count", optional "type"} adds that many unread notifications from
+// Carol (3), older than every seeded one, so that lists run over several pages.
+void addNotifications(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
+{
+    const auto body
+        = ServiceContext::jsonBody(req, res, {QStringLiteral("user_id"), QStringLiteral("count")});
+    if (!body)
+        return;
+    const qint64 userId = body->value(QLatin1String("user_id")).toInteger();
+    const qint64 count
+        = qBound(qint64(0), body->value(QLatin1String("count")).toInteger(), qint64(500));
+    const QString type = body->value(QLatin1String("type")).toString(QStringLiteral("mention"));
+    for (qint64 i = 0; i < count; ++i) {
+        const qint64 nextId = ctx.store().scalar(
+            QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM notifications"));
+        const QString created = QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC)
+                                    .addSecs(-60 * (i + 1))
+                                    .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        ctx.store().exec(
+            QStringLiteral(
+                "INSERT INTO notifications (id, user_id, is_read, doc) VALUES (?, ?, 0, ?)"),
+            {nextId, userId,
+                Store::docText({{QStringLiteral("id"), nextId}, {QStringLiteral("user_id"), userId},
+                    {QStringLiteral("type"), type}, {QStringLiteral("actor_id"), 3},
+                    {QStringLiteral("action_id"), 3}, {QStringLiteral("icon"), QString()},
+                    {QStringLiteral("body"), QString()}, {QStringLiteral("created"), created}})});
+    }
+    ServiceContext::sendData(res, QJsonObject {{QStringLiteral("unread"), unreadOf(ctx, userId)}});
+}
+
 } // namespace
 
 void addSocialRoutes(RouteTable &routes)
 {
+    routes.post("/__admin/notifications", addNotifications);
     routes.post("/api/user/follow", postFollow);
     routes.del("/api/user/follow", deleteFollow);
     routes.get("/api/user/follow", followState);

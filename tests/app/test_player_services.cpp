@@ -74,6 +74,45 @@ PlayerLaunchRequest episodeRequest(qint64 seriesId, qint64 season, qint64 number
     return r;
 }
 
+// A fake Discord client at a private socket and a presence service connected to it, showing the
+// default presence.
+struct PresencePeer
+{
+    QTemporaryDir dir;
+    test::FakeDiscordPeer peer;
+    test::ManualPresenceClock clock;
+    std::unique_ptr<presence::DiscordPresenceService> service;
+
+    bool start()
+    {
+        if (!dir.isValid() || !peer.listen(dir.filePath("discord-ipc-0")))
+            return false;
+        presence::DiscordPresenceService::Dependencies deps;
+        const QString path = dir.path();
+        test::ManualPresenceClock *manual = &clock;
+        deps.clientFactory = [path, manual](const QString &id) {
+            auto *transport = new presence::DiscordIpcTransport([path](int index) {
+                return QStringList {path + "/discord-ipc-" + QString::number(index)};
+            });
+            return new presence::DiscordRpcClient(id, transport, *manual);
+        };
+        deps.clock = &clock;
+        deps.probe = [](QString) -> QCoro::Task<bool> { co_return false; };
+        deps.fallbackClientId = QStringLiteral("1000000000000000001");
+        deps.configuredClientId = [] { return QStringLiteral("42"); };
+        service = std::make_unique<presence::DiscordPresenceService>(deps);
+        runTask(service->start()).get();
+        runTask(service->showDefaultPresence()).get();
+        return peer.activities.size() == 1;
+    }
+    ~PresencePeer()
+    {
+        if (service)
+            runTask(service->shutdown()).get();
+    }
+    QString lastDetails() const { return peer.activities.last().value("details").toString(); }
+};
+
 } // namespace
 
 class TestPlayerServices : public QObject
@@ -88,7 +127,11 @@ class TestPlayerServices : public QObject
     PlayerEnvironment environment(
         presence::DiscordPresenceService *presence, QList<PlayerLaunchRequest> *replacements)
     {
-        setPlayerServices(makePlayerServices(m_providers.get(), presence));
+        return environment(makePlayerServices(m_providers.get(), presence), replacements);
+    }
+    PlayerEnvironment environment(PlayerServices services, QList<PlayerLaunchRequest> *replacements)
+    {
+        setPlayerServices(std::move(services));
         PlayerEngine::instance().setFactory([this](const PlayerConfiguration &) {
             auto player = std::make_unique<FakePlayer>();
             m_players << player.get();
@@ -169,26 +212,11 @@ private slots:
 
     void presenceFollowsThePlayer()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        test::FakeDiscordPeer peer;
-        QVERIFY(peer.listen(dir.filePath("discord-ipc-0")));
-        test::ManualPresenceClock presenceClock;
-        presence::DiscordPresenceService::Dependencies deps;
-        const QString path = dir.path();
-        deps.clientFactory = [path, &presenceClock](const QString &id) {
-            auto *transport = new presence::DiscordIpcTransport([path](int index) {
-                return QStringList {path + "/discord-ipc-" + QString::number(index)};
-            });
-            return new presence::DiscordRpcClient(id, transport, presenceClock);
-        };
-        deps.clock = &presenceClock;
-        deps.probe = [](QString) -> QCoro::Task<bool> { co_return false; };
-        deps.fallbackClientId = QStringLiteral("1000000000000000001");
-        deps.configuredClientId = [] { return QStringLiteral("42"); };
-        presence::DiscordPresenceService service(deps);
-        runTask(service.start()).get();
-        runTask(service.showDefaultPresence()).get();
+        PresencePeer fixture;
+        QVERIFY(fixture.start());
+        test::FakeDiscordPeer &peer = fixture.peer;
+        test::ManualPresenceClock &presenceClock = fixture.clock;
+        presence::DiscordPresenceService &service = *fixture.service;
         QCOMPARE(peer.activities.size(), 1);
         QCOMPARE(
             peer.activities.last().value("details").toString(), QString("Browsing the library"));
@@ -234,7 +262,51 @@ private slots:
         QTRY_COMPARE(
             peer.activities.last().value("details").toString(), QString("Browsing the library"));
         QVERIFY(!service.hasWatchSession());
-        runTask(service.shutdown()).get();
+    }
+
+    // The next episode's screen starts before the one it replaces closes: the closing screen
+    // leaves its successor's watching presence and activity alone.
+    void closingScreenLeavesItsSuccessorsPresence()
+    {
+        PresencePeer fixture;
+        QVERIFY(fixture.start());
+        QList<PlayerLaunchRequest> replacements;
+        ManualPlayerScheduler clock;
+        QStringList activity;
+        PlayerServices services = makePlayerServices(m_providers.get(), fixture.service.get());
+        services.setActivity = [&activity](const QJsonObject &a) {
+            activity << "set " + a.value("episode_name").toString();
+        };
+        services.clearActivity = [&activity] { activity << "clear"; };
+
+        auto screen = [&](qint64 episode) {
+            auto c = std::make_unique<PlayerController>(
+                episodeRequest(62, 1, episode), environment(services, &replacements), &clock);
+            runTask(c->initializePlayer()).get();
+            c->reportActivity();
+            m_players.last()->reportDuration(microseconds(600 * s));
+            m_players.last()->reportPlaying(true);
+            return c;
+        };
+        auto fourth = screen(4);
+        QTRY_COMPARE(fixture.lastDetails(), QString("Episode 4"));
+        auto fifth = screen(5);
+        QTRY_COMPARE(fixture.lastDetails(), QString("Episode 5"));
+        fourth.reset();
+        QTest::qWait(200);
+        QCOMPARE(fixture.lastDetails(), QString("Episode 5"));
+        QVERIFY(fixture.service->hasWatchSession());
+        QCOMPARE(activity, QStringList({"set Episode 4", "set Episode 5"}));
+        fifth.reset();
+        QTRY_COMPARE(fixture.lastDetails(), QString("Browsing the library"));
+        QCOMPARE(activity.last(), QString("clear"));
+
+        // A screen that closes before its successor reported anything still clears its own.
+        auto sixth = screen(4);
+        QTRY_COMPARE(fixture.lastDetails(), QString("Episode 4"));
+        sixth.reset();
+        QTRY_COMPARE(fixture.lastDetails(), QString("Browsing the library"));
+        QCOMPARE(activity.last(), QString("clear"));
     }
 };
 

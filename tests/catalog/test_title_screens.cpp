@@ -17,9 +17,11 @@
 #include "app/ui/navigator.h"
 #include "app/ui/toast_banner.h"
 #include "app/ui/toast_service.h"
+#include "tests/catalog/catalog_test_helpers.h"
 #include "tests/catalog/screen_fixture.h"
 #include "tests/support/run_task.h"
 
+#include <QJsonArray>
 #include <QLabel>
 #include <QTest>
 
@@ -205,6 +207,71 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!state.loading() && !state.episodes().isEmpty(), 10000);
         QVERIFY(!state.episodesFailed());
         QCOMPARE(state.selectedSeason(), 1);
+    }
+
+    // A guest's play: the public counter (no award), then the sources; with none served the
+    // page toasts and takes its veil down.
+    void playWithoutSources_data()
+    {
+        QTest::addColumn<bool>("movie");
+        QTest::addColumn<QString>("counterPath");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("movie") << true << QStringLiteral("/api/content/movie/60/increment-view")
+                               << QStringLiteral("No streaming options available for this movie");
+        QTest::newRow("episode") << false << QString()
+                                 << QStringLiteral(
+                                        "No streaming options available for this episode");
+    }
+    void playWithoutSources()
+    {
+        QFETCH(bool, movie);
+        QFETCH(QString, counterPath);
+        QFETCH(QString, toast);
+        ContentApi api;
+        const QJsonObject none {
+            {QStringLiteral("success"), true}, {QStringLiteral("data"), QJsonArray()}};
+        auto serveNone = [&none](const QString &suffix) {
+            standIn().setAnswer(
+                QStringLiteral("/streaming/streaming_api.php/") + suffix, 200, none);
+            standIn().setAnswer(
+                QStringLiteral("/streaming-fallback/streaming_api.php/") + suffix, 200, none);
+        };
+        std::unique_ptr<Page<MovieDetailsScreen>> moviePage;
+        std::unique_ptr<Page<SeriesDetailsScreen>> seriesPage;
+        QWidget *veilHost = nullptr;
+        if (movie) {
+            moviePage = std::make_unique<Page<MovieDetailsScreen>>(
+                api, m_routes, findTitle(api, true, 60));
+            QTRY_VERIFY_WITH_TIMEOUT(!moviePage->screen->state().loading(), 10000);
+            serveNone(QStringLiteral("60"));
+            test::clearContentLog();
+            moviePage->screen->play();
+            QVERIFY(moviePage->screen->state().sourceLoading());
+            veilHost = moviePage->screen;
+        } else {
+            seriesPage = std::make_unique<Page<SeriesDetailsScreen>>(
+                api, m_routes, findTitle(api, false, 66));
+            SeriesDetailsState &state = seriesPage->screen->state();
+            QTRY_VERIFY_WITH_TIMEOUT(!state.loading(), 10000);
+            const Episode episode = state.episodes().at(2);
+            counterPath
+                = QStringLiteral("/api/content/serie/66/season/%1/episode/%2/increment-view")
+                      .arg(episode.seasonNumber)
+                      .arg(episode.episodeNumber);
+            serveNone(QStringLiteral("66/episode/") + QString::number(episode.id));
+            test::clearContentLog();
+            auto tiles = seriesPage->screen->findChildren<EpisodeTile *>();
+            tiles.at(2)->trigger();
+            QVERIFY(state.sourceLoading());
+            veilHost = seriesPage->screen;
+        }
+        QWidget *veil = veilHost->findChild<QWidget *>(QStringLiteral("sourceVeil"));
+        QVERIFY(veil && veil->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(ui::ToastService::currentBanner(), 20000);
+        QCOMPARE(ui::ToastService::currentBanner()->message(), toast);
+        QTRY_VERIFY(!veil->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(test::loggedPaths().contains(counterPath), 10000);
+        QVERIFY(!test::loggedPaths().contains(QStringLiteral("/api/user/increment-xp")));
     }
 
     // A newer season switch wins over an older one still in flight.

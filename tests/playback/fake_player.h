@@ -16,6 +16,9 @@ public:
     using Player::Player;
     QStringList calls;
     bool failOpen = false;
+    // Like an engine that starts playing as soon as the stream is loaded (its playing state
+    // changes before anyone listens, and play() changes nothing after).
+    bool playingOnOpen = false;
     bool refuseSubtitleSwitch = false;
 
     QCoro::Task<void> open(QString url) override
@@ -23,6 +26,8 @@ public:
         calls << "open " + url;
         if (failOpen)
             throw PlayerError("the stream could not be played: loading failed");
+        if (playingOnOpen)
+            updatePlaying(true);
         co_return;
     }
     bool setProperty(const QString &name, const QString &value) override

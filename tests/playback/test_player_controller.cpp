@@ -30,6 +30,8 @@ struct Recorder
     QList<QJsonObject> episodes;
     QList<QJsonObject> sources;
     QStringList toasts;
+    bool playingOnOpen = false;
+    QStringList watching; // "playing|paused <position s>"
 };
 
 QCoro::Task<bool> recordUpload(Recorder *r, qint64, std::optional<qint64>, qint64 d, qint64 p)
@@ -52,6 +54,7 @@ PlayerEnvironment environment(Recorder *r, PlaybackSettingsService *settings)
 {
     PlayerEngine::instance().setFactory([r](const PlayerConfiguration &) {
         auto player = std::make_unique<FakePlayer>();
+        player->playingOnOpen = r->playingOnOpen;
         r->players.append(player.get());
         return player;
     });
@@ -76,6 +79,9 @@ PlayerEnvironment environment(Recorder *r, PlaybackSettingsService *settings)
     env.setActivity
         = [r](const QJsonObject &a) { r->events << "activity " + a.value("name").toString(); };
     env.clearActivity = [r] { r->events << "clear activity"; };
+    env.setWatching = [r](const PresenceContent &, microseconds, bool playing, microseconds at) {
+        r->watching << QString("%1 %2").arg(playing ? "playing" : "paused").arg(at.count() / s);
+    };
     env.setFullScreen = [r](bool on) {
         r->events << QString("fullscreen %1").arg(on);
         return true;
@@ -216,6 +222,30 @@ private slots:
         r2.players.last()->reportDuration(microseconds(240 * s));
         r2.players.last()->reportDuration(microseconds(400 * s));
         QVERIFY(r2.players.last()->calls.isEmpty());
+    }
+
+    // Presence hears of playing from the engine's playing events; an engine that already plays
+    // when the screen starts listening sends none, and the opening tells presence itself.
+    void watchingIsReportedWhetherOrNotTheEngineSendsAPlayingEvent_data()
+    {
+        QTest::addColumn<bool>("playingOnOpen");
+        QTest::addColumn<QStringList>("afterOpening");
+        QTest::newRow("already playing") << true << QStringList {"playing 0"};
+        QTest::newRow("starts on play") << false << QStringList {};
+    }
+    void watchingIsReportedWhetherOrNotTheEngineSendsAPlayingEvent()
+    {
+        QFETCH(bool, playingOnOpen);
+        QFETCH(QStringList, afterOpening);
+        Recorder r;
+        r.playingOnOpen = playingOnOpen;
+        ManualPlayerScheduler clock;
+        auto c = opened(r, clock);
+        QCOMPARE(r.watching, afterOpening);
+        r.players.last()->reportPlaying(true);
+        QCOMPARE(r.watching.last(), QString("playing 0"));
+        c->seekBy(microseconds(10 * s));
+        QCOMPARE(r.watching.last(), QString("playing 10"));
     }
 
     void stallChecksReseekAtMostOncePer30s()

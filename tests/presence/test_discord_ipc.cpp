@@ -61,6 +61,7 @@ private slots:
     void handshakeNeverAnswered();
     void closingDuringTheHandshakeEndsIt();
     void presenceReconnectsAfterThePeerLeaves();
+    void aChangeIsSentWhileAnEarlierOneAwaitsItsAnswer();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -279,6 +280,49 @@ void TestDiscordIpc::presenceReconnectsAfterThePeerLeaves()
     runTask(service.shutdown()).get();
     QCOMPARE(toString(service.state()), toString(DiscordPresenceService::State::stopped));
     QCOMPARE(m_clock.pending(), 0);
+}
+
+// The player closes right after a seek: the watching activity is still unanswered when the
+// default presence is asked for. Discord may show the watching one by then, so the default is sent
+// although it equals the last one Discord confirmed.
+void TestDiscordIpc::aChangeIsSentWhileAnEarlierOneAwaitsItsAnswer()
+{
+    FakeDiscordPeer peer;
+    QVERIFY(peer.listen(m_dir->path() + "/discord-ipc-0"));
+    DiscordPresenceService::Dependencies deps;
+    const QString dir = m_dir->path();
+    ManualPresenceClock *clock = &m_clock;
+    deps.clientFactory = [dir, clock](const QString &id) {
+        return new DiscordRpcClient(id, new DiscordIpcTransport(endpointsIn(dir)), *clock);
+    };
+    deps.clock = &m_clock;
+    deps.probe = [](QString) -> QCoro::Task<bool> { co_return false; };
+    deps.fallbackClientId = QStringLiteral("1000000000000000001");
+    deps.configuredClientId = [] { return QStringLiteral("42"); };
+    DiscordPresenceService service(deps);
+    runTask(service.start()).get();
+    runTask(service.showDefaultPresence()).get();
+    QCOMPARE(peer.activities.size(), 1);
+
+    peer.answerActivities = false;
+    PresenceContent content;
+    content.title = QStringLiteral("Night Train");
+    content.type = QStringLiteral("movie");
+    content.contentId = 7;
+    auto watching = service.setWatching(content, 1'200'000'000, true, 0);
+    QTRY_COMPARE(peer.activities.size(), 2);
+    peer.answerActivities = true;
+    runTask(service.clearWatching()).get();
+    QCOMPARE(peer.activities.size(), 3);
+    QCOMPARE(
+        peer.activities.last().value("details").toString(), QStringLiteral("Browsing the library"));
+    // Once every answer is in (the unanswered one has timed out), an unchanged activity is not
+    // sent again.
+    m_clock.advance(10000);
+    runTask(std::move(watching)).get();
+    runTask(service.showDefaultPresence()).get();
+    QCOMPARE(peer.activities.size(), 3);
+    runTask(service.shutdown()).get();
 }
 
 QTEST_GUILESS_MAIN(TestDiscordIpc)

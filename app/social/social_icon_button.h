@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/social/social_icons.h"
+#include "app/ui/spring_hover.h"
+
+namespace navro {
+
+// The header icon button (the kit's toolbar button) with one of the social glyphs: the label as
+// tooltip over a box of white at 4 % with a 4 % border, hover 1.03 and press 0.97.
+class SocialIconButton : public ui::SpringHover
+{
+    Q_OBJECT
+public:
+    SocialIconButton(SocialIcon icon, const QString &label, std::function<void()> onPressed,
+        QWidget *parent = nullptr, QColor iconColour = QColor(0xB3, 0xB3, 0xB3), int size = 36,
+        int radius = 8, int iconSize = 18);
+};
+
+} // namespace navro
