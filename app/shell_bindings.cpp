@@ -1,10 +1,13 @@
 #include "app/shell_bindings.h"
 
 #include "app/account/account_feature.h"
+#include "app/account/sign_in_screen.h"
 #include "app/app_providers.h"
 #include "app/catalog/catalog_screens.h"
 #include "app/catalog/content_api.h"
 #include "app/catalog/title_routes.h"
+#include "app/community/discussion_feature.h"
+#include "app/community/discussion_links.h"
 #include "app/community_bindings.h"
 #include "app/core/net/response_checks.h"
 #include "app/manga/manga_screens.h"
@@ -72,6 +75,9 @@ void registerFeatures(shell::ShellScreens &screens, AppProviders &providers)
     registerSocialFeature(screens, providers.notificationsController(), socialRoutes);
     registerTitleDetailsRoutes(providers.contentApi(), providers.authSession(), titleRoutes);
     profile::registerProfileFeature(screens, providers.authSession(), titleRoutes);
+    community::registerDiscussions(providers.authSession(), titleRoutes);
+    community::discussionLinks().signIn
+        = [&providers] { return auth::SignInScreen::route(providers.authSession()); };
     screens.setSectionPages([&providers] {
         QList<QWidget *> pages = shell::DesktopShell::placeholderPages();
         bindCommunity(providers, titleRoutes, pages);

@@ -1,26 +1,32 @@
 #pragma once
 
-#include <QColor>
-#include <QCoro/QCoroTask>
 #include <QDialog>
+#include <functional>
+
+class QPushButton;
 
 namespace navro::community {
 
-// A small modal question on the dark panel (#1A1A22, radius 16): a title, a text, a grey
-// cancelling button and a coloured confirming one. Closing it any other way counts as no.
+// A small modal question with "Cancel" and a red confirming button; the action runs after the
+// dialog has closed.
 class ConfirmDialog : public QDialog
 {
     Q_OBJECT
 public:
-    ConfirmDialog(const QString &title, const QString &text, const QString &cancelLabel,
-        const QString &confirmLabel, QColor confirmColour, QWidget *parent = nullptr);
+    ConfirmDialog(const QString &title, const QString &text, const QString &confirmLabel,
+        QWidget *parent = nullptr);
 
-    // Shows the dialog over `parent` and completes with the answer.
-    static QCoro::Task<bool> ask(QWidget *parent, QString title, QString text, QString cancelLabel,
-        QString confirmLabel, QColor confirmColour);
+    // Opens a dialog over `parent` (window-modal, not blocking) that runs `onConfirm` when
+    // confirmed.
+    static ConfirmDialog *ask(QWidget *parent, const QString &title, const QString &text,
+        const QString &confirmLabel, std::function<void()> onConfirm);
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
+    QPushButton *confirmButton() const { return m_confirm; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+private:
+    QPushButton *m_confirm;
+    QPushButton *m_cancel;
 };
 
 } // namespace navro::community

@@ -385,7 +385,7 @@ void FeedPostCard::runOption(const QString &value)
             });
         }
     } else if (value == QLatin1String("delete")) {
-        detached(deletePost());
+        confirmDelete();
     } else if (value == QLatin1String("report")) {
         auto *dialog = new ReportPostDialog(m_context, m_post, window());
         dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -410,14 +410,20 @@ QCoro::Task<void> FeedPostCard::postUpdated()
     }
 }
 
+void FeedPostCard::confirmDelete()
+{
+    QPointer<FeedPostCard> self(this);
+    ConfirmDialog::ask(window(), QStringLiteral("Delete post?"),
+        QStringLiteral("This will permanently remove the post and its comments."),
+        QStringLiteral("Delete"), [self] {
+            if (self)
+                detached(self->deletePost());
+        });
+}
+
 QCoro::Task<void> FeedPostCard::deletePost()
 {
     QPointer<FeedPostCard> self(this);
-    const bool confirmed = co_await ConfirmDialog::ask(window(), QStringLiteral("Delete post?"),
-        QStringLiteral("This will permanently remove the post and its comments."),
-        QStringLiteral("Cancel"), QStringLiteral("Delete"), cs::dangerRed);
-    if (!self || !confirmed)
-        co_return;
     const qint64 id = m_post.id;
     QString token;
     if (m_context.session && m_context.session->state().token)

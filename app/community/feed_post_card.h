@@ -61,6 +61,7 @@ private:
     void rebuildFollow();
     void openProfile();
     void showMenu();
+    void confirmDelete();
     QCoro::Task<void> deletePost();
     void followChanged(
         bool following, std::optional<qint64> followers, std::optional<qint64> followingCount);
