@@ -68,6 +68,8 @@ void registerFeatures(shell::ShellScreens &screens, AppProviders &providers)
     socialRoutes.contentRequests = [&screens]() -> ui::Route * {
         return screens.route(shell::ShellDestination::contentRequests);
     };
+    // The shared follow state acts for the session: every follow button of the shell uses it.
+    providers.followController();
     registerSocialFeature(screens, providers.notificationsController(), socialRoutes);
     registerTitleDetailsRoutes(providers.contentApi(), providers.authSession(), titleRoutes);
     profile::registerProfileFeature(screens, providers.authSession(), titleRoutes);
