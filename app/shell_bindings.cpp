@@ -1,10 +1,13 @@
 #include "app/shell_bindings.h"
 
 #include "app/account/account_feature.h"
+#include "app/account/sign_in_screen.h"
 #include "app/app_providers.h"
 #include "app/catalog/catalog_screens.h"
 #include "app/catalog/content_api.h"
 #include "app/catalog/title_routes.h"
+#include "app/community/discussion_feature.h"
+#include "app/community/discussion_links.h"
 #include "app/core/net/response_checks.h"
 #include "app/manga/manga_screens.h"
 #include "app/profile/profile_feature.h"
@@ -68,9 +71,15 @@ void registerFeatures(shell::ShellScreens &screens, AppProviders &providers)
     socialRoutes.contentRequests = [&screens]() -> ui::Route * {
         return screens.route(shell::ShellDestination::contentRequests);
     };
+    // The shared follow state acts for the session: every follow button of the shell uses it.
+    providers.followController();
     registerSocialFeature(screens, providers.notificationsController(), socialRoutes);
     registerTitleDetailsRoutes(providers.contentApi(), providers.authSession(), titleRoutes);
+    registerMangaDetailsRoute(providers.contentApi(), providers.authSession(), titleRoutes);
     profile::registerProfileFeature(screens, providers.authSession(), titleRoutes);
+    community::registerDiscussions(providers.authSession(), titleRoutes);
+    community::discussionLinks().signIn
+        = [&providers] { return auth::SignInScreen::route(providers.authSession()); };
     screens.setSectionPages([&providers] {
         QList<QWidget *> pages = shell::DesktopShell::placeholderPages();
         registerCatalogScreens(providers.contentApi(), providers.authSession(), titleRoutes, pages);

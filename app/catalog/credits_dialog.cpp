@@ -4,6 +4,7 @@
 #include "app/catalog/details_icon_button.h"
 #include "app/catalog/details_style.h"
 #include "app/catalog/details_text.h"
+#include "app/catalog/title_details_rules.h"
 #include "app/catalog/title_modal.h"
 #include "app/ui/text_pill_button.h"
 
@@ -90,7 +91,7 @@ TitleModal *CreditsDialog::openSplit(
         list->addWidget(groupChip(QStringLiteral("Directors"), inner));
         for (const QJsonObject &credit : crew)
             list->addWidget(new CreditTile(credit, CreditTile::Form::Card,
-                QStringLiteral("Director"), QStringLiteral("Director"), inner));
+                TitleDetailsRules::crewLabel(credit), TitleDetailsRules::crewLabel(credit), inner));
     }
     if (!cast.isEmpty()) {
         list->addWidget(groupChip(QStringLiteral("Cast"), inner));

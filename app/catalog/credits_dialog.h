@@ -14,7 +14,8 @@ class CreditsDialog : public QWidget
     Q_OBJECT
 public:
     // "Cast & Crew" (movies): 760 wide, as tall as the window less 160 (at most 620); a chip
-    // "Directors" and one card per crew credit (role and badge "Director"), then a chip "Cast"
+    // "Directors" and one card per crew credit (role and badge "Director", or
+    // "Producer" for a producer), then a chip "Cast"
     // and one card per cast credit (its role, badge "Actor").
     static TitleModal *openSplit(
         QWidget *context, const QList<QJsonObject> &crew, const QList<QJsonObject> &cast);

@@ -3,6 +3,7 @@
 #include "app/catalog/credit_tile.h"
 #include "app/catalog/details_style.h"
 #include "app/catalog/details_text.h"
+#include "app/catalog/title_details_rules.h"
 #include "app/ui/text_pill_button.h"
 
 #include <QHBoxLayout>
@@ -83,8 +84,8 @@ CreditsSection *CreditsSection::split(const QList<QJsonObject> &crew,
 {
     auto *section = new CreditsSection(cast.size() > 5, std::move(onViewAll), parent);
     for (qsizetype i = 0; i < std::min<qsizetype>(2, crew.size()); ++i)
-        section->addTile(new CreditTile(
-            crew[i], CreditTile::Form::Row, QStringLiteral("Director"), {}, section->m_box));
+        section->addTile(new CreditTile(crew[i], CreditTile::Form::Row,
+            TitleDetailsRules::crewLabel(crew[i]), {}, section->m_box));
     for (qsizetype i = 0; i < std::min<qsizetype>(5, cast.size()); ++i)
         section->addTile(
             new CreditTile(cast[i], CreditTile::Form::Row, std::nullopt, {}, section->m_box));

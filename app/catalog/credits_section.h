@@ -11,7 +11,8 @@ namespace navro {
 
 // The "Cast & Crew" block of a details side panel: the heading, a "View All" button when there is
 // more than the box shows, and the box of credit rows ("No cast available" when empty).
-// Split form (movies): the first 2 crew credits labelled "Director", then the first 5 cast
+// Split form (movies): the first 2 crew credits labelled "Director" (a producer
+// "Producer"), then the first 5 cast
 // credits; "View All" when the cast has more than 5. List form (series, manga): the first 6
 // credits in order; "View All" when there are more than 5.
 class CreditsSection : public QWidget

@@ -73,6 +73,11 @@ protected:
             painter.drawText(box, Qt::AlignCenter, text);
             return box;
         };
+        if (m_hoverValue > 0.0) {
+            painter.setPen(QPen(st::withAccent(0.8 * m_hoverValue), 2.0));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+        }
         badge(QPointF(8, 8), m_number, st::withAccent(0.9));
         if (!m_runtime.isEmpty()) {
             const double w = metrics.horizontalAdvance(m_runtime) + 14;
@@ -80,9 +85,17 @@ protected:
         }
     }
 
+public:
+    void setHover(double value)
+    {
+        m_hoverValue = value;
+        update();
+    }
+
 private:
     QString m_number;
     QString m_runtime;
+    double m_hoverValue = 0.0;
 };
 
 } // namespace
@@ -118,7 +131,9 @@ EpisodeTile::EpisodeTile(const Episode &episode, std::function<void()> onTap, QW
         column->addWidget(DetailsText::label(
             *episode.airDate, 9.0, QFont::Normal, st::whiteF(0.5), 1, m_texts, true));
     column->addStretch(1);
-    m_hover = new Tween(0.0, st::episodeHoverMs, easeOutCubic(), this, [this] { update(); });
+    // The hover ring is drawn by the overlay, above the still.
+    m_hover = new Tween(0.0, st::episodeHoverMs, easeOutCubic(), this,
+        [this] { static_cast<StillOverlay *>(m_overlay)->setHover(m_hover->value()); });
 }
 
 void EpisodeTile::trigger()
@@ -133,17 +148,6 @@ void EpisodeTile::resizeEvent(QResizeEvent *)
     m_picture->setGeometry(still);
     m_overlay->setGeometry(still);
     m_texts->setGeometry(0, still.height(), width(), textHeight);
-}
-
-void EpisodeTile::paintEvent(QPaintEvent *)
-{
-    if (m_hover->value() <= 0.0)
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(st::withAccent(0.8 * m_hover->value()), 2.0));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(m_picture->geometry()).adjusted(1, 1, -1, -1), 10, 10);
 }
 
 void EpisodeTile::enterEvent(QEnterEvent *)

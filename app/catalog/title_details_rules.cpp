@@ -132,6 +132,14 @@ bool TitleDetailsRules::isCrew(const QJsonObject &credit)
         || department == QLatin1String("directing");
 }
 
+QString TitleDetailsRules::crewLabel(const QJsonObject &credit)
+{
+    const QJsonValue job = credit.value(QLatin1String("job"));
+    const bool producer = !job.isUndefined() && !job.isNull()
+        && jsonTextForm(job).toLower() == QLatin1String("producer");
+    return producer ? QStringLiteral("Producer") : QStringLiteral("Director");
+}
+
 QString TitleDetailsRules::creditPictureUrl(const QString &picture)
 {
     if (picture.isEmpty() || picture == QLatin1String("null"))

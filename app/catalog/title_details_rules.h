@@ -47,6 +47,8 @@ public:
     static QString creditRole(const QJsonObject &credit);
     // Directors and producers: job "director" / "producer", or department "directing".
     static bool isCrew(const QJsonObject &credit);
+    // The label of a crew tile: "Producer" for a producer (any letter case), else "Director".
+    static QString crewLabel(const QJsonObject &credit);
     // The picture's URL: a value starting with "http" unchanged, else the poster-image base +
     // "/t/p/w200" + the value; the empty text without a value.
     static QString creditPictureUrl(const QString &picture);

@@ -15,6 +15,7 @@ void registerSocialFeature(
     shell::ShellScreens &screens, NotificationsController &controller, SocialRoutes routes)
 {
     installAvatarPictures();
+    setRegisteredSocialRoutes(routes);
     QPointer<NotificationsController> held(&controller);
     screens.setRoute(shell::ShellDestination::notifications, [held, routes]() -> ui::Route * {
         return ui::WindowsPageRoute::create([held, routes](QWidget *parent) -> QWidget * {

@@ -23,4 +23,8 @@ struct SocialRoutes
     std::function<ui::Route *()> contentRequests;
 };
 
+// The routes the composition root registered (empty before it), for pages other areas open.
+const SocialRoutes &registeredSocialRoutes();
+void setRegisteredSocialRoutes(SocialRoutes routes);
+
 } // namespace navro

@@ -280,7 +280,15 @@ void addComment(ServiceContext &ctx, const httplib::Request &req, httplib::Respo
     QVariant parent;
     if (body->contains(QLatin1String("parent_id"))
         && !body->value(QLatin1String("parent_id")).isNull()) {
-        const qint64 parentId = body->value(QLatin1String("parent_id")).toInteger();
+        qint64 parentId = body->value(QLatin1String("parent_id")).toInteger();
+        // A reply to a reply joins the thread of the top-level comment it answers.
+        if (const auto replied = ctx.store().selectOne(
+                QStringLiteral("SELECT parent_id FROM comments WHERE id = ? AND post_id = ?"),
+                {parentId, key})) {
+            const QJsonValue top = replied->value(QLatin1String("parent_id"));
+            if (!top.isNull() && !top.isUndefined())
+                parentId = top.toInteger();
+        }
         if (ctx.store().scalar(QStringLiteral("SELECT COUNT(*) FROM comments WHERE id = ? AND "
                                               "post_id = ? AND parent_id IS NULL"),
                 {parentId, key})

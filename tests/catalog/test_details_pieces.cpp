@@ -158,20 +158,24 @@ private slots:
         QTest::addColumn<bool>("crew");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("crewLabel");
         QTest::newRow("director") << obj(R"({"name":"A","job":"Director"})") << true
-                                  << QStringLiteral("A") << QStringLiteral("Director");
-        QTest::newRow("producer any case") << obj(R"({"name":"B","job":"PRODUCER"})") << true
-                                           << QStringLiteral("B") << QStringLiteral("PRODUCER");
+                                  << QStringLiteral("A") << QStringLiteral("Director")
+                                  << QStringLiteral("Director");
+        QTest::newRow("producer any case")
+            << obj(R"({"name":"B","job":"PRODUCER"})") << true << QStringLiteral("B")
+            << QStringLiteral("PRODUCER") << QStringLiteral("Producer");
         QTest::newRow("directing department")
             << obj(R"({"name":"C","department":"Directing"})") << true << QStringLiteral("C")
-            << QStringLiteral("Actor");
+            << QStringLiteral("Actor") << QStringLiteral("Director");
         QTest::newRow("actor with character")
             << obj(R"({"original_name":"D","character":"Hero"})") << false << QStringLiteral("D")
-            << QStringLiteral("Hero");
+            << QStringLiteral("Hero") << QStringLiteral("Director");
         QTest::newRow("role key") << obj(R"({"name":"E","role":"Voice"})") << false
-                                  << QStringLiteral("E") << QStringLiteral("Voice");
+                                  << QStringLiteral("E") << QStringLiteral("Voice")
+                                  << QStringLiteral("Director");
         QTest::newRow("nothing") << obj("{}") << false << QStringLiteral("Unknown")
-                                 << QStringLiteral("Actor");
+                                 << QStringLiteral("Actor") << QStringLiteral("Director");
     }
     void credits()
     {
@@ -179,9 +183,11 @@ private slots:
         QFETCH(bool, crew);
         QFETCH(QString, name);
         QFETCH(QString, role);
+        QFETCH(QString, crewLabel);
         QCOMPARE(TitleDetailsRules::isCrew(credit), crew);
         QCOMPARE(TitleDetailsRules::creditName(credit), name);
         QCOMPARE(TitleDetailsRules::creditRole(credit), role);
+        QCOMPARE(TitleDetailsRules::crewLabel(credit), crewLabel);
     }
 
     void pictureUrls()
@@ -391,7 +397,9 @@ private slots:
         QCOMPARE(modal->content()->height(), std::min(620, w.window.height() - 160));
         const auto tiles = modal->findChildren<CreditTile *>();
         QCOMPARE(tiles.size(), 9);
-        QCOMPARE(tiles[1]->role(), QStringLiteral("Director"));
+        QCOMPARE(tiles[0]->role(), QStringLiteral("Director"));
+        // A producer is labelled by its job.
+        QCOMPARE(tiles[1]->role(), QStringLiteral("Producer"));
         QCOMPARE(tiles[2]->role(), QStringLiteral("Role 0"));
         QTest::qWait(50);
         QVERIFY(test::ScreenFixture::screenshot(

@@ -118,6 +118,8 @@ private slots:
     void ownProfileStatsFailureNotCached();
     void otherUsersProfile();
     void otherProfileNotFound();
+    void otherProfileBadInput_data();
+    void otherProfileBadInput();
     void xpScreenPeriodsAndHistory();
     void qrCodeDecodesToTheLink();
     void qrSheetCopiesTheLink();
@@ -289,6 +291,47 @@ void TestProfileScreens::otherProfileNotFound()
     auto *error = screen->findChild<ui::StatusMessagePanel *>(QStringLiteral("profileError"));
     QVERIFY(error);
     QCOMPARE(error->title(), QStringLiteral("Could not load this profile"));
+}
+
+void TestProfileScreens::otherProfileBadInput_data()
+{
+    QTest::addColumn<QJsonObject>("data");
+    QTest::addColumn<bool>("shown");
+    const QString longBio(5000, QLatin1Char('w'));
+    QTest::newRow("odd but readable") << QJsonObject {{"id", 2}, {"username", "a b"}, {"email", ""},
+        {"about", longBio}, {"followers_count", -5}, {"following_count", 7},
+        {"xp", qint64(9007199254740991)}, {"account_type", "ADMIN"}, {"rank", ""}}
+                                      << true;
+    QTest::newRow("one-character name, empty bio")
+        << QJsonObject {{"id", 2}, {"username", "b"}, {"email", ""}, {"about", ""}} << true;
+    QTest::newRow("username a number")
+        << QJsonObject {{"id", 2}, {"username", 5}, {"email", ""}} << false;
+    QTest::newRow("missing fields") << QJsonObject {{"id", 2}} << false;
+}
+
+void TestProfileScreens::otherProfileBadInput()
+{
+    QFETCH(QJsonObject, data);
+    QFETCH(bool, shown);
+    standIn().setAnswer(QStringLiteral("/api/user/profile/2"), 200,
+        QJsonObject {{"success", true}, {"data", data}});
+    Stage stage;
+    auto *screen
+        = static_cast<UserProfileScreen *>(stage.open(QSize(900, 800), [](QWidget *parent) {
+              return new UserProfileScreen(nullptr, 2, QString(), QString(), parent);
+          }));
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), 10000);
+    QCOMPARE(screen->profile().has_value(), shown);
+    if (!shown) {
+        QCOMPARE(
+            screen->error().value_or(QString()), QStringLiteral("We could not load this profile."));
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->statsLoading(), 10000);
+    QVERIFY(settle(screen));
+    const QStringList texts = labelTexts(screen);
+    QVERIFY(!texts.contains(QStringLiteral("-5")));
+    QVERIFY(screen->grab().width() > 0);
 }
 
 void TestProfileScreens::xpScreenPeriodsAndHistory()

@@ -1,0 +1,250 @@
+#include "app/community/comment_item.h"
+
+#include "app/community/comment_age.h"
+#include "app/community/comment_api.h"
+#include "app/community/comment_avatar.h"
+#include "app/community/comment_vote_bar.h"
+#include "app/community/confirm_dialog.h"
+#include "app/community/discussion_icons.h"
+#include "app/community/discussion_links.h"
+#include "app/community/discussion_style.h"
+#include "app/community/replies_toggle.h"
+#include "app/core/common/detached.h"
+#include "app/core/records/message_error.h"
+#include "app/ui/navigator.h"
+#include "app/ui/route.h"
+#include "app/ui/toast_service.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace navro::community {
+
+namespace {
+
+QLabel *plainLabel(const QString &text, int pixelSize, const QColor &colour, QWidget *parent,
+    int weight = QFont::Normal)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    QFont f = label->font();
+    f.setPixelSize(pixelSize);
+    f.setWeight(QFont::Weight(weight));
+    label->setFont(f);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+void openProfile(QWidget *from, const Comment &comment)
+{
+    const auto &links = discussionLinks();
+    if (!links.userProfile)
+        return;
+    ui::Route *route = links.userProfile(
+        comment.userId, comment.displayName(), comment.username.value_or(QString()));
+    ui::Navigator *navigator = route ? ui::Navigator::of(from) : nullptr;
+    if (!navigator) {
+        delete route;
+        return;
+    }
+    detached(navigator->push(route));
+}
+
+// Sends a click on the widget to `action`.
+class ClickFilter : public QObject
+{
+public:
+    ClickFilter(QWidget *target, std::function<void()> action)
+        : QObject(target)
+        , m_action(std::move(action))
+    {
+        target->installEventFilter(this);
+        target->setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            m_action();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+} // namespace
+
+CommentItem::CommentItem(const Comment &comment, CommentSectionController::ViewerSource viewer,
+    Callbacks callbacks, bool hasReplies, QWidget *parent)
+    : QWidget(parent)
+    , m_comment(comment)
+    , m_viewer(std::move(viewer))
+    , m_callbacks(std::move(callbacks))
+{
+    setObjectName(QStringLiteral("commentItem"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 6, 0, 2);
+    row->setSpacing(10);
+    auto *avatar = new CommentAvatar(
+        comment.avatar, comment.initial(), comment.userId, discussion::rowAvatar, this);
+    row->addWidget(avatar, 0, Qt::AlignTop);
+
+    auto *column = new QVBoxLayout;
+    column->setSpacing(3);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(5);
+    auto *name = plainLabel(comment.displayName(), 13, Qt::white, this, QFont::DemiBold);
+    name->setObjectName(QStringLiteral("commentAuthor"));
+    head->addWidget(name);
+    if (comment.accountType == QStringLiteral("admin")) {
+        auto *mark = new QLabel(this);
+        mark->setObjectName(QStringLiteral("verifiedMark"));
+        mark->setPixmap(DiscussionIcons::pixmap(
+            DiscussionIcon::Verified, 13, discussion::verified, true, devicePixelRatioF()));
+        head->addWidget(mark);
+    }
+    auto *age = plainLabel(formatCommentAge(comment.created), 11, discussion::whiteF(0.45), this);
+    age->setObjectName(QStringLiteral("commentAge"));
+    head->addWidget(age);
+    head->addStretch(1);
+    column->addLayout(head);
+
+    auto *text = plainLabel(comment.comment, 13, discussion::whiteF(0.88), this);
+    text->setObjectName(QStringLiteral("commentText"));
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(text);
+
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(6);
+    m_votes = new CommentVoteBar(
+        comment.id, comment.likes, comment.dislikes, comment.voted, m_viewer, this);
+    actions->addWidget(m_votes);
+    auto *reply = new QPushButton(QStringLiteral("Reply"), this);
+    reply->setObjectName(QStringLiteral("replyButton"));
+    reply->setFlat(true);
+    reply->setCursor(Qt::PointingHandCursor);
+    reply->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,150); border: none;"
+                                        " font-size: 12px; font-weight: 600; padding: 2px 6px; }"
+                                        "QPushButton:hover { color: white; }"));
+    connect(reply, &QPushButton::clicked, this, [this] {
+        if (m_callbacks.reply)
+            m_callbacks.reply();
+    });
+    actions->addWidget(reply);
+    if (hasReplies) {
+        m_toggle = new RepliesToggle(this);
+        m_toggle->setState(comment.replyCount, false);
+        connect(m_toggle, &RepliesToggle::clicked, this, [this] {
+            if (m_callbacks.toggle)
+                m_callbacks.toggle();
+        });
+        actions->addWidget(m_toggle);
+    }
+    actions->addStretch(1);
+    if (isOwner() || comment.edit) {
+        m_menu = new QToolButton(this);
+        m_menu->setObjectName(QStringLiteral("commentMenu"));
+        m_menu->setAutoRaise(true);
+        m_menu->setCursor(Qt::PointingHandCursor);
+        m_menu->setIcon(DiscussionIcons::pixmap(
+            DiscussionIcon::More, 16, discussion::whiteF(0.55), false, devicePixelRatioF()));
+        connect(m_menu, &QToolButton::clicked, this, &CommentItem::openMenu);
+        actions->addWidget(m_menu);
+    }
+    column->addLayout(actions);
+    row->addLayout(column, 1);
+
+    const auto profile = [this] { openProfile(this, m_comment); };
+    new ClickFilter(avatar, profile);
+    new ClickFilter(name, profile);
+}
+
+bool CommentItem::isOwner() const
+{
+    const CommentSectionController::Viewer viewer
+        = m_viewer ? m_viewer() : CommentSectionController::Viewer();
+    return !viewer.token.isEmpty() && viewer.userId == m_comment.userId;
+}
+
+QStringList CommentItem::menuEntries() const
+{
+    if (!m_menu)
+        return {};
+    QStringList entries;
+    if (isOwner())
+        entries << QStringLiteral("Edit");
+    entries << QStringLiteral("Delete");
+    return entries;
+}
+
+void CommentItem::setRepliesState(qint64 replyCount, bool shown)
+{
+    if (m_toggle)
+        m_toggle->setState(replyCount, shown);
+}
+
+void CommentItem::openMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (isOwner()) {
+        menu->addAction(QStringLiteral("Edit"), this, [this] {
+            if (m_callbacks.edit)
+                m_callbacks.edit();
+        });
+    }
+    menu->addAction(QStringLiteral("Delete"), this, &CommentItem::confirmDelete);
+    menu->popup(m_menu->mapToGlobal(QPoint(0, m_menu->height())));
+}
+
+void CommentItem::confirmDelete()
+{
+    QPointer<CommentItem> self(this);
+    ConfirmDialog::ask(this, QStringLiteral("Delete Comment?"),
+        QStringLiteral("This comment and any replies under it will be removed. This cannot be "
+                       "undone."),
+        QStringLiteral("Delete"), [self] {
+            if (self)
+                detached(self->deleteComment());
+        });
+}
+
+QCoro::Task<void> CommentItem::deleteComment()
+{
+    const QString token = m_viewer ? m_viewer().token : QString();
+    QPointer<CommentItem> self(this);
+    // The toasts go to the window, which outlives the row the callback removes.
+    QPointer<QWidget> window(this->window());
+    try {
+        const bool deleted = co_await CommentApi::deleteComment(m_comment.id, token);
+        if (!self)
+            co_return;
+        if (deleted) {
+            const auto callback = m_callbacks.deleted;
+            if (callback)
+                callback();
+            if (window)
+                ui::showSuccessToast(window, QStringLiteral("Comment deleted successfully"));
+        } else {
+            ui::showErrorToast(this, QStringLiteral("Failed to delete comment. Please try again."));
+        }
+    } catch (const std::exception &e) {
+        if (self)
+            ui::showErrorToast(this, QStringLiteral("Failed to delete comment: ") + errorText(e));
+    }
+}
+
+} // namespace navro::community

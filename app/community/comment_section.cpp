@@ -1,0 +1,574 @@
+#include "app/community/comment_section.h"
+
+#include "app/community/comment_avatar.h"
+#include "app/community/comment_thread_node.h"
+#include "app/community/discussion_icons.h"
+#include "app/community/discussion_links.h"
+#include "app/community/discussion_style.h"
+#include "app/core/auth/auth_session.h"
+#include "app/core/common/detached.h"
+#include "app/ui/loading_spinner.h"
+#include "app/ui/navigator.h"
+#include "app/ui/route.h"
+#include "app/ui/toast_service.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMetaMethod>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTextBlock>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace navro::community {
+
+namespace {
+
+QLabel *textLabel(const QString &text, int pixelSize, const QColor &colour, QWidget *parent,
+    int weight = QFont::Normal)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont f = label->font();
+    f.setPixelSize(pixelSize);
+    f.setWeight(QFont::Weight(weight));
+    label->setFont(f);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+QLabel *iconLabel(DiscussionIcon icon, int size, const QColor &colour, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setPixmap(
+        DiscussionIcons::pixmap(icon, size, colour, false, parent->devicePixelRatioF()));
+    label->setFixedSize(size, size);
+    return label;
+}
+
+void pushOn(QWidget *from, ui::Route *route)
+{
+    ui::Navigator *navigator = route ? ui::Navigator::of(from) : nullptr;
+    if (!navigator) {
+        delete route;
+        return;
+    }
+    detached(navigator->push(route));
+}
+
+} // namespace
+
+CommentSection::CommentSection(
+    qint64 itemId, const QString &title, AuthSession *session, QWidget *parent)
+    : QWidget(parent)
+    , m_itemId(itemId)
+    , m_title(title)
+    , m_session(session)
+{
+    setObjectName(QStringLiteral("commentSection"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(
+        QStringLiteral("#commentSection { background: %1; }").arg(discussion::columnFill.name()));
+    QPointer<AuthSession> held(session);
+    m_controller = new CommentSectionController(
+        itemId, [held] { return viewerOf(held); }, this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildHeader(layout);
+
+    m_body = new QStackedWidget(this);
+    auto *loading = new QWidget(m_body);
+    auto *loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(
+        new ui::LoadingSpinner(28, discussion::accent, 2.5, loading), 0, Qt::AlignCenter);
+    m_body->addWidget(loading);
+
+    m_scroll = new QScrollArea(m_body);
+    m_scroll->setObjectName(QStringLiteral("commentList"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rows = new QWidget;
+    m_rows->setObjectName(QStringLiteral("commentRows"));
+    m_rows->setAttribute(Qt::WA_StyledBackground);
+    m_rows->setStyleSheet(
+        QStringLiteral("#commentRows { background: %1; }").arg(discussion::columnFill.name()));
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border: none; }")
+                                .arg(discussion::columnFill.name()));
+    m_rowsLayout = new QVBoxLayout(m_rows);
+    m_rowsLayout->setContentsMargins(16, 8, 16, 16);
+    m_rowsLayout->setSpacing(6);
+    m_moreSpinner = new ui::LoadingSpinner(20, discussion::accent, 2.0, m_rows);
+    m_moreSpinner->hide();
+    m_rowsLayout->addWidget(m_moreSpinner, 0, Qt::AlignHCenter);
+    m_rowsLayout->addStretch(1);
+    m_scroll->setWidget(m_rows);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_rows->setAutoFillBackground(false);
+    m_body->addWidget(m_scroll);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+        &CommentSection::onScrolled);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+        &CommentSection::onScrolled);
+
+    auto *empty = new QWidget(m_body);
+    empty->setObjectName(QStringLiteral("emptyComments"));
+    auto *emptyLayout = new QVBoxLayout(empty);
+    emptyLayout->addStretch(1);
+    emptyLayout->addWidget(iconLabel(DiscussionIcon::Bubble, 48, discussion::whiteF(0.25), empty),
+        0, Qt::AlignHCenter);
+    emptyLayout->addWidget(
+        textLabel(QStringLiteral("Be the first to comment"), 16, Qt::white, empty, QFont::DemiBold),
+        0, Qt::AlignHCenter);
+    auto *share = textLabel(
+        QStringLiteral("Share your thoughts about ") + title, 13, discussion::whiteF(0.55), empty);
+    share->setWordWrap(true);
+    share->setAlignment(Qt::AlignHCenter);
+    emptyLayout->addWidget(share);
+    emptyLayout->addStretch(1);
+    m_body->addWidget(empty);
+    layout->addWidget(m_body, 1);
+
+    m_composerHost = new QWidget(this);
+    m_composerHost->setObjectName(QStringLiteral("composer"));
+    m_composerHostLayout = new QVBoxLayout(m_composerHost);
+    m_composerHostLayout->setContentsMargins(14, 10, 14, 14);
+    layout->addWidget(m_composerHost);
+    buildComposer();
+
+    connect(m_controller, &CommentSectionController::changed, this, &CommentSection::refresh);
+    connect(
+        m_controller, &CommentSectionController::toastRequested, this, &CommentSection::showToast);
+    connect(m_controller, &CommentSectionController::composerTextSet, this,
+        [this](const QString &text) {
+            if (!m_field)
+                return;
+            m_settingText = true;
+            m_field->setPlainText(text);
+            QTextCursor cursor = m_field->textCursor();
+            cursor.movePosition(QTextCursor::End);
+            m_field->setTextCursor(cursor);
+            m_settingText = false;
+            refreshComposer();
+        });
+    if (session) {
+        connect(session, &AuthSession::changed, this, [this] {
+            buildComposer();
+            // Rows show owner menus by the signed-in user.
+            for (CommentThreadNode *node : std::as_const(m_nodes))
+                node->setComment(node->comment());
+        });
+    }
+    refresh();
+}
+
+CommentSection::~CommentSection()
+{
+    m_controller->stop();
+}
+
+CommentSectionController::Viewer CommentSection::viewerOf(const AuthSession *session)
+{
+    CommentSectionController::Viewer viewer;
+    if (!session || !session->isAuthenticated())
+        return viewer;
+    const AuthState &state = session->state();
+    if (state.token)
+        viewer.token = state.token->accessToken;
+    if (state.user) {
+        viewer.userId = state.user->id;
+        viewer.username = state.user->username;
+        viewer.displayName = state.user->displayName;
+        viewer.avatar = state.user->avatar;
+        viewer.color = state.user->color;
+    }
+    return viewer;
+}
+
+void CommentSection::buildHeader(QVBoxLayout *layout)
+{
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("commentHeader"));
+    header->setFixedHeight(discussion::headerHeight);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(16, 0, 10, 0);
+    row->setSpacing(8);
+    row->addWidget(iconLabel(DiscussionIcon::Bubble, 18, discussion::accent, header));
+    row->addWidget(textLabel(QStringLiteral("Comments"), 16, Qt::white, header, QFont::Bold));
+    m_count = textLabel(QStringLiteral("0"), 11, Qt::white, header, QFont::DemiBold);
+    m_count->setObjectName(QStringLiteral("commentCount"));
+    m_count->setAlignment(Qt::AlignCenter);
+    m_count->setMinimumWidth(22);
+    m_count->setFixedHeight(18);
+    m_count->setStyleSheet(QStringLiteral("background: %1; border-radius: 9px; padding: 1px 7px;")
+                               .arg(QStringLiteral("rgba(139,92,246,60)")));
+    row->addWidget(m_count, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    auto *close = new QToolButton(header);
+    close->setObjectName(QStringLiteral("closeComments"));
+    close->setAutoRaise(true);
+    close->setText(QStringLiteral("✕"));
+    close->setToolTip(QStringLiteral("Close"));
+    close->setCursor(Qt::PointingHandCursor);
+    close->setStyleSheet(QStringLiteral(
+        "QToolButton { color: rgba(255,255,255,170); border: none; font-size: 15px; padding: 6px; }"
+        "QToolButton:hover { color: white; }"));
+    connect(close, &QToolButton::clicked, this, [this] {
+        if (isSignalConnected(QMetaMethod::fromSignal(&CommentSection::closeRequested)))
+            emit closeRequested();
+        else if (ui::Navigator *navigator = ui::Navigator::of(this))
+            navigator->maybePop();
+    });
+    row->addWidget(close);
+    layout->addWidget(header);
+    auto *line = new QWidget(this);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,14);"));
+    layout->addWidget(line);
+}
+
+void CommentSection::buildComposer()
+{
+    const CommentSectionController::Viewer viewer = viewerOf(m_session);
+    const bool signedIn = !viewer.token.isEmpty();
+    if (m_composerHost->layout()->count() > 0 && signedIn == m_composerSignedIn)
+        return;
+    m_composerSignedIn = signedIn;
+    while (QLayoutItem *item = m_composerHostLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_field = nullptr;
+    m_send = nullptr;
+    m_banner = nullptr;
+    auto *box = new QWidget(m_composerHost);
+    m_composerHostLayout->addWidget(box);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    if (!signedIn) {
+        box->setObjectName(QStringLiteral("signedOutComposer"));
+        auto *row = new QHBoxLayout;
+        row->addWidget(iconLabel(DiscussionIcon::Lock, 20, discussion::whiteF(0.6), box));
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(1);
+        texts->addWidget(
+            textLabel(QStringLiteral("Join the discussion"), 14, Qt::white, box, QFont::DemiBold));
+        texts->addWidget(textLabel(
+            QStringLiteral("Sign in to leave a comment"), 12, discussion::whiteF(0.55), box));
+        row->addLayout(texts, 1);
+        auto *signIn = new QPushButton(QStringLiteral("Sign In"), box);
+        signIn->setObjectName(QStringLiteral("signInButton"));
+        signIn->setCursor(Qt::PointingHandCursor);
+        signIn->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: white; border: none; "
+                           "border-radius: 8px; padding: 8px 16px; font-weight: 600; }")
+                .arg(discussion::accent.name()));
+        connect(signIn, &QPushButton::clicked, this, [this] {
+            if (discussionLinks().signIn)
+                pushOn(this, discussionLinks().signIn());
+        });
+        row->addWidget(signIn);
+        column->addLayout(row);
+        return;
+    }
+    m_banner = new QWidget(box);
+    m_banner->setObjectName(QStringLiteral("composerBanner"));
+    m_banner->setStyleSheet(QStringLiteral(
+        "#composerBanner { background: rgba(139,92,246,28); border-radius: 10px; }"));
+    auto *bannerRow = new QHBoxLayout(m_banner);
+    bannerRow->setContentsMargins(10, 6, 6, 6);
+    auto *bannerIcon = new QLabel(m_banner);
+    bannerIcon->setObjectName(QStringLiteral("bannerIcon"));
+    bannerRow->addWidget(bannerIcon);
+    auto *bannerTexts = new QVBoxLayout;
+    bannerTexts->setSpacing(0);
+    m_bannerTitle = textLabel(QString(), 12, Qt::white, m_banner, QFont::DemiBold);
+    m_bannerText = textLabel(QString(), 11, discussion::whiteF(0.55), m_banner);
+    bannerTexts->addWidget(m_bannerTitle);
+    bannerTexts->addWidget(m_bannerText);
+    bannerRow->addLayout(bannerTexts, 1);
+    auto *clearMode = new QToolButton(m_banner);
+    clearMode->setObjectName(QStringLiteral("clearComposerMode"));
+    clearMode->setAutoRaise(true);
+    clearMode->setText(QStringLiteral("✕"));
+    clearMode->setStyleSheet(
+        QStringLiteral("QToolButton { color: rgba(255,255,255,170); border: none; }"));
+    connect(clearMode, &QToolButton::clicked, m_controller,
+        &CommentSectionController::clearComposerMode);
+    bannerRow->addWidget(clearMode);
+    column->addWidget(m_banner);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    const QString initial = viewer.username && !viewer.username->isEmpty()
+        ? viewer.username->left(1).toUpper()
+        : QStringLiteral("U");
+    row->addWidget(
+        new CommentAvatar(viewer.avatar, initial, viewer.userId, discussion::composerAvatar, box),
+        0, Qt::AlignBottom);
+    m_field = new QPlainTextEdit(box);
+    m_field->setObjectName(QStringLiteral("composerField"));
+    m_field->setTabChangesFocus(true);
+    m_field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_field->installEventFilter(this);
+    m_field->setPlainText(m_controller->composerText());
+    const int line = m_field->fontMetrics().lineSpacing();
+    m_field->setFixedHeight(line + 26);
+    connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_settingText)
+            m_controller->setComposerText(m_field->toPlainText());
+        // One to four lines.
+        const int needed = int(m_field->document()->size().height());
+        const int lines = qBound(1, needed, 4);
+        m_field->setVerticalScrollBarPolicy(
+            needed > 4 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        m_field->setFixedHeight(m_field->fontMetrics().lineSpacing() * lines + 26);
+        refreshComposer();
+    });
+    row->addWidget(m_field, 1);
+    m_send = new QToolButton(box);
+    m_send->setObjectName(QStringLiteral("sendComment"));
+    m_send->setFixedSize(discussion::sendButton, discussion::sendButton);
+    m_send->setIconSize(QSize(18, 18));
+    m_send->setCursor(Qt::PointingHandCursor);
+    connect(m_send, &QToolButton::clicked, this, [this] { detached(m_controller->send()); });
+    row->addWidget(m_send, 0, Qt::AlignBottom);
+    column->addLayout(row);
+    refreshComposer();
+}
+
+bool CommentSection::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && !(key->modifiers() & Qt::ShiftModifier)) {
+            detached(m_controller->send());
+            return true;
+        }
+    }
+    if (watched == m_field
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        refreshComposer();
+    return QWidget::eventFilter(watched, event);
+}
+
+QString CommentSection::hintText() const
+{
+    switch (m_controller->mode()) {
+    case CommentSectionController::Mode::edit:
+        return QStringLiteral("Update your comment...");
+    case CommentSectionController::Mode::reply:
+        return QStringLiteral("Write a reply...");
+    case CommentSectionController::Mode::newComment:
+        break;
+    }
+    return QStringLiteral("Add a comment...");
+}
+
+QString CommentSection::bannerTitle() const
+{
+    switch (m_controller->mode()) {
+    case CommentSectionController::Mode::edit:
+        return QStringLiteral("Editing Comment");
+    case CommentSectionController::Mode::reply:
+        return QStringLiteral("Replying to Comment");
+    case CommentSectionController::Mode::newComment:
+        break;
+    }
+    return {};
+}
+
+void CommentSection::refreshComposer()
+{
+    if (!m_field)
+        return;
+    const auto mode = m_controller->mode();
+    m_field->setPlaceholderText(hintText());
+    m_banner->setVisible(mode != CommentSectionController::Mode::newComment);
+    m_bannerTitle->setText(bannerTitle());
+    m_bannerText->setText(mode == CommentSectionController::Mode::edit
+            ? QStringLiteral("Make changes to your comment")
+            : QStringLiteral("Share your thoughts on this thread"));
+    if (auto *icon = m_banner->findChild<QLabel *>(QStringLiteral("bannerIcon")))
+        icon->setPixmap(DiscussionIcons::pixmap(mode == CommentSectionController::Mode::edit
+                ? DiscussionIcon::Edit
+                : DiscussionIcon::Reply,
+            16, discussion::accent, false, devicePixelRatioF()));
+    const bool focused = m_field->hasFocus();
+    m_field->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: %1; color: white; border-radius: %2px;"
+                       " border: 1px solid %3; padding: 6px 10px; font-size: 13px; }")
+            .arg(discussion::fieldFill.name())
+            .arg(discussion::radiusField)
+            .arg(focused ? QStringLiteral("rgba(139,92,246,200)")
+                         : QStringLiteral("rgba(255,255,255,24)")));
+    const bool canSend
+        = !m_controller->isSending() && !m_controller->composerText().trimmed().isEmpty();
+    m_send->setEnabled(canSend);
+    m_send->setIcon(DiscussionIcons::pixmap(DiscussionIcon::Send, 18,
+        canSend ? Qt::white : discussion::whiteF(0.4), true, devicePixelRatioF()));
+    m_send->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; border-radius: %1px; background: %2; }")
+            .arg(discussion::sendButton / 2)
+            .arg(canSend ? discussion::accent.name() : QStringLiteral("rgba(255,255,255,20)")));
+    if (m_controller->isSending()) {
+        m_send->setIcon(QIcon());
+        if (!m_send->findChild<ui::LoadingSpinner *>()) {
+            auto *spinner = new ui::LoadingSpinner(18, Qt::white, 2.0, m_send);
+            spinner->move((discussion::sendButton - 18) / 2, (discussion::sendButton - 18) / 2);
+            spinner->show();
+        }
+    } else {
+        delete m_send->findChild<ui::LoadingSpinner *>();
+    }
+}
+
+void CommentSection::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    m_controller->start();
+}
+
+void CommentSection::refresh()
+{
+    const CommentList &list = m_controller->list();
+    m_count->setText(QString::number(list.size()));
+    if (m_controller->isLoading() && list.isEmpty())
+        m_body->setCurrentIndex(0);
+    else if (list.isEmpty())
+        m_body->setCurrentIndex(2);
+    else
+        m_body->setCurrentIndex(1);
+    if (m_builtCount == 0)
+        m_builtCount = discussion::firstBuiltRows;
+    reconcileRows();
+    m_moreSpinner->setVisible(m_controller->isLoadingMore());
+    refreshComposer();
+}
+
+void CommentSection::reconcileRows()
+{
+    const QList<Comment> &comments = m_controller->list().comments();
+    const int wanted = qMin(m_builtCount, int(comments.size()));
+    QList<qint64> order;
+    QSet<qint64> keep;
+    for (int i = 0; i < wanted; ++i) {
+        order.append(comments.at(i).id);
+        keep.insert(comments.at(i).id);
+    }
+    // Rows of comments that left the list (or the built range) go; the others are kept.
+    for (auto it = m_nodes.begin(); it != m_nodes.end();) {
+        if (!keep.contains(it.key())) {
+            delete it.value();
+            it = m_nodes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (order == m_order) {
+        for (int i = 0; i < wanted; ++i)
+            m_nodes.value(comments.at(i).id)->setComment(comments.at(i));
+        return;
+    }
+    QPointer<CommentSection> self(this);
+    for (int i = 0; i < wanted; ++i) {
+        const Comment &comment = comments.at(i);
+        CommentThreadNode *node = m_nodes.value(comment.id);
+        if (node) {
+            node->setComment(comment);
+        } else {
+            CommentThreadNode::Callbacks callbacks;
+            callbacks.reply = [self](const Comment &replied, qint64 topLevelId) {
+                if (self) {
+                    self->m_controller->startReply(replied, topLevelId);
+                    if (self->m_field)
+                        self->m_field->setFocus();
+                }
+            };
+            callbacks.edit = [self](const Comment &edited) {
+                if (self) {
+                    self->m_controller->startEdit(edited);
+                    if (self->m_field)
+                        self->m_field->setFocus();
+                }
+            };
+            callbacks.deleted = [self](qint64 id) {
+                if (self)
+                    self->m_controller->removeComment(id);
+            };
+            callbacks.expansionChanged = [self](qint64 id, bool expanded) {
+                if (self)
+                    self->m_controller->setThreadExpanded(id, expanded);
+            };
+            QPointer<AuthSession> session = m_session;
+            node = new CommentThreadNode(
+                comment, m_controller->expandedThreadIds().contains(comment.id),
+                [session] { return viewerOf(session); }, callbacks, m_rows);
+            m_nodes.insert(comment.id, node);
+        }
+        m_rowsLayout->removeWidget(node);
+        m_rowsLayout->insertWidget(i, node);
+    }
+    m_order = order;
+}
+
+QList<CommentThreadNode *> CommentSection::builtNodes() const
+{
+    QList<CommentThreadNode *> nodes;
+    for (qint64 id : m_order)
+        nodes.append(m_nodes.value(id));
+    return nodes;
+}
+
+void CommentSection::buildAllRows()
+{
+    m_builtCount = int(m_controller->list().size());
+    reconcileRows();
+}
+
+void CommentSection::onScrolled()
+{
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int toEnd = bar->maximum() - bar->value();
+    const int total = int(m_controller->list().size());
+    if (m_builtCount < total && toEnd < discussion::buildAheadDistance) {
+        m_builtCount += discussion::builtRowsStep;
+        reconcileRows();
+        return;
+    }
+    if (m_builtCount >= total && toEnd <= discussion::loadMoreDistance && bar->maximum() > 0
+        && !m_controller->isLoadingMore() && m_controller->hasMore())
+        detached(m_controller->loadMore());
+}
+
+void CommentSection::showToast(CommentSectionController::ToastKind kind, const QString &message)
+{
+    switch (kind) {
+    case CommentSectionController::ToastKind::success:
+        ui::showSuccessToast(this, message);
+        break;
+    case CommentSectionController::ToastKind::error:
+        ui::showErrorToast(this, message);
+        break;
+    case CommentSectionController::ToastKind::warning:
+        ui::showWarningToast(this, message);
+        break;
+    }
+}
+
+} // namespace navro::community

@@ -1,0 +1,666 @@
+#include "app/community/post_detail_view.h"
+
+#include "app/community/comment_section.h"
+#include "app/community/confirm_dialog.h"
+#include "app/community/discussion_icons.h"
+#include "app/community/discussion_links.h"
+#include "app/community/discussion_style.h"
+#include "app/community/post_detail_cache.h"
+#include "app/community/post_dialog.h"
+#include "app/core/auth/auth_session.h"
+#include "app/core/common/detached.h"
+#include "app/core/config/app_env.h"
+#include "app/core/records/message_error.h"
+#include "app/social/follow_button.h"
+#include "app/social/follow_counts.h"
+#include "app/social/page_header_bar.h"
+#include "app/ui/image_viewer.h"
+#include "app/ui/loading_spinner.h"
+#include "app/ui/navigator.h"
+#include "app/ui/rounded_network_image.h"
+#include "app/ui/toast_service.h"
+#include "app/ui/user_avatar.h"
+#include "app/ui/windows_page_route.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace navro::community {
+
+namespace {
+
+// Removes and deletes everything a layout holds, nested layouts included.
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            delete widget;
+        else if (QLayout *inner = item->layout())
+            clearLayout(inner);
+        delete item;
+    }
+}
+
+QLabel *plain(
+    const QString &text, int px, const QColor &colour, QWidget *parent, int weight = QFont::Normal)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont f = label->font();
+    f.setPixelSize(px);
+    f.setWeight(QFont::Weight(weight));
+    label->setFont(f);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+QString uploadUrl(const std::optional<QString> &value, const QString &folder)
+{
+    if (!value || value->isEmpty())
+        return {};
+    if (value->startsWith(QLatin1String("http://")) || value->startsWith(QLatin1String("https://")))
+        return *value;
+    QString rest = *value;
+    if (rest.startsWith(QLatin1Char('/')))
+        rest.remove(0, 1);
+    if (rest.startsWith(QLatin1String("public/upload/")))
+        return AppEnv::serverRootUrl() + QLatin1Char('/') + rest;
+    return AppEnv::serverRootUrl() + QStringLiteral("/public/upload/") + folder + QLatin1Char('/')
+        + rest;
+}
+
+// The page's route: whatever pops it (the back button, the thread's close control, a deletion)
+// completes it with the page's result.
+class PostDetailRoute : public ui::WindowsPageRoute
+{
+public:
+    explicit PostDetailRoute(PageBuilder builder)
+        : ui::WindowsPageRoute(std::move(builder))
+    { }
+
+    bool willPop() override
+    {
+        if (m_popping)
+            return true;
+        auto *view = qobject_cast<PostDetailView *>(page());
+        ui::Navigator *navigator = this->navigator();
+        if (!view || !navigator)
+            return true;
+        m_popping = true;
+        const QVariant result = view->result();
+        QPointer<ui::Navigator> held(navigator);
+        QTimer::singleShot(0, navigator, [held, result] {
+            if (held)
+                held->maybePop(result);
+        });
+        return false;
+    }
+
+private:
+    bool m_popping = false;
+};
+
+// A picture that opens the image viewer when tapped.
+class TapFilter : public QObject
+{
+public:
+    TapFilter(QWidget *target, std::function<void()> action)
+        : QObject(target)
+        , m_action(std::move(action))
+    {
+        target->installEventFilter(this);
+        target->setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            m_action();
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+// The post's reaction answer folded into the post.
+CommunityPost withReaction(const CommunityPost &post, const QJsonObject &reaction)
+{
+    QJsonObject json = post.toJson();
+    json.insert(
+        QStringLiteral("like_count"), reaction.value(QLatin1String("like_count")).toInteger(0));
+    json.insert(QStringLiteral("dislike_count"),
+        reaction.value(QLatin1String("dislike_count")).toInteger(0));
+    json.insert(QStringLiteral("user_reaction"), reaction.value(QLatin1String("user_reaction")));
+    return CommunityPost::fromJson(json);
+}
+
+} // namespace
+
+QString PostDetailView::imageUrl(const CommunityPost &post)
+{
+    return uploadUrl(post.image, QStringLiteral("post"));
+}
+
+QString PostDetailView::avatarUrl(const CommunityPost &post)
+{
+    return uploadUrl(post.avatar, QStringLiteral("avatar"));
+}
+
+QString PostDetailView::formatAge(const QDateTime &created, const QDateTime &now)
+{
+    const qint64 seconds = qMax(qint64(0), created.secsTo(now));
+    const qint64 days = seconds / 86400;
+    if (days >= 8)
+        return QStringLiteral("%1/%2/%3")
+            .arg(created.date().day())
+            .arg(created.date().month())
+            .arg(created.date().year());
+    if (days >= 1)
+        return QString::number(days) + QStringLiteral(" days ago");
+    if (seconds < 3600)
+        return QString::number(seconds / 60) + QStringLiteral(" minutes ago");
+    return QString::number(seconds / 3600) + QStringLiteral(" hours ago");
+}
+
+ui::Route *PostDetailView::route(const CommunityPost &post, AuthSession *session)
+{
+    QPointer<AuthSession> held(session);
+    return new PostDetailRoute([post, held](QWidget *parent) -> QWidget * {
+        return new PostDetailView(post, held, PostApi(), parent);
+    });
+}
+
+PostDetailView::PostDetailView(
+    const CommunityPost &post, AuthSession *session, PostApi api, QWidget *parent)
+    : QWidget(parent)
+    , m_post(post)
+    , m_session(session)
+    , m_api(api)
+{
+    setObjectName(QStringLiteral("postDetailView"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(
+        QStringLiteral("#postDetailView { background: %1; }").arg(discussion::pageFill.name()));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_header = new PageHeaderBar(
+        QStringLiteral("Post Discussion"), std::nullopt, {makeOptionsButton(nullptr)}, this);
+    layout->addWidget(m_header);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("postScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("postContent"));
+    m_content->setAttribute(Qt::WA_StyledBackground);
+    m_content->setStyleSheet(
+        QStringLiteral("#postContent { background: %1; }").arg(discussion::pageFill.name()));
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border: none; }")
+                                .arg(discussion::pageFill.name()));
+    m_contentLayout = new QVBoxLayout(m_content);
+    m_contentLayout->setContentsMargins(32, 24, 32, 32);
+    m_contentLayout->setSpacing(18);
+    m_scroll->setWidget(m_content);
+    body->addWidget(m_scroll, 1);
+    auto *line = new QWidget(this);
+    line->setFixedWidth(1);
+    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,16);"));
+    body->addWidget(line);
+    m_comments = new CommentSection(post.id, post.title, session, this);
+    m_comments->setFixedWidth(discussion::commentColumnWidth);
+    connect(m_comments, &CommentSection::closeRequested, this, &PostDetailView::closeView);
+    body->addWidget(m_comments);
+    layout->addLayout(body, 1);
+
+    m_busyCover = new QWidget(m_scroll);
+    auto *coverLayout = new QVBoxLayout(m_busyCover);
+    coverLayout->addWidget(
+        new ui::LoadingSpinner(26, discussion::accent, 2.5, m_busyCover), 0, Qt::AlignCenter);
+    m_busyCover->hide();
+
+    if (session) {
+        QPointer<PostDetailView> self(this);
+        auto last = std::make_shared<std::optional<qint64>>(
+            session->isAuthenticated() && session->state().user
+                ? std::optional<qint64>(session->state().user->id)
+                : std::nullopt);
+        connect(session, &AuthSession::changed, this, [self, last] {
+            if (!self || !self->m_session)
+                return;
+            const AuthSession &s = *self->m_session;
+            const std::optional<qint64> now = s.isAuthenticated() && s.state().user
+                ? std::optional<qint64>(s.state().user->id)
+                : std::nullopt;
+            if (now == *last)
+                return;
+            *last = now;
+            // The follow button and the options depend on who is signed in.
+            self->rebuild();
+            self->m_header->setActions({self->makeOptionsButton(nullptr)});
+        });
+    }
+    rebuild();
+}
+
+bool PostDetailView::isOwner() const
+{
+    if (!m_session || !m_session->isAuthenticated() || !m_session->state().user)
+        return false;
+    return m_session->state().user->id == m_post.userId;
+}
+
+QStringList PostDetailView::optionTexts() const
+{
+    if (isOwner())
+        return {QStringLiteral("Edit Post"), QStringLiteral("Delete Post")};
+    return {QStringLiteral("Report Post")};
+}
+
+QVariant PostDetailView::result() const
+{
+    if (m_deleted)
+        return QStringLiteral("deleted");
+    if (m_changed)
+        return QStringLiteral("updated");
+    return {};
+}
+
+QToolButton *PostDetailView::makeOptionsButton(QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("postOptions"));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolTip(QStringLiteral("Options"));
+    button->setIconSize(QSize(20, 20));
+    button->setIcon(DiscussionIcons::pixmap(DiscussionIcon::More, 20, Qt::white, false, 2.0));
+    connect(button, &QToolButton::clicked, this, [this, button] { openOptions(button); });
+    return button;
+}
+
+void PostDetailView::openOptions(QToolButton *anchor)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setStyleSheet(
+        QStringLiteral("QMenu { background: %1; border: 1px solid rgba(255,255,255,25); "
+                       "border-radius: 10px; padding: 4px; }"
+                       "QMenu::item { min-height: %2px; padding: 0 18px; color: white; }"
+                       "QMenu::item:selected { background: rgba(255,255,255,18); }")
+            .arg(ui::style::darkPanelFill.name())
+            .arg(discussion::menuItemHeight - 8));
+    if (isOwner()) {
+        menu->addAction(QStringLiteral("Edit Post"), this, &PostDetailView::editPost)
+            ->setData(QStringLiteral("edit"));
+        QAction *remove
+            = menu->addAction(QStringLiteral("Delete Post"), this, &PostDetailView::confirmDelete);
+        remove->setData(QStringLiteral("delete"));
+        QFont f = remove->font();
+        remove->setFont(f);
+    } else {
+        menu->addAction(QStringLiteral("Report Post"), this, &PostDetailView::reportPost)
+            ->setData(QStringLiteral("report"));
+    }
+    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
+}
+
+void PostDetailView::rebuild()
+{
+    clearLayout(m_contentLayout);
+    m_follow = nullptr;
+    const CommunityPost &post = m_post;
+
+    // Author row.
+    auto *author = new QWidget(m_content);
+    author->setObjectName(QStringLiteral("authorRow"));
+    auto *row = new QHBoxLayout(author);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    ui::UserAvatar::Options avatar;
+    const QString url = avatarUrl(post);
+    if (!url.isEmpty())
+        avatar.avatar = url;
+    avatar.seed = QString::number(post.userId);
+    avatar.name = post.displayName();
+    avatar.size = discussion::postAvatar;
+    avatar.border = std::make_pair(1.0, discussion::whiteF(0.12));
+    avatar.online
+        = post.isOnline == std::optional<bool>(true) ? std::optional<bool>(true) : std::nullopt;
+    avatar.showStatus = post.isOnline == std::optional<bool>(true);
+    row->addWidget(new ui::UserAvatar(avatar, author), 0, Qt::AlignTop);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(2);
+    auto *nameRow = new QHBoxLayout;
+    nameRow->setSpacing(6);
+    auto *name = plain(post.displayName(), 17, Qt::white, author, QFont::Bold);
+    name->setObjectName(QStringLiteral("authorName"));
+    nameRow->addWidget(name);
+    if (post.accountType == QStringLiteral("admin")) {
+        auto *badge = new QLabel(author);
+        badge->setObjectName(QStringLiteral("adminBadge"));
+        badge->setPixmap(DiscussionIcons::pixmap(
+            DiscussionIcon::Verified, 16, discussion::verified, true, devicePixelRatioF()));
+        nameRow->addWidget(badge);
+    }
+    nameRow->addStretch(1);
+    names->addLayout(nameRow);
+    auto *meta = new QHBoxLayout;
+    meta->setSpacing(6);
+    auto *handle = plain(QStringLiteral("@") + post.username.value_or(QStringLiteral("unknown"))
+            + QStringLiteral("  •  ") + formatAge(post.created),
+        12, discussion::whiteF(0.5), author);
+    handle->setObjectName(QStringLiteral("authorHandle"));
+    meta->addWidget(handle);
+    const bool signedIn = m_session && m_session->isAuthenticated();
+    if (post.userId >= 1 && signedIn && !isOwner()) {
+        FollowButton::Options follow;
+        follow.userId = post.userId;
+        follow.initialFollowing = post.isFollowing;
+        follow.variant = FollowButtonVariant::text;
+        follow.prefix = QStringLiteral(" • ");
+        follow.session = m_session;
+        QPointer<PostDetailView> self(this);
+        follow.onChanged = [self](bool following, const FollowCounts &counts) {
+            if (!self)
+                return;
+            self->m_post = self->m_post.copyWith(following, counts.followers, counts.following);
+            self->m_changed = true;
+            // The viewer's own change also goes into the cached copy.
+            PostDetailCache::update(self->m_post);
+            emit self->postChanged();
+        };
+        auto *button = new FollowButton(follow, author);
+        button->setObjectName(QStringLiteral("post-follow-") + QString::number(post.id));
+        m_follow = button;
+        meta->addWidget(button);
+    }
+    meta->addStretch(1);
+    names->addLayout(meta);
+    row->addLayout(names, 1);
+    row->addWidget(makeOptionsButton(author), 0, Qt::AlignTop);
+    m_contentLayout->addWidget(author);
+
+    auto *title = plain(post.title, 24, Qt::white, m_content, QFont::Bold);
+    title->setObjectName(QStringLiteral("postTitle"));
+    title->setWordWrap(true);
+    m_contentLayout->addWidget(title);
+
+    auto *card = new QWidget(m_content);
+    card->setObjectName(QStringLiteral("postBodyCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#postBodyCard { background: %1; border-radius: %2px; "
+                                       "border: 1px solid rgba(255,255,255,12); }")
+                            .arg(discussion::rowFill.name())
+                            .arg(discussion::radiusRow));
+    auto *cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(18, 16, 18, 16);
+    auto *text = plain(post.description, 14, discussion::whiteF(0.85), card);
+    text->setObjectName(QStringLiteral("postBody"));
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    cardLayout->addWidget(text);
+    m_contentLayout->addWidget(card);
+
+    const QString image = imageUrl(post);
+    if (!image.isEmpty()) {
+        ui::RoundedNetworkImage::Options options;
+        options.radius = discussion::radiusRow;
+        options.fit = ui::RoundedNetworkImage::Fit::Contain;
+        options.height = discussion::imageBoxHeight;
+        auto *picture = new ui::RoundedNetworkImage(image, options, m_content);
+        picture->setObjectName(QStringLiteral("postImage"));
+        picture->setMinimumHeight(discussion::imageBoxHeight);
+        auto *broken = new QWidget;
+        auto *brokenLayout = new QVBoxLayout(broken);
+        auto *icon = new QLabel(broken);
+        icon->setPixmap(DiscussionIcons::pixmap(
+            DiscussionIcon::Image, 40, discussion::whiteF(0.3), false, devicePixelRatioF()));
+        brokenLayout->addWidget(icon, 0, Qt::AlignCenter);
+        picture->setErrorView(broken);
+        auto *loading = new QWidget;
+        auto *loadingLayout = new QVBoxLayout(loading);
+        loadingLayout->addWidget(
+            new ui::LoadingSpinner(24, discussion::accent, 2.0, loading), 0, Qt::AlignCenter);
+        picture->setPlaceholderView(loading);
+        const QString tag = QStringLiteral("post_image_") + QString::number(post.id);
+        QPointer<PostDetailView> self(this);
+        new TapFilter(picture, [self, image, tag] {
+            if (!self)
+                return;
+            if (ui::Navigator *navigator = ui::Navigator::of(self)) {
+                detached(
+                    navigator->push(ui::WindowsPageRoute::create([image, tag](QWidget *parent) {
+                        return new ui::ImageViewer(image, tag, parent);
+                    })));
+            }
+        });
+        m_contentLayout->addWidget(picture);
+    }
+
+    auto *bar = new QWidget(m_content);
+    bar->setObjectName(QStringLiteral("postActionBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("#postActionBar { background: %1; border-radius: %2px; }")
+                           .arg(discussion::rowFill.name())
+                           .arg(discussion::radiusRow));
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(14, 8, 14, 8);
+    QPointer<PostDetailView> self(this);
+    if (discussionLinks().reactionBar) {
+        ReactionBarSeed seed;
+        seed.postId = post.id;
+        seed.likeCount = post.likeCount;
+        seed.dislikeCount = post.dislikeCount;
+        seed.userReaction = post.userReaction;
+        seed.iconSize = 22;
+        seed.onChanged = [self](qint64 likes, qint64 dislikes, std::optional<QString> reaction) {
+            if (self)
+                self->onReactionChanged(likes, dislikes, reaction);
+        };
+        barLayout->addWidget(discussionLinks().reactionBar(seed, bar));
+    } else {
+        auto *counts = plain(
+            QStringLiteral("%1 likes  •  %2 dislikes").arg(post.likeCount).arg(post.dislikeCount),
+            13, discussion::whiteF(0.7), bar);
+        counts->setObjectName(QStringLiteral("reactionCounts"));
+        barLayout->addWidget(counts);
+    }
+    barLayout->addStretch(1);
+    auto *share = new QPushButton(QIcon(DiscussionIcons::pixmap(DiscussionIcon::Share, 16,
+                                      Qt::white, false, devicePixelRatioF())),
+        QStringLiteral("SHARE"), bar);
+    share->setObjectName(QStringLiteral("shareButton"));
+    share->setCursor(Qt::PointingHandCursor);
+    share->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: rgba(255,255,255,14); border: "
+                       "none; border-radius: 8px; padding: 8px 14px; font-weight: 700; }"
+                       "QPushButton:hover { background: rgba(255,255,255,28); }"));
+    connect(share, &QPushButton::clicked, this, &PostDetailView::copyToClipboard);
+    barLayout->addWidget(share);
+    m_contentLayout->addWidget(bar);
+    m_contentLayout->addStretch(1);
+}
+
+void PostDetailView::setPost(const CommunityPost &post)
+{
+    m_post = post;
+    rebuild();
+    emit postChanged();
+}
+
+void PostDetailView::onReactionChanged(
+    qint64 likes, qint64 dislikes, std::optional<QString> reaction)
+{
+    QJsonObject json = m_post.toJson();
+    json.insert(QStringLiteral("like_count"), likes);
+    json.insert(QStringLiteral("dislike_count"), dislikes);
+    json.insert(QStringLiteral("user_reaction"), reaction ? QJsonValue(*reaction) : QJsonValue());
+    m_post = CommunityPost::fromJson(json);
+    m_changed = true;
+    // The viewer's own change also goes into the cached copy, so a reopened page shows it.
+    PostDetailCache::update(m_post);
+    emit postChanged();
+}
+
+void PostDetailView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_loadStarted)
+        return;
+    m_loadStarted = true;
+    QPointer<PostDetailView> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            detached(self->loadPost());
+    });
+}
+
+void PostDetailView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_busyCover)
+        m_busyCover->setGeometry(m_scroll->rect());
+}
+
+namespace {
+
+QCoro::Task<std::optional<CommunityPost>> fetchPost(PostApi api, qint64 id)
+{
+    try {
+        co_return co_await api.getCommunityPost(id);
+    } catch (const std::exception &) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<QJsonObject>> fetchReaction(qint64 id, QString token)
+{
+    try {
+        const auto &read = discussionLinks().getReaction;
+        if (!read)
+            co_return QJsonObject();
+        co_return co_await read(id, token);
+    } catch (const std::exception &) {
+        co_return std::nullopt;
+    }
+}
+
+} // namespace
+
+QCoro::Task<void> PostDetailView::loadPost()
+{
+    if (const std::optional<CommunityPost> cached = PostDetailCache::read(m_post.id)) {
+        setPost(*cached);
+        co_return;
+    }
+    m_busy = true;
+    m_busyCover->setGeometry(m_scroll->rect());
+    m_busyCover->show();
+    m_busyCover->raise();
+    const QString token = m_session && m_session->isAuthenticated() && m_session->state().token
+        ? m_session->state().token->accessToken
+        : QString();
+    QPointer<PostDetailView> self(this);
+    // Both requests run together; the page waits for both.
+    auto postTask = fetchPost(m_api, m_post.id);
+    auto reactionTask = fetchReaction(m_post.id, token);
+    const std::optional<CommunityPost> fetched = co_await std::move(postTask);
+    const std::optional<QJsonObject> reaction = co_await std::move(reactionTask);
+    if (!self)
+        co_return;
+    m_busy = false;
+    m_busyCover->hide();
+    if (!fetched || !reaction)
+        co_return;
+    const CommunityPost merged = reaction->isEmpty() && !discussionLinks().getReaction
+        ? *fetched
+        : withReaction(*fetched, *reaction);
+    setPost(merged);
+    PostDetailCache::store(merged);
+}
+
+void PostDetailView::copyToClipboard()
+{
+    QApplication::clipboard()->setText(m_post.title + QStringLiteral("\n\n") + m_post.description);
+    ui::showSuccessToast(
+        this, QStringLiteral("Post content copied to clipboard!"), QStringLiteral("Shared"));
+}
+
+void PostDetailView::editPost()
+{
+    QPointer<PostDetailView> self(this);
+    const qint64 id = m_post.id;
+    PostDialog::open(this, PostDialog::Mode::edit, m_post, m_session, [self, id] {
+        PostDetailCache::evict(id);
+        if (!self)
+            return;
+        self->m_changed = true;
+        detached(self->loadPost());
+    });
+}
+
+void PostDetailView::reportPost()
+{
+    if (discussionLinks().reportPost)
+        discussionLinks().reportPost(this, m_post);
+}
+
+void PostDetailView::confirmDelete()
+{
+    QPointer<PostDetailView> self(this);
+    ConfirmDialog::ask(this, QStringLiteral("Delete Post"),
+        QStringLiteral("This action cannot be undone. Are you sure?"), QStringLiteral("Delete"),
+        [self] {
+            if (self)
+                detached(self->deletePost());
+        });
+}
+
+QCoro::Task<void> PostDetailView::deletePost()
+{
+    const QString token = m_session && m_session->isAuthenticated() && m_session->state().token
+        ? m_session->state().token->accessToken
+        : QString();
+    const qint64 id = m_post.id;
+    QPointer<PostDetailView> self(this);
+    try {
+        co_await PostApi::deleteCommunityPost(id, token);
+        PostDetailCache::evict(id);
+        if (!self)
+            co_return;
+        ui::showSuccessToast(window(), QStringLiteral("Post removed"), QStringLiteral("Deleted"));
+        m_deleted = true;
+        closeView();
+    } catch (const std::exception &) {
+        if (self)
+            ui::showErrorToast(this, QStringLiteral("Failed to delete"));
+    }
+}
+
+void PostDetailView::closeView()
+{
+    if (ui::Navigator *navigator = ui::Navigator::of(this))
+        navigator->maybePop(result());
+}
+
+} // namespace navro::community

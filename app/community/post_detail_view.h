@@ -1,0 +1,103 @@
+#pragma once
+
+#include "app/community/post_api.h"
+#include "app/core/records/community_post.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+class QLabel;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+
+namespace navro {
+class AuthSession;
+class PageHeaderBar;
+} // namespace navro
+
+namespace navro::ui {
+class Route;
+}
+
+namespace navro::community {
+
+class CommentSection;
+
+// The page of one post: the header "Post Discussion" with the options (edit and delete for the
+// author, report for everyone else), the author row with the follow button, title, body, image
+// and the reaction bar with "SHARE" on the left, the post's comment thread in a 450 px column on
+// the right. It shows the opener's copy at once and refreshes it (or takes the cached copy of the
+// last 5 minutes). It closes with "deleted" after a deletion and "updated" when the post changed
+// while it was open.
+class PostDetailView : public QWidget
+{
+    Q_OBJECT
+public:
+    PostDetailView(const CommunityPost &post, AuthSession *session, PostApi api = PostApi(),
+        QWidget *parent = nullptr);
+
+    const CommunityPost &post() const { return m_post; }
+    bool isChanged() const { return m_changed; }
+    bool isBusy() const { return m_busy; }
+    bool isDeleted() const { return m_deleted; }
+    bool isOwner() const;
+    // The options for the current viewer: "Edit Post" and "Delete Post", or "Report Post".
+    QStringList optionTexts() const;
+    // What the page completes with: "deleted", "updated" or nothing.
+    QVariant result() const;
+    CommentSection *commentSection() const { return m_comments; }
+    QWidget *followButton() const { return m_follow; }
+    PageHeaderBar *header() const { return m_header; }
+
+    QCoro::Task<void> loadPost();
+    QCoro::Task<void> deletePost();
+    void copyToClipboard();
+    void editPost();
+    void confirmDelete();
+    void reportPost();
+    // Pops the page with its result.
+    void closeView();
+
+    // The route that shows the page (a WindowsPageRoute that always pops with the page's result).
+    static ui::Route *route(const CommunityPost &post, AuthSession *session);
+
+    // Display rules of a post.
+    static QString imageUrl(const CommunityPost &post);
+    static QString avatarUrl(const CommunityPost &post);
+    static QString formatAge(
+        const QDateTime &created, const QDateTime &now = QDateTime::currentDateTime());
+
+signals:
+    void postChanged();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuild();
+    void setPost(const CommunityPost &post);
+    QToolButton *makeOptionsButton(QWidget *parent);
+    void openOptions(QToolButton *anchor);
+    void onReactionChanged(qint64 likes, qint64 dislikes, std::optional<QString> reaction);
+
+    CommunityPost m_post;
+    QPointer<AuthSession> m_session;
+    PostApi m_api;
+    bool m_changed = false;
+    bool m_busy = false;
+    bool m_deleted = false;
+    bool m_loadStarted = false;
+    PageHeaderBar *m_header = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_content = nullptr;
+    QVBoxLayout *m_contentLayout = nullptr;
+    QWidget *m_busyCover = nullptr;
+    QWidget *m_follow = nullptr;
+    CommentSection *m_comments = nullptr;
+};
+
+} // namespace navro::community

@@ -1,0 +1,333 @@
+#include "app/social/follow_list_screen.h"
+
+#include "app/core/auth/auth_session.h"
+#include "app/core/common/detached.h"
+#include "app/social/clamped_text.h"
+#include "app/social/follow_button.h"
+#include "app/social/follow_controller.h"
+#include "app/social/follow_list_state.h"
+#include "app/social/page_header_bar.h"
+#include "app/social/social_icon_button.h"
+#include "app/social/social_style.h"
+#include "app/ui/error_state_view.h"
+#include "app/ui/loading_spinner.h"
+#include "app/ui/navigator.h"
+#include "app/ui/status_message_panel.h"
+#include "app/ui/style.h"
+#include "app/ui/style_sheets.h"
+#include "app/ui/text_pill_button.h"
+#include "app/ui/toast_service.h"
+#include "app/ui/user_avatar.h"
+#include "app/ui/windows_page_route.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace navro {
+
+namespace st = social::style;
+
+namespace {
+
+// One person of the list: avatar, name (two lines) over "@username", the trailing control; a
+// click elsewhere opens the profile.
+class FollowListRow : public QWidget
+{
+public:
+    FollowListRow(const FollowSummary &summary, QWidget *trailing, std::function<void()> onOpen,
+        QWidget *parent)
+        : QWidget(parent)
+        , m_onOpen(std::move(onOpen))
+    {
+        setObjectName(QStringLiteral("followListRow"));
+        setCursor(Qt::PointingHandCursor);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 12, 12, 12);
+        row->setSpacing(12);
+        ui::UserAvatar::Options avatar;
+        avatar.avatar = summary.avatar;
+        avatar.seed = summary.id;
+        avatar.name = summary.displayName();
+        avatar.size = st::followRowAvatar;
+        avatar.border = std::make_pair(0.8, ui::style::whiteF(0.08));
+        auto *picture = new ui::UserAvatar(avatar, this);
+        picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(picture, 0, Qt::AlignVCenter);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        QFont nameFont = font();
+        nameFont.setPixelSize(14);
+        nameFont.setWeight(QFont::DemiBold);
+        auto *name = new ClampedText(summary.displayName(), 2, nameFont, Qt::white, this);
+        name->setAttribute(Qt::WA_TransparentForMouseEvents);
+        texts->addWidget(name);
+        QFont handleFont = font();
+        handleFont.setPixelSize(12);
+        auto *handle = new ClampedText(
+            QStringLiteral("@") + summary.username, 2, handleFont, st::notificationTimeText, this);
+        handle->setAttribute(Qt::WA_TransparentForMouseEvents);
+        texts->addWidget(handle);
+        row->addLayout(texts, 1);
+        if (trailing) {
+            trailing->setParent(this);
+            row->addWidget(trailing, 0, Qt::AlignVCenter);
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ui::style::whiteF(st::followRowBorderOpacity), 1));
+        p.setBrush(st::followRowFill);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+            && m_onOpen)
+            m_onOpen();
+    }
+
+private:
+    std::function<void()> m_onOpen;
+};
+
+// "Unfollow @user?": true only for "Unfollow".
+bool askUnfollow(QWidget *parent, const QString &username)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("unfollowDialog"));
+    dialog.setWindowTitle(QStringLiteral("Unfollow"));
+    dialog.setStyleSheet(QStringLiteral(
+        "#unfollowDialog { background: #14141A; border: 1px solid rgba(255,255,255,20);"
+        " border-radius: 16px; } QLabel { background: transparent; }"));
+    auto *column = new QVBoxLayout(&dialog);
+    column->setContentsMargins(24, 22, 24, 18);
+    column->setSpacing(10);
+    auto *title = new QLabel(QStringLiteral("Unfollow @") + username + QLatin1Char('?'), &dialog);
+    title->setTextFormat(Qt::PlainText);
+    title->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: 600;"));
+    column->addWidget(title);
+    auto *text = new QLabel(
+        QStringLiteral("Their posts will no longer appear in your following feed."), &dialog);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setStyleSheet(QStringLiteral("color: #B3B3B3; font-size: 13px;"));
+    column->addWidget(text);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
+    cancel->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #B3B3B3; background: transparent; border: none; padding: 8px 14px;"
+        " font-size: 13px; }"));
+    auto *confirm = new QPushButton(QStringLiteral("Unfollow"), &dialog);
+    confirm->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; background: %1; border: none; border-radius: 8px;"
+        " padding: 8px 16px; font-size: 13px; font-weight: 600; }")
+                               .arg(st::deleteRed.name()));
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    QObject::connect(confirm, &QPushButton::clicked, &dialog, &QDialog::accept);
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+    column->addLayout(buttons);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+FollowListScreen::FollowListScreen(qint64 userId, const QString &title, bool showFollowers,
+    AuthSession *session, SocialRoutes routes, QWidget *parent)
+    : QWidget(parent)
+    , m_state(new FollowListState(userId, title, showFollowers, session, this))
+    , m_session(session)
+    , m_routes(std::move(routes))
+{
+    setObjectName(QStringLiteral("followListScreen"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    QPointer<FollowListState> state = m_state;
+    m_header = new PageHeaderBar(title, std::nullopt,
+        {new SocialIconButton(SocialIcon::Refresh, QStringLiteral("Refresh"),
+            [state] {
+                if (state)
+                    detached(state->load());
+            })},
+        this);
+    column->addWidget(m_header);
+    m_bodyHost = new QWidget(this);
+    m_bodyLayout = new QVBoxLayout(m_bodyHost);
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_bodyHost, 1);
+    connect(m_state, &FollowListState::changed, this, &FollowListScreen::rebuild);
+    if (session)
+        connect(session, &AuthSession::changed, this, &FollowListScreen::rebuild);
+    rebuild();
+    detached(m_state->load());
+}
+
+QList<QWidget *> FollowListScreen::rows() const
+{
+    QList<QWidget *> rows;
+    if (m_listColumn)
+        for (QWidget *w : m_listColumn->findChildren<QWidget *>(
+                 QStringLiteral("followListRow"), Qt::FindDirectChildrenOnly))
+            rows << w;
+    return rows;
+}
+
+void FollowListScreen::rebuild()
+{
+    const FollowListState &s = *m_state;
+    m_header->setSubtitle(
+        s.isLoading() ? std::nullopt : std::optional<QString>(QString::number(s.total())));
+    const int scrollValue = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
+    if (m_body) {
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_body = nullptr;
+    m_scroll = nullptr;
+    m_listColumn = nullptr;
+    QPointer<FollowListState> state = m_state;
+    const QString lowerTitle = s.title().toLower();
+    if (s.isLoading()) {
+        auto *holder = new QWidget(m_bodyHost);
+        auto *l = new QVBoxLayout(holder);
+        l->addWidget(new ui::LoadingSpinner(26, st::followViolet, 3.0, holder), 0, Qt::AlignCenter);
+        m_body = holder;
+    } else if (s.error()) {
+        m_body = new ui::ErrorStateView(
+            [state] {
+                if (state)
+                    detached(state->load());
+            },
+            s.error(), QStringLiteral("Could not load ") + lowerTitle, m_bodyHost);
+    } else if (s.items().isEmpty()) {
+        m_body = s.showsFollowers()
+            ? new ui::StatusMessagePanel(ui::Icon::Explore, QStringLiteral("No followers yet"),
+                QStringLiteral("When someone follows this account they will appear here."),
+                std::nullopt, {}, m_bodyHost)
+            : new ui::StatusMessagePanel(ui::Icon::Search, QStringLiteral("Not following anyone"),
+                QStringLiteral("Accounts this person follows will appear here."), std::nullopt, {},
+                m_bodyHost);
+    } else {
+        m_scroll = new QScrollArea(m_bodyHost);
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
+            + ui::style::scrollBarStyleSheet());
+        auto *content = new QWidget;
+        content->setStyleSheet(QStringLiteral("background: transparent;"));
+        auto *centre = new QHBoxLayout(content);
+        centre->setContentsMargins(16, 16, 16, 16);
+        m_listColumn = new QWidget(content);
+        m_listColumn->setMaximumWidth(st::followListMaxWidth);
+        auto *list = new QVBoxLayout(m_listColumn);
+        list->setContentsMargins(0, 0, 0, 0);
+        list->setSpacing(8);
+        const std::optional<qint64> viewer = s.viewerId();
+        const bool ownFollowing = s.isViewersOwnFollowingList();
+        QPointer<FollowListScreen> self(this);
+        for (const FollowSummary &summary : s.items()) {
+            QWidget *trailing = nullptr;
+            if (viewer && summary.id == *viewer) {
+                trailing = nullptr;
+            } else if (ownFollowing) {
+                const qint64 id = summary.id;
+                trailing = new ui::TextPillButton(QStringLiteral("Unfollow"), [self, id] {
+                    if (self)
+                        self->confirmUnfollow(id);
+                });
+            } else {
+                FollowButton::Options follow;
+                follow.userId = summary.id;
+                follow.initialFollowing = FollowController::instance()
+                                              .isFollowing(summary.id)
+                                              .value_or(summary.isFollowing);
+                follow.compact = true;
+                follow.session = m_session;
+                trailing = new FollowButton(std::move(follow));
+            }
+            const SocialRoutes routes = m_routes;
+            auto open = [self, routes, summary] {
+                if (!self || !routes.userProfile)
+                    return;
+                ui::Route *route
+                    = routes.userProfile(summary.id, summary.displayName(), summary.username);
+                ui::Navigator *navigator = ui::Navigator::of(self);
+                if (route && navigator)
+                    detached(navigator->push(route));
+                else
+                    delete route;
+            };
+            list->addWidget(new FollowListRow(summary, trailing, open, m_listColumn));
+        }
+        if (s.isLoadingMore())
+            list->addWidget(new ui::LoadingSpinner(22, st::followViolet, 2.5, m_listColumn), 0,
+                Qt::AlignCenter);
+        list->addStretch(1);
+        centre->addWidget(m_listColumn, 1);
+        m_scroll->setWidget(content);
+        m_scroll->verticalScrollBar()->setValue(scrollValue);
+        connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &FollowListScreen::onScrolled);
+        m_body = m_scroll;
+    }
+    m_bodyLayout->addWidget(m_body);
+    m_body->show();
+}
+
+void FollowListScreen::confirmUnfollow(qint64 id)
+{
+    std::optional<FollowSummary> row;
+    for (const FollowSummary &s : m_state->items())
+        if (s.id == id)
+            row = s;
+    if (!row || !askUnfollow(this, row->username))
+        return;
+    QPointer<FollowListScreen> self(this);
+    m_state->unfollow(*row).then([self](const QString &message) {
+        if (!self || message.isEmpty())
+            return;
+        if (message.startsWith(QLatin1String("Unfollowed")))
+            ui::showSuccessToast(self, message);
+        else
+            ui::showErrorToast(self, message);
+    });
+}
+
+void FollowListScreen::onScrolled()
+{
+    if (!m_scroll)
+        return;
+    const QScrollBar *bar = m_scroll->verticalScrollBar();
+    if (bar->maximum() - bar->value() < 400 && m_state->hasMore() && !m_state->isLoadingMore())
+        detached(m_state->loadMore());
+}
+
+void FollowListScreen::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), st::notificationsPageBackground);
+}
+
+ui::Route *followListRoute(qint64 userId, const QString &title, bool showFollowers)
+{
+    return ui::WindowsPageRoute::create([userId, title, showFollowers](QWidget *parent) {
+        return new FollowListScreen(userId, title, showFollowers,
+            FollowController::instance().session(), registeredSocialRoutes(), parent);
+    });
+}
+
+} // namespace navro
