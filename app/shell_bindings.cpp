@@ -72,8 +72,11 @@ void registerFeatures(shell::ShellScreens &screens, AppProviders &providers)
     socialRoutes.contentRequests = [&screens]() -> ui::Route * {
         return screens.route(shell::ShellDestination::contentRequests);
     };
+    // The shared follow state acts for the session: every follow button of the shell uses it.
+    providers.followController();
     registerSocialFeature(screens, providers.notificationsController(), socialRoutes);
     registerTitleDetailsRoutes(providers.contentApi(), providers.authSession(), titleRoutes);
+    registerMangaDetailsRoute(providers.contentApi(), providers.authSession(), titleRoutes);
     profile::registerProfileFeature(screens, providers.authSession(), titleRoutes);
     community::registerDiscussions(providers.authSession(), titleRoutes);
     community::discussionLinks().signIn
