@@ -307,7 +307,7 @@ QWidget *HomeScreen::postsRow()
     cards->setContentsMargins(cs::sidePadding, 0, cs::sidePadding, 0);
     cards->setSpacing(16);
     for (const CommunityPost &post : m_state->posts().mid(0, 3))
-        cards->addWidget(new HomePostCard(post, [this, post] { openPost(post); }), 1);
+        cards->addWidget(makeHomePostCard(post, [this, post] { openPost(post); }), 1);
     column->addLayout(cards);
     return row;
 }
