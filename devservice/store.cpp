@@ -44,6 +44,7 @@ CREATE TABLE IF NOT EXISTS provider_grants (code TEXT PRIMARY KEY, provider TEXT
 CREATE TABLE IF NOT EXISTS provider_tokens (token TEXT PRIMARY KEY, provider TEXT, kind TEXT, user_id INTEGER, created INTEGER);
 CREATE TABLE IF NOT EXISTS uploads (path TEXT PRIMARY KEY, content_type TEXT, data BLOB);
 CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT);
+CREATE TABLE IF NOT EXISTS reports (post_id INTEGER, user_id INTEGER, reason TEXT, details TEXT, PRIMARY KEY(post_id, user_id));
 )sql";
 
 const char *const kTables[] = {"users", "sessions", "items", "seasons", "episodes", "volumes",

@@ -98,7 +98,7 @@ QCoro::Task<QJsonObject> CommunityApi::reactOnce(qint64 itemId, QString kind, QS
     const QUrl url(base() + QStringLiteral("/like/") + QString::number(itemId));
     auto request = jsonRequest(net::HttpRequest::post(url), token);
     request.setJsonBody(QJsonObject {{QStringLiteral("reaction"), kind}});
-    const net::HttpResponse response = co_await net::send(request, reactDeadline);
+    const net::HttpResponse response = co_await net::send(request, m_reactDeadline);
     co_return reactionData(response);
 }
 

@@ -51,6 +51,8 @@ public:
 
     // Tests: the wait between attempts (default 2 s).
     void setRetryDelay(std::chrono::milliseconds delay) { m_retryDelay = delay; }
+    // Tests: the deadline of one toggle attempt (default 30 s).
+    void setReactDeadline(std::chrono::milliseconds deadline) { m_reactDeadline = deadline; }
 
 private:
     QString base() const;
@@ -59,6 +61,7 @@ private:
     ContentApi &m_content;
     BaseUrl m_baseUrl;
     std::chrono::milliseconds m_retryDelay {2000};
+    std::chrono::milliseconds m_reactDeadline = reactDeadline;
 };
 
 } // namespace navro::community

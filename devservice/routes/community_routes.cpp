@@ -255,6 +255,42 @@ void react(ServiceContext &ctx, const httplib::Request &req, httplib::Response &
     ServiceContext::sendData(res, reactionState(ctx, id, viewer));
 }
 
+// A report of a post by a signed-in user: one of the five reasons and optional details of at most
+// 1000 characters; a user's second report of the same post replaces the first.
+void reportPost(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
+{
+    const auto viewer = ctx.requireUser(req, res);
+    if (!viewer)
+        return;
+    const qint64 id = ServiceContext::pathId(req);
+    if (!ctx.store().item(id, QStringLiteral("post"))) {
+        ServiceContext::sendError(
+            res, 404, QStringLiteral("Post not found"), QStringLiteral("Post not found"));
+        return;
+    }
+    const auto body = ServiceContext::jsonBody(req, res, {QStringLiteral("reason")});
+    if (!body)
+        return;
+    static const QStringList reasons {QStringLiteral("spam"), QStringLiteral("nsfw"),
+        QStringLiteral("harassment"), QStringLiteral("spoiler"), QStringLiteral("other")};
+    const QString reason = body->value(QLatin1String("reason")).toString();
+    const QJsonValue details = body->value(QLatin1String("details"));
+    if (!reasons.contains(reason)
+        || !(details.isUndefined() || details.isNull() || details.isString())
+        || details.toString().size() > 1000) {
+        ServiceContext::sendError(res, 400, QStringLiteral("Invalid report"),
+            QStringLiteral("reason is one of spam, nsfw, harassment, spoiler, other; details is a "
+                           "text of at most 1000 characters"));
+        return;
+    }
+    ctx.store().exec(QStringLiteral("INSERT OR REPLACE INTO reports (post_id, user_id, reason, "
+                                    "details) VALUES (?, ?, ?, ?)"),
+        {id, *viewer, reason, details.toString()});
+    ServiceContext::sendJson(res,
+        QJsonObject {{QStringLiteral("success"), true}, {QStringLiteral("code"), 200},
+            {QStringLiteral("message"), QStringLiteral("Report received")}});
+}
+
 // Mutations check who is asking: only the author edits or deletes a comment or a post.
 void addComment(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
 {
@@ -605,6 +641,7 @@ void addCommunityRoutes(RouteTable &routes)
     routes.get(R"(/api/community/comments/(\d+)/replies)", replies);
     routes.get(R"(/api/like/(\d+))", reactions);
     routes.post(R"(/api/like/(\d+))", react);
+    routes.post(R"(/api/community/posts/(\d+)/report)", reportPost);
 }
 
 } // namespace navro::devservice
