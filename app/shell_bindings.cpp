@@ -73,6 +73,7 @@ void registerFeatures(shell::ShellScreens &screens, AppProviders &providers)
     };
     registerSocialFeature(screens, providers.notificationsController(), socialRoutes);
     registerTitleDetailsRoutes(providers.contentApi(), providers.authSession(), titleRoutes);
+    registerMangaDetailsRoute(providers.contentApi(), providers.authSession(), titleRoutes);
     profile::registerProfileFeature(screens, providers.authSession(), titleRoutes);
     community::registerDiscussions(providers.authSession(), titleRoutes);
     community::discussionLinks().signIn

@@ -18,7 +18,7 @@ namespace ui {
 class StatusMessagePanel;
 }
 
-// The chapter reader, pushed over the whole window: the pages of one chapter in paged or webtoon
+// The chapter reader, pushed over the details page: the pages of one chapter in paged or webtoon
 // mode on a near-black page, with bars that slide away after 4 s without mouse movement, the
 // keys (Left / Page Up back, Right / Page Down / Space forward, Escape closes), the page slider,
 // the chapter switcher and the activity report while open. Its flow (MangaReaderFlow) holds the

@@ -1,6 +1,9 @@
 #include "app/manga/manga_screens.h"
 
+#include "app/catalog/title_routes.h"
+#include "app/manga/manga_details_screen.h"
 #include "app/manga/manga_library_screen.h"
+#include "app/ui/windows_page_route.h"
 
 namespace navro {
 
@@ -10,6 +13,17 @@ void registerMangaScreens(ContentApi &api, const TitleRoutes &routes, QList<QWid
         pages.append(nullptr);
     delete pages[2];
     pages[2] = new MangaLibraryScreen(api, routes);
+}
+
+void registerMangaDetailsRoute(ContentApi &api, AuthSession &session, TitleRoutes &routes)
+{
+    ContentApi *apiPointer = &api;
+    AuthSession *sessionPointer = &session;
+    routes.mangaDetails = [apiPointer, sessionPointer](const Manga &manga) {
+        return ui::WindowsPageRoute::create([=](QWidget *parent) -> QWidget * {
+            return new MangaDetailsScreen(*apiPointer, sessionPointer, manga, parent);
+        });
+    };
 }
 
 } // namespace navro

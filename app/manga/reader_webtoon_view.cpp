@@ -26,12 +26,12 @@ ReaderWebtoonView::ReaderWebtoonView(QWidget *parent)
         + ui::style::scrollBarStyleSheet());
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
-    m_strip->setAttribute(Qt::WA_TranslucentBackground);
     m_strip->setMouseTracking(true);
     auto *layout = new QVBoxLayout(m_strip);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     setWidget(m_strip);
+    m_strip->setAutoFillBackground(false);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (!m_scroll->isRunning())
             m_scroll->setValue(verticalScrollBar()->value());

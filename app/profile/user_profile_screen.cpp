@@ -239,6 +239,8 @@ void UserProfileScreen::rebuild()
     centre->setContentsMargins(16, 8, 16, 16);
     auto *body = new ProfileBody(in, page);
     body->setMaximumWidth(ProfileBody::maxContentWidth);
+    // Never squeezed below what it needs: the page scrolls instead.
+    body->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     centre->addWidget(body);
     scroll->viewport()->setAutoFillBackground(false);
     page->setAutoFillBackground(true);

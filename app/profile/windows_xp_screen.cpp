@@ -256,6 +256,7 @@ void WindowsXpScreen::rebuild()
     centre->setContentsMargins(16, 16, 16, 16);
     auto *list = new QWidget(page);
     list->setMaximumWidth(860);
+    list->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     centre->addWidget(list);
     auto *column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);

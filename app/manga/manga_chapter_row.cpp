@@ -1,0 +1,99 @@
+#include "app/manga/manga_chapter_row.h"
+
+#include "app/manga/chapter_text.h"
+#include "app/manga/manga_style.h"
+#include "app/manga/reader_icon.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace navro {
+
+namespace ms = manga::style;
+
+MangaChapterRow::MangaChapterRow(
+    const MangaChapter &chapter, std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent)
+    , m_chapter(chapter)
+    , m_onTap(std::move(onTap))
+{
+    setCursor(Qt::PointingHandCursor);
+    setFixedHeight(64);
+    setAttribute(Qt::WA_Hover);
+}
+
+QString MangaChapterRow::titleText() const
+{
+    return ChapterText::rowTitle(m_chapter);
+}
+
+QString MangaChapterRow::dateText() const
+{
+    return m_chapter.releaseDate && !m_chapter.releaseDate->isEmpty()
+        ? *m_chapter.releaseDate
+        : QStringLiteral("Unknown Date");
+}
+
+void MangaChapterRow::click()
+{
+    if (m_onTap) {
+        auto tap = m_onTap;
+        tap();
+    }
+}
+
+void MangaChapterRow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_hovered ? ms::detailsRowHoverFill : ms::detailsRowFill);
+    p.drawRoundedRect(QRectF(rect()), 10, 10);
+    const int badge = ms::detailsChapterBadgeSize;
+    const QRectF badgeRect(12, (height() - badge) / 2.0, badge, badge);
+    p.setBrush(ms::withAlphaF(ms::accent, 0.2));
+    p.drawEllipse(badgeRect);
+    QFont numberFont = font();
+    numberFont.setPixelSize(13);
+    numberFont.setBold(true);
+    p.setFont(numberFont);
+    p.setPen(ms::accent);
+    p.drawText(badgeRect, Qt::AlignCenter, ChapterText::number(m_chapter.chapterNumber));
+    const int left = int(badgeRect.right()) + 14;
+    const int right = width() - 40;
+    QFont titleFont = font();
+    titleFont.setPixelSize(14);
+    titleFont.setWeight(QFont::DemiBold);
+    p.setFont(titleFont);
+    p.setPen(Qt::white);
+    const QFontMetrics titleMetrics(titleFont);
+    p.drawText(QRect(left, 12, right - left, 20), Qt::AlignLeft | Qt::AlignVCenter,
+        titleMetrics.elidedText(titleText(), Qt::ElideRight, right - left));
+    QFont dateFont = font();
+    dateFont.setPixelSize(12);
+    p.setFont(dateFont);
+    p.setPen(ms::detailsMutedText);
+    p.drawText(QRect(left, 34, right - left, 18), Qt::AlignLeft | Qt::AlignVCenter, dateText());
+    ReaderIcon::paint(p, ReaderGlyph::chevronRight,
+        QRectF(width() - 34, (height() - 18) / 2.0, 18, 18), ms::detailsMutedText);
+}
+
+void MangaChapterRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        click();
+}
+
+void MangaChapterRow::enterEvent(QEnterEvent *)
+{
+    m_hovered = true;
+    update();
+}
+
+void MangaChapterRow::leaveEvent(QEvent *)
+{
+    m_hovered = false;
+    update();
+}
+
+} // namespace navro

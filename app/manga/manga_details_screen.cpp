@@ -1,0 +1,473 @@
+#include "app/manga/manga_details_screen.h"
+
+#include "app/catalog/comments_panel.h"
+#include "app/catalog/content_api.h"
+#include "app/catalog/details_chip.h"
+#include "app/catalog/details_icon_button.h"
+#include "app/catalog/wrap_layout.h"
+#include "app/core/auth/auth_session.h"
+#include "app/core/common/detached.h"
+#include "app/manga/chapter_text.h"
+#include "app/manga/manga_chapter_row.h"
+#include "app/manga/manga_reader_screen.h"
+#include "app/manga/manga_style.h"
+#include "app/manga/manga_volume_chip.h"
+#include "app/ui/loading_spinner.h"
+#include "app/ui/navigator.h"
+#include "app/ui/page_back_button.h"
+#include "app/ui/poster_hero.h"
+#include "app/ui/primary_action_button.h"
+#include "app/ui/rounded_network_image.h"
+#include "app/ui/status_message_panel.h"
+#include "app/ui/style_sheets.h"
+#include "app/ui/toast_service.h"
+#include "app/ui/windows_page_route.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace navro {
+
+namespace ms = manga::style;
+
+namespace {
+
+// The vertical fade over the backdrop: translucent black at the top into the page background.
+class HeroShade : public QWidget
+{
+public:
+    explicit HeroShade(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QLinearGradient fade(0, 0, 0, height());
+        fade.setColorAt(0, ms::detailsHeroTopShade);
+        fade.setColorAt(0.55, ms::withAlphaF(ui::style::windowBackground, 0.55));
+        fade.setColorAt(1, ui::style::windowBackground);
+        p.fillRect(rect(), fade);
+    }
+};
+
+QWidget *plainBox(const QColor &colour, QWidget *parent = nullptr)
+{
+    auto *box = new QWidget(parent);
+    box->setAutoFillBackground(true);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, colour);
+    box->setPalette(palette);
+    return box;
+}
+
+QLabel *textLabel(
+    const QString &text, int pixelSize, int weight, const QColor &colour, QWidget *parent = nullptr)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont f = label->font();
+    f.setPixelSize(pixelSize);
+    f.setWeight(QFont::Weight(weight));
+    label->setFont(f);
+    label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(ui::style::css(colour)));
+    return label;
+}
+
+QLabel *heading(const QString &text, QWidget *parent)
+{
+    return textLabel(text, 18, QFont::Bold, Qt::white, parent);
+}
+
+} // namespace
+
+MangaDetailsScreen::MangaDetailsScreen(
+    ContentApi &api, AuthSession *session, Manga manga, QWidget *parent)
+    : MangaDetailsScreen(MangaDetailsFlow::sourcesFor(api, session), session, std::move(manga),
+        standardReaderOpener(api), parent)
+{ }
+
+MangaDetailsScreen::MangaDetailsScreen(MangaDetailsFlow::Sources sources, AuthSession *session,
+    Manga manga, ReaderOpener openReader, QWidget *parent)
+    : QWidget(parent)
+    , m_flow(new MangaDetailsFlow(std::move(manga), std::move(sources), this))
+    , m_session(session)
+    , m_openReader(std::move(openReader))
+{
+    build();
+    connect(m_flow, &MangaDetailsFlow::changed, this, &MangaDetailsScreen::refresh);
+    m_flow->start();
+    refresh();
+}
+
+MangaDetailsScreen::ReaderOpener MangaDetailsScreen::standardReaderOpener(ContentApi &api)
+{
+    return [&api](QWidget *from, QString title, MangaChapter chapter, QList<MangaChapter> list) {
+        ui::Navigator *navigator = from ? ui::Navigator::of(from) : nullptr;
+        if (!navigator)
+            return;
+        auto *route = ui::WindowsPageRoute::create(
+            [&api, title, chapter, list](QWidget *parent) -> QWidget * {
+                return new MangaReaderScreen(api, title, chapter, list, parent);
+            });
+        detached(navigator->push(route));
+    };
+}
+
+void MangaDetailsScreen::build()
+{
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ui::style::windowBackground);
+    setPalette(palette);
+    auto *stack = new QGridLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    m_spinner = new QWidget(this);
+    auto *spinnerLayout = new QVBoxLayout(m_spinner);
+    spinnerLayout->addWidget(
+        new ui::LoadingSpinner(44, ms::accent, 4, m_spinner), 0, Qt::AlignCenter);
+    m_content = new QWidget(this);
+    auto *columns = new QHBoxLayout(m_content);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    m_hero = new QWidget(m_content);
+    new QGridLayout(m_hero);
+    m_hero->layout()->setContentsMargins(0, 0, 0, 0);
+    columns->addWidget(m_hero, 1);
+    auto *divider = plainBox(ms::detailsDivider, m_content);
+    divider->setFixedWidth(1);
+    columns->addWidget(divider);
+    columns->addWidget(buildSide());
+    stack->addWidget(m_spinner, 0, 0);
+    stack->addWidget(m_content, 0, 0);
+}
+
+QWidget *MangaDetailsScreen::buildSide()
+{
+    auto *scroll = new QScrollArea(m_content);
+    scroll->setFixedWidth(ms::detailsSidePanelWidth);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
+        + ui::style::scrollBarStyleSheet());
+    scroll->viewport()->setAutoFillBackground(false);
+    m_sideBody = new QWidget;
+    auto *column = new QVBoxLayout(m_sideBody);
+    column->setContentsMargins(
+        ms::detailsSideMargin, ms::detailsSideMargin, ms::detailsSideMargin, ms::detailsSideMargin);
+    column->setSpacing(12);
+    scroll->setWidget(m_sideBody);
+    m_sideBody->setAutoFillBackground(false);
+    return scroll;
+}
+
+bool MangaDetailsScreen::showsSpinnerOnly() const
+{
+    return m_spinner->isVisibleTo(this) && !m_content->isVisibleTo(this);
+}
+
+QString MangaDetailsScreen::countsText() const
+{
+    return m_countsChip ? m_countsChip->text() : QString();
+}
+
+void MangaDetailsScreen::refresh()
+{
+    const bool spinnerOnly = m_flow->isLoading() && !m_flow->hasLoadedRecord();
+    if (!spinnerOnly) {
+        rebuildHero();
+        rebuildSide();
+    }
+    m_spinner->setVisible(spinnerOnly);
+    m_content->setVisible(!spinnerOnly);
+}
+
+void MangaDetailsScreen::rebuildHero()
+{
+    // The hero is built once for the record on show (again when the full record arrives).
+    if (m_countsChip && m_heroForLoaded == m_flow->hasLoadedRecord()) {
+        if (m_countsChip->text() != m_flow->countsLine())
+            fillFactChips();
+        m_comments->setBadgeCount(int(m_flow->commentTotal()));
+        m_readLatest->setEnabled(m_flow->latestChapter().has_value());
+        m_readLatest->setVisible(true);
+        return;
+    }
+    m_heroForLoaded = m_flow->hasLoadedRecord();
+    auto *grid = static_cast<QGridLayout *>(m_hero->layout());
+    while (QLayoutItem *item = grid->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const Manga &manga = m_flow->manga();
+
+    // Backdrop: the cover, else the image; a plain dark fill without either or on failure.
+    const QString backdropUrl = !manga.cover.isEmpty() ? manga.cover : manga.image;
+    QWidget *backdrop = nullptr;
+    if (backdropUrl.isEmpty()) {
+        backdrop = plainBox(ms::detailsBackdropFallback);
+    } else {
+        ui::RoundedNetworkImage::Options options;
+        options.fit = ui::RoundedNetworkImage::Fit::Cover;
+        options.cacheWidth = ms::detailsBackdropDecodeWidth;
+        options.cacheHeight = ms::detailsBackdropDecodeHeight;
+        auto *image = new ui::RoundedNetworkImage(backdropUrl, options);
+        image->setPlaceholderView(plainBox(ms::detailsBackdropFallback));
+        image->setErrorView(plainBox(ms::detailsBackdropFallback));
+        backdrop = image;
+    }
+    grid->addWidget(new ui::PosterHero(int(m_flow->openedWith().id), backdrop, m_hero), 0, 0);
+    grid->addWidget(new HeroShade(m_hero), 0, 0);
+
+    auto *front = new QWidget(m_hero);
+    auto *column = new QVBoxLayout(front);
+    column->setContentsMargins(
+        ms::detailsHeroMargin, ms::detailsHeroMargin, ms::detailsHeroMargin, ms::detailsHeroMargin);
+    column->addWidget(new ui::PageBackButton(front), 0, Qt::AlignLeft | Qt::AlignTop);
+    column->addStretch(1);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(28);
+    ui::RoundedNetworkImage::Options posterOptions;
+    posterOptions.width = ms::detailsPosterWidth;
+    posterOptions.height = ms::detailsPosterHeight;
+    posterOptions.radius = ms::detailsPosterRadius;
+    posterOptions.cacheWidth = ms::detailsPosterDecodeWidth;
+    posterOptions.cacheHeight = ms::detailsPosterDecodeHeight;
+    auto *poster = new ui::RoundedNetworkImage(manga.image, posterOptions, front);
+    poster->setFixedSize(ms::detailsPosterWidth, ms::detailsPosterHeight);
+    poster->setErrorView(plainBox(ms::detailsPosterFallback));
+    auto *shadow = new QGraphicsDropShadowEffect(poster);
+    shadow->setBlurRadius(30);
+    shadow->setOffset(0, 10);
+    shadow->setColor(QColor(0, 0, 0, 150));
+    poster->setGraphicsEffect(shadow);
+    row->addWidget(poster, 0, Qt::AlignBottom);
+
+    auto *text = new QVBoxLayout;
+    text->setSpacing(10);
+    text->addStretch(1);
+    auto *title = textLabel(manga.title, 40, QFont::Black, Qt::white, front);
+    title->setWordWrap(true);
+    text->addWidget(title);
+    if (manga.subtitle && !manga.subtitle->isEmpty()) {
+        auto *subtitle = textLabel(*manga.subtitle, 17, QFont::Medium, ms::whiteF(0.75), front);
+        subtitle->setWordWrap(true);
+        text->addWidget(subtitle);
+    }
+    auto *chipRow = new QWidget(front);
+    m_chipWrap = new WrapLayout(chipRow, 8);
+    m_chipWrap->setContentsMargins(0, 0, 0, 0);
+    fillFactChips();
+    text->addWidget(chipRow);
+
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(12);
+    auto *readLatest = new ui::PrimaryActionButton(
+        QStringLiteral("READ LATEST"),
+        [this] {
+            if (const auto latest = m_flow->latestChapter())
+                openReader(*latest);
+        },
+        front);
+    m_readLatest = readLatest;
+    m_readLatest->setEnabled(m_flow->latestChapter().has_value());
+    actions->addWidget(readLatest);
+    m_bookmark = new DetailsIconButton(
+        DetailsIcon::Bookmark, QStringLiteral("Add to collection"), [this] { addToCollection(); },
+        front);
+    actions->addWidget(m_bookmark);
+    m_comments = new DetailsIconButton(
+        DetailsIcon::Comment, QStringLiteral("Comments"), [this] { openComments(); }, front);
+    m_comments->setBadgeCount(int(m_flow->commentTotal()));
+    actions->addWidget(m_comments);
+    actions->addStretch(1);
+    text->addLayout(actions);
+    row->addLayout(text, 1);
+    column->addLayout(row);
+    grid->addWidget(front, 0, 0);
+}
+
+void MangaDetailsScreen::fillFactChips()
+{
+    QWidget *row = m_chipWrap->parentWidget();
+    while (QLayoutItem *item = m_chipWrap->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QStringList facts = m_flow->infoChips();
+    for (int i = 0; i < facts.size(); ++i)
+        m_chipWrap->addWidget(new DetailsChip(facts.at(i),
+            i == 0 ? std::optional<DetailsIcon>(DetailsIcon::Star) : std::nullopt, row));
+    m_countsChip = new DetailsChip(m_flow->countsLine(), std::nullopt, row);
+    m_chipWrap->addWidget(m_countsChip);
+    for (int i = 0; i < m_chipWrap->count(); ++i)
+        m_chipWrap->itemAt(i)->widget()->show();
+}
+
+void MangaDetailsScreen::rebuildSide()
+{
+    auto *column = static_cast<QVBoxLayout *>(m_sideBody->layout());
+    if (column->count() == 0) {
+        const Manga &manga = m_flow->manga();
+        column->addWidget(heading(QStringLiteral("Overview"), m_sideBody));
+        auto *panel = new QWidget(m_sideBody);
+        panel->setObjectName(QStringLiteral("overviewPanel"));
+        panel->setAttribute(Qt::WA_StyledBackground);
+        panel->setStyleSheet(
+            QStringLiteral("#overviewPanel { background: %1; border-radius: 12px; }")
+                .arg(ui::style::css(ms::detailsPanelFill)));
+        auto *panelLayout = new QVBoxLayout(panel);
+        panelLayout->setContentsMargins(16, 14, 16, 14);
+        auto *overview = textLabel(manga.overview.trimmed().isEmpty()
+                ? QStringLiteral("No description available.")
+                : manga.overview,
+            14, QFont::Normal, ms::whiteF(0.8), panel);
+        overview->setWordWrap(true);
+        panelLayout->addWidget(overview);
+        column->addWidget(panel);
+        if (!manga.tags.isEmpty()) {
+            auto *tagBox = new QWidget(m_sideBody);
+            auto *tags = new WrapLayout(tagBox, 6);
+            tags->setContentsMargins(0, 0, 0, 0);
+            for (const QString &tag : manga.tags)
+                tags->addWidget(new DetailsChip(tag, std::nullopt, tagBox));
+            column->addWidget(tagBox);
+        }
+        auto author = textLabel(QStringLiteral("Author") + QStringLiteral(": ")
+                + (manga.author && !manga.author->isEmpty() ? *manga.author
+                                                            : QStringLiteral("Unknown")),
+            14, QFont::Normal, ms::whiteF(0.8), m_sideBody);
+        auto artist = textLabel(QStringLiteral("Artist") + QStringLiteral(": ")
+                + (manga.artist && !manga.artist->isEmpty() ? *manga.artist
+                                                            : QStringLiteral("Unknown")),
+            14, QFont::Normal, ms::whiteF(0.8), m_sideBody);
+        column->addWidget(author);
+        column->addWidget(artist);
+        column->addSpacing(12);
+        column->addWidget(heading(QStringLiteral("Volumes"), m_sideBody));
+        auto *chipScroll = new QScrollArea(m_sideBody);
+        chipScroll->setFrameShape(QFrame::NoFrame);
+        chipScroll->setFixedHeight(48);
+        chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        chipScroll->setWidgetResizable(true);
+        chipScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
+            + ui::style::scrollBarStyleSheet());
+        chipScroll->viewport()->setAutoFillBackground(false);
+        m_chipRow = new QWidget;
+        auto *chipLayout = new QHBoxLayout(m_chipRow);
+        chipLayout->setContentsMargins(0, 0, 0, 0);
+        chipLayout->setSpacing(8);
+        chipScroll->setWidget(m_chipRow);
+        m_chipRow->setAutoFillBackground(false);
+        column->addWidget(chipScroll);
+        column->addSpacing(12);
+        column->addWidget(heading(QStringLiteral("Chapters"), m_sideBody));
+        m_chapterList = new QVBoxLayout;
+        m_chapterList->setSpacing(ms::detailsChapterRowGap);
+        column->addLayout(m_chapterList);
+        column->addStretch(1);
+    }
+    rebuildChips();
+    rebuildChapters();
+}
+
+void MangaDetailsScreen::rebuildChips()
+{
+    const QList<MangaVolume> &volumes = m_flow->volumes();
+    m_chipRow->parentWidget()->parentWidget()->setVisible(!volumes.isEmpty());
+    if (m_chips.isEmpty() || m_chipsFor != volumes) {
+        qDeleteAll(m_chips);
+        m_chips.clear();
+        m_chipsFor = volumes;
+        auto *layout = static_cast<QHBoxLayout *>(m_chipRow->layout());
+        while (QLayoutItem *item = layout->takeAt(0))
+            delete item;
+        if (!volumes.isEmpty()) {
+            m_chips.append(new MangaVolumeChip(
+                QStringLiteral("All"), [this] { detached(m_flow->selectVolume(std::nullopt)); },
+                m_chipRow));
+            for (const MangaVolume &volume : volumes)
+                m_chips.append(new MangaVolumeChip(
+                    QStringLiteral("Vol ") + volume.volumeNumber,
+                    [this, volume] { detached(m_flow->selectVolume(volume)); }, m_chipRow));
+            for (MangaVolumeChip *chip : std::as_const(m_chips))
+                layout->addWidget(chip);
+        }
+        layout->addStretch(1);
+    }
+    const std::optional<qint64> selected = m_flow->selectedVolumeId();
+    for (int i = 0; i < m_chips.size(); ++i)
+        m_chips.at(i)->setSelected(
+            i == 0 ? !selected : (selected && *selected == volumes.at(i - 1).id));
+}
+
+void MangaDetailsScreen::rebuildChapters()
+{
+    qDeleteAll(m_rows);
+    m_rows.clear();
+    while (QLayoutItem *item = m_chapterList->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_chaptersError = nullptr;
+    m_chaptersEmpty = nullptr;
+    if (m_flow->isLoading() || m_flow->isChaptersLoading()) {
+        m_chapterList->addWidget(
+            new ui::LoadingSpinner(32, ms::accent, 3, m_sideBody), 0, Qt::AlignHCenter);
+        return;
+    }
+    if (m_flow->loadError()) {
+        m_chaptersError = new ui::StatusMessagePanel(
+            ui::Icon::ErrorOutline, *m_flow->loadError(), {}, QStringLiteral("Try Again"),
+            [this] { detached(m_flow->loadAll()); }, m_sideBody);
+        m_chapterList->addWidget(m_chaptersError);
+        return;
+    }
+    if (m_flow->chapters().isEmpty()) {
+        m_chaptersEmpty = textLabel(
+            QStringLiteral("No chapters found."), 14, QFont::Normal, ms::whiteF(0.6), m_sideBody);
+        m_chapterList->addWidget(m_chaptersEmpty);
+        return;
+    }
+    for (const MangaChapter &chapter : m_flow->chapters()) {
+        auto *row = new MangaChapterRow(
+            chapter, [this, chapter] { openReader(chapter); }, m_sideBody);
+        m_rows.append(row);
+        m_chapterList->addWidget(row);
+    }
+}
+
+void MangaDetailsScreen::openReader(const MangaChapter &chapter)
+{
+    if (m_openReader)
+        m_openReader(this, m_flow->manga().title, chapter, m_flow->chapters());
+}
+
+void MangaDetailsScreen::openComments()
+{
+    CommentsPanel::open(
+        this, m_flow->commentKey(), m_flow->openedWith().title, int(m_flow->commentTotal()));
+}
+
+void MangaDetailsScreen::addToCollection()
+{
+    if (m_session && m_session->isAuthenticated()) {
+        // The collection sheet belongs to the library; until it is there, nothing more happens.
+        return;
+    }
+    ui::showWarningToast(this, QStringLiteral("Please sign in to add to collections"),
+        QStringLiteral("Sign In Required"));
+}
+
+} // namespace navro
