@@ -8,6 +8,7 @@
 #include "app/catalog/title_routes.h"
 #include "app/community/discussion_feature.h"
 #include "app/community/discussion_links.h"
+#include "app/community_bindings.h"
 #include "app/core/net/response_checks.h"
 #include "app/manga/manga_screens.h"
 #include "app/profile/profile_feature.h"
@@ -71,6 +72,8 @@ void registerFeatures(shell::ShellScreens &screens, AppProviders &providers)
     socialRoutes.contentRequests = [&screens]() -> ui::Route * {
         return screens.route(shell::ShellDestination::contentRequests);
     };
+    // The shared follow state acts for the session: every follow button of the shell uses it.
+    providers.followController();
     registerSocialFeature(screens, providers.notificationsController(), socialRoutes);
     registerTitleDetailsRoutes(providers.contentApi(), providers.authSession(), titleRoutes);
     registerMangaDetailsRoute(providers.contentApi(), providers.authSession(), titleRoutes);
@@ -80,6 +83,7 @@ void registerFeatures(shell::ShellScreens &screens, AppProviders &providers)
         = [&providers] { return auth::SignInScreen::route(providers.authSession()); };
     screens.setSectionPages([&providers] {
         QList<QWidget *> pages = shell::DesktopShell::placeholderPages();
+        bindCommunity(providers, titleRoutes, pages);
         registerCatalogScreens(providers.contentApi(), providers.authSession(), titleRoutes, pages);
         registerMangaScreens(providers.contentApi(), titleRoutes, pages);
         return pages;

@@ -53,7 +53,7 @@ CatalogFilterPanel::CatalogFilterPanel(Options options, QWidget *parent)
             if (m_options.onReset)
                 m_options.onReset();
         },
-        ui::Icon::ClockRewind, this);
+        ui::Icon::Refresh, this);
     m_reset->setVisible(m_options.showReset);
     header->addWidget(m_reset);
 
@@ -63,7 +63,7 @@ CatalogFilterPanel::CatalogFilterPanel(Options options, QWidget *parent)
     m_search->setFixedHeight(36);
     m_search->setMinimumWidth(140);
     m_search->setMaximumWidth(260);
-    m_search->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_search->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_search->addAction(QIcon(ui::IconPainter::pixmap(ui::Icon::Search, 16, cs::whiteF(0.5), 2.0)),
         QLineEdit::LeadingPosition);
     m_clear = new QToolButton(m_search);
@@ -83,7 +83,8 @@ CatalogFilterPanel::CatalogFilterPanel(Options options, QWidget *parent)
         if (!m_silent && m_options.onSearchChanged)
             m_options.onSearchChanged(text);
     });
-    header->addWidget(m_search, 0, Qt::AlignRight);
+    // It shares the free space with the stretch before Reset, so it grows to its 260 first.
+    header->addWidget(m_search, 1);
     column->addLayout(header);
 
     auto *labelRow = new QWidget;

@@ -25,7 +25,7 @@ CatalogGrid::CatalogGrid(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
     setWidget(m_content);
-    m_content->setAttribute(Qt::WA_TranslucentBackground);
+    m_content->setAutoFillBackground(false); // the scroll area turned it on
     setStyleSheet(cs::scrollAreaSheet());
     viewport()->setAutoFillBackground(false);
     m_spinner = new ui::LoadingSpinner(22, cs::accent, 2.5, m_content);

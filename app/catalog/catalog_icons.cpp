@@ -29,6 +29,9 @@ void CatalogIcons::paint(
     case CatalogIcon::Star:
         ui::IconPainter::paint(painter, ui::Icon::Star, box, colour);
         return;
+    case CatalogIcon::Refresh:
+        ui::IconPainter::paint(painter, ui::Icon::Refresh, box, colour);
+        return;
     default:
         break;
     }
@@ -57,15 +60,6 @@ void CatalogIcons::paint(
         path.cubicTo(18.5, 10, 19, 12.5, 19, 14.5);
         path.cubicTo(19, 18, 16.5, 21, 12, 21);
         painter.drawPath(path);
-        break;
-    }
-    case CatalogIcon::Refresh: {
-        QPainterPath arc;
-        arc.arcMoveTo(QRectF(5, 5, 14, 14), 60);
-        arc.arcTo(QRectF(5, 5, 14, 14), 60, 300);
-        painter.drawPath(arc);
-        painter.drawPolyline(
-            QPolygonF({QPointF(15.5, 3.5), QPointF(15.8, 7.2), QPointF(19.5, 6.6)}));
         break;
     }
     default:

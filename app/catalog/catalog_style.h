@@ -66,6 +66,27 @@ inline constexpr int spotlightStepMs = 300;
 inline constexpr int spotlightMaxSlides = 8;
 inline constexpr int sidePadding = 24;
 
+// Info rows and their group labels.
+inline constexpr int infoRowPaddingX = 16;
+inline constexpr int infoRowPaddingY = 12;
+inline constexpr int infoIconBox = 34;
+inline constexpr int infoIconSize = 18;
+inline constexpr int infoIconRadius = 8;
+inline constexpr int infoRowGap = 12;
+inline constexpr int infoChevronGap = 8;
+inline constexpr int infoChevronSize = 16;
+inline constexpr int infoTitleFontPx = 14;
+inline constexpr int infoSubtitleFontPx = 12;
+inline constexpr int infoSubtitleLines = 2;
+inline constexpr int infoSectionFontPx = 13;
+inline const QColor infoIconColour = ui::style::iconGrey;
+inline const QColor infoIconFill = ui::style::withAlphaF(ui::style::iconGrey, 0.10);
+inline const QColor infoSubtitleText = whiteF(0.55);
+inline const QColor infoChevron = whiteF(0.35);
+inline const QColor infoSectionText = whiteF(0.40);
+inline const QColor rowHoverFill = whiteF(0.05);
+inline const QColor rowPressedFill = whiteF(0.09);
+
 // A transparent scroll area with the thin dark scroll bar of the application.
 inline QString scrollAreaSheet()
 {

@@ -134,102 +134,29 @@ void FollowSuggestionCard::mouseReleaseEvent(QMouseEvent *event)
         m_onTap();
 }
 
-QString HomePostCard::ageText(const QDateTime &created, const QDateTime &now)
+namespace {
+
+HomePostCardMaker &homePostCardMaker()
 {
-    const qint64 seconds = created.secsTo(now);
-    if (seconds < 60)
-        return QStringLiteral("now");
-    if (seconds < 3600)
-        return QString::number(seconds / 60) + QLatin1Char('m');
-    if (seconds < 86400)
-        return QString::number(seconds / 3600) + QLatin1Char('h');
-    if (seconds < 7 * 86400)
-        return QString::number(seconds / 86400) + QLatin1Char('d');
-    if (seconds < 30 * 86400)
-        return QString::number(seconds / (7 * 86400)) + QLatin1Char('w');
-    return created.date().toString(QStringLiteral("MMM d, yyyy"));
+    static HomePostCardMaker maker;
+    return maker;
 }
 
-HomePostCard::HomePostCard(const CommunityPost &post, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent)
-    , m_onTap(std::move(onTap))
+} // namespace
+
+void setHomePostCardMaker(HomePostCardMaker maker)
 {
-    setCursor(Qt::PointingHandCursor);
-    setMinimumHeight(120);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 14, 16, 14);
-    column->setSpacing(10);
-    auto *author = new QHBoxLayout;
-    author->setSpacing(10);
-    ui::UserAvatar::Options avatar;
-    avatar.avatar = post.avatar;
-    avatar.seed = post.userId;
-    avatar.name = post.displayName();
-    avatar.size = 34;
-    author->addWidget(new ui::UserAvatar(avatar, this));
-    auto *names = new QVBoxLayout;
-    names->setSpacing(0);
-    names->addWidget(plainLabel(post.displayName(),
-        QStringLiteral("color: white; font-size: 13px; font-weight: 600;"), this));
-    names->addWidget(plainLabel(QStringLiteral("@") + post.username.value_or(QString()),
-        QStringLiteral("color: rgba(255,255,255,0.5); font-size: 11px;"), this));
-    author->addLayout(names, 1);
-    author->addWidget(plainLabel(ageText(post.created, QDateTime::currentDateTimeUtc()),
-                          QStringLiteral("color: rgba(255,255,255,0.45); font-size: 11px;"), this),
-        0, Qt::AlignTop);
-    column->addLayout(author);
-    auto *title = plainLabel(post.title,
-        QStringLiteral("color: rgba(255,255,255,0.92); font-size: 14px; font-weight: 600;"), this);
-    title->setWordWrap(true);
-    title->setMaximumHeight(QFontMetrics(title->font()).lineSpacing() * 2 + 4);
-    column->addWidget(title);
-    column->addStretch(1);
-    auto *counts = new QHBoxLayout;
-    counts->setSpacing(5);
-    const QString countStyle
-        = QStringLiteral("color: rgba(255,255,255,0.6); font-size: 12px; font-weight: 600;");
-    const auto icon = [this](ui::Icon glyph) {
-        auto *label = new QLabel(this);
-        label->setPixmap(ui::IconPainter::pixmap(glyph, 14, cs::whiteF(0.5), devicePixelRatioF()));
-        return label;
-    };
-    counts->addWidget(icon(ui::Icon::HeartOutline));
-    counts->addWidget(plainLabel(QString::number(post.likeCount), countStyle, this));
-    counts->addSpacing(11);
-    counts->addWidget(icon(ui::Icon::Forum));
-    counts->addWidget(plainLabel(QString::number(post.reply), countStyle, this));
-    counts->addStretch(1);
-    column->addLayout(counts);
-    for (QWidget *child : findChildren<QWidget *>())
-        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    homePostCardMaker() = std::move(maker);
 }
 
-void HomePostCard::paintEvent(QPaintEvent *)
+QWidget *makeHomePostCard(const CommunityPost &post, std::function<void()> onTap, QWidget *parent)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(cs::whiteF(m_hovered ? 0.14 : 0.07), 1.0));
-    p.setBrush(cs::whiteF(m_hovered ? 0.05 : 0.03));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-}
-
-void HomePostCard::enterEvent(QEnterEvent *)
-{
-    m_hovered = true;
-    update();
-}
-
-void HomePostCard::leaveEvent(QEvent *)
-{
-    m_hovered = false;
-    update();
-}
-
-void HomePostCard::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
-        && m_onTap)
-        m_onTap();
+    if (const auto &maker = homePostCardMaker())
+        if (QWidget *card = maker(post, std::move(onTap), parent))
+            return card;
+    auto *placeholder = new QWidget(parent);
+    placeholder->setMinimumHeight(120);
+    return placeholder;
 }
 
 } // namespace navro

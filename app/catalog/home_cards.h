@@ -43,27 +43,13 @@ private:
     bool m_pressed = false;
 };
 
-// The compact card of one post in the Trending Discussions row: the author's avatar, name and
-// "@username", the post's age, its title, and its like and comment counts as plain numbers. A tap
-// runs the action.
-class HomePostCard : public QWidget
-{
-    Q_OBJECT
-public:
-    HomePostCard(const CommunityPost &post, std::function<void()> onTap, QWidget *parent = nullptr);
-
-    // "now", "5m", "3h", "2d", "4w", else the date.
-    static QString ageText(const QDateTime &created, const QDateTime &now);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    std::function<void()> m_onTap;
-    bool m_hovered = false;
-};
+// The card of one post in the Trending Discussions row belongs to the community, which the
+// catalog cannot link: the composition root installs its maker. Until one is installed the row
+// shows an empty box of the card's place.
+using HomePostCardMaker
+    = std::function<QWidget *(const CommunityPost &, std::function<void()> onTap, QWidget *parent)>;
+void setHomePostCardMaker(HomePostCardMaker maker);
+QWidget *makeHomePostCard(
+    const CommunityPost &post, std::function<void()> onTap, QWidget *parent = nullptr);
 
 } // namespace navro

@@ -4,6 +4,7 @@
 #include "app/catalog/content_poster_card.h"
 #include "app/catalog/home_backdrop.h"
 #include "app/catalog/home_cards.h"
+#include "app/catalog/home_drag_scroller.h"
 #include "app/catalog/home_page_state.h"
 #include "app/catalog/home_sections.h"
 #include "app/catalog/section_header.h"
@@ -76,8 +77,9 @@ QScrollArea *horizontalRow(int height, QWidget *cards)
     area->setFixedHeight(height);
     area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     area->viewport()->setAutoFillBackground(false);
-    cards->setAttribute(Qt::WA_TranslucentBackground);
+    cards->setAutoFillBackground(false); // the scroll area turned it on
     cards->adjustSize();
+    new HomeDragScroller(area, Qt::Horizontal);
     return area;
 }
 
@@ -106,10 +108,12 @@ HomeScreen::HomeScreen(
     m_scroll->setStyleSheet(cs::scrollAreaSheet());
     m_scroll->viewport()->setAutoFillBackground(false);
     m_content = new HomePage;
-    m_content->setAttribute(Qt::WA_TranslucentBackground);
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // The page is never shorter than its sections: when a row arrives and the page grows, the
+    // sections above it keep their heights instead of being squeezed under one another.
+    column->setSizeConstraint(QLayout::SetMinimumSize);
     for (int i = 0; i < SlotCount; ++i) {
         auto *slot = new QWidget(m_content);
         auto *box = new QVBoxLayout(slot);
@@ -123,6 +127,8 @@ HomeScreen::HomeScreen(
     }
     column->addStretch(1);
     m_scroll->setWidget(m_content);
+    m_content->setAutoFillBackground(false); // the scroll area turned it on
+    new HomeDragScroller(m_scroll, Qt::Vertical);
     m_stack->addWidget(m_scroll);
     m_errorView = new HomeErrorView([this] { detached(m_state->loadRows(true)); }, this);
     m_stack->addWidget(m_errorView);
@@ -301,7 +307,7 @@ QWidget *HomeScreen::postsRow()
     cards->setContentsMargins(cs::sidePadding, 0, cs::sidePadding, 0);
     cards->setSpacing(16);
     for (const CommunityPost &post : m_state->posts().mid(0, 3))
-        cards->addWidget(new HomePostCard(post, [this, post] { openPost(post); }), 1);
+        cards->addWidget(makeHomePostCard(post, [this, post] { openPost(post); }), 1);
     column->addLayout(cards);
     return row;
 }

@@ -65,6 +65,8 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
+        if (!rect().contains(event->position().toPoint()))
+            return;
         double x = 0;
         for (int i = 0; i < m_widths.size(); ++i) {
             const double w = 6 + 16 * m_widths[i]->value() + 6;
@@ -156,7 +158,7 @@ protected:
     void leaveEvent(QEvent *) override { update(); }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        if (event->button() == Qt::LeftButton)
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
             m_onTap();
     }
 
@@ -384,7 +386,8 @@ void SpotlightCarousel::leaveEvent(QEvent *)
 
 void SpotlightCarousel::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_index < m_slides.size())
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+        && m_index < m_slides.size())
         m_open(m_slides[m_index]);
 }
 

@@ -9,6 +9,7 @@
 #include "app/profile/profile_widgets.h"
 #include "app/social/follow_change.h"
 #include "app/social/follow_controller.h"
+#include "app/social/follow_list_screen.h"
 #include "app/social/social_api.h"
 #include "app/ui/error_state_view.h"
 #include "app/ui/style.h"
@@ -224,6 +225,17 @@ void UserProfileScreen::rebuild()
             ProfileQrSheet::show(self, user);
     };
     in.onCopyHandle = [self, user] { ProfileActions::copyUserHandle(self, user); };
+    const qint64 listUserId = user.id;
+    in.onOpenFollowers = [self, listUserId] {
+        if (self)
+            ProfileActions::push(
+                self, followListRoute(listUserId, QStringLiteral("Followers"), true));
+    };
+    in.onOpenFollowing = [self, listUserId] {
+        if (self)
+            ProfileActions::push(
+                self, followListRoute(listUserId, QStringLiteral("Following"), false));
+    };
     if (in.isOwn)
         in.onOpenXp = [self, session] {
             if (self)

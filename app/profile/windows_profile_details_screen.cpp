@@ -12,6 +12,7 @@
 #include "app/profile/profile_qr_sheet.h"
 #include "app/profile/profile_stats_cache.h"
 #include "app/profile/profile_widgets.h"
+#include "app/social/follow_list_screen.h"
 #include "app/social/social_api.h"
 #include "app/ui/navigator.h"
 #include "app/ui/status_message_panel.h"
@@ -251,6 +252,17 @@ void WindowsProfileDetailsScreen::rebuild()
     in.onOpenWatchHistory = linkTo(m_links.watchHistory);
     in.onOpenLiked = linkTo(m_links.liked);
     in.onOpenCollections = linkTo(m_links.collections);
+    const qint64 listUserId = user.id;
+    in.onOpenFollowers = [self, listUserId] {
+        if (self)
+            ProfileActions::push(
+                self, followListRoute(listUserId, QStringLiteral("Followers"), true));
+    };
+    in.onOpenFollowing = [self, listUserId] {
+        if (self)
+            ProfileActions::push(
+                self, followListRoute(listUserId, QStringLiteral("Following"), false));
+    };
 
     auto *scroll = new QScrollArea(m_content);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -528,6 +528,15 @@ void IconPainter::paint(QPainter &painter, Icon icon, const QRectF &box, const Q
         painter.drawLine(QPointF(6.5, 6.5), QPointF(17.5, 17.5));
         painter.drawLine(QPointF(17.5, 6.5), QPointF(6.5, 17.5));
         break;
+    case Icon::Refresh: {
+        QPainterPath arc;
+        arc.arcMoveTo(QRectF(5, 5, 14, 14), 60);
+        arc.arcTo(QRectF(5, 5, 14, 14), 60, 300);
+        painter.drawPath(arc);
+        painter.drawPolyline(
+            QPolygonF({QPointF(15.5, 3.5), QPointF(15.8, 7.2), QPointF(19.5, 6.6)}));
+        break;
+    }
     case Icon::OpenBook:
         paintOpenBook(painter);
         break;

@@ -47,6 +47,7 @@ enum class Icon {
     ReportProblem,
     ChevronRight,
     CloseNarrow, // a slightly shorter, lighter cross than Close
+    Refresh, // a circular arrow, open at the top right
     // The sign-in page's feature, banner and provider glyphs.
     OpenBook, // wider pages than Book
     ClockRewind, // History's clock, with its arrow head lower on the left

@@ -50,6 +50,8 @@ void TestBrowseScreen::moviesAndSeries()
     QTRY_VERIFY_WITH_TIMEOUT(ScreenFixture::imagesSettled(&screen), 15000);
     QTest::qWait(0);
     QVERIFY(screen.grid()->builtCells().size() > 0);
+    // With room to spare the search field takes its widest, 260.
+    QCOMPARE(screen.filterPanel()->searchField()->width(), 260);
     QVERIFY(ScreenFixture::screenshot(
         &screen, QStringLiteral("catalog"), QStringLiteral("browse_movies")));
 

@@ -9,6 +9,7 @@
 #include "app/catalog/spotlight_carousel.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/auth/token_store.h"
+#include "app/ui/spring_card.h"
 #include "tests/catalog/catalog_test_helpers.h"
 #include "tests/catalog/screen_fixture.h"
 #include "tests/support/memory_secure_storage.h"
@@ -63,6 +64,45 @@ bool allRowsLoaded(const HomePageState &state)
         && !state.manga().isEmpty() && !state.posts().isEmpty();
 }
 
+// The page's sections, top to bottom, each below the one before it: none is squeezed under its
+// neighbour, whatever order the rows arrived in. The spotlight keeps its 490. Empty when so, else
+// the first section that overlaps the one above it.
+QString sectionOverlap(const HomeScreen &screen)
+{
+    if (!screen.spotlight() || screen.spotlight()->height() != 490)
+        return QStringLiteral("the spotlight is not 490 high");
+    const QWidget *page = screen.page()->widget();
+    QList<const QWidget *> sections {screen.spotlight()};
+    for (const char *name : {"genreChipBar", "trendingRow", "seriesRow", "moviesRow", "followRow",
+             "mangaRow", "postsRow", "homeFooter"})
+        if (const QWidget *section = screen.section(QString::fromLatin1(name)))
+            sections.append(section);
+    for (qsizetype i = 1; i < sections.size(); ++i) {
+        const int previousBottom
+            = sections[i - 1]->mapTo(page, QPoint(0, sections[i - 1]->height())).y();
+        const int top = sections[i]->mapTo(page, QPoint(0, 0)).y();
+        if (top < previousBottom)
+            return sections[i]->objectName() + QStringLiteral(" overlaps the section above");
+    }
+    return {};
+}
+
+// Presses the left button on w, moves the pointer by `by` in ten steps and releases it. The
+// pointer moves on the screen; w may move under it while the events arrive.
+void drag(QWidget *w, QPoint by)
+{
+    const QPoint start = w->mapToGlobal(w->rect().center());
+    const auto send = [w](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+        QMouseEvent event(
+            type, w->mapFromGlobal(global), global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    for (int step = 1; step <= 10; ++step)
+        send(QEvent::MouseMove, start + by * step / 10, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + by, Qt::NoButton);
+}
+
 } // namespace
 
 class TestHome : public QObject
@@ -91,6 +131,7 @@ private slots:
     void guestPage();
     void signedInPage();
     void loadingAndErrorViews();
+    void draggingScrollsWithoutOpening();
 
 private:
     std::unique_ptr<ScreenFixture> m_fixture;
@@ -275,6 +316,8 @@ void TestHome::guestPage()
     QVERIFY(screen.section(QStringLiteral("trendingRow")));
     QVERIFY(!screen.section(QStringLiteral("followRow")));
     QTRY_VERIFY_WITH_TIMEOUT(ScreenFixture::imagesSettled(&screen), 20000);
+    // Layout passes run after the rows arrive; once they have, nothing overlaps.
+    QTRY_COMPARE_WITH_TIMEOUT(sectionOverlap(screen), QString(), 5000);
     QVERIFY(ScreenFixture::screenshot(
         &screen, QStringLiteral("catalog"), QStringLiteral("home_guest")));
 
@@ -301,6 +344,8 @@ void TestHome::signedInPage()
     QTRY_VERIFY_WITH_TIMEOUT(screen.section(QStringLiteral("followRow")) != nullptr, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(allRowsLoaded(*screen.state()), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(ScreenFixture::imagesSettled(&screen), 20000);
+    // Layout passes run after the rows arrive; once they have, nothing overlaps.
+    QTRY_COMPARE_WITH_TIMEOUT(sectionOverlap(screen), QString(), 5000);
     QVERIFY(ScreenFixture::screenshot(
         &screen, QStringLiteral("catalog"), QStringLiteral("home_signed_in")));
 }
@@ -336,6 +381,52 @@ void TestHome::loadingAndErrorViews()
     standIn().clearFaults();
     finish(screen.state()->loadRows(true));
     QVERIFY(!screen.showsErrorView());
+}
+
+void TestHome::draggingScrollsWithoutOpening()
+{
+    MemorySecureStorage storage;
+    AuthSession session {TokenStore(&storage)};
+    ContentApi api;
+    QList<qint64> opened;
+    TitleRoutes routes;
+    routes.movieDetails = [&opened](const ContentItem &item) -> ui::Route * {
+        opened.append(item.id);
+        return nullptr;
+    };
+    routes.seriesDetails = routes.movieDetails;
+    HomeScreen screen(api, &session, routes);
+    screen.resize(1000, 900);
+    screen.show();
+    QTRY_VERIFY_WITH_TIMEOUT(allRowsLoaded(*screen.state()), 15000);
+    QTRY_VERIFY(screen.section(QStringLiteral("trendingRow")));
+    auto *row = screen.section(QStringLiteral("trendingRow"))->findChild<QScrollArea *>();
+    QVERIFY(row);
+    QScrollBar *across = row->horizontalScrollBar();
+    QScrollBar *down = screen.page()->verticalScrollBar();
+    QTRY_VERIFY(across->maximum() > 300);
+    QTRY_VERIFY(down->maximum() > 200);
+    ui::SpringCard *card = row->widget()->findChildren<ui::SpringCard *>().value(1);
+    QVERIFY(card);
+
+    // Sideways on a card: the row follows the pointer, the page stays, nothing opens.
+    drag(card, QPoint(-300, 12));
+    QCOMPARE(across->value(), 300);
+    QCOMPARE(down->value(), 0);
+    QVERIFY(opened.isEmpty());
+    // Back past the start: the row stops at 0.
+    drag(card, QPoint(500, 0));
+    QCOMPARE(across->value(), 0);
+
+    // Upwards on the same card: the page scrolls, the row does not.
+    drag(card, QPoint(-12, -200));
+    QCOMPARE(down->value(), 200);
+    QCOMPARE(across->value(), 0);
+    QVERIFY(opened.isEmpty());
+
+    // A click without moving still opens the title.
+    drag(card, QPoint(0, 0));
+    QCOMPARE(opened.size(), 1);
 }
 
 QTEST_MAIN(TestHome)

@@ -3,12 +3,21 @@
 // film in the "Choose stream" picker, play it with subtitles, seek, change the speed, go full
 // screen; then an episode that runs to its end and opens the next one; then an embed source.
 // A screenshot of the window after each step goes to the output folder; each step prints one
-// "[player-demo] ..." line. Until the details screens call openStreamPicker, this walk calls it
-// itself with the seeded titles.
+// "[player-demo] ..." line. The film and the series are opened on their details pages (pushed
+// from the home screen as a card tap does), whose "PLAY NOW" and episode tiles open the picker.
 //   navro_player_demo <output folder>
 
+#include "app/app_providers.h"
 #include "app/app_root.h"
+#include "app/catalog/catalog_screens.h"
 #include "app/catalog/content_api.h"
+#include "app/catalog/episode_tile.h"
+#include "app/catalog/home_screen.h"
+#include "app/catalog/movie_details_screen.h"
+#include "app/catalog/movie_details_state.h"
+#include "app/catalog/series_details_screen.h"
+#include "app/catalog/series_details_state.h"
+#include "app/catalog/title_routes.h"
 #include "app/core/common/detached.h"
 #include "app/core/common/error_hooks.h"
 #include "app/platform/package_info.h"
@@ -120,10 +129,51 @@ void key(QWidget *target, int code)
 }
 
 // Opens the picker for `item` (and `episode`) and clicks its tile number `index`.
+bool clickTile(int index, const QString &name);
+
 bool chooseStream(const ContentItem &item, EpisodeArguments episode, int index, const QString &name)
 {
     QWidget *context = rootNavigator();
     detached(openStreamPicker(context, rootNavigator(), item, episode));
+    return clickTile(index, name);
+}
+
+// The details pages as the home screen's cards open them.
+TitleRoutes &detailsRoutes()
+{
+    static TitleRoutes routes;
+    static ContentApi api;
+    if (!routes.movieDetails) {
+        const QList<shell::AppRoot *> roots = g_window->window()->findChildren<shell::AppRoot *>();
+        if (!roots.isEmpty())
+            registerTitleDetailsRoutes(api, roots.first()->providers().authSession(), routes);
+    }
+    return routes;
+}
+
+template<typename Screen> Screen *openDetails(ui::Route *route, const QString &what)
+{
+    const QList<HomeScreen *> homes = g_window->window()->findChildren<HomeScreen *>();
+    if (homes.isEmpty() || !route) {
+        fail(QStringLiteral("no home screen to open the details page from"));
+        return nullptr;
+    }
+    pushTitleRoute(homes.first(), route);
+    Screen *screen = nullptr;
+    waitUntil(
+        [&] {
+            const QList<Screen *> screens = g_window->window()->findChildren<Screen *>();
+            screen = screens.isEmpty() ? nullptr : screens.last();
+            return screen && screen->isVisible() && !screen->state().loading();
+        },
+        20000, what);
+    spin(1500);
+    return screen;
+}
+
+// Waits for the picker's tile number `index` and clicks it.
+bool clickTile(int index, const QString &name)
+{
     QList<playback::StreamSourceTile *> tiles;
     if (!waitUntil(
             [&] {
@@ -143,6 +193,20 @@ bool chooseStream(const ContentItem &item, EpisodeArguments episode, int index, 
         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(tile, &release);
     return true;
+}
+
+// The film's details page and its "PLAY NOW": the picker, then tile number `index`.
+bool playFilmFromDetails(const ContentItem &film, int index, const QString &name)
+{
+    if (!detailsRoutes().movieDetails)
+        return false;
+    auto *page = openDetails<MovieDetailsScreen>(
+        detailsRoutes().movieDetails(film), "the film's details page did not load");
+    if (!page)
+        return false;
+    shot(name + "-details");
+    page->play();
+    return clickTile(index, name);
 }
 
 PlayerScreen *waitForVideo(const QString &what)
@@ -186,7 +250,9 @@ void walk()
             + QStringLiteral("); playing film 1 by id"));
     }
     say(QStringLiteral("film: ") + film.title);
-    if (chooseStream(film, {}, 0, "film-choose-stream")) {
+    const bool filmStarted = playFilmFromDetails(film, 0, "film-choose-stream")
+        || chooseStream(film, {}, 0, "film-choose-stream");
+    if (filmStarted) {
         if (PlayerScreen *screen = waitForVideo("the film did not play")) {
             PlayerController *c = screen->controller();
             waitUntil([c] { return c->subtitlesReady; }, 10000, "subtitles never got ready");
@@ -247,7 +313,26 @@ void walk()
                 .arg(series.title)
                 .arg(*episode.seasonNumber)
                 .arg(*episode.episodeNumber));
-        if (chooseStream(series, episode, 0, "episode-choose-stream")) {
+        bool started = false;
+        if (detailsRoutes().seriesDetails) {
+            auto *page = openDetails<SeriesDetailsScreen>(
+                detailsRoutes().seriesDetails(series), "the series' details page did not load");
+            QList<EpisodeTile *> tiles;
+            if (page
+                && waitUntil(
+                    [&] {
+                        tiles = page->findChildren<EpisodeTile *>();
+                        return tiles.size() >= episodes.size();
+                    },
+                    15000, "the series' episode tiles did not show")) {
+                shot("series-details");
+                tiles.at(episodes.size() - 2)->trigger();
+                started = clickTile(0, "episode-choose-stream");
+            }
+        }
+        if (!started)
+            started = chooseStream(series, episode, 0, "episode-choose-stream");
+        if (started) {
             if (PlayerScreen *screen = waitForVideo("the episode did not play")) {
                 PlayerController *c = screen->controller();
                 waitUntil([c] { return c->subtitlesReady; }, 10000, "subtitles never got ready");
@@ -283,7 +368,8 @@ void walk()
     }
 
     // An embed source: the web player's module loads now, the first time.
-    if (chooseStream(film, {}, 1, "embed-choose-stream")) {
+    if (playFilmFromDetails(film, 1, "embed-choose-stream")
+        || chooseStream(film, {}, 1, "embed-choose-stream")) {
         PlayerScreen *screen = nullptr;
         waitUntil(
             [&] {

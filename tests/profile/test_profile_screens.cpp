@@ -215,6 +215,14 @@ void TestProfileScreens::ownProfileWideAndNarrow()
     QVERIFY(screen->findChild<QWidget *>(QStringLiteral("editProfile")));
     QVERIFY(screen->findChild<QWidget *>(QStringLiteral("verifiedCheck")));
     QVERIFY(ScreenFixture::screenshot(&stage.navigator, shots, QStringLiteral("own_profile_wide")));
+    // The followers counter opens the followers list.
+    auto *followers = screen->findChild<QWidget *>(QStringLiteral("countTile_Followers"));
+    QVERIFY(followers);
+    QTest::mouseClick(followers, Qt::LeftButton);
+    QTRY_COMPARE(stage.navigator.depth(), 2);
+    stage.navigator.finishTransition();
+    stage.navigator.maybePop();
+    QTRY_COMPARE(stage.navigator.depth(), 1);
     stage.navigator.resize(560, 900);
     QVERIFY(settle(screen));
     QVERIFY(

@@ -25,6 +25,12 @@ private slots:
         QTest::newRow("1,000,000") << qint64(1000000) << "1.0M";
         QTest::newRow("2,450,000") << qint64(2450000) << "2.5M";
         QTest::newRow("negative") << qint64(-5) << "-5";
+        QTest::newRow("-5,000 stays plain") << qint64(-5000) << "-5000";
+        QTest::newRow("1,250 half up") << qint64(1250) << "1.3K";
+        QTest::newRow("2,250 half up") << qint64(2250) << "2.3K";
+        QTest::newRow("1,500") << qint64(1500) << "1.5K";
+        QTest::newRow("12,345,678") << qint64(12345678) << "12.3M";
+        QTest::newRow("999,999,999") << qint64(999999999) << "1000.0M";
     }
     void format()
     {

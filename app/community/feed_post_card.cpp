@@ -1,0 +1,499 @@
+#include "app/community/feed_post_card.h"
+
+#include "app/catalog/title_routes.h"
+#include "app/community/clamped_text_label.h"
+#include "app/community/community_api.h"
+#include "app/community/community_context.h"
+#include "app/community/community_feed_cache.h"
+#include "app/community/community_icons.h"
+#include "app/community/community_seams.h"
+#include "app/community/community_style.h"
+#include "app/community/confirm_dialog.h"
+#include "app/community/post_action_bar.h"
+#include "app/community/post_card_rules.h"
+#include "app/community/post_display_rules.h"
+#include "app/community/report_post_dialog.h"
+#include "app/core/auth/auth_session.h"
+#include "app/core/common/detached.h"
+#include "app/ui/box_decoration.h"
+#include "app/ui/icon_painter.h"
+#include "app/ui/loading_spinner.h"
+#include "app/ui/resolved_image.h"
+#include "app/ui/toast_service.h"
+#include "app/ui/user_avatar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace navro::community {
+
+namespace cs = community::style;
+
+namespace {
+
+// A frame of the width it is given and 9/16 of it in height, its only child filling it.
+class AspectFrame : public QWidget
+{
+public:
+    explicit AspectFrame(QWidget *parent)
+        : QWidget(parent)
+    {
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return w * 9 / 16; }
+    QSize sizeHint() const override { return {320, 180}; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            child->setGeometry(rect());
+    }
+};
+
+// The image's loading and failed looks: #111116 with a violet progress circle or a broken-image
+// icon.
+QWidget *imageState(bool failed)
+{
+    auto *box = new QWidget;
+    box->setAttribute(Qt::WA_StyledBackground, true);
+    box->setStyleSheet(QStringLiteral("background: #111116; border-radius: 8px;"));
+    auto *layout = new QHBoxLayout(box);
+    if (failed) {
+        auto *icon = new QLabel(box);
+        icon->setPixmap(ui::IconPainter::pixmap(ui::Icon::BrokenImage, 32, cs::whiteF(0.3)));
+        icon->setStyleSheet(QStringLiteral("background: transparent;"));
+        layout->addWidget(icon, 0, Qt::AlignCenter);
+    } else {
+        layout->addWidget(new ui::LoadingSpinner(28, cs::accent, 2.5, box), 0, Qt::AlignCenter);
+    }
+    return box;
+}
+
+QFont pixelFont(double px, QFont::Weight weight, double spacing = 0.0)
+{
+    QFont font;
+    font.setPixelSize(qRound(px));
+    font.setWeight(weight);
+    if (spacing != 0.0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    return font;
+}
+
+std::optional<User> viewerOf(const CommunityContext &context)
+{
+    if (!context.session || !context.session->isAuthenticated())
+        return std::nullopt;
+    return context.session->state().user;
+}
+
+} // namespace
+
+FeedPostCard::FeedPostCard(CommunityContext &context, const CommunityPost &post,
+    std::function<void()> onTap, std::function<void(qint64)> onDeleted, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_post(post)
+    , m_reaction {post.likeCount, post.dislikeCount, post.userReaction}
+    , m_onTap(std::move(onTap))
+    , m_onDeleted(std::move(onDeleted))
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setCursor(Qt::PointingHandCursor);
+    build();
+    if (context.session)
+        connect(context.session, &AuthSession::changed, this, [this] {
+            const auto viewer = viewerOf(m_context);
+            const qint64 id = viewer ? viewer->id : -1;
+            if (id != m_viewerId)
+                rebuildHeader();
+        });
+}
+
+void FeedPostCard::build()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 16, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(16, 0, 8, 0);
+    header->setSpacing(12);
+    m_avatar = nullptr;
+    auto *avatarSlot = new QWidget(this);
+    avatarSlot->setFixedSize(cs::cardAvatar, cs::cardAvatar);
+    avatarSlot->setObjectName(QStringLiteral("avatarSlot"));
+    avatarSlot->installEventFilter(this);
+    header->addWidget(avatarSlot, 0, Qt::AlignVCenter);
+    m_nameColumn = new QWidget(this);
+    m_nameColumn->installEventFilter(this);
+    auto *names = new QVBoxLayout(m_nameColumn);
+    names->setContentsMargins(0, 0, 0, 0);
+    names->setSpacing(2);
+    m_handle = new QLabel(m_nameColumn);
+    m_handle->setTextFormat(Qt::PlainText);
+    m_handle->setStyleSheet(QStringLiteral("color: rgba(255,255,255,115); font-size: 11.5px;"));
+    m_handle->setAttribute(Qt::WA_TransparentForMouseEvents);
+    names->addWidget(m_handle);
+    header->addWidget(m_nameColumn, 1);
+    m_followSlot = new QWidget(this);
+    auto *followLayout = new QHBoxLayout(m_followSlot);
+    followLayout->setContentsMargins(0, 0, 0, 0);
+    header->addWidget(m_followSlot, 0, Qt::AlignVCenter);
+    header->addSpacing(4 - 12);
+    m_options = new QToolButton(this);
+    m_options->setFixedSize(32, 32);
+    m_options->setIcon(
+        QIcon(CommunityIcons::pixmap(CommunityIcon::More, 18, cs::whiteF(0.4), 2.0)));
+    m_options->setIconSize(QSize(18, 18));
+    m_options->setToolTip(QStringLiteral("Post options"));
+    m_options->setAutoRaise(true);
+    m_options->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; border-radius: 16px; } "
+                       "QToolButton:hover { background: rgba(255,255,255,15); }"));
+    connect(m_options, &QToolButton::clicked, this, &FeedPostCard::showMenu);
+    header->addWidget(m_options, 0, Qt::AlignVCenter);
+    column->addLayout(header);
+
+    column->addSpacing(12);
+    auto *texts = new QVBoxLayout;
+    texts->setContentsMargins(16, 0, 16, 0);
+    texts->setSpacing(4);
+    m_title = new ClampedTextLabel(
+        m_post.title, pixelFont(15, QFont::Bold, -0.2), Qt::white, 0, 1.3, this);
+    m_excerpt = new ClampedTextLabel(
+        m_post.description, pixelFont(14, QFont::Normal), cs::excerptGrey, 4, 1.5, this);
+    texts->addWidget(m_title);
+    texts->addWidget(m_excerpt);
+    column->addLayout(texts);
+
+    auto *imageRow = new QVBoxLayout;
+    imageRow->setContentsMargins(16, 8, 16, 0);
+    auto *frame = new AspectFrame(this);
+    frame->setObjectName(QStringLiteral("postImageFrame"));
+    m_image = new ui::ResolvedImage(postImageUrl(m_post),
+        {std::nullopt, std::nullopt, ui::RoundedNetworkImage::Fit::Cover, 8.0,
+            QStringLiteral("post")},
+        frame, imageState(false), imageState(true));
+    imageRow->addWidget(frame);
+    frame->setVisible(!postImageUrl(m_post).isEmpty());
+    column->addLayout(imageRow);
+    column->addSpacing(12);
+
+    PostActionBar::Inputs inputs;
+    inputs.postId = m_post.id;
+    inputs.reaction = m_reaction;
+    inputs.commentCount = m_post.reply;
+    inputs.title = m_post.title;
+    inputs.description = m_post.description;
+    inputs.onReactionChanged = [this](const ReactionState &state) {
+        m_reaction = state;
+        CommunityFeedCache::instance().updateReaction(
+            m_post.id, state.likes, state.dislikes, state.reaction);
+    };
+    inputs.onCommentsTap = [this] {
+        if (m_context.routes.postDetails)
+            pushTitleRoute(this, m_context.routes.postDetails(m_post));
+    };
+    m_actionBar = new PostActionBar(m_context, inputs, this);
+    column->addWidget(m_actionBar);
+    rebuildHeader();
+}
+
+void FeedPostCard::rebuildHeader()
+{
+    const auto viewer = viewerOf(m_context);
+    m_viewerId = viewer ? viewer->id : -1;
+
+    // Avatar: rebuilt with the post.
+    auto *slot = findChild<QWidget *>(QStringLiteral("avatarSlot"));
+    delete m_avatar;
+    ui::UserAvatar::Options options;
+    const QString avatarUrl = postAvatarUrl(m_post);
+    if (!avatarUrl.isEmpty())
+        options.avatar = avatarUrl;
+    options.seed = m_post.userId;
+    options.name = m_post.displayName();
+    options.size = cs::cardAvatar;
+    options.border = std::make_pair(1.0, cs::whiteF(0.12));
+    options.online = m_post.isOnline;
+    options.showStatus = m_post.isOnline.value_or(false);
+    m_avatar = new ui::UserAvatar(options, slot);
+    m_avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_avatar->setGeometry(0, 0, cs::cardAvatar, cs::cardAvatar);
+    m_avatar->show();
+
+    // Name with the badge.
+    auto *names = static_cast<QVBoxLayout *>(m_nameColumn->layout());
+    delete m_name;
+    CommunitySeams::NameArgs nameArgs {m_post.displayName(), showsVerifiedBadge(m_post, viewer),
+        pixelFont(13.5, QFont::Medium), Qt::white, 14};
+    const auto &labelHook = communitySeams().verifiedNameLabel;
+    if (labelHook) {
+        m_name = labelHook(nameArgs, m_nameColumn);
+    } else {
+        auto *row = new QWidget(m_nameColumn);
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(4);
+        auto *label
+            = new ClampedTextLabel(nameArgs.name, nameArgs.font, nameArgs.colour, 1, 1.2, row);
+        label->setObjectName(QStringLiteral("authorName"));
+        layout->addWidget(label, 1);
+        if (nameArgs.verified) {
+            auto *badge = new QLabel(row);
+            badge->setObjectName(QStringLiteral("verifiedBadge"));
+            badge->setPixmap(ui::IconPainter::pixmap(ui::Icon::CheckCircle, 14, cs::accent, 2.0));
+            badge->setToolTip(QStringLiteral("Verified"));
+            layout->addWidget(badge);
+        }
+        m_name = row;
+    }
+    m_name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    names->insertWidget(0, m_name);
+
+    QString handle;
+    if (m_post.username && !m_post.username->isEmpty())
+        handle = QLatin1Char('@') + *m_post.username + QStringLiteral("  \u2022  ");
+    m_handle->setText(handle + formatCardAge(m_post.created, QDateTime::currentDateTimeUtc()));
+    rebuildFollow();
+}
+
+void FeedPostCard::rebuildFollow()
+{
+    delete m_follow;
+    m_follow = nullptr;
+    const auto &hook = communitySeams().followButton;
+    if (!hook || m_post.userId < 1 || m_post.userId == m_viewerId) {
+        m_followSlot->hide();
+        return;
+    }
+    CommunitySeams::FollowArgs args;
+    args.key = QStringLiteral("card-follow-") + QString::number(m_post.id);
+    args.userId = m_post.userId;
+    args.isFollowing = m_post.isFollowing;
+    args.prefix = QStringLiteral(" \u2022 ");
+    args.onChanged = [self = QPointer<FeedPostCard>(this)](bool following,
+                         std::optional<qint64> followers, std::optional<qint64> followingCount) {
+        if (self)
+            self->followChanged(following, followers, followingCount);
+    };
+    m_follow = hook(args, m_followSlot);
+    if (m_follow)
+        m_followSlot->layout()->addWidget(m_follow);
+    m_followSlot->setVisible(m_follow != nullptr);
+}
+
+void FeedPostCard::followChanged(
+    bool following, std::optional<qint64> followers, std::optional<qint64> followingCount)
+{
+    m_post = m_post.copyWith(following, followers, followingCount);
+}
+
+void FeedPostCard::setPost(const CommunityPost &post)
+{
+    if (post.id != m_post.id) {
+        m_post = post;
+        m_reaction = {post.likeCount, post.dislikeCount, post.userReaction};
+        m_title->setText(post.title);
+        m_excerpt->setText(post.description);
+        m_image->setPath(postImageUrl(post));
+        m_image->parentWidget()->setVisible(!postImageUrl(post).isEmpty());
+        PostActionBar::Inputs inputs;
+        inputs.postId = post.id;
+        inputs.reaction = m_reaction;
+        inputs.commentCount = post.reply;
+        inputs.title = post.title;
+        inputs.description = post.description;
+        inputs.onReactionChanged = [this](const ReactionState &state) {
+            m_reaction = state;
+            CommunityFeedCache::instance().updateReaction(
+                m_post.id, state.likes, state.dislikes, state.reaction);
+        };
+        inputs.onCommentsTap = [this] {
+            if (m_context.routes.postDetails)
+                pushTitleRoute(this, m_context.routes.postDetails(m_post));
+        };
+        m_actionBar->setInputs(inputs);
+        rebuildHeader();
+        return;
+    }
+    // The same post: only the follow fields are taken over.
+    bool followDiffers = post.isFollowing != m_post.isFollowing;
+    m_post = m_post.copyWith(followDiffers ? std::optional<bool>(post.isFollowing) : std::nullopt,
+        post.followersCount, post.followingCount);
+    if (followDiffers)
+        rebuildFollow();
+}
+
+QStringList FeedPostCard::optionValues() const
+{
+    if (isOwnPost(m_post, viewerOf(m_context)))
+        return {QStringLiteral("edit"), QStringLiteral("delete")};
+    return {QStringLiteral("report")};
+}
+
+void FeedPostCard::showMenu()
+{
+    QMenu menu(this);
+    menu.setStyleSheet(QStringLiteral(
+        "QMenu { background: #1A1A22; border: 1px solid rgba(255,255,255,20); border-radius: 8px; "
+        "padding: 4px; } QMenu::item { padding: 0 18px 0 12px; min-height: 48px; font-size: 13px; "
+        "color: #B3B3B3; } QMenu::item:selected { background: rgba(255,255,255,12); } "
+        "QMenu::icon { padding-left: 12px; }"));
+    for (const QString &value : optionValues()) {
+        QAction *action = nullptr;
+        if (value == QLatin1String("edit"))
+            action = menu.addAction(
+                QIcon(CommunityIcons::pixmap(CommunityIcon::Edit, 16, cs::excerptGrey, 2.0)),
+                QStringLiteral("Edit post"));
+        else if (value == QLatin1String("delete"))
+            action = menu.addAction(
+                QIcon(CommunityIcons::pixmap(CommunityIcon::Delete, 16, cs::dangerRed, 2.0)),
+                QStringLiteral("Delete post"));
+        else
+            action = menu.addAction(
+                QIcon(CommunityIcons::pixmap(CommunityIcon::Flag, 16, cs::excerptGrey, 2.0)),
+                QStringLiteral("Report post"));
+        action->setData(value);
+    }
+    const QAction *chosen = menu.exec(m_options->mapToGlobal(QPoint(0, m_options->height())));
+    if (chosen)
+        runOption(chosen->data().toString());
+}
+
+void FeedPostCard::runOption(const QString &value)
+{
+    if (value == QLatin1String("edit")) {
+        const auto &hook = communitySeams().editPost;
+        if (hook) {
+            QPointer<FeedPostCard> self(this);
+            hook(this, m_post, [self] {
+                if (self)
+                    detached(self->postUpdated());
+            });
+        }
+    } else if (value == QLatin1String("delete")) {
+        confirmDelete();
+    } else if (value == QLatin1String("report")) {
+        auto *dialog = new ReportPostDialog(m_context, m_post, window());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    }
+}
+
+QCoro::Task<void> FeedPostCard::postUpdated()
+{
+    QPointer<FeedPostCard> self(this);
+    const qint64 id = m_post.id;
+    try {
+        const CommunityPost fresh = co_await m_context.api.getCommunityPost(id);
+        CommunityFeedCache::instance().replacePost(fresh);
+        if (!self || self->m_post.id != id)
+            co_return;
+        // Take the whole new copy, counts included.
+        m_post = CommunityPost {};
+        setPost(fresh);
+    } catch (...) {
+        // The card keeps its copy; the next feed load brings the edit.
+    }
+}
+
+void FeedPostCard::confirmDelete()
+{
+    QPointer<FeedPostCard> self(this);
+    ConfirmDialog::ask(window(), QStringLiteral("Delete post?"),
+        QStringLiteral("This will permanently remove the post and its comments."),
+        QStringLiteral("Delete"), [self] {
+            if (self)
+                detached(self->deletePost());
+        });
+}
+
+QCoro::Task<void> FeedPostCard::deletePost()
+{
+    QPointer<FeedPostCard> self(this);
+    const qint64 id = m_post.id;
+    QString token;
+    if (m_context.session && m_context.session->state().token)
+        token = m_context.session->state().token->accessToken;
+    bool ok = true;
+    try {
+        co_await m_context.api.deleteCommunityPost(id, token);
+    } catch (...) {
+        ok = false;
+    }
+    if (!self)
+        co_return;
+    if (!ok) {
+        ui::showErrorToast(this, QStringLiteral("Failed to delete"));
+        co_return;
+    }
+    ui::showSuccessToast(this, QStringLiteral("Post removed"), QStringLiteral("Deleted"));
+    if (m_onDeleted)
+        m_onDeleted(id);
+}
+
+void FeedPostCard::openProfile()
+{
+    if (m_context.routes.userProfile)
+        pushTitleRoute(this,
+            m_context.routes.userProfile(
+                m_post.userId, m_post.displayName(), m_post.username.value_or(QString())));
+}
+
+int FeedPostCard::heightForWidth(int width) const
+{
+    return layout() ? layout()->heightForWidth(width) : 0;
+}
+
+void FeedPostCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+}
+
+bool FeedPostCard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        openProfile();
+        return true;
+    }
+    if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("avatarSlot")) {
+        auto *slot = static_cast<QWidget *>(watched);
+        QPainter painter(slot);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(authorColor(m_post));
+        painter.drawEllipse(QRectF(slot->rect()));
+        return false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FeedPostCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ui::panelDecoration(cs::cardRadius, cs::cardFill).paint(painter, rect());
+}
+
+void FeedPostCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+        && m_onTap)
+        m_onTap();
+}
+
+} // namespace navro::community

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "app/community/reaction_state.h"
+#include "app/core/records/community_post.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QToolButton;
+
+namespace navro::ui {
+class UserAvatar;
+class ResolvedImage;
+} // namespace navro::ui
+
+namespace navro::community {
+
+class ClampedTextLabel;
+class PostActionBar;
+struct CommunityContext;
+
+// The card of the community feed grid: the author header (avatar in the author's colour, name
+// with the verified badge, handle and age, follow control, options), the title, a four-line
+// excerpt, the 16:9 image and the action bar. It keeps its own copy of the post and of the
+// reaction counts; a tap anywhere else opens the post.
+class FeedPostCard : public QWidget
+{
+    Q_OBJECT
+public:
+    FeedPostCard(CommunityContext &context, const CommunityPost &post, std::function<void()> onTap,
+        std::function<void(qint64)> onDeleted, QWidget *parent = nullptr);
+
+    // The feed rebuilt the card: another post replaces everything; the same post only brings
+    // its follow fields.
+    void setPost(const CommunityPost &post);
+    const CommunityPost &shownPost() const { return m_post; }
+    const ReactionState &reaction() const { return m_reaction; }
+    PostActionBar *actionBar() const { return m_actionBar; }
+    // The entries of the options menu for the current viewer: "edit", "delete" or "report".
+    QStringList optionValues() const;
+    // Runs one option ("edit", "delete", "report") as the menu would.
+    void runOption(const QString &value);
+    // The post was saved in the editor: reads it again and puts the new copy in place of the
+    // card's and of every cached feed list's.
+    QCoro::Task<void> postUpdated();
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void build();
+    void rebuildHeader();
+    void rebuildFollow();
+    void openProfile();
+    void showMenu();
+    void confirmDelete();
+    QCoro::Task<void> deletePost();
+    void followChanged(
+        bool following, std::optional<qint64> followers, std::optional<qint64> followingCount);
+
+    CommunityContext &m_context;
+    CommunityPost m_post;
+    ReactionState m_reaction;
+    std::function<void()> m_onTap;
+    std::function<void(qint64)> m_onDeleted;
+    ui::UserAvatar *m_avatar = nullptr;
+    QWidget *m_nameColumn = nullptr;
+    QWidget *m_name = nullptr;
+    QLabel *m_handle = nullptr;
+    QWidget *m_followSlot = nullptr;
+    QWidget *m_follow = nullptr;
+    QToolButton *m_options = nullptr;
+    ClampedTextLabel *m_title = nullptr;
+    ClampedTextLabel *m_excerpt = nullptr;
+    ui::ResolvedImage *m_image = nullptr;
+    PostActionBar *m_actionBar = nullptr;
+    qint64 m_viewerId = -1;
+};
+
+} // namespace navro::community

@@ -1,0 +1,337 @@
+#include "app/community/report_post_dialog.h"
+
+#include "app/community/community_api.h"
+#include "app/community/community_context.h"
+#include "app/community/community_icons.h"
+#include "app/community/community_style.h"
+#include "app/community/report_reason.h"
+#include "app/core/auth/auth_session.h"
+#include "app/core/common/detached.h"
+#include "app/ui/box_decoration.h"
+#include "app/ui/icon_painter.h"
+#include "app/ui/toast_service.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace navro::community {
+
+namespace cs = community::style;
+
+namespace {
+
+QLabel *plainLabel(const QString &text, const QString &css, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(css);
+    return label;
+}
+
+QWidget *hairline(QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAttribute(Qt::WA_StyledBackground, true);
+    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,15);"));
+    return line;
+}
+
+} // namespace
+
+ReportPostDialog::ReportPostDialog(
+    CommunityContext &context, const CommunityPost &post, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_context(context)
+    , m_post(post)
+{
+    setObjectName(QStringLiteral("reportPostDialog"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setModal(true);
+    setMaximumSize(cs::reportMaxWidth, cs::reportMaxHeight);
+    resize(cs::reportMaxWidth, cs::reportMaxHeight);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Header.
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(24, 20, 16, 16);
+    header->setSpacing(12);
+    auto *flag = new QLabel(this);
+    flag->setFixedSize(36, 36);
+    flag->setAlignment(Qt::AlignCenter);
+    flag->setPixmap(CommunityIcons::pixmap(CommunityIcon::Flag, 18, cs::dangerRed, 2.0));
+    flag->setStyleSheet(QStringLiteral("background: rgba(239,68,68,38); border-radius: 8px;"));
+    header->addWidget(flag);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(plainLabel(QStringLiteral("Report Post"),
+        QStringLiteral("color: white; font-size: 16px; font-weight: 600;"), this));
+    titles->addWidget(plainLabel(QStringLiteral("Flag violations to Navro community moderators"),
+        QStringLiteral("color: rgba(255,255,255,140); font-size: 12px;"), this));
+    header->addLayout(titles, 1);
+    auto *close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("reportClose"));
+    close->setToolTip(QStringLiteral("Close"));
+    close->setIcon(QIcon(ui::IconPainter::pixmap(ui::Icon::Close, 18, cs::excerptGrey, 2.0)));
+    close->setAutoRaise(true);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; padding: 6px; border-radius: "
+                       "6px; } QToolButton:hover { background: rgba(255,255,255,15); }"));
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    header->addWidget(close, 0, Qt::AlignTop);
+    column->addLayout(header);
+    column->addWidget(hairline(this));
+
+    // Body.
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto *body = new QWidget(scroll);
+    body->setObjectName(QStringLiteral("reportBody"));
+    body->setStyleSheet(QStringLiteral("#reportBody { background: transparent; }"));
+    scroll->setWidget(body);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *content = new QVBoxLayout(body);
+    content->setContentsMargins(24, 24, 24, 24);
+    content->setSpacing(0);
+
+    auto *summary = new QWidget(body);
+    summary->setObjectName(QStringLiteral("reportSummary"));
+    summary->setAttribute(Qt::WA_StyledBackground, true);
+    summary->setStyleSheet(QStringLiteral("#reportSummary { background: #0E0E14; border: 1px solid "
+                                          "rgba(255,255,255,15); border-radius: 8px; }"));
+    auto *summaryRow = new QHBoxLayout(summary);
+    summaryRow->setContentsMargins(12, 10, 12, 10);
+    summaryRow->setSpacing(10);
+    auto *article = new QLabel(summary);
+    article->setPixmap(CommunityIcons::pixmap(CommunityIcon::Article, 18, cs::whiteF(0.5), 2.0));
+    summaryRow->addWidget(article);
+    auto *summaryText = new QVBoxLayout;
+    summaryText->setSpacing(2);
+    auto *postTitle = plainLabel(QString(),
+        QStringLiteral("color: white; font-size: 13px; font-weight: 600; border: none;"), summary);
+    postTitle->setObjectName(QStringLiteral("reportPostTitle"));
+    postTitle->setText(postTitle->fontMetrics().elidedText(post.title, Qt::ElideRight, 440));
+    postTitle->setToolTip(QString());
+    summaryText->addWidget(postTitle);
+    auto *byline = plainLabel(bylineFor(post),
+        QStringLiteral("color: rgba(255,255,255,102); font-size: 11.5px; border: none;"), summary);
+    byline->setObjectName(QStringLiteral("reportByline"));
+    summaryText->addWidget(byline);
+    summaryRow->addLayout(summaryText, 1);
+    content->addWidget(summary);
+
+    content->addSpacing(16);
+    content->addWidget(plainLabel(QStringLiteral("Reason for reporting"),
+        QStringLiteral("color: white; font-size: 13px; font-weight: 600;"), body));
+    content->addSpacing(10);
+    for (const ReportReason &reason : ReportReason::all()) {
+        auto *option = new QWidget(body);
+        option->setObjectName(QStringLiteral("reason_") + reason.id);
+        option->setProperty("reasonId", reason.id);
+        option->setAttribute(Qt::WA_StyledBackground, true);
+        option->setCursor(Qt::PointingHandCursor);
+        option->installEventFilter(this);
+        auto *row = new QHBoxLayout(option);
+        row->setContentsMargins(12, 10, 12, 10);
+        row->setSpacing(12);
+        auto *radio = new QLabel(option);
+        radio->setObjectName(QStringLiteral("radio"));
+        radio->setFixedSize(18, 18);
+        row->addWidget(radio, 0, Qt::AlignTop);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto *title = plainLabel(reason.title, QString(), option);
+        title->setObjectName(QStringLiteral("reasonTitle"));
+        texts->addWidget(title);
+        auto *desc = plainLabel(reason.desc,
+            QStringLiteral("color: rgba(255,255,255,102); font-size: 11.5px; border: none; "
+                           "background: transparent;"),
+            option);
+        desc->setWordWrap(true);
+        texts->addWidget(desc);
+        row->addLayout(texts, 1);
+        for (QLabel *label : option->findChildren<QLabel *>())
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_options.append(option);
+        content->addWidget(option);
+        content->addSpacing(8);
+    }
+
+    content->addSpacing(8);
+    content->addWidget(plainLabel(QStringLiteral("Additional details (optional)"),
+        QStringLiteral("color: white; font-size: 13px; font-weight: 600;"), body));
+    content->addSpacing(8);
+    m_details = new QPlainTextEdit(body);
+    m_details->setObjectName(QStringLiteral("reportDetails"));
+    m_details->setPlaceholderText(
+        QStringLiteral("Provide extra context to help moderators evaluate this report..."));
+    m_details->setFixedHeight(3 * 20 + 24);
+    m_details->setStyleSheet(QStringLiteral(
+        "QPlainTextEdit { background: #0E0E14; color: white; font-size: 13px; border: 1px solid "
+        "rgba(255,255,255,15); border-radius: 8px; padding: 8px; } QPlainTextEdit:focus { border: "
+        "1px solid #8B5CF6; }"));
+    QPalette palette = m_details->palette();
+    palette.setColor(QPalette::PlaceholderText, cs::whiteF(0.4));
+    m_details->setPalette(palette);
+    connect(m_details, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = m_details->toPlainText();
+        if (text.size() <= cs::reportDetailsLimit)
+            return;
+        QTextCursor cursor = m_details->textCursor();
+        const int position = qMin(cursor.position(), cs::reportDetailsLimit);
+        m_details->setPlainText(text.left(cs::reportDetailsLimit));
+        cursor = m_details->textCursor();
+        cursor.setPosition(position);
+        m_details->setTextCursor(cursor);
+    });
+    content->addWidget(m_details);
+    content->addStretch(1);
+    column->addWidget(scroll, 1);
+
+    // Footer.
+    column->addWidget(hairline(this));
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(24, 14, 24, 16);
+    footer->setSpacing(12);
+    footer->addStretch(1);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setCursor(Qt::PointingHandCursor);
+    m_cancel->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #B3B3B3; background: transparent; border: none; padding: 9px 14px; "
+        "font-size: 13px; } QPushButton:disabled { color: rgba(179,179,179,90); }"));
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    footer->addWidget(m_cancel);
+    m_submit = new QPushButton(this);
+    m_submit->setObjectName(QStringLiteral("reportSubmit"));
+    m_submit->setCursor(Qt::PointingHandCursor);
+    m_submit->setIconSize(QSize(16, 16));
+    m_submit->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; background: #EF4444; border: none; border-radius: 8px; "
+        "padding: 9px 16px; font-size: 13px; font-weight: 600; } QPushButton:disabled { "
+        "background: rgba(239,68,68,150); }"));
+    connect(m_submit, &QPushButton::clicked, this, [this] { detached(submit()); });
+    footer->addWidget(m_submit);
+    column->addLayout(footer);
+
+    setSubmitting(false);
+    selectReason(m_selectedReason);
+}
+
+QString ReportPostDialog::bylineFor(const CommunityPost &post)
+{
+    const QString who
+        = post.username && !post.username->isEmpty() ? *post.username : post.displayName();
+    return QStringLiteral("By @") + who;
+}
+
+void ReportPostDialog::selectReason(const QString &id)
+{
+    m_selectedReason = id;
+    for (QWidget *option : std::as_const(m_options)) {
+        const bool chosen = option->property("reasonId").toString() == id;
+        option->setStyleSheet(chosen
+                ? QStringLiteral("QWidget#%1 { background: rgba(139,92,246,31); border: 1.5px "
+                                 "solid #8B5CF6; border-radius: 8px; }")
+                      .arg(option->objectName())
+                : QStringLiteral("QWidget#%1 { background: #0E0E14; border: 1px solid "
+                                 "rgba(255,255,255,15); border-radius: 8px; }")
+                      .arg(option->objectName()));
+        auto *radio = option->findChild<QLabel *>(QStringLiteral("radio"));
+        radio->setStyleSheet(chosen
+                ? QStringLiteral("border: 5px solid #C084FC; border-radius: 9px; background: "
+                                 "transparent;")
+                : QStringLiteral("border: 1.5px solid rgba(255,255,255,102); border-radius: 9px; "
+                                 "background: transparent;"));
+        auto *title = option->findChild<QLabel *>(QStringLiteral("reasonTitle"));
+        title->setStyleSheet(chosen
+                ? QStringLiteral("color: white; font-size: 13px; font-weight: 600; border: none; "
+                                 "background: transparent;")
+                : QStringLiteral("color: #B3B3B3; font-size: 13px; font-weight: 500; border: "
+                                 "none; background: transparent;"));
+    }
+}
+
+void ReportPostDialog::setSubmitting(bool submitting)
+{
+    m_submitting = submitting;
+    m_cancel->setEnabled(!submitting);
+    m_submit->setEnabled(!submitting);
+    m_submit->setText(
+        submitting ? QStringLiteral("Submitting...") : QStringLiteral("Submit Report"));
+    m_submit->setIcon(submitting
+            ? QIcon()
+            : QIcon(CommunityIcons::pixmap(CommunityIcon::Send, 16, Qt::white, 2.0)));
+}
+
+QCoro::Task<void> ReportPostDialog::submit()
+{
+    if (m_submitting)
+        co_return;
+    AuthSession *session = m_context.session;
+    if (!session || !session->isAuthenticated() || !session->state().token) {
+        ui::showErrorToast(toastContext(), QStringLiteral("Please sign in to report this post."));
+        co_return;
+    }
+    setSubmitting(true);
+    const QString details = m_details->toPlainText().trimmed();
+    QPointer<ReportPostDialog> self(this);
+    CommunityApi &api = m_context.api;
+    QPointer<QWidget> opener = toastContext();
+    const bool accepted = co_await api.reportCommunityPost(
+        m_post.id, m_selectedReason, details, session->state().token->accessToken);
+    if (!self || !isVisible())
+        co_return;
+    setSubmitting(false);
+    if (accepted) {
+        accept();
+        ui::showSuccessToast(opener ? opener.data() : this,
+            QStringLiteral(
+                "Thank you for keeping our community safe. Our team is reviewing this ticket."),
+            QStringLiteral("Report Received"));
+    } else {
+        ui::showErrorToast(toastContext(),
+            QStringLiteral("Could not submit your report. Please try again later."),
+            QStringLiteral("Report Failed"));
+    }
+}
+
+bool ReportPostDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        const QVariant id = watched->property("reasonId");
+        if (id.isValid()) {
+            selectReason(id.toString());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+QWidget *ReportPostDialog::toastContext()
+{
+    return parentWidget() ? parentWidget() : this;
+}
+
+void ReportPostDialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ui::darkPanelDecoration().paint(painter, rect());
+}
+
+} // namespace navro::community
