@@ -1,7 +1,7 @@
 #!/bin/sh
 # Generates the stand-in's media into $1 with ffmpeg: labelled images (posters, backdrops, manga
-# covers and pages, people, avatars, episode stills, post images) so a screenshot shows which is
-# which, and a short MP4 (video, audio and two subtitle tracks, Sinhala then English, a key frame
+# covers and pages, four of them at 1,500 x 2,200, people, avatars, episode stills, post images) so
+# a screenshot shows which is which, and a short MP4 (video, audio and two subtitle tracks, Sinhala then English, a key frame
 # every second).
 set -eu
 out="$1"
@@ -24,6 +24,8 @@ images backdrop backdrop "BACKDROP" 1 90 640x360 0x0F766E jpg &
 images manga cover "MANGA" 91 30 300x450 0xB45309 jpg &
 images manga page "PAGE" 1 12 600x900 0x374151 jpg &
 wait
+# Full-size pages for the reader's page-turn benchmark.
+images manga bigpage "PAGE" 1 4 1500x2200 0x1F2937 jpg &
 images people person "PERSON" 1 40 200x200 0x1D4ED8 jpg &
 images avatar avatar "U" 1 20 128x128 0xBE185D png &
 images still still "STILL" 1 24 640x360 0x065F46 jpg &

@@ -1,10 +1,7 @@
 #include "app/catalog/catalog_browse_controller.h"
 
 #include "app/catalog/content_api.h"
-#include "app/core/records/message_error.h"
 
-#include <QPointer>
-#include <QSet>
 #include <algorithm>
 
 namespace navro {
@@ -16,7 +13,7 @@ const QStringList CatalogBrowseController::labels {QStringLiteral("All"), QStrin
     QStringLiteral("Romance"), QStringLiteral("Sci-Fi"), QStringLiteral("Thriller")};
 
 CatalogBrowseController::CatalogBrowseController(ContentApi &api, bool isSeries, QObject *parent)
-    : ui::ChangeNotifier(parent)
+    : CatalogPagedList<ContentItem>(parent)
     , m_api(api)
     , m_isSeries(isSeries)
 { }
@@ -63,71 +60,6 @@ QCoro::Task<CatalogPage> CatalogBrowseController::fetchPage(int page)
     else
         result = co_await m_api.listMovies(pageSize, page, sort, genre, query);
     co_return CatalogPage {std::move(result.items), result.pagination.hasNext};
-}
-
-QCoro::Task<void> CatalogBrowseController::reload()
-{
-    QPointer<CatalogBrowseController> self(this);
-    const quint64 generation = ++m_generation;
-    m_page = 1;
-    m_hasMore = true;
-    m_loading = true;
-    m_error = false;
-    m_errorMessage.reset();
-    notifyListeners();
-    std::optional<CatalogPage> fetched;
-    std::optional<QString> failure;
-    try {
-        fetched = co_await fetchPage(1);
-    } catch (const std::exception &e) {
-        failure = errorText(e);
-    }
-    if (!self || self->isDisposed() || generation != m_generation)
-        co_return; // superseded: the newer reload owns the list and the flags
-    if (fetched) {
-        m_hasMore = fetched->hasNext && !fetched->items.isEmpty();
-        m_items = std::move(fetched->items);
-        m_page = 1;
-        m_error = false;
-        m_errorMessage.reset();
-    } else {
-        m_error = true;
-        m_errorMessage = failure;
-    }
-    m_loading = false;
-    notifyListeners();
-}
-
-QCoro::Task<void> CatalogBrowseController::loadMore()
-{
-    if (m_loadingMore || m_loading || !m_hasMore)
-        co_return;
-    QPointer<CatalogBrowseController> self(this);
-    const quint64 generation = m_generation;
-    m_loadingMore = true;
-    notifyListeners();
-    std::optional<CatalogPage> fetched;
-    try {
-        fetched = co_await fetchPage(m_page + 1);
-    } catch (const std::exception &) {
-        // Silent: the next scroll near the end tries again.
-    }
-    if (!self || self->isDisposed())
-        co_return;
-    if (fetched && generation == m_generation) {
-        QSet<qint64> known;
-        for (const ContentItem &item : std::as_const(m_items))
-            known.insert(item.id);
-        for (const ContentItem &item : std::as_const(fetched->items))
-            if (!known.contains(item.id)) {
-                known.insert(item.id);
-                m_items.append(item);
-            }
-        m_page += 1;
-        m_hasMore = fetched->hasNext && !fetched->items.isEmpty();
-    }
-    m_loadingMore = false;
-    notifyListeners();
 }
 
 QCoro::Task<void> CatalogBrowseController::setSort(QString label)

@@ -1,10 +1,8 @@
 #include "app/manga/manga_browse_controller.h"
 
 #include "app/catalog/content_api.h"
-#include "app/core/records/message_error.h"
 
 #include <QPointer>
-#include <QSet>
 #include <algorithm>
 
 namespace navro {
@@ -20,7 +18,7 @@ const QStringList MangaBrowseController::statusLabels {QStringLiteral("Ongoing")
     QStringLiteral("Completed"), QStringLiteral("Hiatus"), QStringLiteral("Cancelled")};
 
 MangaBrowseController::MangaBrowseController(ContentApi &api, QObject *parent)
-    : ui::ChangeNotifier(parent)
+    : CatalogPagedList<Manga>(parent)
     , m_api(api)
 { }
 
@@ -108,73 +106,6 @@ QCoro::Task<MangaCatalogPage> MangaBrowseController::fetchPageWithFallback(int p
     m_localSort = true;
     m_sortBy = QStringLiteral("created");
     co_return co_await fetchPage(page);
-}
-
-QCoro::Task<void> MangaBrowseController::reload()
-{
-    QPointer<MangaBrowseController> self(this);
-    const quint64 generation = ++m_generation;
-    m_page = 1;
-    m_hasMore = true;
-    m_loading = true;
-    m_error = false;
-    m_errorMessage.reset();
-    notifyListeners();
-    std::optional<MangaCatalogPage> fetched;
-    std::optional<QString> failure;
-    try {
-        fetched = co_await fetchPageWithFallback(1);
-    } catch (const std::exception &e) {
-        failure = errorText(e);
-    }
-    if (!self || self->isDisposed() || generation != m_generation)
-        co_return; // superseded: the newer reload owns the list and the flags
-    if (fetched) {
-        m_hasMore = fetched->hasNext && !fetched->items.isEmpty();
-        m_items = visibleItems(std::move(fetched->items));
-        m_page = 1;
-        m_error = false;
-        m_errorMessage.reset();
-    } else {
-        m_error = true;
-        m_errorMessage = failure;
-    }
-    m_loading = false;
-    notifyListeners();
-}
-
-QCoro::Task<void> MangaBrowseController::loadMore()
-{
-    if (m_loadingMore || m_loading || !m_hasMore)
-        co_return;
-    QPointer<MangaBrowseController> self(this);
-    const quint64 generation = m_generation;
-    m_loadingMore = true;
-    notifyListeners();
-    std::optional<MangaCatalogPage> fetched;
-    try {
-        fetched = co_await fetchPageWithFallback(m_page + 1);
-    } catch (const std::exception &) {
-        // Silent.
-    }
-    if (!self || self->isDisposed())
-        co_return;
-    if (fetched && generation == m_generation) {
-        QSet<qint64> known;
-        for (const Manga &manga : std::as_const(m_items))
-            known.insert(manga.id);
-        QList<Manga> merged = m_items;
-        for (const Manga &manga : std::as_const(fetched->items))
-            if (!known.contains(manga.id)) {
-                known.insert(manga.id);
-                merged.append(manga);
-            }
-        m_items = visibleItems(std::move(merged));
-        m_page += 1;
-        m_hasMore = fetched->hasNext && !fetched->items.isEmpty();
-    }
-    m_loadingMore = false;
-    notifyListeners();
 }
 
 QCoro::Task<void> MangaBrowseController::setFilter(QString label)

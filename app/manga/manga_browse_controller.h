@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/catalog/catalog_paged_list.h"
 #include "app/core/records/manga.h"
-#include "app/ui/change_notifier.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -14,18 +14,14 @@ namespace navro {
 class ContentApi;
 
 // One fetched page of the manga library.
-struct MangaCatalogPage
-{
-    QList<Manga> items;
-    bool hasNext = false;
-};
+using MangaCatalogPage = CatalogListPage<Manga>;
 
 // The paged manga list of the manga library. The service sorts ("sort_by") and pages; status,
 // genre and search filters run on the client over the loaded manga. When the service refuses a
 // sort once, the controller asks "created" instead and orders every list itself from then on.
 // "A-Z" is always ordered A first on the client (the service is asked with sort_order "desc").
-// Every reload starts a new generation: answers of superseded requests are dropped.
-class MangaBrowseController : public ui::ChangeNotifier
+// Paging, de-duplication and superseded answers as CatalogPagedList.
+class MangaBrowseController : public CatalogPagedList<Manga>
 {
     Q_OBJECT
 public:
@@ -45,13 +41,6 @@ public:
     // The client order under a label: views, rating, title (A first), else id, highest first.
     static bool compareForLabel(const QString &label, const Manga &a, const Manga &b);
 
-    const QList<Manga> &items() const { return m_items; }
-    bool isLoading() const { return m_loading; }
-    bool isLoadingMore() const { return m_loadingMore; }
-    bool hasMore() const { return m_hasMore; }
-    bool hasError() const { return m_error; }
-    std::optional<QString> errorMessage() const { return m_errorMessage; }
-    int page() const { return m_page; }
     QString filterLabel() const { return m_filterLabel; }
     QString sortBy() const { return m_sortBy; }
     QString query() const { return m_query; }
@@ -60,28 +49,28 @@ public:
     // The list after the status or genre filter, the search and the client order.
     QList<Manga> visibleItems(QList<Manga> list) const;
 
-    QCoro::Task<void> reload();
-    QCoro::Task<void> loadMore();
     QCoro::Task<void> setFilter(QString label);
     QCoro::Task<void> setQuery(QString text);
     QCoro::Task<void> resetFilters();
     QCoro::Task<MangaCatalogPage> fetchPage(int page);
     QCoro::Task<MangaCatalogPage> fetchPageWithFallback(int page);
 
+protected:
+    QCoro::Task<MangaCatalogPage> requestPage(int page) override
+    {
+        return fetchPageWithFallback(page);
+    }
+    QList<Manga> arrange(QList<Manga> items) const override
+    {
+        return visibleItems(std::move(items));
+    }
+
 private:
     ContentApi &m_api;
-    QList<Manga> m_items;
-    bool m_loading = false;
-    bool m_loadingMore = false;
-    bool m_hasMore = true;
-    bool m_error = false;
-    std::optional<QString> m_errorMessage;
-    int m_page = 1;
     QString m_filterLabel = QStringLiteral("All");
     QString m_sortBy = QStringLiteral("created");
     QString m_query;
     bool m_localSort = false;
-    quint64 m_generation = 0;
 };
 
 } // namespace navro

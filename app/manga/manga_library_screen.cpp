@@ -1,70 +1,38 @@
 #include "app/manga/manga_library_screen.h"
 
-#include "app/catalog/catalog_filter_panel.h"
-#include "app/catalog/catalog_grid.h"
-#include "app/catalog/catalog_style.h"
 #include "app/core/common/detached.h"
 #include "app/manga/manga_browse_controller.h"
 #include "app/manga/manga_library_card.h"
-#include "app/ui/empty_filter_view.h"
-#include "app/ui/error_state_view.h"
-#include "app/ui/loading_spinner.h"
 
-#include <QLineEdit>
-#include <QPainter>
-#include <QStackedLayout>
-#include <QTimer>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace navro {
 
-namespace cs = catalog::style;
+namespace {
 
-MangaLibraryScreen::MangaLibraryScreen(ContentApi &api, const TitleRoutes &routes, QWidget *parent)
-    : QWidget(parent)
-    , m_routes(routes)
-    , m_controller(new MangaBrowseController(api, this))
-    , m_searchTimer(new QTimer(this))
+CatalogFilterPanel::Options libraryPanel(MangaLibraryScreen *screen)
 {
-    setObjectName(QStringLiteral("mangaLibraryScreen"));
-    m_searchTimer->setSingleShot(true);
-    m_searchTimer->setInterval(cs::searchDebounceMs);
-    connect(m_searchTimer, &QTimer::timeout, this, [this] { applySearch(); });
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
     CatalogFilterPanel::Options panel;
     panel.title = QStringLiteral("Manga Library");
     panel.tabs = {{0, QStringLiteral("All Manga"), CatalogIcon::Book},
         {1, QStringLiteral("Popular"), CatalogIcon::Flame}};
     panel.selectedTab = 0;
-    panel.onTab = [this](const QVariant &value) { selectTab(value.toInt()); };
+    panel.onTab = [screen](const QVariant &value) { screen->selectTab(value.toInt()); };
     panel.labels = MangaBrowseController::labels;
     panel.selectedLabel = QStringLiteral("All");
-    panel.onLabel = [this](const QString &label) { chooseLabel(label); };
-    panel.onSearchChanged = [this](const QString &) { m_searchTimer->start(); };
-    panel.onSearchCleared = [this] { clearSearch(); };
+    panel.onLabel = [screen](const QString &label) { screen->chooseLabel(label); };
     panel.searchHint = QStringLiteral("Search manga, authors...");
-    panel.onReset = [this] { resetFilters(); };
-    m_panel = new CatalogFilterPanel(panel, this);
-    column->addWidget(m_panel);
+    return panel;
+}
 
-    auto *area = new QWidget(this);
-    m_stack = new QStackedLayout(area);
-    m_grid = new CatalogGrid(area);
-    m_stack->addWidget(m_grid);
-    m_centre = new QWidget(area);
-    auto *centreLayout = new QVBoxLayout(m_centre);
-    centreLayout->setAlignment(Qt::AlignCenter);
-    m_spinner = new ui::LoadingSpinner(32, cs::accent, 3.0, m_centre);
-    centreLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
-    m_stack->addWidget(m_centre);
-    column->addWidget(area, 1);
+} // namespace
 
-    connect(m_grid, &CatalogGrid::nearEnd, this, [this] { detached(m_controller->loadMore()); });
+MangaLibraryScreen::MangaLibraryScreen(ContentApi &api, const TitleRoutes &routes, QWidget *parent)
+    : CatalogListScreen(libraryPanel(this), parent)
+    , m_routes(routes)
+    , m_controller(new MangaBrowseController(api, this))
+{
+    setObjectName(QStringLiteral("mangaLibraryScreen"));
     connect(m_controller, &MangaBrowseController::changed, this, [this] { rebuild(); });
     rebuild();
     if (m_controller->items().isEmpty() && !m_controller->isLoading())
@@ -73,7 +41,6 @@ MangaLibraryScreen::MangaLibraryScreen(ContentApi &api, const TitleRoutes &route
 
 MangaLibraryScreen::~MangaLibraryScreen()
 {
-    m_searchTimer->stop();
     m_controller->dispose();
 }
 
@@ -90,9 +57,9 @@ void MangaLibraryScreen::selectTab(int tab)
 {
     if (tab == m_tab)
         return;
-    m_grid->jumpToTop();
+    grid()->jumpToTop();
     m_tab = tab;
-    m_panel->setSelectedTab(tab);
+    filterPanel()->setSelectedTab(tab);
     rebuild();
 }
 
@@ -100,46 +67,34 @@ void MangaLibraryScreen::chooseLabel(const QString &label)
 {
     if (label == m_controller->filterLabel())
         return;
-    m_grid->jumpToTop();
+    grid()->jumpToTop();
     detached(m_controller->setFilter(label));
 }
 
-void MangaLibraryScreen::applySearch()
+void MangaLibraryScreen::search(const QString &text)
 {
-    if (!isVisible())
-        return;
-    m_grid->jumpToTop();
-    detached(m_controller->setQuery(m_panel->searchField()->text()));
+    detached(m_controller->setQuery(text));
 }
 
-void MangaLibraryScreen::clearSearch()
+void MangaLibraryScreen::resetList()
 {
-    m_searchTimer->stop();
-    m_panel->clearSearch();
-    m_grid->jumpToTop();
-    detached(m_controller->setQuery(QString()));
-}
-
-void MangaLibraryScreen::resetFilters()
-{
-    m_searchTimer->stop();
-    m_panel->clearSearch();
-    m_grid->jumpToTop();
     detached(m_controller->resetFilters());
+}
+
+void MangaLibraryScreen::loadMore()
+{
+    detached(m_controller->loadMore());
 }
 
 void MangaLibraryScreen::rebuild()
 {
     MangaBrowseController *c = m_controller;
-    m_panel->setSelectedLabel(c->filterLabel());
-    m_panel->setResetVisible(c->filterLabel() != QLatin1String("All") || !c->query().isEmpty());
+    filterPanel()->setSelectedLabel(c->filterLabel());
+    filterPanel()->setResetVisible(
+        c->filterLabel() != QLatin1String("All") || !c->query().isEmpty());
     const QList<Manga> items = shownItems();
-    if (m_statePanel) {
-        m_statePanel->deleteLater();
-        m_statePanel = nullptr;
-    }
     if (!items.isEmpty()) {
-        m_grid->setItems(
+        showItems(
             int(items.size()), [items](int i) { return items[i].id; },
             [this, items](int i) -> QWidget * {
                 const Manga manga = items[i];
@@ -147,34 +102,20 @@ void MangaLibraryScreen::rebuild()
                     if (m_routes.mangaDetails)
                         pushTitleRoute(this, m_routes.mangaDetails(manga));
                 });
-            });
-        m_grid->setLoadingMore(c->isLoadingMore());
-        m_stack->setCurrentWidget(m_grid);
+            },
+            c->isLoadingMore());
         return;
     }
-    m_grid->setItems(0, {}, {});
-    m_grid->setLoadingMore(false);
-    m_spinner->setVisible(c->isLoading());
-    if (!c->isLoading()) {
-        if (c->hasError()) {
-            m_statePanel = new ui::ErrorStateView([this] { detached(m_controller->reload()); },
-                c->errorMessage(), std::nullopt, m_centre);
-        } else {
-            const QString title = !c->query().isEmpty()
-                ? QString(QStringLiteral("No manga matching \"") + c->query() + QLatin1Char('"'))
-                : QStringLiteral("Nothing in the library");
-            m_statePanel = new ui::EmptyFilterView(
-                ui::Icon::Book, [this] { resetFilters(); }, title, m_centre);
-        }
-        m_centre->layout()->addWidget(m_statePanel);
-    }
-    m_stack->setCurrentWidget(m_centre);
-}
-
-void MangaLibraryScreen::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), cs::pageBackground);
+    NothingShown nothing;
+    nothing.loading = c->isLoading();
+    nothing.failed = c->hasError();
+    nothing.errorMessage = c->errorMessage();
+    nothing.retry = [this] { detached(m_controller->reload()); };
+    nothing.emptyIcon = ui::Icon::Book;
+    nothing.emptyTitle = !c->query().isEmpty()
+        ? QString(QStringLiteral("No manga matching \"") + c->query() + QLatin1Char('"'))
+        : QStringLiteral("Nothing in the library");
+    showNothing(nothing);
 }
 
 } // namespace navro

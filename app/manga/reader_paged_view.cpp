@@ -4,6 +4,7 @@
 #include "app/manga/manga_style.h"
 #include "app/manga/reader_page_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace navro {
@@ -53,6 +54,15 @@ void ReaderPagedView::jumpTo(int index)
         return;
     m_target = qBound(0, index, int(m_pages.size()) - 1);
     m_position->setValue(m_target);
+}
+
+void ReaderPagedView::showPosition(double position)
+{
+    if (m_pages.isEmpty())
+        return;
+    m_quiet = true;
+    m_position->setValue(std::clamp(position, 0.0, double(m_pages.size() - 1)));
+    m_quiet = false;
 }
 
 ReaderPageView *ReaderPagedView::pageView(int index) const

@@ -26,6 +26,8 @@ public:
     void turnTo(int index);
     // Moves to `index` at once; settled(index) follows.
     void jumpTo(int index);
+    // Shows the pager part way between pages (a frame of a turn) without settling.
+    void showPosition(double position);
     // The page the pager rests on (or is turning to).
     int currentIndex() const { return m_target; }
     bool isTurning() const;

@@ -10,6 +10,8 @@
 // display ($DISPLAY, or a private Xvfb through xvfb-run when there is none).
 //   <build>/bench/scroll/bench_scroll [frames]
 
+#include "app/catalog/catalog_grid.h"
+#include "app/catalog/content_poster_card.h"
 #include "app/core/cache/image_disk_store.h"
 #include "app/core/cache/image_memory_cache.h"
 #include "app/platform/plugin_registry.h"
@@ -22,6 +24,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGridLayout>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -71,6 +75,76 @@ int runChild(const QString &program, const QStringList &arguments, const QString
     if (!child.waitForFinished(300000))
         return 1;
     return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
+}
+
+struct FrameTimes
+{
+    double median = 0;
+    double p99 = 0;
+    int step = 0;
+};
+
+// Scrolls the area from top to bottom in `frames` frames; each frame scrolls, paints the visible
+// part now, hands it to the display and waits until the display server has it.
+FrameTimes measureFrames(QApplication &app, QAbstractScrollArea &area, int frames)
+{
+    QScrollBar *bar = area.verticalScrollBar();
+    std::vector<double> times;
+    times.reserve(size_t(frames));
+    const int step = std::max(1, bar->maximum() / frames);
+    QElapsedTimer t;
+    for (int i = 0; i < frames; ++i) {
+        t.start();
+        bar->setValue((i * step) % (bar->maximum() + 1));
+        app.processEvents();
+        area.viewport()->repaint();
+        QGuiApplication::sync();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2],
+        times[std::min(times.size() - 1, size_t(double(times.size()) * 0.99))], step};
+}
+
+// The pictures of the cards the area shows now: how many are still loading and how many failed.
+std::pair<int, int> visiblePictures(QAbstractScrollArea &area)
+{
+    int loading = 0;
+    int failed = 0;
+    const QRect visible = area.viewport()->rect();
+    for (const auto *image : area.viewport()->findChildren<navro::ui::RoundedNetworkImage *>()) {
+        if (!image->isVisible()
+            || !visible.intersects(QRect(image->mapTo(area.viewport(), QPoint()), image->size())))
+            continue;
+        if (image->state() == State::Loading)
+            ++loading;
+        else if (image->state() == State::Failed)
+            ++failed;
+    }
+    return {loading, failed};
+}
+
+// The browse grid with `count` titles (posters from the stand-in), as the browse screen fills it.
+void fillBrowseGrid(navro::CatalogGrid &grid, int count)
+{
+    QList<navro::ContentItem> items;
+    for (int i = 0; i < count; ++i)
+        items.append(navro::ContentItem::fromJson(QJsonObject {{QStringLiteral("id"), i + 1},
+            {QStringLiteral("title"), QStringLiteral("Title number %1").arg(i + 1)},
+            {QStringLiteral("type"), QStringLiteral("movie")},
+            {QStringLiteral("vote_average"), 6.0 + (i % 40) / 10.0},
+            {QStringLiteral("genres"), QJsonArray {QStringLiteral("Drama")}},
+            {QStringLiteral("poster"),
+                QStringLiteral("https://api.navro.test/public/upload/poster/poster_%1.jpg")
+                    .arg(i % 90 + 1)}}));
+    grid.setItems(
+        count, [items](int i) { return items[i].id; },
+        [items](int i) -> QWidget * {
+            navro::ContentPosterCard::Options options;
+            options.compact = true;
+            options.hero = true;
+            return new navro::ContentPosterCard(items[i], options);
+        });
 }
 
 } // namespace
@@ -154,27 +228,57 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    // Frames: scroll, paint the visible grid now, hand it to the display and wait until the
-    // display server has it.
-    QScrollBar *bar = area.verticalScrollBar();
-    std::vector<double> times;
-    times.reserve(size_t(frames));
-    const int step = std::max(1, bar->maximum() / frames);
-    QElapsedTimer t;
-    for (int i = 0; i < frames; ++i) {
-        t.start();
-        bar->setValue((i * step) % (bar->maximum() + 1));
-        app.processEvents();
-        area.viewport()->repaint();
-        QGuiApplication::sync();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
-    const double p99 = times[std::min(times.size() - 1, size_t(double(times.size()) * 0.99))];
+    const FrameTimes cardGrid = measureFrames(app, area, frames);
     std::printf("  %d presented frames, scroll step %d px: median %.2f ms, p99 %.2f ms "
                 "(target: median under 8 ms)\n",
-        frames, step, median, p99);
+        frames, cardGrid.step, cardGrid.median, cardGrid.p99);
+    area.hide();
+
+    // The browse grid of 500 titles (lazily built cells, the browse screen's cards) beside its
+    // baseline: the same scrolling and presenting of an empty area of the same size and height.
+    constexpr int browseCount = 500;
+    navro::CatalogGrid browse;
+    browse.resize(1280, 720);
+    browse.show();
+    fillBrowseGrid(browse, browseCount);
+    app.processEvents();
+    // One slow pass first, so that every picture has arrived before the frames are timed.
+    QScrollBar *browseBar = browse.verticalScrollBar();
+    int browseFailed = 0;
+    for (int y = 0; y <= browseBar->maximum(); y += 360) {
+        browseBar->setValue(y);
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 20000) {
+            app.processEvents(QEventLoop::AllEvents, 20);
+            const auto [loading, failed] = visiblePictures(browse);
+            if (loading == 0) {
+                browseFailed += failed;
+                break;
+            }
+        }
+    }
+    if (browseFailed > 0) {
+        std::printf("FAILED: %d pictures of the browse grid failed\n", browseFailed);
+        return 1;
+    }
+    const FrameTimes browseTimes = measureFrames(app, browse, frames);
+    const int browseHeight = browse.widget()->height();
+    browse.hide();
+
+    QScrollArea empty;
+    empty.resize(1280, 720);
+    auto *blank = new QWidget;
+    blank->setFixedSize(1280 - empty.verticalScrollBar()->sizeHint().width(), browseHeight);
+    empty.setWidget(blank);
+    empty.show();
+    app.processEvents();
+    const FrameTimes baseline = measureFrames(app, empty, frames);
+    std::printf("  browse grid, %d titles: median %.2f ms, p99 %.2f ms per frame "
+                "(target: median under 8 ms)\n",
+        browseCount, browseTimes.median, browseTimes.p99);
+    std::printf("  baseline, an empty area of the same height: median %.2f ms, p99 %.2f ms\n",
+        baseline.median, baseline.p99);
     std::printf("  peak memory: %ld KiB\n", peakResidentKb());
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "app/platform/paths.h"
 #include "app/platform/plugin_registry.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,20 @@ bool &instanceTried()
 {
     static bool tried = false;
     return tried;
+}
+
+// The store's database connection lives in Qt SQL, whose own statics are gone by the time ours
+// are destroyed at exit: the shared store closes with the application object instead.
+void closeWithApplication()
+{
+    static bool registered = false;
+    if (registered || !QCoreApplication::instance())
+        return;
+    registered = true;
+    qAddPostRoutine([] {
+        storage().reset();
+        registered = false;
+    });
 }
 
 } // namespace
@@ -73,6 +88,7 @@ ImageDiskStore *ImageDiskStore::instance()
             // No registry or no folder: images are then only kept in memory.
         }
     }
+    closeWithApplication();
     ImageDiskStore *store = storage().get();
     return store && store->isOpen() ? store : nullptr;
 }
@@ -81,6 +97,7 @@ void ImageDiskStore::setInstance(std::unique_ptr<ImageDiskStore> store)
 {
     instanceTried() = true;
     storage() = std::move(store);
+    closeWithApplication();
 }
 
 ImageDiskStore::ImageDiskStore(const QString &folder, int maxObjects)

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -277,6 +278,18 @@ private slots:
         cache.clear();
         QCOMPARE(cache.count(), 0);
         QCOMPARE(cache.totalBytes(), 0);
+    }
+
+    // The shared store is open when the application returns from main: it closes before Qt SQL
+    // goes away, so the process ends normally with its own exit code.
+    void sharedStoreClosesWithTheApplication()
+    {
+        QTemporaryDir folder;
+        QProcess probe;
+        probe.start(QStringLiteral(NAVRO_STORE_EXIT_PROBE), {folder.path()});
+        QVERIFY(probe.waitForFinished(20000));
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 0);
     }
 };
 
