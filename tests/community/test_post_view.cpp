@@ -9,6 +9,7 @@
 #include "app/community/post_detail_cache.h"
 #include "app/community/post_detail_view.h"
 #include "app/community/post_dialog.h"
+#include "app/community/post_edit_form.h"
 #include "app/community/post_form_field.h"
 #include "app/community/post_image_picker.h"
 #include "app/community/replies_toggle.h"
@@ -141,6 +142,9 @@ private slots:
     void createDialogWithImage();
     void editDialogSavedAfterClosing();
     void hugePictureIsScaledNotSentRaw();
+    void editFormValidation_data();
+    void editFormValidation();
+    void editFormUploadsThePickedFile();
 
 private:
     std::unique_ptr<test::ScreenFixture> m_fixture;
@@ -378,6 +382,69 @@ void TestPostView::hugePictureIsScaledNotSentRaw()
     text.write("not a picture");
     text.close();
     QVERIFY_THROWS_EXCEPTION(std::exception, PostImagePicker::prepare(text.fileName(), {}));
+}
+
+void TestPostView::editFormValidation_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("titleError");
+    QTest::addColumn<QString>("descriptionError");
+    QTest::newRow("blanks") << "  "
+                            << "  "
+                            << "Please enter a title"
+                            << "Please enter a description";
+    QTest::newRow("short") << "ab "
+                           << "ninechars"
+                           << "Title must be at least 3 characters"
+                           << "Description must be at least 10 characters";
+    QTest::newRow("enough") << " abc "
+                            << "  tenletters  "
+                            << ""
+                            << "";
+}
+
+void TestPostView::editFormValidation()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, description);
+    QFETCH(QString, titleError);
+    QFETCH(QString, descriptionError);
+    QCOMPARE(PostEditForm::validateTitle(title).value_or(QString()), titleError);
+    QCOMPARE(PostEditForm::validateDescription(description).value_or(QString()), descriptionError);
+}
+
+void TestPostView::editFormUploadsThePickedFile()
+{
+    Session alice(StandInService::Alice);
+    QTemporaryDir dir;
+    const QString picture = makePicture(dir, 3000, 2000);
+    PostImagePicker::setChooser([picture](QWidget *) { return picture; });
+    auto post = test::runTask(
+        PostApi(&alice.storage).getCommunityPost(alicesPost), std::chrono::seconds(20));
+    QVERIFY(post.ok());
+    QWidget window;
+    window.resize(1000, 760);
+    window.show();
+    int updated = 0;
+    PostEditForm *form
+        = PostEditForm::open(&window, *post.value, alice.session.get(), [&updated] { ++updated; });
+    // The field stops at its limit.
+    form->titleField()->setText(QString(150, QLatin1Char('x')));
+    QCOMPARE(form->titleField()->text().size(), PostEditForm::titleLimit);
+    form->titleField()->setText(QStringLiteral("Edited from the card"));
+    QVERIFY(test::runTask(form->pickImage()).ok());
+    QVERIFY(form->pickedFile());
+    QCOMPARE(QImageReader(*form->pickedFile()).size(), QSize(1620, 1080));
+    QTest::qWait(250);
+    QVERIFY(test::ScreenFixture::screenshot(
+        &window, QStringLiteral("community"), QStringLiteral("edit_form_with_image")));
+    QVERIFY(test::runTask(form->submit(), std::chrono::seconds(40)).ok());
+    QCOMPARE(updated, 1);
+    auto after = test::runTask(
+        PostApi(&alice.storage).getCommunityPost(alicesPost), std::chrono::seconds(20));
+    QCOMPARE(after.value->title, QStringLiteral("Edited from the card"));
+    QVERIFY(after.value->image && after.value->image != post.value->image);
 }
 
 QTEST_MAIN(TestPostView)
