@@ -12,6 +12,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 namespace navro::community {
 
@@ -40,8 +41,14 @@ std::unique_ptr<SharedServices> &shared()
 void registerCommunityFeature(
     ContentApi &api, AuthSession &session, const TitleRoutes &routes, QList<QWidget *> &pages)
 {
-    if (!shared())
+    // A new composition root (a new session and content service) gets its own services. The
+    // ones made for an earlier root are kept, as widgets made from them may still be closing.
+    if (!shared() || &shared()->context.content != &api || shared()->context.session != &session) {
+        static std::vector<std::unique_ptr<SharedServices>> earlier;
+        if (shared())
+            earlier.push_back(std::move(shared()));
         shared() = std::make_unique<SharedServices>(api, session, routes);
+    }
     CommunityFeedCache &cache = CommunityFeedCache::instance();
     cache.setViewer(viewerKey(&session));
     QObject::connect(&session, &AuthSession::changed, &cache,
