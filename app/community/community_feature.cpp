@@ -1,13 +1,16 @@
 #include "app/community/community_feature.h"
 
+#include "app/catalog/title_details_services.h"
 #include "app/community/community_api.h"
 #include "app/community/community_context.h"
 #include "app/community/community_feed_cache.h"
 #include "app/community/community_feed_controller.h"
 #include "app/community/community_feed_screen.h"
 #include "app/community/community_interface.h"
+#include "app/community/discussion_links.h"
 #include "app/community/home_post_card.h"
 #include "app/community/reaction_bar.h"
+#include "app/community/report_post_dialog.h"
 #include "app/core/auth/auth_session.h"
 
 #include <QWidget>
@@ -36,6 +39,42 @@ std::unique_ptr<SharedServices> &shared()
     return services;
 }
 
+// The post page and the details pages use the feed's reaction bar, reaction read and report
+// dialog.
+void linkFeedPieces()
+{
+    DiscussionLinks &links = discussionLinks();
+    links.reactionBar = [](const ReactionBarSeed &seed, QWidget *parent) -> QWidget * {
+        if (!shared())
+            return nullptr;
+        ReactionBar::Inputs inputs;
+        inputs.itemId = seed.postId;
+        inputs.iconSize = seed.iconSize;
+        inputs.reaction = {seed.likeCount, seed.dislikeCount, seed.userReaction};
+        inputs.onReactionChanged = [changed = seed.onChanged](const ReactionState &state) {
+            if (changed)
+                changed(state.likes, state.dislikes, state.reaction);
+        };
+        return new ReactionBar(shared()->context, inputs, parent);
+    };
+    links.getReaction = [](qint64 itemId, QString token) -> QCoro::Task<QJsonObject> {
+        return shared()->api.getReaction(itemId, std::move(token));
+    };
+    links.reportPost = [](QWidget *from, const CommunityPost &post) {
+        if (!shared())
+            return;
+        auto *dialog
+            = new ReportPostDialog(shared()->context, post, from ? from->window() : nullptr);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    };
+    TitleDetailsServices services = titleDetailsServices();
+    services.reactionBar = [](qint64 itemId, QWidget *parent) {
+        return createReactionBar(itemId, true, 20, parent);
+    };
+    setTitleDetailsServices(services);
+}
+
 } // namespace
 
 void registerCommunityFeature(
@@ -58,6 +97,7 @@ void registerCommunityFeature(
         pages.append(nullptr);
     delete pages[communitySection];
     pages[communitySection] = new CommunityFeedScreen(api, &session, routes);
+    linkFeedPieces();
 }
 
 QWidget *createHomePostCard(const CommunityPost &post, std::function<void()> onTap, QWidget *parent)
