@@ -1,6 +1,7 @@
 #include "app/manga/manga_details_flow.h"
 
 #include "app/catalog/content_api.h"
+#include "app/catalog/title_details_rules.h"
 #include "app/catalog/view_reporter.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
@@ -18,6 +19,13 @@ QString shownError(const std::exception &e)
     return QString::fromUtf8(e.what()).remove(QStringLiteral("Exception: "));
 }
 
+// The comment total of the badge: the thread's first page carries it.
+QCoro::Task<qint64> commentTotalOf(ContentApi &api, qint64 commentKey)
+{
+    const QJsonObject answer = co_await api.listComments(1, commentKey, 1);
+    co_return TitleDetailsRules::commentCount(answer);
+}
+
 } // namespace
 
 MangaDetailsFlow::Sources MangaDetailsFlow::sourcesFor(ContentApi &api, AuthSession *session)
@@ -31,6 +39,7 @@ MangaDetailsFlow::Sources MangaDetailsFlow::sourcesFor(ContentApi &api, AuthSess
     sources.countView = [&api, guarded](qint64 id) {
         return ViewReporter::reportMangaView(guarded.data(), api, id);
     };
+    sources.commentTotal = [&api](qint64 key) { return commentTotalOf(api, key); };
     return sources;
 }
 

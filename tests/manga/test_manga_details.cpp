@@ -158,7 +158,8 @@ void TestMangaDetails::firstLoadAndReader()
         chips.append(chip->label() + (chip->isSelected() ? QStringLiteral("*") : QString()));
     QCOMPARE(chips,
         (QStringList {QStringLiteral("All*"), QStringLiteral("Vol 1"), QStringLiteral("Vol 2")}));
-    QCOMPARE(screen->commentsButton()->badgeCount(), 0);
+    // The badge counts the top-level comments of the manga's post (four, with two replies).
+    QTRY_COMPARE(screen->commentsButton()->badgeCount(), 4);
 
     QTRY_VERIFY(ScreenFixture::imagesSettled(screen.get()));
     QVERIFY(ScreenFixture::screenshot(screen.get(), "manga", "details_with_volumes"));
