@@ -190,6 +190,8 @@ void FeedPostCard::build()
     frame->setVisible(!postImageUrl(m_post).isEmpty());
     column->addLayout(imageRow);
     column->addSpacing(12);
+    // A card beside a taller one keeps its texts together and its action bar at the bottom.
+    column->addStretch(1);
 
     PostActionBar::Inputs inputs;
     inputs.postId = m_post.id;
