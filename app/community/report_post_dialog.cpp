@@ -102,6 +102,10 @@ ReportPostDialog::ReportPostDialog(
     auto *body = new QWidget(scroll);
     body->setObjectName(QStringLiteral("reportBody"));
     body->setStyleSheet(QStringLiteral("#reportBody { background: transparent; }"));
+    // The body follows the dialog's width (long titles are elided, details wrap): it scrolls
+    // only up and down.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     scroll->setWidget(body);
     scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QVBoxLayout(body);
