@@ -26,7 +26,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(0, 0, 0, int(st::heroVeilOpacity * 255)));
+        painter.fillRect(rect(), st::blackF(st::heroVeilOpacity));
         QLinearGradient fade(0, 0, 0, height());
         QColor clear = st::pageBackground;
         clear.setAlpha(0);

@@ -9,6 +9,7 @@
 namespace navro::details::style {
 
 using ui::style::accent;
+using ui::style::blackF;
 using ui::style::white;
 using ui::style::whiteF;
 
@@ -23,6 +24,9 @@ inline QColor withAccent(double opacity)
     return ui::style::withAlphaF(accent, opacity);
 }
 inline constexpr double heroVeilOpacity = 0.60;
+inline constexpr double pictureFadeOpacity = 170 / 255.0; // foot of episode stills
+inline constexpr double pictureBadgeOpacity = 180 / 255.0; // runtime badges on stills
+inline constexpr double cardBadgeOpacity = 170 / 255.0; // rating badges on posters
 inline constexpr double sourceVeilOpacity = 0.50;
 inline constexpr double dialogBarrierOpacity = 0.60;
 inline constexpr double commentsBarrierOpacity = 0.55;

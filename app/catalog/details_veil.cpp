@@ -36,7 +36,7 @@ bool DetailsVeil::eventFilter(QObject *watched, QEvent *event)
 void DetailsVeil::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, int(st::sourceVeilOpacity * 255)));
+    painter.fillRect(rect(), st::blackF(st::sourceVeilOpacity));
 }
 
 } // namespace navro

@@ -56,8 +56,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QLinearGradient fade(0, height() * 0.45, 0, height());
-        fade.setColorAt(0, QColor(0, 0, 0, 0));
-        fade.setColorAt(1, QColor(0, 0, 0, 170));
+        fade.setColorAt(0, st::blackF(0));
+        fade.setColorAt(1, st::blackF(st::pictureFadeOpacity));
         painter.fillRect(rect(), fade);
         QFont f = font();
         f.setPointSizeF(9.0);
@@ -81,7 +81,8 @@ protected:
         badge(QPointF(8, 8), m_number, st::withAccent(0.9));
         if (!m_runtime.isEmpty()) {
             const double w = metrics.horizontalAdvance(m_runtime) + 14;
-            badge(QPointF(width() - w - 8, height() - 30), m_runtime, QColor(0, 0, 0, 180));
+            badge(QPointF(width() - w - 8, height() - 30), m_runtime,
+                st::blackF(st::pictureBadgeOpacity));
         }
     }
 

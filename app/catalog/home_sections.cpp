@@ -208,10 +208,10 @@ HomeErrorView::HomeErrorView(std::function<void()> onRetry, QWidget *parent)
     retry->setObjectName(QStringLiteral("homeTryAgain"));
     retry->setCursor(Qt::PointingHandCursor);
     retry->setIcon(QIcon(CatalogIcons::pixmap(CatalogIcon::Refresh, 18, Qt::white, 2.0)));
-    retry->setStyleSheet(
-        QStringLiteral("QPushButton { background: #8B5CF6; color: white; border: none; "
-                       "border-radius: 8px; padding: 10px 20px; font-size: 14px; "
-                       "font-weight: 600; } QPushButton:hover { background: #7C3AED; }"));
+    retry->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; "
+                                        "border-radius: 8px; padding: 10px 20px; font-size: 14px; "
+                                        "font-weight: 600; } QPushButton:hover { background: %2; }")
+                             .arg(ui::style::css(cs::accent), ui::style::css(cs::accentDeep)));
     connect(retry, &QPushButton::clicked, this, [onRetry] { onRetry(); });
     column->addSpacing(6);
     column->addWidget(retry, 0, Qt::AlignHCenter);

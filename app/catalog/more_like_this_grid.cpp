@@ -41,7 +41,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 170));
+        painter.setBrush(st::blackF(st::cardBadgeOpacity));
         painter.drawRoundedRect(rect(), 6, 6);
         DetailsIcons::paint(painter, DetailsIcon::Star, QRectF(6, 4, 14, 14), st::starYellow);
         painter.setPen(Qt::white);

@@ -44,6 +44,11 @@ inline QColor whiteF(double opacity)
 {
     return QColor(255, 255, 255, qRound(opacity * 255));
 }
+// Black at an opacity: veils, fades and badges over pictures.
+inline QColor blackF(double opacity)
+{
+    return QColor(0, 0, 0, qRound(opacity * 255));
+}
 inline QColor withAlphaF(QColor c, double opacity)
 {
     c.setAlphaF(float(opacity));

@@ -227,7 +227,8 @@ private slots:
         QTest::newRow("a post that is not an object")
             << "" << QByteArray(R"({"success":true,"data":{"posts":[1]}})") << 200
             << int(Controller::Body::error)
-            << "Exception: Network error: FormatException: a post is not an object but whole number";
+            << "Exception: Network error: FormatException: a post is not an object but whole "
+               "number";
     }
     void emptySearchAndErrors()
     {

@@ -1,8 +1,8 @@
 #include "tests/host/x_display.h"
 
 #include <QSize>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
