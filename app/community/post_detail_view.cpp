@@ -7,6 +7,7 @@
 #include "app/community/discussion_style.h"
 #include "app/community/post_detail_cache.h"
 #include "app/community/post_dialog.h"
+#include "app/community/post_display_rules.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
 #include "app/core/config/app_env.h"
@@ -161,18 +162,7 @@ QString PostDetailView::avatarUrl(const CommunityPost &post)
 
 QString PostDetailView::formatAge(const QDateTime &created, const QDateTime &now)
 {
-    const qint64 seconds = qMax(qint64(0), created.secsTo(now));
-    const qint64 days = seconds / 86400;
-    if (days >= 8)
-        return QStringLiteral("%1/%2/%3")
-            .arg(created.date().day())
-            .arg(created.date().month())
-            .arg(created.date().year());
-    if (days >= 1)
-        return QString::number(days) + QStringLiteral(" days ago");
-    if (seconds < 3600)
-        return QString::number(seconds / 60) + QStringLiteral(" minutes ago");
-    return QString::number(seconds / 3600) + QStringLiteral(" hours ago");
+    return formatPostAge(created, now);
 }
 
 ui::Route *PostDetailView::route(const CommunityPost &post, AuthSession *session)
