@@ -1,6 +1,7 @@
 #include "app/community/feed_post_card.h"
 
 #include "app/catalog/title_routes.h"
+#include "app/community/card_panel_painter.h"
 #include "app/community/clamped_text_label.h"
 #include "app/community/community_api.h"
 #include "app/community/community_context.h"
@@ -486,9 +487,10 @@ bool FeedPostCard::eventFilter(QObject *watched, QEvent *event)
 
 void FeedPostCard::paintEvent(QPaintEvent *)
 {
+    // One panel picture for every card, sliced to each card's size.
+    static CardPanelPainter panel(ui::panelDecoration(cs::cardRadius, cs::cardFill));
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    ui::panelDecoration(cs::cardRadius, cs::cardFill).paint(painter, rect());
+    panel.paint(painter, rect());
 }
 
 void FeedPostCard::mouseReleaseEvent(QMouseEvent *event)

@@ -3,6 +3,7 @@
 // screen itself with screenshots of each tab, signed in and out, empty and failed, under
 // $NAVRO_TEST_OUTPUT/community/.
 
+#include "app/community/card_panel_painter.h"
 #include "app/community/community_feed_cache.h"
 #include "app/community/community_feed_controller.h"
 #include "app/community/community_feed_screen.h"
@@ -19,6 +20,7 @@
 
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -288,6 +290,56 @@ private slots:
         c.onSearchChanged(QStringLiteral(" Discussion 1 "));
         QTRY_VERIFY_WITH_TIMEOUT(c.query() == QStringLiteral("Discussion 1"), 2000);
         QTRY_VERIFY_WITH_TIMEOUT(counting.calls == 1 && !c.isLoading(), 10000);
+    }
+
+    // The sliced card panel paints the same pixels inside the box as the decoration painted at
+    // the card's size.
+    void cardPanelMatchesDecoration_data()
+    {
+        QTest::addColumn<QSize>("size");
+        const int m = CardPanelPainter(ui::panelDecoration(12, Qt::black)).margin();
+        QTest::newRow("card") << QSize(471, 633);
+        QTest::newRow("smallest sliced") << QSize(2 * m + 1, 2 * m + 1);
+        QTest::newRow("one row short: painted whole") << QSize(300, 2 * m);
+        QTest::newRow("wide and low") << QSize(900, 2 * m + 7);
+    }
+    void cardPanelMatchesDecoration()
+    {
+        QFETCH(QSize, size);
+        const ui::BoxDecoration decoration = ui::panelDecoration(12, QColor(0x0E, 0x0E, 0x14));
+        const auto draw = [&size](const std::function<void(QPainter &)> &paint) {
+            QImage image(size + QSize(20, 20), QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(40, 90, 160));
+            QPainter painter(&image);
+            paint(painter);
+            return image;
+        };
+        const QRect box(QPoint(10, 10), size);
+        const QImage direct = draw([&](QPainter &p) {
+            p.setClipRect(box); // a card clips its shadow to itself
+            p.setRenderHint(QPainter::Antialiasing);
+            decoration.paint(p, box);
+        });
+        CardPanelPainter panel(decoration);
+        const QImage sliced = draw([&](QPainter &p) { panel.paint(p, box); });
+        int worst = 0;
+        QPoint at;
+        for (int y = 0; y < direct.height(); ++y)
+            for (int x = 0; x < direct.width(); ++x) {
+                const QRgb a = direct.pixel(x, y);
+                const QRgb b = sliced.pixel(x, y);
+                const int d = qMax(qMax(qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b))),
+                    qMax(qAbs(qBlue(a) - qBlue(b)), qAbs(qAlpha(a) - qAlpha(b))));
+                if (d > worst) {
+                    worst = d;
+                    at = QPoint(x, y);
+                }
+            }
+        // Drawn once over a transparent picture and then copied, the shadow's soft layers round
+        // a little differently than when drawn straight onto the background.
+        QVERIFY2(worst <= 4,
+            qPrintable(
+                QStringLiteral("differs by %1 at %2,%3").arg(worst).arg(at.x()).arg(at.y())));
     }
 
     void screens()
