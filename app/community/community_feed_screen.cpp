@@ -388,6 +388,8 @@ void CommunityFeedScreen::onScroll()
     if (m_feedArea->currentWidget() != m_gridPage || !m_gridPage->isVisible())
         return;
     const QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int top = bar->value() - m_grid->y();
+    m_grid->setVisibleWindow(top, top + m_scroll->viewport()->height());
     if (m_controller->shouldLoadMore(bar->value(), bar->maximum()))
         detached(m_controller->loadMore());
 }

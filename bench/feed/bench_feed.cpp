@@ -84,8 +84,6 @@ FrameTimes measureFrames(QAbstractScrollArea &area, int frames)
         t.start();
         bar->setValue((i * step) % (bar->maximum() + 1));
         QApplication::processEvents();
-        if (qEnvironmentVariableIsSet("BENCH_SPLIT"))
-            std::fprintf(stderr, "events %.2f ", t.nsecsElapsed() / 1e6);
         area.viewport()->repaint();
         QGuiApplication::sync();
         times.push_back(t.nsecsElapsed() / 1e6);
@@ -156,6 +154,7 @@ int main(int argc, char **argv)
     screen.repaint();
     QApplication::processEvents();
     const double showMs = shown.nsecsElapsed() / 1e6;
+    const qsizetype builtAtShow = screen.grid()->cards().size();
 
     QScrollArea &area = *screen.scrollArea();
     QScrollBar *bar = area.verticalScrollBar();
@@ -212,11 +211,8 @@ int main(int argc, char **argv)
     std::printf(
         "  baseline, an empty area of the same size and height: median %.2f ms, p99 %.2f ms\n",
         baseline.median, baseline.p99);
-    std::printf("  cards built: %lld of %d\n",
-        static_cast<long long>(screen.grid()
-                                   ->findChildren<navro::community::FeedPostCard *>(
-                                       QString(), Qt::FindDirectChildrenOnly)
-                                   .size()),
-        postCount);
+    std::printf("  cards built when shown: %lld of %d, after the whole scroll: %lld\n",
+        static_cast<long long>(builtAtShow), postCount,
+        static_cast<long long>(screen.grid()->cards().size()));
     return 0;
 }

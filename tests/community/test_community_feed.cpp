@@ -292,6 +292,66 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(counting.calls == 1 && !c.isLoading(), 10000);
     }
 
+    // The grid builds the cards of the rows on screen and around them, gives the rows not built
+    // yet the height their cards will have (so nothing moves as cards are built), and keeps
+    // built cards, with their own state, across scrolling and updates.
+    void gridBuildsRowsInView()
+    {
+        CommunityFixture f;
+        QList<CommunityPost> posts;
+        for (int i = 0; i < 60; ++i) {
+            QJsonObject json {{QStringLiteral("id"), 900 + i}, {QStringLiteral("user_id"), 2},
+                {QStringLiteral("username"), QStringLiteral("bob")},
+                {QStringLiteral("title"),
+                    i % 5 == 0 ? QStringLiteral("A long title that wraps over more than one line "
+                                                "of the card when the column is narrow, %1")
+                                     .arg(i)
+                               : QStringLiteral("Post %1").arg(i)},
+                {QStringLiteral("description"),
+                    QStringLiteral("Words of the excerpt. ").repeated(i % 4 * 12)},
+                {QStringLiteral("created"), QStringLiteral("2026-06-01 10:00:00")}};
+            if (i % 3 != 1)
+                json.insert(QStringLiteral("image"), QStringLiteral("post_%1.jpg").arg(i % 8 + 1));
+            posts.append(CommunityPost::fromJson(json));
+        }
+        int made = 0;
+        FeedGridView grid([&](const CommunityPost &post, QWidget *parent) {
+            ++made;
+            return new FeedPostCard(f.context, post, {}, {}, parent);
+        });
+        grid.resize(900, 800);
+        grid.show();
+        grid.setVisibleWindow(0, 800);
+        grid.setPosts(posts);
+        const int built = grid.cards().size();
+        QVERIFY(built >= 2);
+        QVERIFY(built < 30);
+        QCOMPARE(grid.postIds().size(), 60);
+        const int estimated = grid.heightForWidth(900);
+
+        // Further down: more rows are built, the first ones stay.
+        FeedPostCard *first = grid.card(900);
+        QVERIFY(first);
+        grid.setVisibleWindow(estimated / 2, estimated / 2 + 800);
+        QVERIFY(grid.cards().size() > built);
+        QCOMPARE(grid.card(900), first);
+        QVERIFY(!grid.card(959));
+
+        // Every row built: the heights were right all along.
+        grid.setVisibleWindow(0, estimated);
+        QCOMPARE(grid.cards().size(), 60);
+        QCOMPARE(made, 60);
+        QCOMPARE(grid.heightForWidth(900), estimated);
+
+        // An update keeps the cards of the posts still listed and drops the others.
+        posts.removeAt(1);
+        grid.setPosts(posts);
+        QCOMPARE(grid.card(900), first);
+        QVERIFY(!grid.card(901));
+        QCOMPARE(grid.cards().size(), 59);
+        QCOMPARE(made, 60);
+    }
+
     // The sliced card panel paints the same pixels inside the box as the decoration painted at
     // the card's size.
     void cardPanelMatchesDecoration_data()
@@ -355,14 +415,14 @@ private slots:
             || screen.currentBody()->findChild<FeedSkeletonGrid *>());
         QVERIFY(CommunityFixture::screenshot(&screen, QStringLiteral("feed_loading")));
         QTRY_VERIFY_WITH_TIMEOUT(!screen.controller().isLoading(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(screen.grid()->cards().size() == 20, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(screen.grid()->postIds().size() == 20, 5000);
         QTest::qWait(1500); // images
         QVERIFY(CommunityFixture::screenshot(&screen, QStringLiteral("feed_for_you_guest")));
 
         // Scrolling to the end loads the next page.
         auto *bar = screen.scrollArea()->verticalScrollBar();
         bar->setValue(bar->maximum());
-        QTRY_VERIFY_WITH_TIMEOUT(screen.grid()->cards().size() == 40, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(screen.grid()->postIds().size() == 40, 10000);
 
         screen.controller().selectTab(CommunityFeedController::following);
         QTRY_COMPARE(screen.currentBody(), screen.signInPanel());
