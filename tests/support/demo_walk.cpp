@@ -23,6 +23,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
@@ -169,7 +171,18 @@ void DemoWalk::shot(const QString &name)
                              .arg(m_output, m_shotPrefix)
                              .arg(++m_shot, 2, 10, QLatin1Char('0'))
                              .arg(name);
-    m_window->window()->grab().save(file);
+    QWidget *top = m_window->window();
+    QPixmap picture = top->grab();
+    // Menus and other pop-ups are windows of their own: drawn over the window where they show.
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (QWidget *popup : windows) {
+        if (popup != top && popup->isVisible() && popup->windowType() == Qt::Popup) {
+            QPainter painter(&picture);
+            painter.drawPixmap(
+                popup->mapToGlobal(QPoint()) - top->mapToGlobal(QPoint()), popup->grab());
+        }
+    }
+    picture.save(file);
     say(QStringLiteral("screenshot ") + file);
 }
 

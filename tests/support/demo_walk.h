@@ -38,7 +38,7 @@ public:
     void spin(int ms);
     // Runs the event loop until `done` holds; a failure named `what` after `ms`.
     bool waitUntil(const std::function<bool()> &done, int ms, const QString &what);
-    // Saves the window as "<output>/<prefix><NN>-<name>.png".
+    // Saves the window (with any open pop-up menu) as "<output>/<prefix><NN>-<name>.png".
     void shot(const QString &name);
 
     QWidget *window() const { return m_window; }
