@@ -4,12 +4,14 @@
 // $NAVRO_TEST_OUTPUT/community/.
 
 #include "app/community/card_panel_painter.h"
+#include "app/community/clamped_text_label.h"
 #include "app/community/community_feed_cache.h"
 #include "app/community/community_feed_controller.h"
 #include "app/community/community_feed_screen.h"
 #include "app/community/feed_grid_view.h"
 #include "app/community/feed_post_card.h"
 #include "app/community/feed_skeleton_grid.h"
+#include "app/community/home_post_card.h"
 #include "app/core/cache/image_disk_store.h"
 #include "app/core/cache/image_memory_cache.h"
 #include "app/platform/plugin_registry.h"
@@ -18,7 +20,9 @@
 #include "tests/community/community_test_support.h"
 #include "tests/support/run_task.h"
 
+#include <QHBoxLayout>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
@@ -350,6 +354,65 @@ private slots:
         QVERIFY(!grid.card(901));
         QCOMPARE(grid.cards().size(), 59);
         QCOMPARE(made, 60);
+    }
+
+    // The home page's discussions row: one line of title, two of excerpt, plain counts, a tap
+    // anywhere opens the post.
+    void homeDiscussionRow()
+    {
+        CommunityFixture f;
+        QWidget row;
+        row.setObjectName(QStringLiteral("homeRow"));
+        row.setStyleSheet(QStringLiteral("#homeRow { background: #07070A; }"));
+        row.setAttribute(Qt::WA_StyledBackground, true);
+        auto *layout = new QHBoxLayout(&row);
+        layout->setContentsMargins(24, 24, 24, 24);
+        layout->setSpacing(16);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QList<QJsonObject> posts {
+            {{QStringLiteral("id"), 121}, {QStringLiteral("user_id"), 3},
+                {QStringLiteral("username"), QStringLiteral("carol")},
+                {QStringLiteral("firstname"), QStringLiteral("Carol")},
+                {QStringLiteral("title"),
+                    QStringLiteral("A title far too long for one line of a card in the "
+                                   "home row, so it is cut")},
+                {QStringLiteral("description"),
+                    QStringLiteral("An excerpt that goes on and on. ").repeated(12)},
+                {QStringLiteral("like_count"), 1234567}, {QStringLiteral("reply"), 12},
+                {QStringLiteral("created"), now.addSecs(-300).toString(Qt::ISODate)}},
+            {{QStringLiteral("id"), 122}, {QStringLiteral("user_id"), 4},
+                {QStringLiteral("firstname"), QStringLiteral("Dario")},
+                {QStringLiteral("title"), QStringLiteral("Short title")},
+                {QStringLiteral("description"), QStringLiteral("One line.")},
+                {QStringLiteral("created"), now.addDays(-3).toString(Qt::ISODate)}},
+            {{QStringLiteral("id"), 123}, {QStringLiteral("user_id"), 0},
+                {QStringLiteral("title"), QStringLiteral("No author")},
+                {QStringLiteral("created"), now.addDays(-20).toString(Qt::ISODate)}}};
+        QList<qint64> tapped;
+        for (const QJsonObject &json : posts) {
+            const CommunityPost post = CommunityPost::fromJson(json);
+            layout->addWidget(
+                new HomePostCard(post, &f.session, [&tapped, post] { tapped.append(post.id); }), 1);
+        }
+        row.resize(1200, 200);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        const auto cards = row.findChildren<HomePostCard *>();
+        QCOMPARE(cards.size(), 3);
+        auto *title = cards[0]->findChild<ClampedTextLabel *>(QStringLiteral("homeCardTitle"));
+        QCOMPARE(title->visibleLines(title->width()).size(), 1);
+        QVERIFY(title->isClamped(title->width()));
+        auto *excerpt = cards[0]->findChild<ClampedTextLabel *>(QStringLiteral("homeCardExcerpt"));
+        QCOMPARE(excerpt->visibleLines(excerpt->width()).size(), 2);
+        QVERIFY(excerpt->visibleLines(excerpt->width()).last().endsWith(QChar(0x2026)));
+        QStringList texts;
+        for (const QLabel *label : cards[0]->findChildren<QLabel *>())
+            texts.append(label->text());
+        QVERIFY(texts.contains(QStringLiteral("1234567"))); // plain digits, no "1.2M"
+        QVERIFY(texts.contains(QStringLiteral("5m ago")));
+        QTest::mouseClick(cards[1], Qt::LeftButton, {}, QPoint(40, 40));
+        QCOMPARE(tapped, QList<qint64> {122});
+        QVERIFY(CommunityFixture::screenshot(&row, QStringLiteral("home_discussions_row")));
     }
 
     // The sliced card panel paints the same pixels inside the box as the decoration painted at
