@@ -9,6 +9,7 @@
 #include "app/legal/legal_transition_layer.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/style_sheets.h"
+#include "app/ui/tween.h"
 #include "app/ui/window_title_bar.h"
 
 #include <QEvent>
@@ -19,15 +20,14 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QProgressBar>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace navro::legal {
 
@@ -275,21 +275,13 @@ void AgreementGate::buildUi()
     m_layer = new LegalTransitionLayer(m_body);
     m_layer->setFill(style::cardFill, style::cardRadius);
 
-    m_transition = new QVariantAnimation(this);
-    m_transition->setStartValue(0.0);
-    m_transition->setEndValue(1.0);
-    m_transition->setDuration(stepTransitionMs);
-    connect(m_transition, &QVariantAnimation::valueChanged, this,
-        [this](const QVariant &value) { m_layer->setProgress(value.toDouble()); });
-    connect(m_transition, &QVariantAnimation::finished, this, [this] { m_layer->clear(); });
+    m_transition = new ui::Tween(0.0, stepTransitionMs, QEasingCurve::Linear, this,
+        [this] { m_layer->setProgress(m_transition->value()); });
+    m_transition->setOnFinished([this] { m_layer->clear(); });
 
-    m_exit = new QVariantAnimation(this);
-    m_exit->setStartValue(0.0);
-    m_exit->setEndValue(1.0);
-    m_exit->setDuration(exitDurationMs);
-    connect(m_exit, &QVariantAnimation::valueChanged, this,
-        [this](const QVariant &value) { m_layer->setProgress(value.toDouble()); });
-    connect(m_exit, &QVariantAnimation::finished, this, [this] { openShell(false); });
+    m_exit = new ui::Tween(0.0, exitDurationMs, QEasingCurve::Linear, this,
+        [this] { m_layer->setProgress(m_exit->value()); });
+    m_exit->setOnFinished([this] { openShell(false); });
 
     m_pages->setCurrentIndex(0);
 }
@@ -467,13 +459,18 @@ void AgreementGate::fadeInShell(QWidget *shell)
     auto *effect = new QGraphicsOpacityEffect(shell);
     effect->setOpacity(0.0);
     shell->setGraphicsEffect(effect);
-    auto *fade = new QPropertyAnimation(effect, "opacity", shell);
-    fade->setDuration(shellFadeMs);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    QObject::connect(
-        fade, &QPropertyAnimation::finished, shell, [shell] { shell->setGraphicsEffect(nullptr); });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    QPointer<QGraphicsOpacityEffect> guard(effect);
+    auto *fade = new ui::Tween(0.0, shellFadeMs, QEasingCurve::Linear, shell, nullptr);
+    fade->setOnChange([guard, fade] {
+        if (guard)
+            guard->setOpacity(fade->value());
+    });
+    fade->setOnFinished([guard, shell, fade] {
+        if (guard && shell->graphicsEffect() == guard)
+            shell->setGraphicsEffect(nullptr);
+        fade->deleteLater();
+    });
+    fade->animateTo(1.0);
 }
 
 void AgreementGate::refresh()
@@ -641,7 +638,7 @@ void AgreementGate::startStepTransition(const QPixmap &before)
         if (m_layer->isVisible())
             m_layer->setNewSnapshot(snapshotContent());
     });
-    m_transition->start();
+    m_transition->run(0.0, 1.0);
 }
 
 void AgreementGate::startExit()
@@ -653,7 +650,7 @@ void AgreementGate::startExit()
     m_card->hide();
     m_layer->setGeometry(m_body->rect());
     m_layer->showExit(card, target);
-    m_exit->start();
+    m_exit->run(0.0, 1.0);
 }
 
 } // namespace navro::legal

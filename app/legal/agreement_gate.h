@@ -14,7 +14,10 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
-class QVariantAnimation;
+
+namespace navro::ui {
+class Tween;
+}
 
 namespace navro::platform {
 class Preferences;
@@ -162,8 +165,8 @@ private:
     QPushButton *m_back = nullptr;
     QPushButton *m_primary = nullptr;
     LegalTransitionLayer *m_layer = nullptr;
-    QVariantAnimation *m_transition = nullptr;
-    QVariantAnimation *m_exit = nullptr;
+    ui::Tween *m_transition = nullptr;
+    ui::Tween *m_exit = nullptr;
 };
 
 } // namespace navro::legal

@@ -2,9 +2,9 @@
 
 #include "app/legal/legal_section_view.h"
 #include "app/legal/legal_style.h"
+#include "app/ui/tween.h"
 
 #include <QGraphicsOpacityEffect>
-#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 namespace navro::legal {
@@ -59,17 +59,19 @@ void LegalSectionList::applyDimming(bool animate)
             effect->setOpacity(1.0);
             view->setGraphicsEffect(effect);
         }
-        if (qFuzzyCompare(effect->opacity(), target))
-            continue;
-        if (!animate) {
-            effect->setOpacity(target);
-            continue;
+        // One tween per effect, so a new target takes over from a dimming still under way.
+        auto *tween = effect->findChild<ui::Tween *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!tween) {
+            if (qFuzzyCompare(effect->opacity(), target))
+                continue;
+            tween = new ui::Tween(
+                effect->opacity(), style::sectionDimMs, QEasingCurve::Linear, effect, nullptr);
+            tween->setOnChange([effect, tween] { effect->setOpacity(tween->value()); });
         }
-        auto *animation = new QPropertyAnimation(effect, "opacity", effect);
-        animation->setDuration(style::sectionDimMs);
-        animation->setStartValue(effect->opacity());
-        animation->setEndValue(target);
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
+        if (animate)
+            tween->animateTo(target);
+        else
+            tween->setValue(target);
     }
 }
 

@@ -1,11 +1,11 @@
 #include "app/shell/account_drawer_menu_item.h"
 
 #include "app/ui/style.h"
+#include "app/ui/tween.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QVariantAnimation>
 
 namespace navro::shell {
 
@@ -16,17 +16,13 @@ AccountDrawerMenuItem::AccountDrawerMenuItem(ui::Icon icon, const QString &title
     , m_title(title)
     , m_subtitle(subtitle)
     , m_onTap(std::move(onTap))
-    , m_animation(new QVariantAnimation(this))
 {
     setFixedHeight(52);
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
     setFocusPolicy(Qt::TabFocus);
-    m_animation->setDuration(150);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_hoverValue = v.toDouble();
-        update();
-    });
+    m_hover = new ui::Tween(
+        0.0, ui::style::drawerItemHoverMs, QEasingCurve::Linear, this, [this] { update(); });
 }
 
 void AccountDrawerMenuItem::setHovered(bool hovered)
@@ -34,10 +30,7 @@ void AccountDrawerMenuItem::setHovered(bool hovered)
     if (m_hovered == hovered)
         return;
     m_hovered = hovered;
-    m_animation->stop();
-    m_animation->setStartValue(m_hoverValue);
-    m_animation->setEndValue(hovered ? 1.0 : 0.0);
-    m_animation->start();
+    m_hover->animateTo(hovered ? 1.0 : 0.0);
     update();
 }
 
@@ -93,9 +86,10 @@ void AccountDrawerMenuItem::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     // The row sits 10 px in from the card's sides, 2 px of space above and below.
     const QRectF row = QRectF(rect()).adjusted(10, 2, -10, -2);
-    if (m_hoverValue > 0.0) {
+    const double hover = m_hover->value();
+    if (hover > 0.0) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(ui::style::whiteF(0.05 * m_hoverValue));
+        painter.setBrush(ui::style::whiteF(0.05 * hover));
         painter.drawRoundedRect(row, 10, 10);
     }
     if (hasFocus()) {

@@ -5,7 +5,9 @@
 #include <QWidget>
 #include <functional>
 
-class QVariantAnimation;
+namespace navro::ui {
+class Tween;
+}
 
 namespace navro::shell {
 
@@ -42,8 +44,7 @@ private:
     QString m_subtitle;
     std::function<void()> m_onTap;
     bool m_hovered = false;
-    double m_hoverValue = 0.0;
-    QVariantAnimation *m_animation;
+    ui::Tween *m_hover = nullptr;
 };
 
 } // namespace navro::shell

@@ -87,6 +87,7 @@ inline constexpr int toastHideMs = 220;
 inline constexpr int toastRemoveDelayMs = 250;
 inline constexpr int toastSafetyExtraMs = 600;
 inline constexpr int tooltipDelayMs = 600;
+inline constexpr int drawerItemHoverMs = 150;
 
 // The application spring
 inline constexpr double springMass = 1.0;

@@ -5,6 +5,7 @@
 #include "app/legal/legal_section_list.h"
 #include "app/legal/legal_section_view.h"
 #include "app/platform/preferences.h"
+#include "app/ui/animation_driver.h"
 #include "app/ui/window_title_bar.h"
 
 #include <QApplication>
@@ -55,7 +56,23 @@ private:
     {
         QTRY_VERIFY(!gate.isLoading());
         // The first measurement of the document box runs after layout.
-        QTest::qWait(20);
+        settle();
+    }
+
+    // Runs the layout and the work queued behind it.
+    static void settle()
+    {
+        for (int i = 0; i < 2; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // Moves the animation clock (manual in these tests) on by ms.
+    static void advance(int ms)
+    {
+        navro::ui::AnimationDriver::instance().advance(ms);
+        settle();
     }
 
     static void scrollToEnd(AgreementGate &gate)
@@ -108,11 +125,14 @@ private:
 
     static void screenshot(AgreementGate &gate, const QString &name)
     {
-        QTest::qWait(AgreementGate::stepTransitionMs + 100); // let the step transition finish
+        advance(AgreementGate::stepTransitionMs); // the step transition finishes
         save(gate, name);
     }
 
 private slots:
+    void initTestCase() { navro::ui::AnimationDriver::instance().setManualClock(true); }
+    void cleanupTestCase() { navro::ui::AnimationDriver::instance().setManualClock(false); }
+
     void init()
     {
         QVERIFY(m_dir.isValid());
@@ -175,7 +195,8 @@ private slots:
 
         QTest::mouseClick(gate->primaryButton(), Qt::LeftButton);
         QCOMPARE(gate->step(), 1);
-        QTest::qWait(AgreementGate::stepTransitionMs / 3);
+        settle();
+        advance(AgreementGate::stepTransitionMs / 3);
         save(*gate, QStringLiteral("gate-step-transition"));
         QCOMPARE(gate->stepTitleLabel()->text(), QStringLiteral("Privacy Policy"));
         QCOMPARE(gate->stepCounterLabel()->text(), QStringLiteral("Step 2 of 2"));
@@ -184,7 +205,7 @@ private slots:
         QVERIFY(!gate->privacyAgreed());
         QVERIFY(!gate->backButton()->isHidden());
         QCOMPARE(gate->documentBox()->verticalScrollBar()->value(), 0);
-        QTest::qWait(20);
+        settle();
         QVERIFY(gate->progress() < AgreementGate::readThreshold);
         QVERIFY(!gate->primaryButton()->isEnabled());
         screenshot(*gate, QStringLiteral("gate-privacy-en"));
@@ -201,15 +222,17 @@ private slots:
         QCOMPARE(m_prefs->getBool(QStringLiteral("agreement_accepted")), std::optional<bool>(true));
         QVERIFY(gate->isExiting());
         QCOMPARE(shell.count(), 0); // the card fades out first
-        QTest::qWait(AgreementGate::exitDurationMs / 2);
+        advance(AgreementGate::exitDurationMs / 2);
         save(*gate, QStringLiteral("gate-exit"));
-        QTRY_COMPARE_WITH_TIMEOUT(shell.count(), 1, 3000);
+        QCOMPARE(shell.count(), 0);
+        advance(AgreementGate::exitDurationMs / 2);
+        QCOMPARE(shell.count(), 1);
         QCOMPARE(shell.at(0).at(0).toBool(), false);
         // The flag is on disk: a new store sees it.
         QCOMPARE(
             Preferences::open(m_prefs->filePath())->getBool(QStringLiteral("agreement_accepted")),
             std::optional<bool>(true));
-        QTest::qWait(50);
+        advance(AgreementGate::exitDurationMs);
         QCOMPARE(shell.count(), 1);
     }
 
@@ -298,7 +321,8 @@ private slots:
         QCOMPARE(focus(), gate->primaryButton());
         press(*gate, Qt::Key_Enter, Qt::KeypadModifier);
         QVERIFY(gate->isExiting());
-        QTRY_COMPARE_WITH_TIMEOUT(shell.count(), 1, 3000);
+        advance(AgreementGate::exitDurationMs);
+        QCOMPARE(shell.count(), 1);
     }
 
     // Enter on "Back" goes back; Enter on a language button switches the language.
@@ -417,7 +441,7 @@ private slots:
             QVERIFY(!gate->termsAgreed());
             QVERIFY(!gate->privacyAgreed());
             QCOMPARE(gate->documentBox()->verticalScrollBar()->value(), 0);
-            QTest::qWait(20);
+            settle();
             QVERIFY(!gate->isDocumentRead());
             QVERIFY(!gate->primaryButton()->isEnabled());
             QCOMPARE(m_prefs->getString(QStringLiteral("legal_document_language")),
@@ -489,7 +513,7 @@ private slots:
         area.viewport()->setAutoFillBackground(false);
         area.resize(800, 1400);
         area.show();
-        QTest::qWait(50);
+        settle();
         save(area, QStringLiteral("document-search-en"));
     }
 

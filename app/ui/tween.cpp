@@ -1,11 +1,11 @@
-#include "app/catalog/tween.h"
+#include "app/ui/tween.h"
 
 #include "app/ui/animation_driver.h"
 
 #include <QPointF>
 #include <algorithm>
 
-namespace navro {
+namespace navro::ui {
 
 namespace {
 
@@ -42,18 +42,33 @@ Tween::Tween(double start, int durationMs, QEasingCurve curve, QObject *owner,
 Tween::~Tween()
 {
     if (m_ticker)
-        ui::AnimationDriver::instance().removeTicker(m_ticker);
+        AnimationDriver::instance().removeTicker(m_ticker);
+}
+
+void Tween::stop()
+{
+    if (m_ticker) {
+        AnimationDriver::instance().removeTicker(m_ticker);
+        m_ticker = 0;
+    }
+    m_from = m_to = m_value;
 }
 
 void Tween::setValue(double value)
 {
-    if (m_ticker) {
-        ui::AnimationDriver::instance().removeTicker(m_ticker);
-        m_ticker = 0;
-    }
+    stop();
     m_value = m_from = m_to = value;
     if (m_onChange)
         m_onChange();
+}
+
+void Tween::run(double from, double target)
+{
+    stop();
+    m_value = m_from = m_to = from;
+    if (m_onChange)
+        m_onChange();
+    animateTo(target);
 }
 
 void Tween::animateTo(double target)
@@ -62,27 +77,31 @@ void Tween::animateTo(double target)
         return;
     if (m_duration <= 0) {
         setValue(target);
+        if (m_onFinished)
+            m_onFinished();
         return;
     }
     m_from = m_value;
     m_to = target;
-    m_startedAt = ui::AnimationDriver::instance().now();
+    m_startedAt = AnimationDriver::instance().now();
     if (!m_ticker)
-        m_ticker
-            = ui::AnimationDriver::instance().addTicker(this, [this](qint64 now) { tick(now); });
+        m_ticker = AnimationDriver::instance().addTicker(this, [this](qint64 now) { tick(now); });
 }
 
 void Tween::tick(qint64 now)
 {
     const double t = std::clamp(double(now - m_startedAt) / double(m_duration), 0.0, 1.0);
     m_value = m_from + (m_to - m_from) * m_curve.valueForProgress(t);
-    if (t >= 1.0) {
+    const bool arrived = t >= 1.0;
+    if (arrived) {
         m_value = m_to;
-        ui::AnimationDriver::instance().removeTicker(m_ticker);
+        AnimationDriver::instance().removeTicker(m_ticker);
         m_ticker = 0;
     }
     if (m_onChange)
         m_onChange();
+    if (arrived && m_onFinished)
+        m_onFinished();
 }
 
-} // namespace navro
+} // namespace navro::ui
