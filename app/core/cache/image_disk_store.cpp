@@ -120,6 +120,16 @@ ImageDiskStore::ImageDiskStore(const QString &folder, int maxObjects)
         return;
     }
     d->open = true;
+    // The index is a cache: a write-ahead log without a sync per statement keeps lookups and
+    // records (made on the UI thread) from waiting for the disk; an index lost in a system crash
+    // is repaired like any broken one.
+    for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
+        QSqlQuery setting(db);
+        if (!setting.exec(QLatin1String(pragma))) {
+            d->failed(setting.lastError());
+            return;
+        }
+    }
     QSqlQuery create(db);
     create.prepare(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS cacheObject (_id INTEGER PRIMARY KEY, url TEXT, key TEXT "
