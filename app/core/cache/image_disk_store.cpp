@@ -120,15 +120,13 @@ ImageDiskStore::ImageDiskStore(const QString &folder, int maxObjects)
         return;
     }
     d->open = true;
-    // The index is a cache: a write-ahead log without a sync per statement keeps lookups and
-    // records (made on the UI thread) from waiting for the disk; an index lost in a system crash
-    // is repaired like any broken one.
+    // An index of cached files needs no flush to disk per change: every picture recorded would
+    // otherwise wait for the disk on the UI thread. After a crash the write-ahead log still
+    // leaves a consistent index; at worst the last few pictures are fetched again.
     for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
         QSqlQuery setting(db);
-        if (!setting.exec(QLatin1String(pragma))) {
-            d->failed(setting.lastError());
-            return;
-        }
+        setting.prepare(QString::fromLatin1(pragma));
+        d->exec(setting);
     }
     QSqlQuery create(db);
     create.prepare(QStringLiteral(
