@@ -1,5 +1,6 @@
 // The profile area's screens against the stand-in: what they show, what a tap does, and
 // screenshots for a look.
+#include "app/catalog/title_routes.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/auth/token_store.h"
 #include "app/core/common/detached.h"
@@ -7,15 +8,23 @@
 #include "app/profile/edit_profile_model.h"
 #include "app/profile/leaderboard_model.h"
 #include "app/profile/leaderboard_screen.h"
+#include "app/profile/live_activity_source.h"
+#include "app/profile/profile_details_grid.h"
+#include "app/profile/profile_feature.h"
 #include "app/profile/profile_link.h"
 #include "app/profile/profile_navigation.h"
 #include "app/profile/profile_qr_card.h"
 #include "app/profile/profile_qr_sheet.h"
 #include "app/profile/profile_stats_cache.h"
+#include "app/profile/user_activity_line.h"
+#include "app/profile/user_profile_route.h"
 #include "app/profile/user_profile_screen.h"
 #include "app/profile/windows_profile_details_screen.h"
 #include "app/profile/windows_xp_screen.h"
 #include "app/profile/xp_screen_model.h"
+#include "app/shell/shell_screens.h"
+#include "app/social/page_header_bar.h"
+#include "app/ui/change_notifier.h"
 #include "app/ui/navigator.h"
 #include "app/ui/route.h"
 #include "app/ui/status_message_panel.h"
@@ -115,6 +124,8 @@ private slots:
     void leaderboardShowsRanksAndOpensProfiles();
     void leaderboardEmptyView();
     void ownProfileWideAndNarrow();
+    void userProfileRouteFades_data();
+    void userProfileRouteFades();
     void ownProfileStatsFailureNotCached();
     void otherUsersProfile();
     void otherProfileNotFound();
@@ -200,6 +211,12 @@ void TestProfileScreens::leaderboardEmptyView()
 void TestProfileScreens::ownProfileWideAndNarrow()
 {
     SignedIn alice(StandInService::Alice);
+    // What the application reports the user is doing now.
+    ui::ChangeNotifier reporter;
+    std::optional<QJsonObject> reported = QJsonDocument::fromJson(
+        R"({"type":"series","id":3,"name":"Golden Garden","season_number":1,"episode_number":3})")
+                                              .object();
+    liveActivitySource() = {&reporter, [&reported] { return reported; }};
     Stage stage;
     auto *screen = static_cast<WindowsProfileDetailsScreen *>(
         stage.open(QSize(1200, 900), [&](QWidget *parent) {
@@ -214,7 +231,28 @@ void TestProfileScreens::ownProfileWideAndNarrow()
     QVERIFY(texts.contains(QStringLiteral("Recent followers")));
     QVERIFY(screen->findChild<QWidget *>(QStringLiteral("editProfile")));
     QVERIFY(screen->findChild<QWidget *>(QStringLiteral("verifiedCheck")));
+    // The shared page header, titled "Profile" with its refresh action.
+    auto *header = screen->findChild<PageHeaderBar *>();
+    QVERIFY(header);
+    QCOMPARE(header->title(), QStringLiteral("Profile"));
+    QVERIFY(header->findChild<QWidget *>(QStringLiteral("refresh")));
+    // The live activity line, following what is reported.
+    auto *line = screen->findChild<UserActivityLine *>();
+    QVERIFY(line && line->isVisibleTo(screen));
+    QCOMPARE(line->description()->text, QStringLiteral("Golden Garden — Season 1 • Episode 3"));
+    auto *grid = screen->findChild<ProfileDetailsGrid *>();
+    QVERIFY(grid);
+    QCOMPARE(grid->columns(), ProfileDetailsGrid::columnsFor(grid->width()));
     QVERIFY(ScreenFixture::screenshot(&stage.navigator, shots, QStringLiteral("own_profile_wide")));
+    reported = QJsonDocument::fromJson(
+        R"({"type":"manga","id":91,"name":"Iron Tide","chapter_number":4,"chapter_name":"Ash"})")
+                   .object();
+    reporter.notifyListeners();
+    QCOMPARE(line->description()->caption, QStringLiteral("Reading"));
+    QCOMPARE(line->description()->text, QStringLiteral("Iron Tide — Chapter 4 • Ash"));
+    reported.reset();
+    reporter.notifyListeners();
+    QVERIFY(!line->isVisibleTo(screen));
     // The followers counter opens the followers list.
     auto *followers = screen->findChild<QWidget *>(QStringLiteral("countTile_Followers"));
     QVERIFY(followers);
@@ -223,10 +261,48 @@ void TestProfileScreens::ownProfileWideAndNarrow()
     stage.navigator.finishTransition();
     stage.navigator.maybePop();
     QTRY_COMPARE(stage.navigator.depth(), 1);
+    stage.navigator.finishTransition();
     stage.navigator.resize(560, 900);
     QVERIFY(settle(screen));
+    QCOMPARE(grid->columns(), 2);
     QVERIFY(
         ScreenFixture::screenshot(&stage.navigator, shots, QStringLiteral("own_profile_narrow")));
+    liveActivitySource() = {};
+}
+
+void TestProfileScreens::userProfileRouteFades_data()
+{
+    QTest::addColumn<double>("animation");
+    QTest::addColumn<int>("red"); // of the middle pixel: covered page red, profile page black
+    QTest::newRow("start: the covered page") << 0.0 << 255;
+    QTest::newRow("half way") << 0.5 << 128;
+    QTest::newRow("done: the profile") << 1.0 << 0;
+    QTest::newRow("past the end is clamped") << 1.4 << 0;
+}
+
+void TestProfileScreens::userProfileRouteFades()
+{
+    QFETCH(double, animation);
+    QFETCH(int, red);
+    // The route every avatar and name tap opens, as the profile area registers it.
+    SignedIn bob(StandInService::Bob);
+    shell::ShellScreens screens;
+    TitleRoutes titleRoutes;
+    registerProfileFeature(screens, *bob.session, titleRoutes);
+    std::unique_ptr<ui::Route> route(titleRoutes.userProfile(2, QString(), QStringLiteral("bob")));
+    QVERIFY(qobject_cast<UserProfileRoute *>(route.get()));
+    QCOMPARE(route->transitionDurationMs(), 180);
+    QCOMPARE(route->reverseTransitionDurationMs(), 300);
+    QPixmap page(40, 20);
+    page.fill(Qt::black);
+    QPixmap covered(40, 20);
+    covered.fill(Qt::red);
+    QImage frame(40, 20, QImage::Format_RGB32);
+    QPainter painter(&frame);
+    route->paintTransition(painter, frame.rect(), page, covered, animation, 40);
+    painter.end();
+    QVERIFY2(qAbs(frame.pixelColor(20, 10).red() - red) <= 2,
+        qPrintable(frame.pixelColor(20, 10).name()));
 }
 
 void TestProfileScreens::ownProfileStatsFailureNotCached()
