@@ -110,5 +110,12 @@ inline constexpr int progressFillMs = 300;
 // A user's profile page fades in and out over its own route.
 inline constexpr int profileRouteForwardMs = 180;
 inline constexpr int profileRouteReverseMs = 300;
+// Poster cards: the title and the subtitle under the picture, the chips over it.
+inline const QColor cardTitleText = white(255);
+inline const QColor cardSubtitleText = white(140);
+inline const QColor cardChipFill = blackF(230.0 / 255.0);
+inline const QColor cardChipBorder = white(31);
+inline const QColor cardFadeEnd = blackF(184.0 / 255.0);
+inline const QColor cardRatingStar {0xFB, 0xBF, 0x24};
 
 } // namespace navro::ui::style
