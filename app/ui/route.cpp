@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QPainter>
-#include <QTimer>
 #include <QWidget>
 
 namespace navro::ui {
@@ -13,13 +12,32 @@ namespace {
 
 void finish(const std::shared_ptr<Route::Completion> &state, const QVariant &result)
 {
-    if (state->done)
+    if (!state || state->done)
         return;
     state->done = true;
     state->result = result;
     if (auto waiter = std::exchange(state->waiter, {}))
         waiter.resume();
 }
+
+// Finishes a completion with no result when the last copy of it goes away, unless it was
+// finished before: the queued call below either runs or is dropped with the application object,
+// and in both cases the waiting coroutine resumes and its frame ends.
+class FinishWhenDropped
+{
+public:
+    explicit FinishWhenDropped(std::shared_ptr<Route::Completion> state)
+        : m_state(std::move(state))
+    { }
+    FinishWhenDropped(const FinishWhenDropped &) = delete;
+    FinishWhenDropped &operator=(const FinishWhenDropped &) = delete;
+    ~FinishWhenDropped() { finish(m_state, QVariant()); }
+
+    void run() { finish(m_state, QVariant()); }
+
+private:
+    std::shared_ptr<Route::Completion> m_state;
+};
 
 } // namespace
 
@@ -73,8 +91,11 @@ void Route::completeLater()
 {
     if (m_completion->done || !m_completion->waiter)
         return;
-    auto state = m_completion;
-    QTimer::singleShot(0, QCoreApplication::instance(), [state]() { finish(state, QVariant()); });
+    auto pending = std::make_shared<FinishWhenDropped>(m_completion);
+    // Without an application object no event loop will run again: `pending` finishes at once.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            application, [pending] { pending->run(); }, Qt::QueuedConnection);
 }
 
 } // namespace navro::ui
