@@ -9,12 +9,10 @@
 //     notifications page ("See all") and marks all read; browses the own follow lists;
 //   - opens the own profile, edits it with a picture, shows the QR code, opens the experience
 //     screen and the leaderboard, and opens another user's profile from a post card.
-// A screenshot of the window after each step goes to the output folder; each step prints one
-// "[social-demo] ..." line; a step that does not happen prints a FAILED line and the walk exits
-// non-zero.
+// A screenshot of the window (with its dialogs) after each step goes to the output folder; each
+// step prints one "[social-demo] ..." line; a step that does not happen prints a FAILED line and
+// the walk exits non-zero (tests/support/demo_walk.h).
 //   navro_social_demo <output folder> [--stand-in]
-// --stand-in starts the test stand-in (tests/support) for this process instead of using the
-// demo's service on 127.0.0.1:18443.
 
 #include "app/account/discord_sign_in_button.h"
 #include "app/account/sign_in_screen.h"
@@ -37,11 +35,6 @@
 #include "app/community/replies_toggle.h"
 #include "app/community/report_post_dialog.h"
 #include "app/core/auth/auth_session.h"
-#include "app/core/common/error_hooks.h"
-#include "app/platform/package_info.h"
-#include "app/platform/plugin_registry.h"
-#include "app/platform/preferences.h"
-#include "app/platform/qt/qt_paths.h"
 #include "app/profile/edit_profile_form.h"
 #include "app/profile/edit_profile_model.h"
 #include "app/profile/leaderboard_model.h"
@@ -64,22 +57,17 @@
 #include "app/social/notifications_panel.h"
 #include "app/social/notifications_screen.h"
 #include "app/social/page_header_bar.h"
-#include "app/startup.h"
 #include "app/ui/navigator.h"
 #include "app/ui/page_back_button.h"
-#include "host/host_application.h"
-#include "host/host_process.h"
-#include "host/host_window.h"
-#include "host/plugin_registration.h"
-#include "host/window_geometry.h"
+#include "tests/support/demo_walk.h"
 #include "tests/support/provider_browser.h"
 #include "tests/support/run_task.h"
-#include "tests/support/stand_in_service.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -106,64 +94,53 @@ using namespace std::chrono_literals;
 
 namespace {
 
+test::DemoWalk *g_walk = nullptr;
 QWidget *g_window = nullptr;
 QString g_output;
 int g_shot = 0;
-int g_failures = 0;
 
 void say(const QString &line)
 {
-    std::printf("[social-demo] %s\n", qPrintable(line));
-    std::fflush(stdout);
+    g_walk->say(line);
 }
 
 void fail(const QString &what)
 {
-    ++g_failures;
-    say(QStringLiteral("FAILED: ") + what);
+    g_walk->fail(what);
 }
 
 void spin(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    g_walk->spin(ms);
 }
 
 bool waitUntil(const std::function<bool()> &done, int ms, const QString &what)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (!done()) {
-        fail(what);
-        return false;
-    }
-    return true;
+    return g_walk->waitUntil(done, ms, what);
 }
 
+// Saves the window with the dialogs and menus that float over it drawn where they stand (the
+// walk's own screenshots also show dialogs, which are windows of their own here).
 void shot(const QString &name)
 {
-    spin(350); // let transitions and fades settle
+    spin(250); // let transitions and fades settle
     const QString file = QStringLiteral("%1/s%2-%3.png")
                              .arg(g_output)
                              .arg(++g_shot, 2, 10, QLatin1Char('0'))
                              .arg(name);
-    g_window->window()->grab().save(file);
-    say(QStringLiteral("screenshot ") + file);
-}
-
-// A screenshot of a window of its own (a dialog the window manager places apart).
-void grabAll(const QString &name, QWidget *window)
-{
-    spin(350);
-    const QString file = QStringLiteral("%1/s%2-%3.png")
-                             .arg(g_output)
-                             .arg(++g_shot, 2, 10, QLatin1Char('0'))
-                             .arg(name);
-    window->grab().save(file);
+    // The window with the dialogs and menus that float over it drawn where they stand.
+    QWidget *top = g_window->window();
+    QPixmap picture = top->grab();
+    QPainter painter(&picture);
+    const QList<QWidget *> tops = QApplication::topLevelWidgets();
+    for (QWidget *other : tops) {
+        if (other != top && other->isVisible() && other->isWindow()
+            && (qobject_cast<QDialog *>(other) || qobject_cast<QMenu *>(other)))
+            painter.drawPixmap(
+                other->geometry().topLeft() - top->geometry().topLeft(), other->grab());
+    }
+    painter.end();
+    picture.save(file);
     say(QStringLiteral("screenshot ") + file);
 }
 
@@ -313,8 +290,12 @@ void goBack(const QString &what)
         fail(what + QStringLiteral(": no back control"));
         return;
     }
+    const QPointer<QWidget> page(back->window() == back ? nullptr : back);
     click(back);
-    spin(700);
+    // The page slides away; the one under it shows.
+    waitUntil([page] { return !page || !page->isVisible(); }, 5000,
+        what + QStringLiteral(" did not close"));
+    spin(300);
 }
 
 // A picture file as a user would have in their pictures folder.
@@ -382,7 +363,7 @@ bool signIn(shell::AppRoot *root, WalkBrowser &browser)
     say(QStringLiteral("signed in as @") + session.state().user->username);
     waitUntil([] { return visible<auth::SignInScreen>() == nullptr; }, 5000,
         "the sign-in page did not close");
-    spin(1000);
+    spin(700);
     shot("signed-in");
     return true;
 }
@@ -401,7 +382,7 @@ community::CommunityFeedScreen *openFeed(shell::AppRoot *root)
             return feed && feed->controller().hasLoaded() && !feed->controller().isLoading();
         },
         20000, "the community feed did not load");
-    spin(800);
+    spin(500);
     return feed;
 }
 
@@ -419,7 +400,7 @@ void selectFeedTab(community::CommunityFeedScreen *feed, int index)
                 && (index == 2 || !feed->controller().isLoading());
         },
         15000, QStringLiteral("feed tab %1 did not load").arg(index));
-    spin(900);
+    spin(600);
 }
 
 community::FeedPostCard *cardWhere(community::CommunityFeedScreen *feed,
@@ -453,7 +434,7 @@ community::PostDetailView *openPostFromCard(community::FeedPostCard *card)
                 && !view->commentSection()->controller().isLoading();
         },
         15000, "the post did not open");
-    spin(900);
+    spin(600);
     return view;
 }
 
@@ -580,7 +561,7 @@ void walkCommunity(shell::AppRoot *root, const QString &pictures, qint64 viewerI
     community::FeedPostCard *own = cardWhere(
         feed, [&](const CommunityPost &p) { return p.title == title && p.userId == viewerId; },
         "the new post did not show in the feed");
-    spin(1000);
+    spin(700);
     shot("feed-new-post");
     if (!own)
         return;
@@ -614,7 +595,7 @@ void walkCommunity(shell::AppRoot *root, const QString &pictures, qint64 viewerI
                     return c && c->shownPost().title == edited;
                 },
                 15000, "the edited title did not show on the card");
-            spin(800);
+            spin(500);
             shot("feed-post-edited");
         }
     }
@@ -638,7 +619,7 @@ void walkCommunity(shell::AppRoot *root, const QString &pictures, qint64 viewerI
             click(confirm->confirmButton());
             waitUntil([&] { return feed->grid()->card(ownId) == nullptr; }, 15000,
                 "the deleted post stayed in the feed");
-            spin(800);
+            spin(500);
             shot("feed-post-deleted");
         }
     }
@@ -670,13 +651,15 @@ void walkCommunity(shell::AppRoot *root, const QString &pictures, qint64 viewerI
                 report->selectReason(QStringLiteral("harassment"));
             typeInto(report->detailsField(), QStringLiteral("Insults in the comments."));
             shot("report-dialog");
-            click(report->submitButton());
+            // (The dialog deletes itself once the report is in.)
             QPointer<community::ReportPostDialog> guard(report);
+            const qint64 reported = other->shownPost().id;
+            click(report->submitButton());
             waitUntil(
                 [&] { return !guard || !guard->isVisible(); }, 15000, "the report was not sent");
             spin(500);
             shot("post-reported");
-            say(QStringLiteral("reported post #%1").arg(other->shownPost().id));
+            say(QStringLiteral("reported post #%1").arg(reported));
         }
     }
 }
@@ -942,7 +925,7 @@ void walkProfiles(shell::AppRoot *root, const QString &pictures)
                 } else {
                     chooser->selectFile(photo);
                 }
-                grabAll("profile-photo-chooser", chooser);
+                shot("profile-photo-chooser");
                 if (name)
                     QTest::keyClick(name, Qt::Key_Return);
                 else
@@ -965,7 +948,7 @@ void walkProfiles(shell::AppRoot *root, const QString &pictures)
                 "the profile form did not save and close");
             waitUntil([&] { return session.state().user && session.state().user->about == bio; },
                 10000, "the saved bio is not the session's");
-            spin(1200);
+            spin(800);
             say(QStringLiteral("profile saved: bio \"%1\", avatar %2")
                     .arg(session.state().user->about.value_or(QString()),
                         session.state().user->avatar.value_or(QStringLiteral("none"))));
@@ -1049,8 +1032,15 @@ void walkProfiles(shell::AppRoot *root, const QString &pictures)
 
 namespace {
 
-void walk(WalkBrowser *browser)
+void steps()
 {
+    if (g_output.isEmpty())
+        g_output = QDir::currentPath();
+    g_window = g_walk->window();
+    // The system's browser for https pages is the walk's own.
+    static WalkBrowser browserObject;
+    WalkBrowser *browser = &browserObject;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), browser, "open");
     QTemporaryDir pictures;
     shell::AppRoot *root = nullptr;
     waitUntil(
@@ -1062,14 +1052,14 @@ void walk(WalkBrowser *browser)
         },
         20000, "the shell never showed");
     if (root) {
-        spin(2000);
+        spin(1200);
         shot("start");
         if (signIn(root, *browser)) {
             const qint64 viewer = root->providers().authSession().state().user->id;
-            // --from=follows or --from=profiles starts the walk at that part.
-            const QStringList args = QCoreApplication::arguments();
-            const bool fromFollows = args.contains(QStringLiteral("--from=follows"));
-            const bool fromProfiles = args.contains(QStringLiteral("--from=profiles"));
+            // NAVRO_WALK_FROM=follows or =profiles starts the walk at that part.
+            const QString from = qEnvironmentVariable("NAVRO_WALK_FROM");
+            const bool fromFollows = from == QLatin1String("follows");
+            const bool fromProfiles = from == QLatin1String("profiles");
             if (!fromFollows && !fromProfiles)
                 walkCommunity(root, pictures.path(), viewer);
             if (!fromProfiles)
@@ -1077,55 +1067,22 @@ void walk(WalkBrowser *browser)
             walkProfiles(root, pictures.path());
         }
     }
-    say(g_failures ? QStringLiteral("done with %1 failure(s)").arg(g_failures)
-                   : QStringLiteral("done"));
-    QCoreApplication::exit(g_failures ? 1 : 0);
+    g_walk->finish();
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    host::prepareHostProcess();
-    host::HostApplication application(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Navro Zuzad"));
-    QCoreApplication::setApplicationName(QStringLiteral("navro_app"));
-    QGuiApplication::setQuitOnLastWindowClosed(false);
-    std::setlocale(LC_NUMERIC, "C");
-    const QStringList args = QCoreApplication::arguments();
-    g_output = args.size() > 1 && !args.at(1).startsWith(QLatin1String("--")) ? args.at(1)
-                                                                              : QDir::currentPath();
-    QDir().mkpath(g_output);
-    if (args.contains(QStringLiteral("--stand-in")))
-        test::standIn();
-
-    // The system's browser for https pages is the walk's own.
-    WalkBrowser browser;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
-
-    ErrorHooks errorHooks;
-    ErrorHooks::setInstance(&errorHooks);
-    host::HostWindow window;
-    if (!window.createWindow(QStringLiteral("Navro Zuzad"), host::windowOrigin, host::windowSize))
-        return 1;
-    g_window = &window;
-    platform::PluginRegistry registry;
-    auto paths = std::make_unique<platform::QtPaths>();
-    const QString supportDir = paths->applicationSupportDir().value_or(QDir::homePath());
-    registry.setPreferences(
-        platform::Preferences::open(supportDir + QStringLiteral("/preferences.json")));
-    registry.setPaths(std::move(paths));
-    registry.setPackageInfo(std::make_unique<platform::PackageInfo>(
-        QStringLiteral("Navro Zuzad"), QStringLiteral("demo"), QStringLiteral("navro_app")));
-    registry.setErrorHooks(&errorHooks);
-    host::registerPlugIns(registry, &window);
-    platform::setRegistry(&registry);
-    runApplicationMain();
-    QTimer::singleShot(0, &window, [&browser] { walk(&browser); });
-    const int code = QApplication::exec();
-    host::finishHostProcess();
-    std::fflush(stdout);
-    std::_Exit(code);
+    test::DemoWalk walk(QStringLiteral("social-demo"), QStringLiteral("s"));
+    g_walk = &walk;
+    // The screenshot folder: the argument that is not an option (as the walk reads it).
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (!arg.startsWith(QLatin1String("--")))
+            g_output = arg;
+    }
+    walk.run(argc, argv, [] { steps(); });
 }
 
 #include "social_demo_main.moc"
