@@ -150,6 +150,17 @@ void MpvPlayer::handleEvent(const mpv_event &event)
         emit errorOccurred(line);
         break;
     }
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+    case MPV_EVENT_COMMAND_REPLY: {
+        const QByteArray what = m_pendingReplies.take(event.reply_userdata);
+        if (event.error < 0) {
+            const QString line = QStringLiteral("the player refused ") + QString::fromUtf8(what)
+                + QStringLiteral(": ") + QString::fromUtf8(m_api->errorString(event.error));
+            m_errorLog.append(line);
+            emit errorOccurred(line);
+        }
+        break;
+    }
     case MPV_EVENT_FILE_LOADED:
         m_fileLoaded = true;
         m_eof = false;
@@ -199,20 +210,20 @@ void MpvPlayer::handleEvent(const mpv_event &event)
             updateSubtitle(text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n')));
             break;
         }
+        // The values come with the event: a synchronous read here would make the UI thread
+        // (which also renders) wait for the core while it sets up the video, holding back the
+        // first frame.
         case TrackList:
+            m_trackList = property->format == MPV_FORMAT_NODE && property->data
+                ? readTrackList(*static_cast<const mpv_node *>(property->data))
+                : QList<PlayerTrack>();
+            updateTracks(m_trackList, m_sid);
+            break;
         case Sid: {
-            mpv_node list {};
-            QList<PlayerTrack> tracks;
-            if (m_api->getProperty(m_mpv, "track-list", MPV_FORMAT_NODE, &list) >= 0) {
-                tracks = readTrackList(list);
-                m_api->freeNodeContents(&list);
-            }
-            QString sid = QStringLiteral("no");
-            if (char *value = m_api->getPropertyString(m_mpv, "sid")) {
-                sid = QString::fromUtf8(value);
-                m_api->free(value);
-            }
-            updateTracks(tracks, sid);
+            const QString sid
+                = present ? QString::fromUtf8(*static_cast<char **>(property->data)) : QString();
+            m_sid = sid.isEmpty() ? QStringLiteral("no") : sid;
+            updateTracks(m_trackList, m_sid);
             break;
         }
         case EofReached: {
@@ -245,6 +256,43 @@ bool MpvPlayer::command(std::initializer_list<QByteArray> args)
         argv.push_back(arg.constData());
     argv.push_back(nullptr);
     return m_api->command(m_mpv, argv.data()) >= 0;
+}
+
+quint64 MpvPlayer::expectReply(const QByteArray &what)
+{
+    const quint64 id = m_nextReply++;
+    m_pendingReplies.insert(id, what);
+    return id;
+}
+
+bool MpvPlayer::commandAsync(std::initializer_list<QByteArray> args)
+{
+    if (!m_mpv)
+        return false;
+    std::vector<const char *> argv;
+    QByteArray what;
+    for (const QByteArray &arg : args) {
+        argv.push_back(arg.constData());
+        what += (what.isEmpty() ? "" : " ") + arg;
+    }
+    argv.push_back(nullptr);
+    const quint64 id = expectReply(what);
+    if (m_api->commandAsync(m_mpv, id, argv.data()) >= 0)
+        return true;
+    m_pendingReplies.remove(id);
+    return false;
+}
+
+bool MpvPlayer::setPropertyAsync(const QByteArray &name, const QByteArray &value)
+{
+    if (!m_mpv)
+        return false;
+    const char *text = value.constData();
+    const quint64 id = expectReply(name + '=' + value);
+    if (m_api->setPropertyAsync(m_mpv, id, name.constData(), MPV_FORMAT_STRING, &text) >= 0)
+        return true;
+    m_pendingReplies.remove(id);
+    return false;
 }
 
 QCoro::Task<void> MpvPlayer::open(QString url)
@@ -287,46 +335,53 @@ bool MpvPlayer::setAudioTrack(const QString &id)
 
 bool MpvPlayer::setSubtitleTrack(const QString &id)
 {
-    return setProperty(QStringLiteral("sid"), id);
+    // Only a listed track (or none, or the engine's choice) can be switched to.
+    bool known = id == QLatin1String("no") || id == QLatin1String("auto");
+    for (const PlayerTrack &track : m_trackList)
+        known = known || (track.type == QLatin1String("sub") && track.id == id);
+    return known && setPropertyAsync("sid", id.toUtf8());
 }
 
 bool MpvPlayer::setPlaylistModeNone()
 {
-    return setProperty(QStringLiteral("loop-file"), QStringLiteral("no"))
-        && setProperty(QStringLiteral("loop-playlist"), QStringLiteral("no"));
+    return setPropertyAsync("loop-file", "no") && setPropertyAsync("loop-playlist", "no");
 }
 
 bool MpvPlayer::setRate(double rate)
 {
-    return setProperty(QStringLiteral("speed"), QString::number(rate, 'g', 6));
+    if (!(rate >= 0.01 && rate <= 100.0))
+        return false;
+    return setPropertyAsync("speed", QByteArray::number(rate, 'g', 6));
 }
 
 bool MpvPlayer::play()
 {
-    if (m_eof)
-        command({"seek", "0", "absolute"});
-    return setProperty(QStringLiteral("pause"), QStringLiteral("no"));
+    if (m_eof && !commandAsync({"seek", "0", "absolute"}))
+        return false;
+    return setPropertyAsync("pause", "no");
 }
 
 bool MpvPlayer::pause()
 {
-    return setProperty(QStringLiteral("pause"), QStringLiteral("yes"));
+    return setPropertyAsync("pause", "yes");
 }
 
 bool MpvPlayer::seek(std::chrono::microseconds position)
 {
     const QByteArray seconds = QByteArray::number(double(position.count()) / 1e6, 'f', 3);
-    return command({"seek", seconds, "absolute"});
+    return commandAsync({"seek", seconds, "absolute"});
 }
 
 bool MpvPlayer::stop()
 {
-    return command({"stop"});
+    return commandAsync({"stop"});
 }
 
 bool MpvPlayer::setVolume(double volume)
 {
-    return setProperty(QStringLiteral("volume"), QString::number(volume, 'f', 1));
+    if (!(volume >= 0.0 && volume <= 100.0))
+        return false;
+    return setPropertyAsync("volume", QByteArray::number(volume, 'f', 1));
 }
 
 void MpvPlayer::setRenderContextReady(bool ready)

@@ -3,6 +3,7 @@
 #include "app/playback/player.h"
 #include "app/playback/player_configuration.h"
 
+#include <QHash>
 #include <QPointer>
 #include <atomic>
 
@@ -15,6 +16,13 @@ namespace navro {
 // The player over libmpv (through the video module). Events come from mpv's wakeup callback,
 // which only queues a drain of mpv's event queue onto the UI thread; the drain turns property
 // changes into the Player signals. All calls run on the UI thread.
+//
+// The UI thread also draws the video, and libmpv's video output waits for the drawing of each
+// frame (up to 200 ms). So once a stream is opening, the UI thread never waits for the core:
+// the operations of playback (tracks, rate, play, pause, seek, stop, volume) are queued with
+// libmpv's asynchronous calls and return whether they were queued; a refusal the core reports
+// later lands in errorLog() and errorOccurred(). Only setProperty and the video and audio
+// track choice, which run before open(), wait for the core's answer.
 class MpvPlayer : public Player
 {
     Q_OBJECT
@@ -57,6 +65,10 @@ private:
     void handleEvent(const mpv_event &event);
     void refreshPlaying();
     bool command(std::initializer_list<QByteArray> args);
+    bool commandAsync(std::initializer_list<QByteArray> args);
+    bool setPropertyAsync(const QByteArray &name, const QByteArray &value);
+    // Remembers what an asynchronous call did, for the text of a refusal; returns its reply id.
+    quint64 expectReply(const QByteArray &what);
 
     const NavroVideoApi *m_api = nullptr;
     mpv_handle *m_mpv = nullptr;
@@ -67,6 +79,11 @@ private:
     bool m_opening = false;
     bool m_renderReady = false;
     QStringList m_errorLog;
+    // The last track list and subtitle id the core reported.
+    QList<PlayerTrack> m_trackList;
+    QString m_sid = QStringLiteral("no");
+    QHash<quint64, QByteArray> m_pendingReplies;
+    quint64 m_nextReply = 1;
 };
 
 } // namespace navro

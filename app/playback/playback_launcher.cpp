@@ -222,7 +222,7 @@ QCoro::Task<void> openStreamPicker(QWidget *contextPointer, ui::Navigator *rootN
     } catch (const StreamingSourcesError &error) {
         if (context)
             ui::showErrorToast(context,
-                QStringLiteral("Error loading streaming options: Exception: ") + error.message(),
+                QStringLiteral("Error loading streaming options: ") + error.message(),
                 QStringLiteral("Error"));
         co_return;
     }

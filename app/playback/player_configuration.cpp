@@ -16,6 +16,12 @@ PlayerConfiguration buildPlayerConfiguration()
         {"config", "no"},
         {"load-scripts", "no"},
         {"ytdl", "no"},
+        // Nor the built-in scripts (statistics overlay, console, conditional profiles): they
+        // need keys or configuration files the player never passes, and each starts a script
+        // thread that competes with the opening of the stream.
+        {"load-stats-overlay", "no"},
+        {"load-osd-console", "no"},
+        {"load-auto-profiles", "no"},
         {"input-default-bindings", "no"},
         {"input-vo-keyboard", "no"},
         {"osc", "no"},

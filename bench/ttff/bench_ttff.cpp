@@ -3,7 +3,9 @@
 // bare libmpv (mpv_create, render context, loadfile, first frame) on the same URL — the
 // stand-in's MP4 over loopback HTTPS — in one run and one window. The two alternate which goes
 // first in each round (so neither always finds the other's warm caches); a first round of each is
-// thrown away. Prints both medians and the median of the per-round ratios; target: 1.20x.
+// thrown away. Prints both medians and the median of the per-round ratios (target: 1.20x), and
+// where the time goes on each side: the core made, the render context ready, the stream's
+// headers read (the player's open() done), the first frame drawn.
 // Usage (under a display): bench_ttff [rounds]
 
 #include "app/playback/mpv_player.h"
@@ -32,6 +34,15 @@ bool waitFor(const bool &flag, int ms)
     return flag;
 }
 
+// Milliseconds since "open" at each step of one round; -1 where a side has no such step.
+struct Round
+{
+    double created = -1;
+    double ready = -1;
+    double loaded = -1;
+    double frame = -1;
+};
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -41,52 +52,78 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Milliseconds from "open" to the first frame the player's view drew (negative: none in 30 s).
-double playerRound(QWidget *window, const QString &url)
+double since(const QElapsedTimer &t)
 {
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The player's path; frame < 0: no frame drawn in 30 s.
+Round playerRound(QWidget *window, const QString &url)
+{
+    Round r;
     QElapsedTimer t;
     t.start();
     auto created = test::runTask(PlayerEngine::instance().create()).get();
+    r.created = since(t);
     auto *view = qobject_cast<MpvVideoWidget *>(created.player->createVideoView(window));
     view->setGeometry(window->rect());
     view->show();
     bool drawn = false;
-    double ms = -1;
     QObject::connect(view, &MpvVideoWidget::frameRendered, view, [&] {
         if (!drawn)
-            ms = t.nsecsElapsed() / 1e6;
+            r.frame = since(t);
         drawn = true;
     });
     test::runTask(created.player->waitForVideoOutput(std::chrono::seconds(5))).get();
+    r.ready = since(t);
     test::runTask(created.player->open(url), std::chrono::seconds(30)).get();
+    r.loaded = since(t);
     created.player->play();
     if (!waitFor(drawn, 30000))
         std::fprintf(stderr, "player: no frame\n");
     delete view;
     test::runTask(PlayerEngine::instance().dispose(created.token)).get();
-    return ms;
+    return r;
 }
 
-double bareRound(QWidget *window, const QString &url)
+Round bareRound(QWidget *window, const QString &url)
 {
+    Round r;
     QElapsedTimer t;
     t.start();
     auto *view = new bench::BareMpvView(test::standIn().caFile(), window);
+    r.created = since(t);
     view->setGeometry(window->rect());
     bool drawn = false;
-    double ms = -1;
     view->onFrame = [&] {
-        ms = t.nsecsElapsed() / 1e6;
+        r.frame = since(t);
         drawn = true;
     };
     view->show();
     while (!view->isReady())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    r.ready = since(t);
     view->open(url.toUtf8());
     if (!waitFor(drawn, 30000))
         std::fprintf(stderr, "bare: no frame\n");
     delete view;
-    return ms;
+    return r;
+}
+
+// "  <name> median <frame> ms (core <created>, render context <ready>[, headers <loaded>])"
+void printSide(const char *name, const std::vector<Round> &rounds, const char *note)
+{
+    auto at = [&rounds](double Round::*step) {
+        std::vector<double> v;
+        for (const Round &r : rounds)
+            v.push_back(r.*step);
+        return median(v);
+    };
+    std::printf("  %-11s median %6.1f ms%s: core made %.1f, render context %.1f", name,
+        at(&Round::frame), note, at(&Round::created), at(&Round::ready));
+    if (at(&Round::loaded) >= 0)
+        std::printf(", headers read %.1f", at(&Round::loaded));
+    std::printf(", first frame %.1f\n", at(&Round::frame));
 }
 
 } // namespace
@@ -103,9 +140,10 @@ int main(int argc, char **argv)
     QWidget window;
     window.resize(1280, 720);
     window.show();
-    std::vector<double> player, bare, ratios;
+    std::vector<Round> player, bare;
+    std::vector<double> ratios;
     for (int i = 0; i < rounds + 1; ++i) {
-        double p = 0, b = 0;
+        Round p, b;
         if (i % 2 == 0) {
             p = playerRound(&window, url);
             b = bareRound(&window, url);
@@ -113,18 +151,18 @@ int main(int argc, char **argv)
             b = bareRound(&window, url);
             p = playerRound(&window, url);
         }
-        if (i == 0 || p < 0 || b < 0)
+        if (i == 0 || p.frame < 0 || b.frame < 0)
             continue;
         player.push_back(p);
         bare.push_back(b);
-        ratios.push_back(p / b);
+        ratios.push_back(p.frame / b.frame);
     }
     const double ratio = median(ratios);
-    std::printf("ttff over %zu rounds (open -> first drawn frame, %s):\n"
-                "  player      median %.1f ms\n"
-                "  bare libmpv median %.1f ms (baseline)\n"
-                "  ratio player/bare, median of rounds %.2fx (target <= 1.20x): %s\n",
-        ratios.size(), qPrintable(url), median(player), median(bare), ratio,
+    std::printf("ttff over %zu rounds (open -> first drawn frame, %s), medians in ms:\n",
+        ratios.size(), qPrintable(url));
+    printSide("player", player, "");
+    printSide("bare libmpv", bare, " (baseline)");
+    std::printf("  ratio player/bare, median of rounds %.2fx (target <= 1.20x): %s\n", ratio,
         ratio <= 1.2 ? "met" : "NOT met");
     return ratios.empty() ? 1 : 0;
 }

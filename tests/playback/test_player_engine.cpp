@@ -133,6 +133,25 @@ private slots:
         test::runTask(PlayerEngine::instance().dispose(created.token)).get();
     }
 
+    // Operations are queued without waiting for the core: what can be checked at once is
+    // refused at once, and a refusal the core reports later reaches the error stream and log.
+    void refusedOperationsAreReported()
+    {
+        auto created = test::runTask(PlayerEngine::instance().create()).get();
+        Player *player = created.player;
+        QVERIFY(!player->setSubtitleTrack("7"));
+        QVERIFY(!player->setRate(0));
+        QVERIFY(!player->setVolume(-1));
+        QSignalSpy errors(player, &Player::errorOccurred);
+        // Nothing is open, so the core refuses the seek after it was queued.
+        QVERIFY(player->seek(microseconds(5'000'000)));
+        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 5000);
+        const QString error = errors.first().first().toString();
+        QVERIFY2(error.startsWith("the player refused seek 5.000 absolute: "), qPrintable(error));
+        QCOMPARE(qobject_cast<MpvPlayer *>(player)->errorLog(), QStringList {error});
+        test::runTask(PlayerEngine::instance().dispose(created.token)).get();
+    }
+
     // A closing screen's dispose never releases the player its successor created.
     void onlyTheOwnerReleasesThePlayer()
     {

@@ -2,9 +2,13 @@
 // screenshots of the source picker with sources and empty.
 #include "app/core/records/stream_source.h"
 #include "app/playback/modal_panel.h"
+#include "app/playback/playback_launcher.h"
 #include "app/playback/stream_source_picker.h"
 #include "app/playback/stream_source_tile.h"
 #include "app/playback/streaming_sources_api.h"
+#include "app/ui/navigator.h"
+#include "app/ui/toast_banner.h"
+#include "app/ui/toast_service.h"
 #include "tests/support/run_task.h"
 #include "tests/support/stand_in_service.h"
 
@@ -115,6 +119,39 @@ private slots:
         // Same base: one request, empty.
         standIn().setFault("/streaming/streaming_api.php/1", "nodata");
         QVERIFY(fetch(1, std::nullopt, primary).isEmpty());
+    }
+
+    // The play flow's toast when no base could be asked: the failure's own text after the
+    // prefix, with no "Exception: " between them; no picker opens.
+    void bothBasesFailingToastsTheFailure_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("HTTP") << "status=500"
+                              << "Error loading streaming options: HTTP 500: Internal Server Error";
+        QTest::newRow("API") << "fail"
+                             << "Error loading streaming options: API Error: Simulated failure";
+    }
+
+    void bothBasesFailingToastsTheFailure()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, toast);
+        standIn().setFault("/streaming/streaming_api.php/1", fault);
+        standIn().setFault("/streaming-fallback/streaming_api.php/1", fault);
+        QWidget window;
+        window.resize(900, 600);
+        auto *navigator = new ui::Navigator(&window);
+        navigator->resize(window.size());
+        window.show();
+        ContentItem film;
+        film.id = 1;
+        film.title = "Alpha";
+        test::runTask(openStreamPicker(navigator, navigator, film), std::chrono::seconds(30)).get();
+        QTRY_VERIFY(ui::ToastService::currentBanner());
+        QCOMPARE(ui::ToastService::currentBanner()->message(), toast);
+        QVERIFY(!window.findChild<playback::StreamSourcePicker *>());
+        ui::ToastService::resetForTests();
     }
 
     void thePrimaryTimesOutAfter8s()

@@ -12,7 +12,7 @@
 extern "C" {
 
 // Raised whenever a member is added or changes; the loader refuses a module of another version.
-#define NAVRO_VIDEO_MODULE_VERSION 1
+#define NAVRO_VIDEO_MODULE_VERSION 2
 
 struct NavroVideoApi
 {
@@ -40,6 +40,8 @@ struct NavroVideoApi
     decltype(&mpv_render_context_set_update_callback) renderContextSetUpdateCallback;
     decltype(&mpv_render_context_update) renderContextUpdate;
     decltype(&mpv_render_context_report_swap) renderContextReportSwap;
+    decltype(&mpv_set_property_async) setPropertyAsync;
+    decltype(&mpv_command_async) commandAsync;
 };
 
 // The one exported symbol of the module.

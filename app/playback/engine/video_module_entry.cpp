@@ -28,6 +28,8 @@ const NavroVideoApi kApi {
     &mpv_render_context_set_update_callback,
     &mpv_render_context_update,
     &mpv_render_context_report_swap,
+    &mpv_set_property_async,
+    &mpv_command_async,
 };
 
 } // namespace
