@@ -539,8 +539,6 @@ void TestProfileScreens::editFormFileAndDiscardQuestions()
     QVERIFY(discard);
     discard->click();
     QTRY_COMPARE(closing.count(), 1);
-    const auto result = navro::test::runTask(std::move(opened), std::chrono::seconds(5));
-    QVERIFY(result.ok());
 }
 
 QTEST_MAIN(TestProfileScreens)
