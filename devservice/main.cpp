@@ -120,6 +120,9 @@ std::unique_ptr<httplib::SSLServer> makeServer(const Options &options, const Rou
         int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    // Answers go out as they are written: with Nagle's algorithm on, the body written after the
+    // headers waits for the client's delayed acknowledgement (40 ms on Linux) on every request.
+    server->set_tcp_nodelay(true);
     server->set_keep_alive_max_count(1000);
     server->set_keep_alive_timeout(5);
     server->set_read_timeout(30);

@@ -26,7 +26,7 @@ CatalogGrid::CatalogGrid(QWidget *parent)
     setWidgetResizable(false);
     setWidget(m_content);
     m_content->setAutoFillBackground(false); // the scroll area turned it on
-    setStyleSheet(cs::scrollAreaSheet());
+    verticalScrollBar()->setStyleSheet(cs::scrollBarSheet());
     viewport()->setAutoFillBackground(false);
     m_spinner = new ui::LoadingSpinner(22, cs::accent, 2.5, m_content);
     m_spinner->hide();

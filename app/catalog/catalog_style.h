@@ -87,16 +87,22 @@ inline const QColor infoSectionText = whiteF(0.40);
 inline const QColor rowHoverFill = whiteF(0.05);
 inline const QColor rowPressedFill = whiteF(0.09);
 
-// A transparent scroll area with the thin dark scroll bar of the application.
-inline QString scrollAreaSheet()
+inline const QColor scrollBarHandle = white(40);
+
+// The thin scroll bar of the catalog's pages, set on the scroll bar itself: a style sheet on the
+// scroll area would reach every card inside it and make each one slow to build and to paint.
+inline QString scrollBarSheet()
 {
     return QStringLiteral(
-        "QScrollArea { background: transparent; border: none; }"
         "QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 1px; }"
-        "QScrollBar::handle:vertical { background: rgba(255,255,255,40); border-radius: 3px;"
+        "QScrollBar::handle:vertical { background: rgba(%1, %2, %3, %4); border-radius: 3px;"
         " min-height: 24px; }"
         "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }");
+        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+        .arg(scrollBarHandle.red())
+        .arg(scrollBarHandle.green())
+        .arg(scrollBarHandle.blue())
+        .arg(scrollBarHandle.alpha());
 }
 
 } // namespace navro::catalog::style

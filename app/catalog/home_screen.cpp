@@ -75,7 +75,6 @@ QScrollArea *horizontalRow(int height, QWidget *cards)
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setFixedHeight(height);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     area->viewport()->setAutoFillBackground(false);
     cards->setAutoFillBackground(false); // the scroll area turned it on
     cards->adjustSize();
@@ -105,7 +104,7 @@ HomeScreen::HomeScreen(
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(cs::scrollAreaSheet());
+    m_scroll->verticalScrollBar()->setStyleSheet(cs::scrollBarSheet());
     m_scroll->viewport()->setAutoFillBackground(false);
     m_content = new HomePage;
     auto *column = new QVBoxLayout(m_content);
@@ -433,9 +432,24 @@ void HomeScreen::rebuild()
 void HomeScreen::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), cs::pageBackground);
-    if (showsErrorView())
+    if (showsErrorView()) {
+        p.fillRect(rect(), cs::pageBackground);
         return;
+    }
+    // Every picture and card that changes repaints the backdrop behind it: keep it as a picture.
+    const qreal dpr = devicePixelRatioF();
+    if (m_backdrop.size() != size() * dpr || m_backdrop.devicePixelRatio() != dpr) {
+        m_backdrop = QPixmap(size() * dpr);
+        m_backdrop.setDevicePixelRatio(dpr);
+        QPainter backdrop(&m_backdrop);
+        paintBackdrop(backdrop);
+    }
+    p.drawPixmap(0, 0, m_backdrop);
+}
+
+void HomeScreen::paintBackdrop(QPainter &p) const
+{
+    p.fillRect(rect(), cs::pageBackground);
     HomeGlowPainter::paint(p, size());
     HomeDotGridPainter::paint(p, size());
     // The watermark: turned a quarter clockwise in a strip 18 from the right edge, between 520

@@ -5,9 +5,11 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
+class QPainter;
 class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
@@ -50,6 +52,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void paintBackdrop(QPainter &painter) const;
     void rebuild();
     void openSection(int index);
     QCoro::Task<void> showPost(CommunityPost post);
@@ -62,6 +65,8 @@ private:
     HomePageState *m_state;
     const TitleRoutes &m_routes;
     int m_genre = 0;
+    // The backdrop behind the page at the screen's size, drawn once per size.
+    QPixmap m_backdrop;
     QStackedLayout *m_stack;
     QWidget *m_errorView;
     QScrollArea *m_scroll;

@@ -34,27 +34,40 @@ void ClampedTextLabel::setText(const QString &text)
 
 int ClampedTextLabel::lineStep() const
 {
-    const QFontMetricsF metrics(m_font);
-    const double size = m_font.pixelSize() > 0 ? m_font.pixelSize() : m_font.pointSizeF() * 4 / 3;
-    return int(std::ceil(qMax(metrics.height(), size * m_lineHeight)));
+    return lineStepFor(m_font, m_lineHeight);
+}
+
+int ClampedTextLabel::lineStepFor(const QFont &font, double lineHeight)
+{
+    const QFontMetricsF metrics(font);
+    const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 4 / 3;
+    return int(std::ceil(qMax(metrics.height(), size * lineHeight)));
 }
 
 ClampedTextLabel::Layout ClampedTextLabel::layoutFor(int width) const
 {
     if (width == m_cachedWidth)
         return m_cached;
+    m_cached = layoutText(m_text, m_font, m_maxLines, width);
+    m_cachedWidth = width;
+    return m_cached;
+}
+
+ClampedTextLabel::Layout ClampedTextLabel::layoutText(
+    const QString &text, const QFont &font, int maxLines, int width)
+{
     Layout result;
-    const QFontMetricsF metrics(m_font);
-    const QStringList paragraphs = m_text.split(QLatin1Char('\n'));
+    const QFontMetricsF metrics(font);
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
     for (int p = 0; p < paragraphs.size(); ++p) {
-        QTextLayout layout(paragraphs[p], m_font);
+        QTextLayout layout(paragraphs[p], font);
         layout.beginLayout();
         while (true) {
             QTextLine line = layout.createLine();
             if (!line.isValid())
                 break;
             line.setLineWidth(qMax(1, width));
-            if (m_maxLines > 0 && result.lines.size() == m_maxLines - 1) {
+            if (maxLines > 0 && result.lines.size() == maxLines - 1) {
                 // The last line: the rest of the text, cut to the width with an ellipsis.
                 QString rest = paragraphs[p].mid(line.textStart());
                 const bool moreParagraphs = p + 1 < paragraphs.size();
@@ -68,20 +81,24 @@ ClampedTextLabel::Layout ClampedTextLabel::layoutFor(int width) const
                 result.lines.append(rest);
                 result.clamped = cut;
                 layout.endLayout();
-                m_cachedWidth = width;
-                m_cached = result;
                 return result;
             }
             result.lines.append(paragraphs[p].mid(line.textStart(), line.textLength()));
         }
         layout.endLayout();
-        if (paragraphs[p].isEmpty()
-            && result.lines.size() < (m_maxLines > 0 ? m_maxLines : 1 << 30))
+        if (paragraphs[p].isEmpty() && result.lines.size() < (maxLines > 0 ? maxLines : 1 << 30))
             result.lines.append(QString());
     }
-    m_cachedWidth = width;
-    m_cached = result;
     return result;
+}
+
+int ClampedTextLabel::heightFor(
+    const QString &text, const QFont &font, int maxLines, double lineHeight, int width)
+{
+    if (text.isEmpty())
+        return 0;
+    return int(layoutText(text, font, maxLines, width).lines.size())
+        * lineStepFor(font, lineHeight);
 }
 
 QStringList ClampedTextLabel::visibleLines(int width) const

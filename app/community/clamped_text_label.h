@@ -20,6 +20,9 @@ public:
     // The lines shown at the width (the last one ends with "…" when the text was cut).
     QStringList visibleLines(int width) const;
     bool isClamped(int width) const;
+    // The height a label of these settings takes at the width, without making one.
+    static int heightFor(
+        const QString &text, const QFont &font, int maxLines, double lineHeight, int width);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -37,6 +40,8 @@ private:
     };
     Layout layoutFor(int width) const;
     int lineStep() const;
+    static Layout layoutText(const QString &text, const QFont &font, int maxLines, int width);
+    static int lineStepFor(const QFont &font, double lineHeight);
 
     QString m_text;
     QFont m_font;

@@ -19,6 +19,7 @@
 #include "app/ui/navigator.h"
 #include "app/ui/route.h"
 #include "app/ui/status_message_panel.h"
+#include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 
 #include <QHBoxLayout>
@@ -74,6 +75,11 @@ CommunityFeedScreen::CommunityFeedScreen(
     , m_controller(new CommunityFeedController(listerFor(content), session, this))
 {
     setObjectName(QStringLiteral("communityFeedScreen"));
+    // The page's own dark background, wherever the screen is shown.
+    QPalette page = palette();
+    page.setColor(QPalette::Window, cs::pageBackground);
+    setPalette(page);
+    setAutoFillBackground(true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(pageMargin, 24, pageMargin, 0);
     column->setSpacing(0);
@@ -158,8 +164,12 @@ CommunityFeedScreen::CommunityFeedScreen(
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_scroll->viewport()->setAutoFillBackground(false);
+    // The kit's thin scroll bar; the visible part is filled with the page colour by the viewport
+    // itself (opaque, so scrolling repaints only the feed).
+    m_scroll->setStyleSheet(
+        QStringLiteral("QScrollArea { background: %1; }").arg(cs::pageBackground.name())
+        + ui::style::scrollBarStyleSheet());
+    m_scroll->viewport()->setAutoFillBackground(true);
     auto *gridHolder = new QWidget;
     gridHolder->setObjectName(QStringLiteral("gridHolder"));
     gridHolder->setStyleSheet(QStringLiteral("#gridHolder { background: transparent; }"));
@@ -378,6 +388,8 @@ void CommunityFeedScreen::onScroll()
     if (m_feedArea->currentWidget() != m_gridPage || !m_gridPage->isVisible())
         return;
     const QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int top = bar->value() - m_grid->y();
+    m_grid->setVisibleWindow(top, top + m_scroll->viewport()->height());
     if (m_controller->shouldLoadMore(bar->value(), bar->maximum()))
         detached(m_controller->loadMore());
 }
@@ -429,11 +441,11 @@ void CommunityFeedScreen::showEvent(QShowEvent *event)
 
 void CommunityFeedScreen::paintEvent(QPaintEvent *)
 {
+    QPainter painter(this);
     // The search box's outline: white at 8 %, the accent while a search is committed.
     auto *fade = m_searchBox->findChild<HoverFade *>(QStringLiteral("searchBorderFade"));
     if (!m_searchBox->isVisible())
         return;
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(m_searchBox->geometry().translated(m_header->pos()))
                            .adjusted(0.5, 0.5, -0.5, -0.5);

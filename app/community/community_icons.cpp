@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 namespace navro::community {
 
@@ -149,6 +150,21 @@ QPixmap CommunityIcons::pixmap(CommunityIcon icon, int size, const QColor &colou
     QPainter painter(&pixmap);
     paint(painter, icon, QRectF(0, 0, size, size), colour);
     return pixmap;
+}
+
+QPixmap CommunityIcons::cachedPixmap(CommunityIcon icon, int size, const QColor &colour, qreal dpr)
+{
+    const QString key = QStringLiteral("navro-community-icon-%1-%2-%3-%4")
+                            .arg(int(icon))
+                            .arg(size)
+                            .arg(colour.rgba(), 8, 16, QLatin1Char('0'))
+                            .arg(dpr);
+    QPixmap cached;
+    if (!QPixmapCache::find(key, &cached)) {
+        cached = pixmap(icon, size, colour, dpr);
+        QPixmapCache::insert(key, cached);
+    }
+    return cached;
 }
 
 } // namespace navro::community

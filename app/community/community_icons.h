@@ -35,6 +35,9 @@ public:
     static void paint(
         QPainter &painter, CommunityIcon icon, const QRectF &box, const QColor &colour);
     static QPixmap pixmap(CommunityIcon icon, int size, const QColor &colour, qreal dpr = 1.0);
+    // The same picture, drawn once per glyph, size, colour and pixel ratio and then kept in the
+    // process's pixmap cache (for views that repaint often, such as the cards of a feed).
+    static QPixmap cachedPixmap(CommunityIcon icon, int size, const QColor &colour, qreal dpr);
 };
 
 } // namespace navro::community

@@ -1,6 +1,7 @@
 #include "app/community/feed_post_card.h"
 
 #include "app/catalog/title_routes.h"
+#include "app/community/card_panel_painter.h"
 #include "app/community/clamped_text_label.h"
 #include "app/community/community_api.h"
 #include "app/community/community_context.h"
@@ -89,6 +90,23 @@ QFont pixelFont(double px, QFont::Weight weight, double spacing = 0.0)
     return font;
 }
 
+// The title and the excerpt: their looks, shared by the card and its height estimate.
+constexpr int textIndent = 16;
+constexpr double titleLineHeight = 1.3;
+constexpr double excerptLineHeight = 1.5;
+constexpr int excerptLines = 4;
+constexpr int imageGap = 8;
+
+QFont titleFont()
+{
+    return pixelFont(15, QFont::Bold, -0.2);
+}
+
+QFont excerptFont()
+{
+    return pixelFont(14, QFont::Normal);
+}
+
 std::optional<User> viewerOf(const CommunityContext &context)
 {
     if (!context.session || !context.session->isAuthenticated())
@@ -168,27 +186,29 @@ void FeedPostCard::build()
 
     column->addSpacing(12);
     auto *texts = new QVBoxLayout;
-    texts->setContentsMargins(16, 0, 16, 0);
+    texts->setContentsMargins(textIndent, 0, textIndent, 0);
     texts->setSpacing(4);
-    m_title = new ClampedTextLabel(
-        m_post.title, pixelFont(15, QFont::Bold, -0.2), Qt::white, 0, 1.3, this);
+    m_title = new ClampedTextLabel(m_post.title, titleFont(), Qt::white, 0, titleLineHeight, this);
     m_excerpt = new ClampedTextLabel(
-        m_post.description, pixelFont(14, QFont::Normal), cs::excerptGrey, 4, 1.5, this);
+        m_post.description, excerptFont(), cs::excerptGrey, excerptLines, excerptLineHeight, this);
     texts->addWidget(m_title);
     texts->addWidget(m_excerpt);
     column->addLayout(texts);
 
-    auto *imageRow = new QVBoxLayout;
-    imageRow->setContentsMargins(16, 8, 16, 0);
-    auto *frame = new AspectFrame(this);
+    // The picture with the gap above it: both leave the card when the post has no picture.
+    m_imageBlock = new QWidget(this);
+    m_imageBlock->setObjectName(QStringLiteral("postImageBlock"));
+    auto *imageRow = new QVBoxLayout(m_imageBlock);
+    imageRow->setContentsMargins(textIndent, imageGap, textIndent, 0);
+    auto *frame = new AspectFrame(m_imageBlock);
     frame->setObjectName(QStringLiteral("postImageFrame"));
     m_image = new ui::ResolvedImage(postImageUrl(m_post),
         {std::nullopt, std::nullopt, ui::RoundedNetworkImage::Fit::Cover, 8.0,
             QStringLiteral("post")},
         frame, imageState(false), imageState(true));
     imageRow->addWidget(frame);
-    frame->setVisible(!postImageUrl(m_post).isEmpty());
-    column->addLayout(imageRow);
+    m_imageBlock->setVisible(!postImageUrl(m_post).isEmpty());
+    column->addWidget(m_imageBlock);
     column->addSpacing(12);
     // A card beside a taller one keeps its texts together and its action bar at the bottom.
     column->addStretch(1);
@@ -311,7 +331,7 @@ void FeedPostCard::setPost(const CommunityPost &post)
         m_title->setText(post.title);
         m_excerpt->setText(post.description);
         m_image->setPath(postImageUrl(post));
-        m_image->parentWidget()->setVisible(!postImageUrl(post).isEmpty());
+        m_imageBlock->setVisible(!postImageUrl(post).isEmpty());
         PostActionBar::Inputs inputs;
         inputs.postId = post.id;
         inputs.reaction = m_reaction;
@@ -460,6 +480,17 @@ int FeedPostCard::heightForWidth(int width) const
     return layout() ? layout()->heightForWidth(width) : 0;
 }
 
+int FeedPostCard::contentHeight(const CommunityPost &post, int width)
+{
+    const int inner = qMax(1, width - 2 * textIndent);
+    int height = ClampedTextLabel::heightFor(post.title, titleFont(), 0, titleLineHeight, inner)
+        + ClampedTextLabel::heightFor(
+            post.description, excerptFont(), excerptLines, excerptLineHeight, inner);
+    if (!postImageUrl(post).isEmpty())
+        height += imageGap + inner * 9 / 16;
+    return height;
+}
+
 void FeedPostCard::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -486,9 +517,10 @@ bool FeedPostCard::eventFilter(QObject *watched, QEvent *event)
 
 void FeedPostCard::paintEvent(QPaintEvent *)
 {
+    // One panel picture for every card, sliced to each card's size.
+    static CardPanelPainter panel(ui::panelDecoration(cs::cardRadius, cs::cardFill));
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    ui::panelDecoration(cs::cardRadius, cs::cardFill).paint(painter, rect());
+    panel.paint(painter, rect());
 }
 
 void FeedPostCard::mouseReleaseEvent(QMouseEvent *event)

@@ -48,6 +48,9 @@ public:
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+    // The part of a card's height at the width that depends on its post (title, excerpt and
+    // picture); the rest is the same for every card.
+    static int contentHeight(const CommunityPost &post, int width);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -80,6 +83,7 @@ private:
     QToolButton *m_options = nullptr;
     ClampedTextLabel *m_title = nullptr;
     ClampedTextLabel *m_excerpt = nullptr;
+    QWidget *m_imageBlock = nullptr;
     ui::ResolvedImage *m_image = nullptr;
     PostActionBar *m_actionBar = nullptr;
     qint64 m_viewerId = -1;

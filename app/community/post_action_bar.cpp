@@ -142,13 +142,11 @@ void PostActionBar::share()
 void PostActionBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setPen(QPen(cs::white(10), 1));
-    painter.drawLine(QPointF(0, 0.5), QPointF(width(), 0.5));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(cs::whiteF(0.04));
+    // Filled rectangles rather than stroked lines: a frame of a scrolling feed paints many bars.
+    painter.fillRect(QRect(0, 0, width(), 1), cs::white(10));
     const auto rules = findChildren<QWidget *>(QStringLiteral("postActionSeparator"));
     for (const QWidget *rule : rules)
-        painter.drawRect(QRectF(rule->x() + 4, rule->y(), 1, rule->height()));
+        painter.fillRect(QRect(rule->x() + 4, rule->y(), 1, rule->height()), cs::whiteF(0.04));
 }
 
 } // namespace navro::community

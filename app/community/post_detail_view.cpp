@@ -10,7 +10,6 @@
 #include "app/community/post_display_rules.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
-#include "app/core/config/app_env.h"
 #include "app/core/records/message_error.h"
 #include "app/social/follow_button.h"
 #include "app/social/follow_counts.h"
@@ -64,21 +63,6 @@ QLabel *plain(
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     return label;
-}
-
-QString uploadUrl(const std::optional<QString> &value, const QString &folder)
-{
-    if (!value || value->isEmpty())
-        return {};
-    if (value->startsWith(QLatin1String("http://")) || value->startsWith(QLatin1String("https://")))
-        return *value;
-    QString rest = *value;
-    if (rest.startsWith(QLatin1Char('/')))
-        rest.remove(0, 1);
-    if (rest.startsWith(QLatin1String("public/upload/")))
-        return AppEnv::serverRootUrl() + QLatin1Char('/') + rest;
-    return AppEnv::serverRootUrl() + QStringLiteral("/public/upload/") + folder + QLatin1Char('/')
-        + rest;
 }
 
 // The page's route: whatever pops it (the back button, the thread's close control, a deletion)
@@ -149,16 +133,6 @@ CommunityPost withReaction(const CommunityPost &post, const QJsonObject &reactio
 }
 
 } // namespace
-
-QString PostDetailView::imageUrl(const CommunityPost &post)
-{
-    return uploadUrl(post.image, QStringLiteral("post"));
-}
-
-QString PostDetailView::avatarUrl(const CommunityPost &post)
-{
-    return uploadUrl(post.avatar, QStringLiteral("avatar"));
-}
 
 QString PostDetailView::formatAge(const QDateTime &created, const QDateTime &now)
 {
@@ -327,7 +301,7 @@ void PostDetailView::rebuild()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     ui::UserAvatar::Options avatar;
-    const QString url = avatarUrl(post);
+    const QString url = postAvatarUrl(post);
     if (!url.isEmpty())
         avatar.avatar = url;
     avatar.seed = QString::number(post.userId);
@@ -411,7 +385,7 @@ void PostDetailView::rebuild()
     cardLayout->addWidget(text);
     m_contentLayout->addWidget(card);
 
-    const QString image = imageUrl(post);
+    const QString image = postImageUrl(post);
     if (!image.isEmpty()) {
         ui::RoundedNetworkImage::Options options;
         options.radius = discussion::radiusRow;

@@ -64,9 +64,7 @@ public:
     // The route that shows the page (a WindowsPageRoute that always pops with the page's result).
     static ui::Route *route(const CommunityPost &post, AuthSession *session);
 
-    // Display rules of a post.
-    static QString imageUrl(const CommunityPost &post);
-    static QString avatarUrl(const CommunityPost &post);
+    // The age text of the post (the community's one age rule).
     static QString formatAge(
         const QDateTime &created, const QDateTime &now = QDateTime::currentDateTime());
 

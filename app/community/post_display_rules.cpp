@@ -4,10 +4,8 @@
 
 namespace navro::community {
 
-namespace {
-
-QString uploadUrl(
-    const std::optional<QString> &value, const QString &serverRoot, const QString &folder)
+QString postUploadUrl(
+    const std::optional<QString> &value, const QString &folder, const QString &serverRoot)
 {
     if (!value || value->isEmpty())
         return {};
@@ -21,11 +19,14 @@ QString uploadUrl(
     return serverRoot + QStringLiteral("/public/upload/") + folder + QLatin1Char('/') + rest;
 }
 
-} // namespace
+QString postUploadUrl(const std::optional<QString> &value, const QString &folder)
+{
+    return postUploadUrl(value, folder, AppEnv::serverRootUrl());
+}
 
 QString postImageUrl(const CommunityPost &post, const QString &serverRoot)
 {
-    return uploadUrl(post.image, serverRoot, QStringLiteral("post"));
+    return postUploadUrl(post.image, QStringLiteral("post"), serverRoot);
 }
 
 QString postImageUrl(const CommunityPost &post)
@@ -35,7 +36,7 @@ QString postImageUrl(const CommunityPost &post)
 
 QString postAvatarUrl(const CommunityPost &post, const QString &serverRoot)
 {
-    return uploadUrl(post.avatar, serverRoot, QStringLiteral("avatar"));
+    return postUploadUrl(post.avatar, QStringLiteral("avatar"), serverRoot);
 }
 
 QString postAvatarUrl(const CommunityPost &post)

@@ -4,15 +4,21 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace navro::community {
 
-// The address of the post's picture: empty when there is none; "http://" and "https://" values
-// unchanged; "public/upload/..." (one leading "/" dropped) joined to the server root with "/";
-// any other value under "/public/upload/post/".
+// The address of a stored upload value: empty when there is none; "http://" and "https://"
+// values unchanged; "public/upload/..." (one leading "/" dropped) joined to the server root with
+// "/"; any other value under "/public/upload/<folder>/".
+QString postUploadUrl(
+    const std::optional<QString> &value, const QString &folder, const QString &serverRoot);
+QString postUploadUrl(const std::optional<QString> &value, const QString &folder);
+
+// The address of the post's picture (upload folder "post").
 QString postImageUrl(const CommunityPost &post);
 QString postImageUrl(const CommunityPost &post, const QString &serverRoot);
-// The same rules for the author's avatar, under "/public/upload/avatar/".
+// The address of the author's avatar (upload folder "avatar").
 QString postAvatarUrl(const CommunityPost &post);
 QString postAvatarUrl(const CommunityPost &post, const QString &serverRoot);
 

@@ -123,7 +123,12 @@ void ReactionButton::paintEvent(QPaintEvent *)
             colour = cs::blend(cs::idleGrey, cs::excerptGrey, hover);
     }
     const double iconTop = (height() - m_iconSize) / 2;
-    CommunityIcons::paint(painter, m_icon, QRectF(padX, iconTop, m_iconSize, m_iconSize), colour);
+    if (m_iconSize == std::floor(m_iconSize))
+        painter.drawPixmap(QPoint(padX, qRound(iconTop)),
+            CommunityIcons::cachedPixmap(m_icon, int(m_iconSize), colour, devicePixelRatioF()));
+    else
+        CommunityIcons::paint(
+            painter, m_icon, QRectF(padX, iconTop, m_iconSize, m_iconSize), colour);
     if (m_label.isEmpty())
         return;
     const QFont font = labelFont(m_fontPx, m_active, m_look == Look::boxed);

@@ -1,5 +1,6 @@
 #include "app/community/report_post_dialog.h"
 
+#include "app/community/clamped_text_label.h"
 #include "app/community/community_api.h"
 #include "app/community/community_context.h"
 #include "app/community/community_icons.h"
@@ -9,6 +10,7 @@
 #include "app/core/common/detached.h"
 #include "app/ui/box_decoration.h"
 #include "app/ui/icon_painter.h"
+#include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 
 #include <QHBoxLayout>
@@ -98,7 +100,8 @@ ReportPostDialog::ReportPostDialog(
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
+        + ui::style::scrollBarStyleSheet());
     auto *body = new QWidget(scroll);
     body->setObjectName(QStringLiteral("reportBody"));
     body->setStyleSheet(QStringLiteral("#reportBody { background: transparent; }"));
@@ -125,11 +128,12 @@ ReportPostDialog::ReportPostDialog(
     summaryRow->addWidget(article);
     auto *summaryText = new QVBoxLayout;
     summaryText->setSpacing(2);
-    auto *postTitle = plainLabel(QString(),
-        QStringLiteral("color: white; font-size: 13px; font-weight: 600; border: none;"), summary);
+    // One line at whatever width the summary gets, cut with "…".
+    QFont titleFont = font();
+    titleFont.setPixelSize(13);
+    titleFont.setWeight(QFont::DemiBold);
+    auto *postTitle = new ClampedTextLabel(post.title, titleFont, Qt::white, 1, 1.3, summary);
     postTitle->setObjectName(QStringLiteral("reportPostTitle"));
-    postTitle->setText(postTitle->fontMetrics().elidedText(post.title, Qt::ElideRight, 440));
-    postTitle->setToolTip(QString());
     summaryText->addWidget(postTitle);
     auto *byline = plainLabel(bylineFor(post),
         QStringLiteral("color: rgba(255,255,255,102); font-size: 11.5px; border: none;"), summary);

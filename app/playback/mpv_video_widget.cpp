@@ -2,6 +2,7 @@
 
 #include "app/platform/shared_gl_contexts.h"
 #include "app/playback/engine/video_module_api.h"
+#include "app/playback/heap_trimmer.h"
 #include "app/playback/mpv_player.h"
 
 #include <QGuiApplication>
@@ -37,6 +38,8 @@ MpvVideoWidget::MpvVideoWidget(MpvPlayer *player, QWidget *parent)
 MpvVideoWidget::~MpvVideoWidget()
 {
     freeRenderContext();
+    // Its frame buffer goes with the widget, after the player in the usual order.
+    HeapTrimmer::trimSoon();
 }
 
 void MpvVideoWidget::freeRenderContext()

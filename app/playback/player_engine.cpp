@@ -1,5 +1,6 @@
 #include "app/playback/player_engine.h"
 
+#include "app/playback/heap_trimmer.h"
 #include "app/playback/mpv_player.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,7 @@ void PlayerEngine::release()
         player->stop();
     m_player.reset();
     m_owner = 0;
+    HeapTrimmer::trimSoon();
     emit playerDisposed(owner);
 }
 

@@ -39,8 +39,8 @@ protected:
 
 void drawChip(QPainter &p, const QRectF &r)
 {
-    p.setPen(QPen(style::white(31), 1));
-    p.setBrush(QColor(0, 0, 0, 230));
+    p.setPen(QPen(style::cardChipBorder, 1));
+    p.setBrush(style::cardChipFill);
     p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
 }
 
@@ -64,8 +64,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QLinearGradient fade(0, height() * 0.6, 0, height());
-        fade.setColorAt(0, QColor(0, 0, 0, 0));
-        fade.setColorAt(1, QColor(0, 0, 0, 184));
+        fade.setColorAt(0, style::blackF(0.0));
+        fade.setColorAt(1, style::cardFadeEnd);
         p.fillRect(QRectF(0, height() * 0.6, width(), height() * 0.4 + 1), fade);
 
         QFont f = font();
@@ -79,7 +79,7 @@ protected:
             const QRectF chip(
                 6, 6, std::max(24, fm.horizontalAdvance(text) + 10), std::max(20, fm.height() + 4));
             drawChip(p, chip);
-            p.setPen(Qt::white);
+            p.setPen(style::cardTitleText);
             p.drawText(chip, Qt::AlignCenter, text);
         }
         if (m_rating > 0) {
@@ -88,18 +88,18 @@ protected:
             const QRectF chip(width() - 6 - w, 6, w, fm.height() + 4);
             drawChip(p, chip);
             IconPainter::paint(p, Icon::Star,
-                QRectF(chip.left() + 5, chip.center().y() - 5.5, 11, 11), QColor(0xFB, 0xBF, 0x24));
-            p.setPen(Qt::white);
+                QRectF(chip.left() + 5, chip.center().y() - 5.5, 11, 11), style::cardRatingStar);
+            p.setPen(style::cardTitleText);
             p.drawText(chip.adjusted(5 + 11 + 3, 0, -5, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
         }
         const double a = clampUnit(m_hover());
         if (a > 0.001) {
             p.setOpacity(a);
             const QRectF button(width() / 2.0 - 23, height() / 2.0 - 23, 46, 46);
-            p.setPen(QPen(style::white(31), 1));
-            p.setBrush(QColor(0, 0, 0, 230));
+            p.setPen(QPen(style::cardChipBorder, 1));
+            p.setBrush(style::cardChipFill);
             p.drawEllipse(button);
-            IconPainter::paint(p, Icon::Play, button.adjusted(9, 9, -9, -9), Qt::white);
+            IconPainter::paint(p, Icon::Play, button.adjusted(9, 9, -9, -9), style::cardTitleText);
         }
     }
 
@@ -108,6 +108,15 @@ private:
     double m_rating;
     std::function<double()> m_hover;
 };
+
+// A label's text colour through its palette: a style sheet per label costs a style-sheet
+// style for every card.
+void setTextColour(QLabel *label, const QColor &colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
 
 QFont scaledFont(int px, int weight)
 {
@@ -166,12 +175,12 @@ SpringCard::SpringCard(const Options &options, QWidget *parent)
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
     m_title->setFont(scaledFont(13, 600));
-    m_title->setStyleSheet(QStringLiteral("color: white;"));
+    setTextColour(m_title, style::cardTitleText);
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_subtitle = new QLabel(this);
     m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setFont(scaledFont(12, 400));
-    m_subtitle->setStyleSheet(QStringLiteral("color: rgba(255,255,255,140);"));
+    setTextColour(m_subtitle, style::cardSubtitleText);
     m_subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (options.trailing)
         options.trailing->setParent(this);

@@ -107,5 +107,12 @@ inline const QColor positive {0x22, 0xC5, 0x5E};
 inline const QColor negative {0xEF, 0x44, 0x44};
 inline constexpr int hoverMs = 200;
 inline constexpr int progressFillMs = 300;
+// Poster cards: the title and the subtitle under the picture, the chips over it.
+inline const QColor cardTitleText = white(255);
+inline const QColor cardSubtitleText = white(140);
+inline const QColor cardChipFill = blackF(230.0 / 255.0);
+inline const QColor cardChipBorder = white(31);
+inline const QColor cardFadeEnd = blackF(184.0 / 255.0);
+inline const QColor cardRatingStar {0xFB, 0xBF, 0x24};
 
 } // namespace navro::ui::style

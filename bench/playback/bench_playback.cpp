@@ -2,9 +2,11 @@
 //  - CPU (% of one core, user + system of this process) over the same interval for an idle
 //    window (baseline), bare libmpv drawing the stand-in's 720p clip, and the player playing it;
 //  - resident memory (VmRSS) of this process and of its whole process tree (the web engine
-//    runs helper processes): idle, while the player plays, after it closed (the web player's
-//    module never loaded; also after handing freed heap back with malloc_trim), with the
-//    stand-in's embed page opened, and after it closed. The stand-in service is left out.
+//    runs helper processes): idle, after bare libmpv closed (baseline: what libmpv and the GL
+//    surface leave behind), while the player plays, after it closed as the player screen closes
+//    it (the web player's module never loaded; also after one more malloc_trim, which shows
+//    whether freed heap is still held), with the stand-in's embed page opened, and after it
+//    closed. The stand-in service is left out.
 // The 720p clip (H.264 + AAC, 30 s) is made with ffmpeg into the stand-in's media folder the
 // first time. Usage (under a display): bench_playback [seconds per CPU interval, default 8]
 
@@ -196,6 +198,8 @@ int main(int argc, char **argv)
         }
         delete view;
     }
+    spin(1500);
+    const Resident afterBare = resident();
 
     // The player.
     double playerCpu = -1;
@@ -216,12 +220,14 @@ int main(int argc, char **argv)
             playerFrames = view->framesRendered() - before;
             playing = resident();
         }
-        delete view;
+        // As the player screen closes: the player first (the view frees its render context on
+        // the way), then the view.
         test::runTask(PlayerEngine::instance().dispose(created.token)).get();
+        delete view;
     }
     spin(1500);
     const Resident afterPlayer = resident();
-    // How much of that is freed heap the allocator keeps for reuse rather than live memory.
+    // Whether freed heap is still held for reuse after the player's own trim.
     malloc_trim(0);
     const Resident afterPlayerTrimmed = resident();
 
@@ -252,9 +258,10 @@ int main(int argc, char **argv)
         playerCpu, playerFrames / seconds);
     std::printf("resident memory (this process; with the web engine's helper processes):\n");
     printResident("idle window", idle);
+    printResident("bare libmpv closed (baseline)", afterBare);
     printResident("player playing 720p", playing);
     printResident("player closed, no embed source", afterPlayer);
-    printResident("  the same after malloc_trim", afterPlayerTrimmed);
+    printResident("  the same after another malloc_trim", afterPlayerTrimmed);
     printResident(
         embedPlayed ? "embed source opened (page shown)" : "embed source opened (FAILED to show)",
         embedOpen);

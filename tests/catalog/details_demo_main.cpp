@@ -146,6 +146,9 @@ void movie()
         = rowCards<ContentPosterCard>(QStringLiteral("moviesRow"));
     if (cards.isEmpty())
         return;
+    g_walk.scrollTo(cards.first());
+    g_walk.spin(settleMs);
+    g_walk.shot(QStringLiteral("home-movies"));
     g_walk.click(cards.first());
     auto *page = waitForScreen<MovieDetailsScreen>(
         [](MovieDetailsScreen *s) { return !s->state().loading(); },
@@ -185,6 +188,11 @@ void series()
     // The first series with more than one season (a user would try the next card).
     SeriesDetailsScreen *page = nullptr;
     for (int i = 0; i < cards.size() && i < 4 && !page; ++i) {
+        g_walk.scrollTo(cards.at(i));
+        if (i == 0) {
+            g_walk.spin(settleMs);
+            g_walk.shot(QStringLiteral("home-series"));
+        }
         g_walk.click(cards.at(i));
         auto *opened = waitForScreen<SeriesDetailsScreen>(
             [](SeriesDetailsScreen *s) {
@@ -353,6 +361,9 @@ void manga()
     const QList<HomeMangaCard *> cards = rowCards<HomeMangaCard>(QStringLiteral("mangaRow"));
     if (cards.isEmpty())
         return;
+    g_walk.scrollTo(cards.first());
+    g_walk.spin(settleMs);
+    g_walk.shot(QStringLiteral("home-manga"));
     g_walk.click(cards.first());
     auto *page = waitForScreen<MangaDetailsScreen>(
         [](MangaDetailsScreen *s) {

@@ -3,6 +3,8 @@
 // screen itself with screenshots of each tab, signed in and out, empty and failed, under
 // $NAVRO_TEST_OUTPUT/community/.
 
+#include "app/community/card_panel_painter.h"
+#include "app/community/clamped_text_label.h"
 #include "app/community/community_feature.h"
 #include "app/community/community_feed_cache.h"
 #include "app/community/community_feed_controller.h"
@@ -10,6 +12,7 @@
 #include "app/community/feed_grid_view.h"
 #include "app/community/feed_post_card.h"
 #include "app/community/feed_skeleton_grid.h"
+#include "app/community/home_post_card.h"
 #include "app/community/post_dialog.h"
 #include "app/community/post_form_field.h"
 #include "app/core/cache/image_disk_store.h"
@@ -20,8 +23,11 @@
 #include "tests/community/community_test_support.h"
 #include "tests/support/run_task.h"
 
+#include <QHBoxLayout>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -294,6 +300,175 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(counting.calls == 1 && !c.isLoading(), 10000);
     }
 
+    // The grid builds the cards of the rows on screen and around them, gives the rows not built
+    // yet the height their cards will have (so nothing moves as cards are built), and keeps
+    // built cards, with their own state, across scrolling and updates.
+    void gridBuildsRowsInView()
+    {
+        CommunityFixture f;
+        QList<CommunityPost> posts;
+        for (int i = 0; i < 60; ++i) {
+            QJsonObject json {{QStringLiteral("id"), 900 + i}, {QStringLiteral("user_id"), 2},
+                {QStringLiteral("username"), QStringLiteral("bob")},
+                {QStringLiteral("title"),
+                    i % 5 == 0 ? QStringLiteral("A long title that wraps over more than one line "
+                                                "of the card when the column is narrow, %1")
+                                     .arg(i)
+                               : QStringLiteral("Post %1").arg(i)},
+                {QStringLiteral("description"),
+                    QStringLiteral("Words of the excerpt. ").repeated(i % 4 * 12)},
+                {QStringLiteral("created"), QStringLiteral("2026-06-01 10:00:00")}};
+            if (i % 3 != 1)
+                json.insert(QStringLiteral("image"), QStringLiteral("post_%1.jpg").arg(i % 8 + 1));
+            posts.append(CommunityPost::fromJson(json));
+        }
+        int made = 0;
+        FeedGridView grid([&](const CommunityPost &post, QWidget *parent) {
+            ++made;
+            return new FeedPostCard(f.context, post, {}, {}, parent);
+        });
+        grid.resize(900, 800);
+        grid.show();
+        grid.setVisibleWindow(0, 800);
+        grid.setPosts(posts);
+        const int built = grid.cards().size();
+        QVERIFY(built >= 2);
+        QVERIFY(built < 30);
+        QCOMPARE(grid.postIds().size(), 60);
+        const int estimated = grid.heightForWidth(900);
+
+        // Further down: more rows are built, the first ones stay.
+        FeedPostCard *first = grid.card(900);
+        QVERIFY(first);
+        grid.setVisibleWindow(estimated / 2, estimated / 2 + 800);
+        QVERIFY(grid.cards().size() > built);
+        QCOMPARE(grid.card(900), first);
+        QVERIFY(!grid.card(959));
+
+        // Every row built: the heights were right all along.
+        grid.setVisibleWindow(0, estimated);
+        QCOMPARE(grid.cards().size(), 60);
+        QCOMPARE(made, 60);
+        QCOMPARE(grid.heightForWidth(900), estimated);
+
+        // An update keeps the cards of the posts still listed and drops the others.
+        posts.removeAt(1);
+        grid.setPosts(posts);
+        QCOMPARE(grid.card(900), first);
+        QVERIFY(!grid.card(901));
+        QCOMPARE(grid.cards().size(), 59);
+        QCOMPARE(made, 60);
+    }
+
+    // The home page's discussions row: one line of title, two of excerpt, plain counts, a tap
+    // anywhere opens the post.
+    void homeDiscussionRow()
+    {
+        CommunityFixture f;
+        QWidget row;
+        row.setObjectName(QStringLiteral("homeRow"));
+        row.setStyleSheet(QStringLiteral("#homeRow { background: #07070A; }"));
+        row.setAttribute(Qt::WA_StyledBackground, true);
+        auto *layout = new QHBoxLayout(&row);
+        layout->setContentsMargins(24, 24, 24, 24);
+        layout->setSpacing(16);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QList<QJsonObject> posts {
+            {{QStringLiteral("id"), 121}, {QStringLiteral("user_id"), 3},
+                {QStringLiteral("username"), QStringLiteral("carol")},
+                {QStringLiteral("firstname"), QStringLiteral("Carol")},
+                {QStringLiteral("title"),
+                    QStringLiteral("A title far too long for one line of a card in the "
+                                   "home row, so it is cut")},
+                {QStringLiteral("description"),
+                    QStringLiteral("An excerpt that goes on and on. ").repeated(12)},
+                {QStringLiteral("like_count"), 1234567}, {QStringLiteral("reply"), 12},
+                {QStringLiteral("created"), now.addSecs(-300).toString(Qt::ISODate)}},
+            {{QStringLiteral("id"), 122}, {QStringLiteral("user_id"), 4},
+                {QStringLiteral("firstname"), QStringLiteral("Dario")},
+                {QStringLiteral("title"), QStringLiteral("Short title")},
+                {QStringLiteral("description"), QStringLiteral("One line.")},
+                {QStringLiteral("created"), now.addDays(-3).toString(Qt::ISODate)}},
+            {{QStringLiteral("id"), 123}, {QStringLiteral("user_id"), 0},
+                {QStringLiteral("title"), QStringLiteral("No author")},
+                {QStringLiteral("created"), now.addDays(-20).toString(Qt::ISODate)}}};
+        QList<qint64> tapped;
+        for (const QJsonObject &json : posts) {
+            const CommunityPost post = CommunityPost::fromJson(json);
+            layout->addWidget(
+                new HomePostCard(post, &f.session, [&tapped, post] { tapped.append(post.id); }), 1);
+        }
+        row.resize(1200, 200);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        const auto cards = row.findChildren<HomePostCard *>();
+        QCOMPARE(cards.size(), 3);
+        auto *title = cards[0]->findChild<ClampedTextLabel *>(QStringLiteral("homeCardTitle"));
+        QCOMPARE(title->visibleLines(title->width()).size(), 1);
+        QVERIFY(title->isClamped(title->width()));
+        auto *excerpt = cards[0]->findChild<ClampedTextLabel *>(QStringLiteral("homeCardExcerpt"));
+        QCOMPARE(excerpt->visibleLines(excerpt->width()).size(), 2);
+        QVERIFY(excerpt->visibleLines(excerpt->width()).last().endsWith(QChar(0x2026)));
+        QStringList texts;
+        for (const QLabel *label : cards[0]->findChildren<QLabel *>())
+            texts.append(label->text());
+        QVERIFY(texts.contains(QStringLiteral("1234567"))); // plain digits, no "1.2M"
+        QVERIFY(texts.contains(QStringLiteral("5m ago")));
+        QTest::mouseClick(cards[1], Qt::LeftButton, {}, QPoint(40, 40));
+        QCOMPARE(tapped, QList<qint64> {122});
+        QVERIFY(CommunityFixture::screenshot(&row, QStringLiteral("home_discussions_row")));
+    }
+
+    // The sliced card panel paints the same pixels inside the box as the decoration painted at
+    // the card's size.
+    void cardPanelMatchesDecoration_data()
+    {
+        QTest::addColumn<QSize>("size");
+        const int m = CardPanelPainter(ui::panelDecoration(12, Qt::black)).margin();
+        QTest::newRow("card") << QSize(471, 633);
+        QTest::newRow("smallest sliced") << QSize(2 * m + 1, 2 * m + 1);
+        QTest::newRow("one row short: painted whole") << QSize(300, 2 * m);
+        QTest::newRow("wide and low") << QSize(900, 2 * m + 7);
+    }
+    void cardPanelMatchesDecoration()
+    {
+        QFETCH(QSize, size);
+        const ui::BoxDecoration decoration = ui::panelDecoration(12, QColor(0x0E, 0x0E, 0x14));
+        const auto draw = [&size](const std::function<void(QPainter &)> &paint) {
+            QImage image(size + QSize(20, 20), QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(40, 90, 160));
+            QPainter painter(&image);
+            paint(painter);
+            return image;
+        };
+        const QRect box(QPoint(10, 10), size);
+        const QImage direct = draw([&](QPainter &p) {
+            p.setClipRect(box); // a card clips its shadow to itself
+            p.setRenderHint(QPainter::Antialiasing);
+            decoration.paint(p, box);
+        });
+        CardPanelPainter panel(decoration);
+        const QImage sliced = draw([&](QPainter &p) { panel.paint(p, box); });
+        int worst = 0;
+        QPoint at;
+        for (int y = 0; y < direct.height(); ++y)
+            for (int x = 0; x < direct.width(); ++x) {
+                const QRgb a = direct.pixel(x, y);
+                const QRgb b = sliced.pixel(x, y);
+                const int d = qMax(qMax(qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b))),
+                    qMax(qAbs(qBlue(a) - qBlue(b)), qAbs(qAlpha(a) - qAlpha(b))));
+                if (d > worst) {
+                    worst = d;
+                    at = QPoint(x, y);
+                }
+            }
+        // Drawn once over a transparent picture and then copied, the shadow's soft layers round
+        // a little differently than when drawn straight onto the background.
+        QVERIFY2(worst <= 4,
+            qPrintable(
+                QStringLiteral("differs by %1 at %2,%3").arg(worst).arg(at.x()).arg(at.y())));
+    }
+
     void screens()
     {
         CommunityFixture f;
@@ -307,14 +482,14 @@ private slots:
             || screen.currentBody()->findChild<FeedSkeletonGrid *>());
         QVERIFY(CommunityFixture::screenshot(&screen, QStringLiteral("feed_loading")));
         QTRY_VERIFY_WITH_TIMEOUT(!screen.controller().isLoading(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(screen.grid()->cards().size() == 20, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(screen.grid()->postIds().size() == 20, 5000);
         QTest::qWait(1500); // images
         QVERIFY(CommunityFixture::screenshot(&screen, QStringLiteral("feed_for_you_guest")));
 
         // Scrolling to the end loads the next page.
         auto *bar = screen.scrollArea()->verticalScrollBar();
         bar->setValue(bar->maximum());
-        QTRY_VERIFY_WITH_TIMEOUT(screen.grid()->cards().size() == 40, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(screen.grid()->postIds().size() == 40, 10000);
 
         screen.controller().selectTab(CommunityFeedController::following);
         QTRY_COMPARE(screen.currentBody(), screen.signInPanel());

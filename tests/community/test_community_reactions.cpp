@@ -4,6 +4,7 @@
 // report's accepted/refused rule, and the report dialog with a screenshot under
 // $NAVRO_TEST_OUTPUT/community/.
 
+#include "app/community/clamped_text_label.h"
 #include "app/community/community_api.h"
 #include "app/community/reaction_controller.h"
 #include "app/community/report_post_dialog.h"
@@ -258,6 +259,14 @@ private slots:
         dialog.detailsField()->setPlainText(
             QStringLiteral("  \t\n  ") + QString(1200, QLatin1Char('x')));
         QCOMPARE(dialog.detailsField()->toPlainText().size(), 1000);
+        // The long title stays on one line of the summary and ends with "…" there.
+        auto *title = dialog.findChild<ClampedTextLabel *>(QStringLiteral("reportPostTitle"));
+        QVERIFY(title);
+        QTRY_VERIFY(title->width() > 0);
+        const QStringList lines = title->visibleLines(title->width());
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines.first().endsWith(QChar(0x2026)));
+        QVERIFY(title->geometry().right() < title->parentWidget()->width());
         QVERIFY(CommunityFixture::screenshot(&dialog, QStringLiteral("report_dialog")));
         standIn().setFault(QStringLiteral("/api/community/posts/%1/report").arg(postId),
             QStringLiteral("status=500"));

@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
@@ -210,6 +211,17 @@ QWidget *DemoWalk::waitForText(const QString &text, int ms, QWidget *under)
         },
         ms, QStringLiteral("no \"%1\" showed").arg(text));
     return found;
+}
+
+void DemoWalk::scrollTo(QWidget *widget)
+{
+    if (!widget)
+        return;
+    for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(up))
+            area->ensureWidgetVisible(widget, 0, 0);
+    }
+    QCoreApplication::processEvents();
 }
 
 void DemoWalk::click(QWidget *widget)

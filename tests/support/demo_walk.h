@@ -71,6 +71,8 @@ public:
     QWidget *waitForText(const QString &text, int ms, QWidget *under = nullptr);
     static QString textOf(const QWidget *widget);
 
+    // Scrolls every scroll area around the widget so that it shows, as a user scrolls to it.
+    void scrollTo(QWidget *widget);
     // A left click at the widget's centre, as a user makes it (press, release).
     void click(QWidget *widget);
     // The same at a point of the widget.

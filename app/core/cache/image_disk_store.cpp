@@ -120,6 +120,14 @@ ImageDiskStore::ImageDiskStore(const QString &folder, int maxObjects)
         return;
     }
     d->open = true;
+    // An index of cached files needs no flush to disk per change: every picture recorded would
+    // otherwise wait for the disk on the UI thread. After a crash the write-ahead log still
+    // leaves a consistent index; at worst the last few pictures are fetched again.
+    for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
+        QSqlQuery setting(db);
+        setting.prepare(QString::fromLatin1(pragma));
+        d->exec(setting);
+    }
     QSqlQuery create(db);
     create.prepare(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS cacheObject (_id INTEGER PRIMARY KEY, url TEXT, key TEXT "
