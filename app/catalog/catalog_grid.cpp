@@ -25,7 +25,12 @@ CatalogGrid::CatalogGrid(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
     setWidget(m_content);
-    m_content->setAutoFillBackground(false); // the scroll area turned it on
+    // The grid stands on the page's plain background: opaque, a scroll moves the pixels already
+    // drawn and paints only the strip it uncovers instead of every card again.
+    QPalette palette = m_content->palette();
+    palette.setColor(QPalette::Window, cs::pageBackground);
+    m_content->setPalette(palette);
+    m_content->setAutoFillBackground(true);
     verticalScrollBar()->setStyleSheet(cs::scrollBarSheet());
     viewport()->setAutoFillBackground(false);
     m_spinner = new ui::LoadingSpinner(22, cs::accent, 2.5, m_content);

@@ -189,16 +189,21 @@ void RoundedNetworkImage::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterPath clip;
-    clip.addRoundedRect(rect(), m_options.radius, m_options.radius);
-    p.setClipPath(clip);
+    // The rounded outline is only built when something is drawn through it: a loaded picture
+    // comes from its already rounded rendering, which a scrolling page paints on every frame.
+    const auto outline = [this] {
+        QPainterPath clip;
+        clip.addRoundedRect(rect(), m_options.radius, m_options.radius);
+        return clip;
+    };
     switch (m_state) {
     case State::Loading:
         if (!m_placeholder && !m_shimmer)
-            p.fillRect(rect(), style::imagePlaceholder);
+            p.fillPath(outline(), style::imagePlaceholder);
         return;
     case State::Failed:
         if (!m_errorView) {
+            p.setClipPath(outline());
             p.fillRect(rect(), style::brokenImageFill);
             IconPainter::paint(p, Icon::BrokenImage,
                 QRectF((width() - 28) / 2.0, (height() - 28) / 2.0, 28, 28), style::whiteF(0.15));
@@ -211,23 +216,21 @@ void RoundedNetworkImage::paintEvent(QPaintEvent *)
         ? std::clamp(double(AnimationDriver::instance().now() - m_loadedAt) / fadeInMs, 0.0, 1.0)
         : 1.0;
     const qreal dpr = devicePixelRatioF();
-    // Fitted and clipped once per picture and size, shared by every view showing it.
-    const QString key = QStringLiteral("navro-picture-%1-%2x%3-%4-%5-%6")
-                            .arg(ImageLoader::memoryKey(QUrl(m_url), m_decodeSize))
-                            .arg(width())
-                            .arg(height())
-                            .arg(dpr)
-                            .arg(m_options.radius)
-                            .arg(int(m_options.fit));
     if (m_rendered.isNull() || m_rendered.size() != size() * dpr) {
+        // Fitted and clipped once per picture and size, shared by every view showing it.
+        const QString key = QStringLiteral("navro-picture-%1-%2x%3-%4-%5-%6")
+                                .arg(ImageLoader::memoryKey(QUrl(m_url), m_decodeSize))
+                                .arg(width())
+                                .arg(height())
+                                .arg(dpr)
+                                .arg(m_options.radius)
+                                .arg(int(m_options.fit));
         if (!QPixmapCache::find(key, &m_rendered)) {
             m_rendered = QPixmap(size() * dpr);
             m_rendered.setDevicePixelRatio(dpr);
             m_rendered.fill(Qt::transparent);
             QPainter r(&m_rendered);
             r.setRenderHint(QPainter::Antialiasing);
-            r.setRenderHint(QPainter::SmoothPixmapTransform);
-            r.setClipPath(clip);
             const QSizeF source = m_pixmap.deviceIndependentSize();
             if (!source.isEmpty()) {
                 const double sx = width() / source.width();
@@ -237,15 +240,25 @@ void RoundedNetworkImage::paintEvent(QPaintEvent *)
                 const QSizeF drawn = source * scale;
                 const QRectF target((width() - drawn.width()) / 2, (height() - drawn.height()) / 2,
                     drawn.width(), drawn.height());
-                r.drawPixmap(target, m_pixmap, QRectF(QPointF(0, 0), m_pixmap.size()));
+                // Scaled once by the image scaler and drawn unscaled, then the corners outside
+                // the rounded outline are cleared: far cheaper than a smooth transformed draw
+                // through a rounded clip.
+                const QSize pixels = (drawn * dpr).toSize().expandedTo(QSize(1, 1));
+                QImage scaled = m_pixmap.toImage().scaled(
+                    pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                scaled.setDevicePixelRatio(dpr);
+                r.drawImage(target.topLeft(), scaled);
+                QPainterPath corners;
+                corners.addRect(rect());
+                r.setCompositionMode(QPainter::CompositionMode_Clear);
+                r.fillPath(corners.subtracted(outline()), Qt::black);
             }
             r.end();
             QPixmapCache::insert(key, m_rendered);
         }
     }
-    p.setClipping(false);
     if (t < 1.0)
-        p.fillPath(clip, style::imagePlaceholder);
+        p.fillPath(outline(), style::imagePlaceholder);
     p.setOpacity(t);
     p.drawPixmap(0, 0, m_rendered);
 }
