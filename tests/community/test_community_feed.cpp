@@ -531,16 +531,18 @@ private slots:
         QList<QWidget *> pages;
         registerCommunityFeature(f.content, f.session, f.routes, pages);
         std::unique_ptr<QWidget> page(pages.value(3));
-        auto *screen = qobject_cast<CommunityFeedScreen *>(page.get());
-        QVERIFY(screen);
-        screen->resize(1440, 1000);
-        screen->show();
+        QVERIFY(page);
+        page->resize(1440, 1000);
+        page->show();
+        // The section's screen is made when it is first shown.
+        CommunityFeedScreen *screen = nullptr;
+        QTRY_VERIFY((screen = page->findChild<CommunityFeedScreen *>()));
         QTRY_VERIFY_WITH_TIMEOUT(!screen->grid()->cards().isEmpty(), 10000);
 
         auto *create = screen->findChild<QPushButton *>(QStringLiteral("createPostButton"));
         QVERIFY(create);
         QTest::mouseClick(create, Qt::LeftButton);
-        auto *dialog = screen->findChild<PostDialog *>(QStringLiteral("createPostDialog"));
+        auto *dialog = page->findChild<PostDialog *>(QStringLiteral("createPostDialog"));
         QVERIFY(dialog);
         QCOMPARE(dialog->mode(), PostDialog::Mode::create);
         dialog->close();
@@ -554,7 +556,7 @@ private slots:
         QVERIFY(own->optionValues().contains(QStringLiteral("edit")));
         own->runOption(QStringLiteral("edit"));
         PostDialog *edit = nullptr;
-        for (PostDialog *d : screen->findChildren<PostDialog *>()) {
+        for (PostDialog *d : page->findChildren<PostDialog *>()) {
             if (d->mode() == PostDialog::Mode::edit)
                 edit = d;
         }
