@@ -32,11 +32,14 @@
 #include "tests/support/memory_secure_storage.h"
 #include "tests/support/run_task.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
@@ -135,6 +138,7 @@ private slots:
     void qrCodeDecodesToTheLink();
     void qrSheetCopiesTheLink();
     void editFormValidationAndSave();
+    void editFormFileAndDiscardQuestions();
 
 private:
     std::unique_ptr<ScreenFixture> m_fixture;
@@ -568,6 +572,49 @@ void TestProfileScreens::editFormValidationAndSave()
     QVERIFY(settle(sheetForm));
     QVERIFY(
         ScreenFixture::screenshot(&narrow.navigator, shots, QStringLiteral("edit_sheet_errors")));
+}
+
+// The photo chooser and the discard question are answered like a user does: the answer reaches
+// the form (a picked photo becomes the new avatar, "Discard" closes the form).
+void TestProfileScreens::editFormFileAndDiscardQuestions()
+{
+    SignedIn alice(StandInService::Alice);
+    Stage stage;
+    QWidget *page
+        = stage.open(QSize(1000, 900), [](QWidget *parent) { return new QWidget(parent); });
+    auto opened
+        = EditProfileForm::open(page, alice.session.get(), *alice.session->state().user, {});
+    auto *form = page->window()->findChild<EditProfileForm *>();
+    QVERIFY(form);
+
+    QTemporaryDir dir;
+    const QString photo = dir.filePath(QStringLiteral("photo.png"));
+    QImage image(300, 300, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QVERIFY(image.save(photo));
+    navro::detached(form->pickAvatar());
+    QFileDialog *chooser = nullptr;
+    QTRY_VERIFY((chooser = page->window()->findChild<QFileDialog *>()) && chooser->isVisible());
+    chooser->selectFile(photo);
+    static_cast<QDialog *>(chooser)->accept();
+    QTRY_VERIFY(form->model().avatarChanged());
+    QVERIFY(form->model().avatarFile().has_value());
+
+    auto *first = form->findChild<QLineEdit *>(QStringLiteral("firstName"));
+    first->selectAll();
+    QTest::keyClicks(first, QStringLiteral("Alina"));
+    QSignalSpy closing(form, &EditProfileForm::closeRequested);
+    form->requestClose();
+    QMessageBox *question = nullptr;
+    QTRY_VERIFY((question = page->window()->findChild<QMessageBox *>()) && question->isVisible());
+    QAbstractButton *discard = nullptr;
+    for (QAbstractButton *button : question->buttons()) {
+        if (button->text() == QStringLiteral("Discard"))
+            discard = button;
+    }
+    QVERIFY(discard);
+    discard->click();
+    QTRY_COMPARE(closing.count(), 1);
 }
 
 QTEST_MAIN(TestProfileScreens)
