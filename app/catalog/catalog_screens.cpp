@@ -5,6 +5,7 @@
 #include "app/catalog/movie_details_screen.h"
 #include "app/catalog/series_details_screen.h"
 #include "app/catalog/title_routes.h"
+#include "app/ui/deferred_page.h"
 #include "app/ui/windows_page_route.h"
 
 #include <QWidget>
@@ -26,8 +27,16 @@ void replacePage(QList<QWidget *> &pages, int index, QWidget *page)
 void registerCatalogScreens(
     ContentApi &api, AuthSession &session, const TitleRoutes &routes, QList<QWidget *> &pages)
 {
-    replacePage(pages, 0, new HomeScreen(api, &session, routes));
-    replacePage(pages, 1, new BrowseScreen(api, routes));
+    // Each screen is made when its section is first shown.
+    ContentApi *apiPointer = &api;
+    AuthSession *sessionPointer = &session;
+    const TitleRoutes *routesPointer = &routes;
+    replacePage(pages, 0, new ui::DeferredPage([=](QWidget *parent) -> QWidget * {
+        return new HomeScreen(*apiPointer, sessionPointer, *routesPointer, parent);
+    }));
+    replacePage(pages, 1, new ui::DeferredPage([=](QWidget *parent) -> QWidget * {
+        return new BrowseScreen(*apiPointer, *routesPointer, parent);
+    }));
 }
 
 void registerTitleDetailsRoutes(ContentApi &api, AuthSession &session, TitleRoutes &routes)

@@ -5,6 +5,7 @@
 #include "app/core/net/http_exchange.h"
 #include "app/core/net/http_request.h"
 #include "app/core/net/response_checks.h"
+#include "app/core/records/content_item_list_reader.h"
 #include "app/core/records/format_error.h"
 #include "app/core/records/json_readers.h"
 #include "app/core/records/message_error.h"
@@ -233,8 +234,28 @@ QCoro::Task<QList<ContentItem>> ContentApi::fetchHomeList(QString path)
     }
 }
 
-TitleListPage ContentApi::readTitleList(
-    const QJsonValue &decoded, const QString &key, qint64 page, qint64 limit)
+TitleListPage ContentApi::readTitleListBody(
+    const QByteArray &body, const QString &key, qint64 page, qint64 limit)
+{
+    QByteArray rest;
+    const QByteArray listKey = key.toUtf8();
+    if (const auto items = ContentItemListReader::read(body, {"data", listKey}, &rest)) {
+        // Only when the envelope leads readTitleList to data.<key>, the list that was read.
+        try {
+            const QJsonValue decoded = decodeJson(rest);
+            const QJsonObject object = decoded.toObject();
+            if (object.value(QLatin1String("success")) == QJsonValue(true)
+                && object.value(QLatin1String("data")).isObject())
+                return readTitleList(decoded, key, page, limit, &*items);
+        } catch (const FormatError &) {
+            // The general decoder gives the error of the whole body below.
+        }
+    }
+    return readTitleList(decodeJson(body), key, page, limit);
+}
+
+TitleListPage ContentApi::readTitleList(const QJsonValue &decoded, const QString &key, qint64 page,
+    qint64 limit, const QList<ContentItem> *items)
 {
     QJsonValue itemsValue;
     QJsonObject pagination;
@@ -274,11 +295,12 @@ TitleListPage ContentApi::readTitleList(
     if (!itemsValue.isArray())
         throw FormatError(key + QStringLiteral(" is not a list but ") + jsonKindName(itemsValue));
     const QJsonArray array = itemsValue.toArray();
+    const qsizetype count = items ? items->size() : array.size();
 
     CatalogPagination p;
     p.page = page;
     p.limit = limit;
-    p.total = wholeNumber(pagination, QStringLiteral("total")).value_or(array.size());
+    p.total = wholeNumber(pagination, QStringLiteral("total")).value_or(count);
     if (const auto pages = wholeNumber(pagination, QStringLiteral("totalPages"))) {
         p.totalPages = *pages;
     } else {
@@ -291,9 +313,9 @@ TitleListPage ContentApi::readTitleList(
             throw FormatError(QStringLiteral("hasNext is not a boolean: ") + jsonTextForm(hasNext));
         p.hasNext = hasNext.toBool();
     } else {
-        p.hasNext = page < p.totalPages || array.size() >= limit;
+        p.hasNext = page < p.totalPages || count >= limit;
     }
-    return {readItems(array), p};
+    return {items ? *items : readItems(array), p};
 }
 
 QCoro::Task<TitleListPage> ContentApi::listMovies(
@@ -321,7 +343,7 @@ QCoro::Task<TitleListPage> ContentApi::listTitles(QString path, QString key, QSt
         if (response.statusCode != 200)
             throw MessageError(codeOnlyStatus ? prefix + QString::number(response.statusCode)
                                               : statusText(response));
-        co_return readTitleList(decodeJson(response.body), key, page, limit);
+        co_return readTitleListBody(response.body, key, page, limit);
     } catch (const std::exception &e) {
         throw MessageError(prefix + errorText(e));
     }

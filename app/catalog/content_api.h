@@ -85,8 +85,14 @@ public:
 
     // Reads an answer in the title-list shapes (a bare list; an envelope with data.<key> or data
     // as a list; an object with <key>); raises on any other member kind.
-    static TitleListPage readTitleList(
-        const QJsonValue &decoded, const QString &key, qint64 page, qint64 limit);
+    // `items`, when given, are the elements of the list, already read (the list in `decoded` is
+    // then empty).
+    static TitleListPage readTitleList(const QJsonValue &decoded, const QString &key, qint64 page,
+        qint64 limit, const QList<ContentItem> *items = nullptr);
+    // readTitleList of an answer's body: the usual envelope has its items read straight from the
+    // bytes; any other body is decoded whole. Results and errors are those of readTitleList.
+    static TitleListPage readTitleListBody(
+        const QByteArray &body, const QString &key, qint64 page, qint64 limit);
     static MangaListPage readMangaList(const QJsonValue &decoded, qint64 page, qint64 limit);
 
     // GET without headers within the deadline; the answer whatever its status.

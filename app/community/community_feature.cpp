@@ -12,6 +12,7 @@
 #include "app/community/reaction_bar.h"
 #include "app/community/report_post_dialog.h"
 #include "app/core/auth/auth_session.h"
+#include "app/ui/deferred_page.h"
 
 #include <QWidget>
 #include <memory>
@@ -96,7 +97,13 @@ void registerCommunityFeature(
     while (pages.size() <= communitySection)
         pages.append(nullptr);
     delete pages[communitySection];
-    pages[communitySection] = new CommunityFeedScreen(api, &session, routes);
+    // Made when the section is first shown.
+    ContentApi *apiPointer = &api;
+    AuthSession *sessionPointer = &session;
+    const TitleRoutes *routesPointer = &routes;
+    pages[communitySection] = new ui::DeferredPage([=](QWidget *parent) -> QWidget * {
+        return new CommunityFeedScreen(*apiPointer, sessionPointer, *routesPointer, parent);
+    });
     linkFeedPieces();
 }
 

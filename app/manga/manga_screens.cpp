@@ -3,6 +3,7 @@
 #include "app/catalog/title_routes.h"
 #include "app/manga/manga_details_screen.h"
 #include "app/manga/manga_library_screen.h"
+#include "app/ui/deferred_page.h"
 #include "app/ui/windows_page_route.h"
 
 namespace navro {
@@ -12,7 +13,12 @@ void registerMangaScreens(ContentApi &api, const TitleRoutes &routes, QList<QWid
     while (pages.size() <= 2)
         pages.append(nullptr);
     delete pages[2];
-    pages[2] = new MangaLibraryScreen(api, routes);
+    // Made when the section is first shown.
+    ContentApi *apiPointer = &api;
+    const TitleRoutes *routesPointer = &routes;
+    pages[2] = new ui::DeferredPage([=](QWidget *parent) -> QWidget * {
+        return new MangaLibraryScreen(*apiPointer, *routesPointer, parent);
+    });
 }
 
 void registerMangaDetailsRoute(ContentApi &api, AuthSession &session, TitleRoutes &routes)

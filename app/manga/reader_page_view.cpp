@@ -78,7 +78,7 @@ void ReaderPageView::release()
     if (m_state != State::loaded && m_state != State::loading)
         return;
     ++m_generation;
-    m_pixmap = QPixmap();
+    m_image = QImage();
     m_loadedFor = QSize();
     setState(State::idle);
 }
@@ -87,7 +87,7 @@ void ReaderPageView::load()
 {
     const quint64 generation = ++m_generation;
     // Keep the picture on show while a sharper one for a new size loads.
-    if (m_pixmap.isNull())
+    if (m_image.isNull())
         setState(State::loading);
     if (m_urlText.isEmpty() || !m_url.isValid() || m_url.scheme().isEmpty()) {
         setState(State::failed);
@@ -100,7 +100,7 @@ void ReaderPageView::load()
             return;
         if (ok)
             view->adoptImage(image);
-        else if (view->m_pixmap.isNull())
+        else if (view->m_image.isNull())
             view->setState(State::failed);
     };
     auto task = loadPicture(QPointer<ReaderPageView>(this), generation, m_url, decode, done);
@@ -117,10 +117,11 @@ void ReaderPageView::adoptImage(const QImage &image)
         if (shown.width() > area.width() && area.width() > 0)
             shown = shown.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
-    m_pixmap = QPixmap::fromImage(std::move(shown));
-    m_pixmap.setDevicePixelRatio(dpr);
-    if (m_fit == Fit::width && m_pixmap.width() > 0)
-        setFixedHeight(qMax(1, qRound(double(width()) * m_pixmap.height() / m_pixmap.width())));
+    m_image = std::move(shown);
+    m_imageDpr = dpr;
+    clampPan();
+    if (m_fit == Fit::width && m_image.width() > 0)
+        setFixedHeight(qMax(1, qRound(double(width()) * m_image.height() / m_image.width())));
     setState(State::loaded);
     update();
 }
@@ -163,8 +164,8 @@ void ReaderPageView::layoutChildren()
 void ReaderPageView::resizeEvent(QResizeEvent *)
 {
     layoutChildren();
-    if (m_fit == Fit::width && !m_pixmap.isNull() && m_pixmap.width() > 0)
-        setFixedHeight(qMax(1, qRound(double(width()) * m_pixmap.height() / m_pixmap.width())));
+    if (m_fit == Fit::width && !m_image.isNull() && m_image.width() > 0)
+        setFixedHeight(qMax(1, qRound(double(width()) * m_image.height() / m_image.width())));
     // A new size wants a picture decoded for it (the memory cache usually has it).
     if ((m_state == State::loaded || m_state == State::loading) && m_loadedFor.isValid()) {
         const QSize wanted = wantedDecodeSize();
@@ -178,9 +179,9 @@ void ReaderPageView::resizeEvent(QResizeEvent *)
 
 QRectF ReaderPageView::pictureRect() const
 {
-    if (m_pixmap.isNull())
+    if (m_image.isNull())
         return {};
-    const QSizeF logical = m_pixmap.deviceIndependentSize();
+    const QSizeF logical = QSizeF(m_image.size()) / m_imageDpr;
     QSizeF shown = logical;
     if (m_fit == Fit::width) {
         shown = QSizeF(width(), height());
@@ -200,15 +201,15 @@ QRectF ReaderPageView::pictureRect() const
 
 void ReaderPageView::paintEvent(QPaintEvent *)
 {
-    if (m_pixmap.isNull())
+    if (m_image.isNull())
         return;
     QPainter p(this);
     const QRectF target = pictureRect();
-    if (target.size() == m_pixmap.deviceIndependentSize()) {
-        p.drawPixmap(target.topLeft(), m_pixmap);
+    if (target.size() == QSizeF(m_image.size()) / m_imageDpr) {
+        p.drawImage(target, m_image);
     } else {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawPixmap(target, m_pixmap, QRectF(m_pixmap.rect()));
+        p.drawImage(target, m_image, QRectF(m_image.rect()));
     }
 }
 
@@ -230,12 +231,24 @@ void ReaderPageView::setZoom(double scale, const QPointF &about)
     update();
 }
 
+void ReaderPageView::restoreZoom(double scale, const QPointF &pan)
+{
+    if (m_fit != Fit::inside)
+        return;
+    m_zoom = std::clamp(scale, 1.0, ms::readerMaxZoom);
+    m_pan = m_zoom == 1.0 ? QPointF() : pan;
+    clampPan();
+    update();
+}
+
 void ReaderPageView::clampPan()
 {
-    if (m_fit != Fit::inside || m_zoom == 1.0 || m_pixmap.isNull()) {
+    if (m_fit != Fit::inside || m_zoom == 1.0) {
         m_pan = {};
         return;
     }
+    if (m_image.isNull())
+        return; // nothing to clamp against yet
     const double savedZoom = m_zoom;
     const QPointF savedPan = m_pan;
     m_zoom = 1.0;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-#include <QPixmap>
 #include <QPointer>
 #include <QTransform>
 #include <QUrl>
@@ -17,8 +16,9 @@ class ReaderPageFailureBox;
 // One page of the reader. In the pager (fit inside) the picture is centred and scaled to show
 // the whole page, inside a zoom of 1 to 3.5 times (wheel to zoom about the pointer, drag to pan);
 // in the webtoon strip (fit width) it fills the page's width and the page takes the picture's
-// height. The picture is decoded off the UI thread at the size it is shown at and kept as a
-// ready pixmap, so painting it is a plain copy; a page far from the one on show may release it.
+// height. The picture is decoded off the UI thread at the size it is shown at and painted as the
+// decoded image itself (shared with the image cache, never converted or copied on the UI thread),
+// so painting it is a plain copy; a page far from the one on show may release it.
 // While loading a spinner shows; a failure shows the failure box with "Retry".
 class ReaderPageView : public QWidget
 {
@@ -40,11 +40,16 @@ public:
     double zoom() const { return m_zoom; }
     // Zooms to `scale` (kept within 1…3.5) about `about` (widget coordinates).
     void setZoom(double scale, const QPointF &about);
+    // The pan of a zoomed page (the picture's centre away from the page's centre).
+    QPointF pan() const { return m_pan; }
+    // Takes over a zoom and pan kept from an earlier page at this index (the pan is brought
+    // within the picture once it is loaded).
+    void restoreZoom(double scale, const QPointF &pan);
     ReaderPageFailureBox *failureBox() const { return m_failure; }
     // The decode size asked of the image loader for a page of `area` (device pixels).
     static QSize decodeSizeFor(Fit fit, const QSize &area, qreal dpr);
-    // The pixmap on show (null until loaded).
-    const QPixmap &pixmap() const { return m_pixmap; }
+    // The picture on show (null until loaded), in device pixels.
+    const QImage &image() const { return m_image; }
 
 signals:
     void stateChanged(ReaderPageView::State state);
@@ -73,7 +78,8 @@ private:
     QString m_urlText;
     Fit m_fit;
     State m_state = State::idle;
-    QPixmap m_pixmap;
+    QImage m_image;
+    qreal m_imageDpr = 1.0; // kept apart: setting it on the image would copy the cache's pixels
     QSize m_loadedFor;
     quint64 m_generation = 0;
     double m_zoom = 1.0;

@@ -24,6 +24,9 @@ ReaderPagedView::ReaderPagedView(QWidget *parent)
 
 void ReaderPagedView::setPages(const QList<ChapterPage> &pages, int index)
 {
+    for (int i = 0; i < m_views.size(); ++i)
+        if (const ReaderPageView *view = m_views.at(i))
+            m_zooms.insert(i, Zoom {view->zoom(), view->pan()});
     qDeleteAll(m_views);
     m_views.clear();
     m_pages = pages;
@@ -78,6 +81,9 @@ ReaderPageView *ReaderPagedView::makePage(int index)
             index + 1, m_pages.at(index).imageUrl, ReaderPageView::Fit::inside, this);
         connect(view, &ReaderPageView::tapped, this, &ReaderPagedView::tapped);
         view->resize(size());
+        const auto kept = m_zooms.constFind(index);
+        if (kept != m_zooms.constEnd())
+            view->restoreZoom(kept->scale, kept->pan);
     }
     return view;
 }

@@ -2,7 +2,9 @@
 
 #include "app/catalog/chapter_page.h"
 
+#include <QHash>
 #include <QList>
+#include <QPointF>
 #include <QWidget>
 
 namespace navro {
@@ -11,7 +13,8 @@ class ReaderPageView;
 class Tween;
 
 // The reader's horizontal pager: one page at a time, turned with a 250 ms ease-out slide. Page
-// widgets are made when first needed and keep their zoom while the chapter is shown; the
+// widgets are made when first needed; the zoom of each page index is kept for as long as the
+// pager lives, also across chapters (page 3 of the next chapter opens as page 3 was left); the
 // pictures of the page on show and its neighbours are loaded (decoded at the size they are shown
 // at) ahead of the turn, and those far away are released.
 class ReaderPagedView : public QWidget
@@ -48,6 +51,12 @@ private:
 
     QList<ChapterPage> m_pages;
     QList<ReaderPageView *> m_views;
+    struct Zoom
+    {
+        double scale = 1.0;
+        QPointF pan;
+    };
+    QHash<int, Zoom> m_zooms; // by page index, kept across setPages
     Tween *m_position;
     int m_target = 0;
     bool m_quiet = false;

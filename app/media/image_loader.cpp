@@ -261,40 +261,46 @@ QCoro::Task<QImage> ImageLoader::fetch(
                                  .arg(response.statusCode)
                                  .arg(response.reasonPhrase));
     const QByteArray bytes = response.body;
-    QString target;
-    cache::ImageDiskStore *store = useDiskCache ? cache::ImageDiskStore::instance() : nullptr;
-    if (store)
-        target = store->filePathFor(urlText);
-    struct Decoded
-    {
-        QImage image;
-        bool written = false;
-        qint64 storedSize = 0;
-    };
-    std::function<Decoded()> work = [bytes, decodeSize, target]() {
-        Decoded out;
-        out.image = ImageLoader::decode(bytes, decodeSize);
-        if (!out.image.isNull() && !target.isEmpty()) {
-            const QByteArray stored = ImageLoader::diskBytes(bytes);
-            QSaveFile file(target);
-            if (!stored.isEmpty() && file.open(QIODevice::WriteOnly)) {
-                file.write(stored);
-                out.written = file.commit();
-                out.storedSize = stored.size();
-            }
-        }
-        return out;
-    };
-    auto decoding = runInPool<Decoded>(std::move(work));
-    Decoded decoded = co_await decoding;
-    if (decoded.image.isNull())
+    // (The work is built apart from the co_await: GCC 12 mishandles captures there.)
+    std::function<QImage()> work
+        = [bytes, decodeSize]() { return ImageLoader::decode(bytes, decodeSize); };
+    auto decoding = runInPool<QImage>(std::move(work));
+    QImage image = co_await decoding;
+    if (image.isNull())
         throw ImageLoadError(QStringLiteral("Not an image: ") + urlText);
-    if (decoded.written) {
-        if (auto *again = cache::ImageDiskStore::instance())
-            again->record(urlText, decoded.storedSize, QDateTime());
-    }
-    memory.insert(key, decoded.image);
-    co_return decoded.image;
+    memory.insert(key, image);
+    if (useDiskCache)
+        storeOnDisk(urlText, bytes);
+    co_return image;
+}
+
+void ImageLoader::storeOnDisk(const QString &urlText, const QByteArray &bytes)
+{
+    // Written after the picture is handed over, so showing it never waits for the disk.
+    cache::ImageDiskStore *store = cache::ImageDiskStore::instance();
+    if (!store)
+        return;
+    const QString target = store->filePathFor(urlText);
+    QThreadPool::globalInstance()->start([urlText, bytes, target]() {
+        const QByteArray stored = ImageLoader::diskBytes(bytes);
+        QSaveFile file(target);
+        if (stored.isEmpty() || !file.open(QIODevice::WriteOnly))
+            return;
+        file.write(stored);
+        if (!file.commit())
+            return;
+        const qint64 length = stored.size();
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [urlText, length]() {
+                if (auto *again = cache::ImageDiskStore::instance())
+                    again->record(urlText, length, QDateTime());
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 QByteArray ImageLoader::diskBytes(const QByteArray &bytes)

@@ -26,7 +26,8 @@ public:
 // Loads network images: memory cache first (decoded images keyed by URL and decode size), then
 // the disk store, then the network through the shared client (plain GET, no credentials, no
 // cookies, 30 s for the whole exchange). Bytes are decoded at display size off the UI thread
-// (QImageReader::setScaledSize); the caller turns the image into a pixmap on the UI thread.
+// (QImageReader::setScaledSize); the caller turns the image into a pixmap on the UI thread. The
+// disk copy of a download is written after the picture is handed back.
 class ImageLoader : public QObject
 {
     Q_OBJECT
@@ -63,6 +64,7 @@ private:
     ImageLoader() = default;
     QCoro::Task<QImage> fetch(QUrl url, QSize decodeSize, bool useDiskCache,
         std::function<void(qint64, qint64)> onProgress);
+    static void storeOnDisk(const QString &urlText, const QByteArray &bytes);
     QHash<QString, std::shared_ptr<InFlight>> m_inFlight;
     int m_networkRequests = 0;
     int m_diskHits = 0;

@@ -9,6 +9,7 @@
 #include "app/catalog/content_api.h"
 #include "app/catalog/details_hero.h"
 #include "app/catalog/movie_details_screen.h"
+#include "app/catalog/movie_details_state.h"
 #include "app/catalog/title_routes.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/cache/image_disk_store.h"
@@ -25,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -41,15 +43,18 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
 }
 
-// Runs the event loop until `done` holds; false after `limitMs`.
+// Runs the event loop until `done` holds; false after `limitMs`. It sleeps while no event comes
+// (as the application's loop does), so it takes no processor time from the page's workers.
 template<typename F> bool spinUntil(F done, int limitMs)
 {
     QElapsedTimer t;
     t.start();
+    QTimer wake;
+    wake.start(20);
     while (!done()) {
         if (t.elapsed() > limitMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -107,6 +112,8 @@ int main(int argc, char **argv)
     navro::TitleRoutes routes;
     std::vector<double> opened;
     std::vector<double> bare;
+    std::vector<double> lists;
+    std::vector<double> backdrops;
     // One warm-up round (first use of the network stack and the fonts) is not counted.
     for (int i = 0; i <= rounds; ++i) {
         const navro::ContentItem movie = movies.at(i);
@@ -119,13 +126,21 @@ int main(int argc, char **argv)
         });
         // Without the route transition (its own 300 ms), so the figure is the page's own work.
         (void)navigator->push(route, false);
+        double listsAt = -1;
+        double backdropAt = -1;
+        const auto now = [&t] { return double(t.nsecsElapsed()) / 1e6; };
         const bool drawn = spinUntil(
-            [&screen] {
+            [&] {
                 if (!screen)
                     return false;
                 auto *hero = screen->findChild<navro::DetailsHero *>();
-                return hero && hero->isVisible()
+                const bool backdropDone = hero
                     && hero->backdrop()->state() != navro::ui::RoundedNetworkImage::State::Loading;
+                if (listsAt < 0 && !screen->state().loading())
+                    listsAt = now();
+                if (backdropAt < 0 && backdropDone)
+                    backdropAt = now();
+                return hero && hero->isVisible() && backdropDone;
             },
             20000);
         if (!drawn) {
@@ -147,11 +162,15 @@ int main(int argc, char **argv)
         if (i == 0)
             continue;
         opened.push_back(ms);
+        lists.push_back(listsAt);
+        backdrops.push_back(backdropAt);
         bare.push_back(baseline);
     }
     std::printf(
         "details: tap to hero with backdrop, median %.1f ms over %d movies (goal < 120 ms)\n",
         median(opened), rounds);
+    std::printf("  of which: lists answered at %.1f ms, backdrop loaded at %.1f ms (medians)\n",
+        median(lists), median(backdrops));
     std::printf("baseline: bare widget show and paint, median %.2f ms (same run)\n", median(bare));
     return 0;
 }

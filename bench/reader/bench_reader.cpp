@@ -151,7 +151,8 @@ int main(int argc, char **argv)
     OnePicture baseline;
     baseline.resize(reader.size());
     navro::ReaderPageView *shown = pager->pageView(1);
-    baseline.picture = shown && !shown->pixmap().isNull() ? shown->pixmap() : QPixmap(680, 1000);
+    baseline.picture = shown && !shown->image().isNull() ? QPixmap::fromImage(shown->image())
+                                                         : QPixmap(680, 1000);
     baseline.show();
     reader.hide();
     std::vector<double> plain;

@@ -1,9 +1,12 @@
 // Decodes a catalog page of content items (about 1 MB of JSON for 1,000 items) into records and
 // prints the median time beside a plain QJsonDocument::fromJson parse of the same page (the
 // baseline, measured in the same run; target: decoding within 1.5 x the plain parse) and the peak
-// memory. Usage: bench_records [items] [runs]
+// memory. The list reader that works on the bytes is measured, and beside it the general reader
+// (decoded document, then ContentItem::fromJson per item) that it falls back to.
+// Usage: bench_records [items] [runs]
 
 #include "app/core/records/content_item.h"
+#include "app/core/records/content_item_list_reader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -59,7 +62,8 @@ QByteArray catalogPage(int count)
         .toJson(QJsonDocument::Compact);
 }
 
-qint64 decodePage(const QByteArray &page)
+// The general reader: the decoded document, then each item from its object.
+qint64 decodePageGeneral(const QByteArray &page)
 {
     const QJsonArray items = QJsonDocument::fromJson(page).object().value("data").toArray();
     std::vector<ContentItem> records;
@@ -67,6 +71,13 @@ qint64 decodePage(const QByteArray &page)
     for (const QJsonValue &item : items)
         records.push_back(ContentItem::fromJson(item.toObject()));
     return qint64(records.size());
+}
+
+// The list reader on the bytes; -1 (a failed run) if it left the page to the general reader.
+qint64 decodePage(const QByteArray &page)
+{
+    const auto items = navro::ContentItemListReader::read(page, {"data"});
+    return items ? qint64(items->size()) : -1;
 }
 
 // The baseline: the same page parsed into a JSON document, nothing more.
@@ -94,6 +105,8 @@ struct Medians
     double decode = 0;
     double plain = 0;
     double ratio = 0; // median of the per-pair ratios
+    double general = 0;
+    double generalRatio = 0;
 };
 
 // Decodes and plainly parses the page in turn, `runs` times, so that both see the same machine
@@ -103,12 +116,16 @@ Medians measure(const QByteArray &page, int runs)
     std::vector<double> decode;
     std::vector<double> plain;
     std::vector<double> ratio;
+    std::vector<double> general;
+    std::vector<double> generalRatio;
     for (int run = 0; run < runs; ++run) {
         decode.push_back(msOf(page, decodePage));
         plain.push_back(msOf(page, parsePage));
+        general.push_back(msOf(page, decodePageGeneral));
         ratio.push_back(decode.back() / plain.back());
+        generalRatio.push_back(general.back() / plain.back());
     }
-    return {median(decode), median(plain), median(ratio)};
+    return {median(decode), median(plain), median(ratio), median(general), median(generalRatio)};
 }
 
 long peakKiB()
@@ -140,6 +157,8 @@ int main(int argc, char **argv)
         one.decode * 1000.0 / count);
     std::printf("  plain QJsonDocument::fromJson of the same page: %.2f ms\n", one.plain);
     std::printf("  decode / plain parse: %.2f x (target: at most 1.50 x)\n", one.ratio);
+    std::printf("  general reader (decoded document, then each item): %.2f ms, %.2f x\n",
+        one.general, one.generalRatio);
     std::printf(
         "  peak memory: %ld KiB (%ld KiB with the page built, before decoding)\n", after, before);
     std::printf("  %d items: %.2f ms (ratio %.2f, linear = 2.00)\n", count * 2, two.decode,

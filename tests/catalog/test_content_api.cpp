@@ -3,6 +3,7 @@
 
 #include "app/catalog/content_api.h"
 #include "app/core/auth/token_store.h"
+#include "app/core/net/response_checks.h"
 #include "app/core/net/time_scale.h"
 #include "app/core/records/message_error.h"
 #include "tests/support/memory_secure_storage.h"
@@ -112,6 +113,8 @@ private slots:
     void titleListShapes();
     void titleListFailures_data();
     void titleListFailures();
+    void titleListBodyAsDecoded_data();
+    void titleListBodyAsDecoded();
     void standInShapes_data();
     void standInShapes();
     void queryTexts_data();
@@ -385,6 +388,62 @@ void TestContentApi::titleListFailures()
         QVERIFY2(error.startsWith(expectedError.chopped(1)), qPrintable(error));
     else
         QCOMPARE(error, expectedError);
+}
+
+// Reading the body (items straight from the bytes where the envelope is the usual one) gives what
+// reading the decoded body gives: the same page or the same error.
+void TestContentApi::titleListBodyAsDecoded_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("key");
+
+    const QByteArray item = R"({"id":"7","title":"T","poster":"p.jpg","genres":["A"]})";
+    const auto usual = [&](const QByteArray &key, const QByteArray &items,
+                           const QByteArray &pagination) -> QByteArray {
+        return "{\"success\":true,\"data\":{\"" + key + "\":[" + items
+            + "],\"pagination\":" + pagination + "}}";
+    };
+    QTest::newRow("usual") << usual("movies", item + "," + item, R"({"total":50})") << "movies";
+    QTest::newRow("usual series") << usual("series", item, R"({"hasNext":true})") << "series";
+    QTest::newRow("empty list") << usual("movies", "", "{}") << "movies";
+    QTest::newRow("other key asked") << usual("series", item, "{}") << "movies";
+    QTest::newRow("not a success")
+        << QByteArray(R"({"success":false,"data":{"movies":[{"id":1}]},"movies":[{"id":2}]})")
+        << "movies";
+    QTest::newRow("success as text")
+        << QByteArray(R"({"success":"true","data":{"movies":[{"id":1}]}})") << "movies";
+    QTest::newRow("bad title") << usual("movies", R"({"id":"x"})", "{}") << "movies";
+    QTest::newRow("bad pagination") << usual("movies", item, R"({"total":"50"})") << "movies";
+    QTest::newRow("malformed after the list")
+        << QByteArray(R"({"success":true,"data":{"movies":[{"id":1}],"pagination":{"total":}}})")
+        << "movies";
+    QTest::newRow("truncated") << usual("movies", item, "{}").chopped(3) << "movies";
+    QTest::newRow("data twice") << QByteArray(
+        R"({"success":true,"data":{"movies":[{"id":1}]},"data":{"movies":[]}})")
+                                << "movies";
+    QTest::newRow("list twice") << QByteArray(
+        R"({"success":true,"data":{"movies":[{"id":1}],"movies":[]}})")
+                                << "movies";
+}
+
+void TestContentApi::titleListBodyAsDecoded()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, key);
+    const auto read = [&](bool fromBody) -> std::pair<TitleListPage, QString> {
+        try {
+            return {fromBody ? ContentApi::readTitleListBody(body, key, 2, 24)
+                             : ContentApi::readTitleList(decodeJson(body), key, 2, 24),
+                QString()};
+        } catch (const std::exception &e) {
+            return {TitleListPage(), QString::fromUtf8(e.what())};
+        }
+    };
+    const auto [fromBody, bodyError] = read(true);
+    const auto [decoded, decodedError] = read(false);
+    QCOMPARE(bodyError, decodedError);
+    QVERIFY(fromBody.items == decoded.items);
+    QVERIFY(fromBody.pagination == decoded.pagination);
 }
 
 void TestContentApi::standInShapes_data()

@@ -313,6 +313,11 @@ void TestMangaReader::chapterSwitchStartsAtFirstPage()
 
     bar->slider()->setValue(3);
     QCOMPARE(flow.pageIndex(), 3);
+    ReaderPageView *zoomed = screen->pagedView()->pageView(3);
+    QTRY_VERIFY(zoomed->state() == ReaderPageView::State::loaded);
+    zoomed->setZoom(2.0, QPointF(zoomed->width() / 2.0, zoomed->height() / 2.0 + 40));
+    const QPointF pan = zoomed->pan();
+    QVERIFY(!pan.isNull());
     entries.at(0)->trigger();
     QVERIFY(flow.isLoading());
     QCOMPARE(screen->currentArea()->metaObject()->className(), "QWidget"); // the spinner
@@ -330,6 +335,16 @@ void TestMangaReader::chapterSwitchStartsAtFirstPage()
     QCOMPARE(screen->topBar()->chapterText(), QStringLiteral("Chapter 2 - Chapter 2"));
     QTRY_COMPARE(m_reported.size(), 2);
     QCOMPARE(m_reported.last().chapterNumber, 2.0);
+
+    // The zoom belongs to the page index and outlives the chapter: page 4 of the new chapter
+    // opens zoomed and panned as page 4 was left, the first page is not zoomed.
+    QCOMPARE(shown->zoom(), 1.0);
+    bar->slider()->setValue(3);
+    ReaderPageView *again = screen->pagedView()->pageView(3);
+    QVERIFY(again);
+    QCOMPARE(again->zoom(), 2.0);
+    QTRY_VERIFY(again->state() == ReaderPageView::State::loaded);
+    QCOMPARE(again->pan(), pan);
 
     // Leaving the reader clears the activity.
     screen.reset();

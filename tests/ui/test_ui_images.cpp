@@ -181,7 +181,8 @@ private slots:
         QVERIFY(image.state() == RoundedNetworkImage::State::Loading);
         QVERIFY(waitForState(image, RoundedNetworkImage::State::Loaded));
         QCOMPARE(loader.networkRequests(), before + 1);
-        QVERIFY(navro::cache::ImageDiskStore::instance()->lookup(posterUrl(1)).has_value());
+        // The disk copy follows the picture (it is written after the picture is handed back).
+        QTRY_VERIFY(navro::cache::ImageDiskStore::instance()->lookup(posterUrl(1)).has_value());
 
         RoundedNetworkImage again(posterUrl(1), o);
         QVERIFY(waitForState(again, RoundedNetworkImage::State::Loaded));
@@ -340,6 +341,12 @@ private slots:
             QCOMPARE(store.count(), 2);
             QVERIFY(!store.lookup("https://x.example/0.jpg"));
             QVERIFY(store.lookup("https://x.example/2.jpg"));
+        }
+        {
+            // The index outlives the store object (the next start finds what was recorded).
+            navro::cache::ImageDiskStore reopened(dir.path(), 2);
+            QCOMPARE(reopened.count(), 2);
+            QVERIFY(reopened.lookup("https://x.example/2.jpg"));
         }
         // A broken database asks for the repair of the next start; the store then acts empty.
         QVERIFY(!m_registry.preferences().getBool("cache_db_needs_repair").value_or(false));

@@ -1,5 +1,6 @@
 #include "app/ui/animated_page_stack.h"
 #include "app/ui/animation_driver.h"
+#include "app/ui/deferred_page.h"
 #include "app/ui/motion_settings.h"
 #include "app/ui/navigator.h"
 #include "app/ui/page_transition.h"
@@ -287,6 +288,42 @@ private slots:
         stack.setPages({new QLabel("a"), new QLabel("b")}, 5);
         QVERIFY(!stack.isTransitioning());
         QCOMPARE(stack.current(), 1);
+    }
+
+    void deferredPagesAreMadeWhenFirstShown()
+    {
+        QStringList made;
+        const auto page = [&made](const QString &name) {
+            return new DeferredPage([&made, name](QWidget *parent) -> QWidget * {
+                made << name;
+                auto *label = new QLabel(name, parent);
+                label->setObjectName(name);
+                return label;
+            });
+        };
+        AnimatedPageStack stack;
+        stack.resize(400, 300);
+        stack.setPages({page("home"), page("browse"), page("manga")});
+        QVERIFY(made.isEmpty());
+        stack.show();
+        QCOMPARE(made, QStringList {"home"});
+
+        // A transition snapshots the incoming page: it is made first and fills the stack.
+        stack.goTo(1);
+        QVERIFY(stack.isTransitioning());
+        QCOMPARE(made, (QStringList {"home", "browse"}));
+        auto *browse = static_cast<DeferredPage *>(stack.page(1));
+        QCOMPARE(browse->content()->objectName(), QStringLiteral("browse"));
+        QCOMPARE(browse->content()->size(), stack.size());
+        AnimationDriver::instance().advance(AnimatedPageStack::durationMs);
+
+        // Made once, whatever the number of visits.
+        stack.goTo(0);
+        AnimationDriver::instance().advance(AnimatedPageStack::durationMs);
+        stack.goTo(1);
+        AnimationDriver::instance().advance(AnimatedPageStack::durationMs);
+        QCOMPARE(made, (QStringList {"home", "browse"}));
+        QVERIFY(!static_cast<DeferredPage *>(stack.page(2))->content());
     }
 };
 

@@ -79,7 +79,10 @@ QNetworkReply *startRequest(
     const HttpRequest &request, QNetworkAccessManager *client, qint64 bodyLimit)
 {
     QNetworkAccessManager &nam = client ? *client : sharedHttpClient();
-    const QNetworkRequest networkRequest = request.toNetworkRequest();
+    QNetworkRequest networkRequest = request.toNetworkRequest();
+    // The service's answers go ahead of pictures waiting for a connection to the same host (a page
+    // opened while the one before still loads its pictures shows without waiting for them).
+    networkRequest.setPriority(QNetworkRequest::HighPriority);
     QNetworkReply *reply = nullptr;
     if (!request.hasBody() && request.method() == HttpRequest::Method::Get)
         reply = nam.get(networkRequest);

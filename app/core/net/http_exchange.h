@@ -18,7 +18,8 @@ inline constexpr qint64 imageAnswerLimit = 25 * 1024 * 1024;
 // No limit: only for answers the caller streams to disk as they arrive (the update package).
 inline constexpr qint64 streamedAnswer = 0;
 
-// Starts the request on the client (the shared client when none is given) with the body limit.
+// Starts the request on the client (the shared client when none is given) with the body limit,
+// ahead of requests of normal priority (the image loader's) that wait for a connection.
 QNetworkReply *startRequest(const HttpRequest &request, QNetworkAccessManager *client = nullptr,
     qint64 bodyLimit = serviceAnswerLimit);
 
