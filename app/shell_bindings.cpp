@@ -6,11 +6,13 @@
 #include "app/catalog/catalog_screens.h"
 #include "app/catalog/content_api.h"
 #include "app/catalog/title_routes.h"
+#include "app/community/community_api.h"
 #include "app/community/discussion_feature.h"
 #include "app/community/discussion_links.h"
 #include "app/community_bindings.h"
-#include "app/core/net/response_checks.h"
 #include "app/manga/manga_screens.h"
+#include "app/presence/user_status_reporter.h"
+#include "app/profile/live_activity_source.h"
 #include "app/profile/profile_feature.h"
 #include "app/shell/desktop_shell.h"
 #include "app/shell/shell_screens.h"
@@ -22,20 +24,24 @@ namespace navro {
 
 namespace {
 
-// The page of the post a notification is about: the post is fetched first; a post that cannot be
-// fetched (gone, no connection) fails, and the notification says so.
-QCoro::Task<ui::Route *> notificationPostRoute(const TitleRoutes *routes, qint64 postId)
+// The page of the post a notification is about: the post is fetched first, with the signed-in
+// user's stored token (a post only members see opens too); a post that cannot be fetched (gone,
+// no connection) fails, and the notification says so.
+QCoro::Task<ui::Route *> notificationPostRoute(
+    const TitleRoutes *routes, ContentApi *content, qint64 postId)
 {
     if (!routes->postDetails)
         co_return nullptr;
-    const net::HttpResponse response = co_await ContentApi::getCatalog(
-        ContentApi::serviceUrl(QStringLiteral("/community/posts/") + QString::number(postId)));
-    if (response.statusCode != 200)
-        throw std::runtime_error("post not available");
-    const QJsonValue data = unwrapEnvelope(decodeJson(response.body));
-    if (!data.isObject())
-        throw std::runtime_error("post not available");
-    co_return routes->postDetails(CommunityPost::fromJson(data.toObject()));
+    community::CommunityApi api(*content);
+    const CommunityPost post = co_await api.getCommunityPost(postId);
+    co_return routes->postDetails(post);
+}
+
+// The request list's route by its start section, once the library registers it.
+std::function<ui::Route *(int)> &requestListRoute()
+{
+    static std::function<ui::Route *(int)> route;
+    return route;
 }
 
 } // namespace
@@ -57,6 +63,11 @@ ShellBindings::ShellBindings(AppProviders &providers)
     QObject::connect(&updates, &UpdateService::changed, &m_badges, showUpdate);
 }
 
+void setRequestListRoute(std::function<ui::Route *(int initialTab)> route)
+{
+    requestListRoute() = std::move(route);
+}
+
 void registerFeatures(shell::ShellScreens &screens, AppProviders &providers)
 {
     auth::registerAccountFeature(screens, providers.authSession());
@@ -67,17 +78,25 @@ void registerFeatures(shell::ShellScreens &screens, AppProviders &providers)
         = [](qint64 id, const QString &name, const QString &username) -> ui::Route * {
         return titleRoutes.userProfile ? titleRoutes.userProfile(id, name, username) : nullptr;
     };
+    ContentApi *content = &providers.contentApi();
     socialRoutes.postDetails
-        = [](qint64 postId) { return notificationPostRoute(&titleRoutes, postId); };
-    socialRoutes.contentRequests = [&screens]() -> ui::Route * {
-        return screens.route(shell::ShellDestination::contentRequests);
+        = [content](qint64 postId) { return notificationPostRoute(&titleRoutes, content, postId); };
+    // The drawer opens the request list on its first section, a request notification on the
+    // user's own requests.
+    socialRoutes.contentRequests = [](int initialTab) -> ui::Route * {
+        return requestListRoute() ? requestListRoute()(initialTab) : nullptr;
     };
+    screens.setRoute(shell::ShellDestination::contentRequests,
+        []() -> ui::Route * { return requestListRoute() ? requestListRoute()(0) : nullptr; });
     // The shared follow state acts for the session: every follow button of the shell uses it.
     providers.followController();
     registerSocialFeature(screens, providers.notificationsController(), socialRoutes);
     registerTitleDetailsRoutes(providers.contentApi(), providers.authSession(), titleRoutes);
     registerMangaDetailsRoute(providers.contentApi(), providers.authSession(), titleRoutes);
     profile::registerProfileFeature(screens, providers.authSession(), titleRoutes);
+    // The own profile tells what the user is doing now from what the application reports.
+    UserStatusReporter *reporter = &providers.userStatusReporter();
+    profile::liveActivitySource() = {reporter, [reporter] { return reporter->activity(); }};
     community::registerDiscussions(providers.authSession(), titleRoutes);
     community::discussionLinks().signIn
         = [&providers] { return auth::SignInScreen::route(providers.authSession()); };

@@ -4,6 +4,12 @@
 #include "app/shell/shell_screens.h"
 #include "app/shell/shell_services.h"
 
+#include <functional>
+
+namespace navro::ui {
+class Route;
+}
+
 namespace navro {
 
 class AppProviders;
@@ -25,6 +31,11 @@ private:
     shell::ShellScreens m_screens;
     shell::ShellBadges m_badges;
 };
+
+// Where the request list opens, by its start section (0 the catalog search, 1 the user's own
+// requests): the account drawer's entry opens section 0, a request notification section 1. Until
+// the library registers the list, both open nothing.
+void setRequestListRoute(std::function<ui::Route *(int initialTab)> route);
 
 // Every area's registration: adds its screens and section pages to what the root owns.
 void registerFeatures(shell::ShellScreens &screens, AppProviders &providers);

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Generates the stand-in's media into $1 with ffmpeg: labelled images (posters, backdrops, manga
 # covers and pages, four of them at 1,500 x 2,200, people, avatars, episode stills, post images) so
-# a screenshot shows which is which, and a short MP4 (video, audio and two subtitle tracks, Sinhala then English, a key frame
-# every second).
+# a screenshot shows which is which, one avatar as a WebP picture, and a short MP4 (video, audio
+# and two subtitle tracks, Sinhala then English, a key frame every second).
 set -eu
 out="$1"
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
@@ -28,6 +28,9 @@ wait
 images manga bigpage "PAGE" 1 4 1500x2200 0x1F2937 jpg &
 images people person "PERSON" 1 40 200x200 0x1D4ED8 jpg &
 images avatar avatar "U" 1 20 128x128 0xBE185D png &
+# One avatar as a still WebP picture (the format of the application's default avatars).
+ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i "color=c=0x0E7490:s=128x128:d=1:r=1" \
+  -frames:v 1 -c:v libwebp -quality 80 -f image2 "$tmp/avatar/avatar_webp.webp" &
 images still still "STILL" 1 24 640x360 0x065F46 jpg &
 images post post "POST" 1 8 800x450 0x7C2D12 jpg &
 

@@ -7,8 +7,10 @@
 #include "app/community/community_feed_controller.h"
 #include "app/community/community_feed_screen.h"
 #include "app/community/community_interface.h"
+#include "app/community/community_seams.h"
 #include "app/community/discussion_links.h"
 #include "app/community/home_post_card.h"
+#include "app/community/post_dialog.h"
 #include "app/community/reaction_bar.h"
 #include "app/community/report_post_dialog.h"
 #include "app/core/auth/auth_session.h"
@@ -68,6 +70,18 @@ void linkFeedPieces()
             = new ReportPostDialog(shared()->context, post, from ? from->window() : nullptr);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
+    };
+    // The feed's "CREATE POST" and a card's "Edit post" open the post editors.
+    CommunitySeams &seams = communitySeams();
+    seams.createPost = [](QWidget *from, std::function<void()> onCreated) {
+        if (shared())
+            PostDialog::open(from, PostDialog::Mode::create, std::nullopt,
+                shared()->context.session, std::move(onCreated));
+    };
+    seams.editPost = [](QWidget *from, const CommunityPost &post, std::function<void()> onUpdated) {
+        if (shared())
+            PostDialog::open(from, PostDialog::Mode::edit, post, shared()->context.session,
+                std::move(onUpdated));
     };
     TitleDetailsServices services = titleDetailsServices();
     services.reactionBar = [](qint64 itemId, QWidget *parent) {

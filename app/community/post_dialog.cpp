@@ -230,7 +230,11 @@ void PostDialog::rebuildImageArea()
             text, m_imageArea);
         button->setStyleSheet(QString::fromLatin1(buttonLook));
         button->setCursor(Qt::PointingHandCursor);
-        connect(button, &QPushButton::clicked, this, [this] { detached(pickImage()); });
+        // Queued: picking rebuilds this area, which deletes the button, and must not happen
+        // while the button is still handling its click (the file dialog blocks inside it).
+        connect(
+            button, &QPushButton::clicked, this, [this] { detached(pickImage()); },
+            Qt::QueuedConnection);
         return button;
     };
     if (m_mode == Mode::edit) {

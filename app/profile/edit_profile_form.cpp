@@ -353,11 +353,14 @@ QCoro::Task<void> EditProfileForm::confirmDiscard()
     box->addButton(QStringLiteral("Keep editing"), QMessageBox::RejectRole);
     QPushButton *discard = box->addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
     discard->setStyleSheet(QStringLiteral("color: #EF4444; font-weight: 600;"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    // Deleted only after its answer was read: QCoro resumes through a queued call that is
+    // dropped when the dialog is gone, which a delete-on-close dialog would be by then.
     box->open();
     QPointer<QMessageBox> guard(box);
     co_await qCoro(box, &QMessageBox::finished);
     const bool discarded = guard && guard->clickedButton() == discard;
+    if (guard)
+        guard->deleteLater();
     if (self && discarded)
         emit self->closeRequested();
 }
@@ -368,13 +371,15 @@ QCoro::Task<void> EditProfileForm::pickAvatar()
     auto *dialog = new QFileDialog(
         window(), QString(), QString(), QStringLiteral("Images (*.png *.jpg *.jpeg)"));
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Deleted only after its answer was read (see confirmDiscard).
     dialog->open();
     QPointer<QFileDialog> guard(dialog);
     const int result = co_await qCoro(dialog, &QFileDialog::finished);
-    if (!self || !guard || result != QDialog::Accepted)
+    const QStringList files = guard ? guard->selectedFiles() : QStringList();
+    if (guard)
+        guard->deleteLater();
+    if (!self || result != QDialog::Accepted)
         co_return;
-    const QStringList files = guard->selectedFiles();
     if (files.isEmpty())
         co_return;
     self->takeAvatarFile(files.first());

@@ -3,10 +3,13 @@
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/compact_count.h"
 #include "app/core/records/level_progress.h"
+#include "app/profile/live_activity_source.h"
+#include "app/profile/profile_details_grid.h"
 #include "app/profile/profile_icons.h"
 #include "app/profile/profile_navigation.h"
 #include "app/profile/profile_texts.h"
 #include "app/profile/profile_widgets.h"
+#include "app/profile/user_activity_line.h"
 #include "app/social/follow_button.h"
 #include "app/social/level_ring_painter.h"
 #include "app/ui/style.h"
@@ -503,76 +506,6 @@ QWidget *activitySection(const ProfileBody::Input &in, QWidget *parent)
     return card;
 }
 
-QString activityDetail(const QJsonObject &activity, const QString &type)
-{
-    const auto number = [&activity](const char *key) -> std::optional<qint64> {
-        const QJsonValue v = activity.value(QLatin1String(key));
-        if (v.isDouble())
-            return v.toInteger();
-        return std::nullopt;
-    };
-    if (type == QLatin1String("manga")) {
-        const auto chapter = number("chapter_number");
-        if (!chapter)
-            return {};
-        const QString name = activity.value(QLatin1String("chapter_name")).toString();
-        return QStringLiteral("Chapter ") + QString::number(*chapter)
-            + (name.isEmpty() ? QString() : QStringLiteral(" • ") + name);
-    }
-    const auto season = number("season_number");
-    const auto episode = number("episode_number");
-    const QString episodeName = activity.value(QLatin1String("episode_name")).toString();
-    if (season && episode)
-        return QStringLiteral("Season ") + QString::number(*season) + QStringLiteral(" • Episode ")
-            + QString::number(*episode)
-            + (episodeName.isEmpty() ? QString() : QStringLiteral(": ") + episodeName);
-    if (!episode)
-        return type == QLatin1String("movie") ? QStringLiteral("Movie") : QString();
-    return QStringLiteral("Episode ") + QString::number(*episode);
-}
-
-QWidget *activityLine(const ProfileBody::Input &in, QWidget *parent)
-{
-    const User &user = in.user;
-    const bool isSelf = in.session && in.session->isAuthenticated() && in.session->state().user
-        && in.session->state().user->id == user.id;
-    bool visible = isSelf;
-    if (!isSelf) {
-        if (user.isOnline)
-            visible = *user.isOnline;
-        else
-            visible
-                = user.lastSeen && user.lastSeen->secsTo(QDateTime::currentDateTimeUtc()) < 6 * 60;
-    }
-    if (!visible || !user.currentActivity)
-        return nullptr;
-    const QJsonObject activity = *user.currentActivity;
-    const QJsonValue name = activity.value(QLatin1String("name"));
-    if (!name.isString())
-        return nullptr;
-    const QJsonValue typeValue = activity.value(QLatin1String("type"));
-    const QString type
-        = typeValue.isString() ? typeValue.toString().toLower() : QStringLiteral("watching");
-    const QString detail = activityDetail(activity, type);
-    const bool manga = type == QLatin1String("manga");
-    auto *card = panel(parent);
-    card->setObjectName(QStringLiteral("activityLine"));
-    auto *row = new QHBoxLayout(card);
-    row->setContentsMargins(14, 10, 14, 10);
-    row->setSpacing(10);
-    row->addWidget(ProfileWidgets::icon(
-        manga ? ProfileIcon::Bookmark : ProfileIcon::Eye, 16, cs::online, card));
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    texts->addWidget(ProfileWidgets::label(
-        manga ? QStringLiteral("Reading") : QStringLiteral("Watching"), 10, cs::online, 700, card));
-    texts->addWidget(ProfileWidgets::elidedLabel(
-        name.toString() + (detail.isEmpty() ? QString() : QStringLiteral(" — ") + detail), 13,
-        Qt::white, 600, card));
-    row->addLayout(texts, 1);
-    return card;
-}
-
 } // namespace
 
 ProfileBody::ProfileBody(Input input, QWidget *parent)
@@ -679,8 +612,9 @@ ProfileBody::ProfileBody(Input input, QWidget *parent)
     headerColumn->addWidget(identity);
     outer->addWidget(header);
 
-    if (QWidget *line = activityLine(m_input, this))
-        outer->addWidget(line);
+    const bool isSelf = m_input.session && m_input.session->isAuthenticated()
+        && m_input.session->state().user && m_input.session->state().user->id == user.id;
+    outer->addWidget(new UserActivityLine(user, isSelf, liveActivitySource(), this));
 
     // About and side columns.
     auto *columns = new QWidget(this);
@@ -720,8 +654,6 @@ ProfileBody::ProfileBody(Input input, QWidget *parent)
         bioRow->addWidget(edit, 0, Qt::AlignTop);
     }
     aboutInner->addLayout(bioRow);
-    auto *grid = new QGridLayout;
-    grid->setSpacing(8);
     const QList<QWidget *> tiles {detailTile(ProfileIcon::Person, QStringLiteral("Gender"),
                                       ProfileTexts::genderLabel(user.gender), aboutPanel),
         detailTile(ProfileIcon::Calendar, QStringLiteral("Member since"),
@@ -731,9 +663,7 @@ ProfileBody::ProfileBody(Input input, QWidget *parent)
         detailTile(ProfileIcon::Shield, QStringLiteral("Rank"), rank, aboutPanel),
         detailTile(ProfileIcon::Clock, QStringLiteral("Last seen"),
             ProfileTexts::lastSeenLabel(user, QDateTime::currentDateTimeUtc()), aboutPanel)};
-    for (int i = 0; i < tiles.size(); ++i)
-        grid->addWidget(tiles.at(i), i / 2, i % 2);
-    aboutInner->addLayout(grid);
+    aboutInner->addWidget(new ProfileDetailsGrid(tiles, aboutPanel));
     aboutInner->addWidget(experienceCard(
         user, m_input.isOwn ? m_input.onOpenXp : std::function<void()>(), aboutPanel));
     aboutColumn->addWidget(aboutPanel);

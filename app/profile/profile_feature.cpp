@@ -3,6 +3,7 @@
 #include "app/catalog/title_routes.h"
 #include "app/core/auth/auth_session.h"
 #include "app/profile/profile_navigation.h"
+#include "app/profile/user_profile_route.h"
 #include "app/profile/user_profile_screen.h"
 #include "app/profile/windows_profile_details_screen.h"
 #include "app/shell/shell_screens.h"
@@ -32,7 +33,7 @@ void registerProfileFeature(
         });
     });
     ProfileNavigation::setUserProfileRoute([guarded](const ProfileTarget &target) -> ui::Route * {
-        return ui::WindowsPageRoute::create([guarded, target](QWidget *parent) -> QWidget * {
+        return UserProfileRoute::create([guarded, target](QWidget *parent) -> QWidget * {
             return new UserProfileScreen(
                 guarded, target.id, target.displayName, target.username, parent);
         });

@@ -1,7 +1,7 @@
 #include "app/profile/profile_widgets.h"
 
+#include "app/social/page_header_bar.h"
 #include "app/ui/loading_spinner.h"
-#include "app/ui/page_back_button.h"
 #include "app/ui/style.h"
 
 #include <QHBoxLayout>
@@ -294,39 +294,21 @@ QLabel *ProfileWidgets::icon(ProfileIcon icon, int size, const QColor &colour, Q
 QWidget *ProfileWidgets::pageHeader(
     const QString &title, const QString &subtitle, std::function<void()> onRefresh, QWidget *parent)
 {
-    auto *header = new QWidget(parent);
-    header->setFixedHeight(64);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(16, 12, 16, 12);
-    row->setSpacing(12);
-    row->addWidget(new ui::PageBackButton(header), 0, Qt::AlignVCenter);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    auto *titleLabel = elidedLabel(title, 20, Qt::white, 600, header);
-    titleLabel->setObjectName(QStringLiteral("title"));
-    auto *subtitleLabel = elidedLabel(subtitle, 12, QColor(0x99, 0x99, 0x99), 400, header);
-    subtitleLabel->setObjectName(QStringLiteral("subtitle"));
-    subtitleLabel->setVisible(!subtitle.isEmpty());
-    texts->addWidget(titleLabel);
-    texts->addWidget(subtitleLabel);
-    row->addLayout(texts, 1);
+    QList<QWidget *> actions;
     if (onRefresh) {
-        auto *refresh = iconButton(
-            ProfileIcon::Refresh, QStringLiteral("Refresh"), std::move(onRefresh), header);
+        auto *refresh
+            = iconButton(ProfileIcon::Refresh, QStringLiteral("Refresh"), std::move(onRefresh));
         refresh->setObjectName(QStringLiteral("refresh"));
-        row->addWidget(refresh, 0, Qt::AlignVCenter);
+        actions.append(refresh);
     }
-    return header;
+    return new PageHeaderBar(title, subtitle, actions, parent);
 }
 
 void ProfileWidgets::setHeaderTexts(QWidget *header, const QString &title, const QString &subtitle)
 {
-    if (auto *t = dynamic_cast<ElidedLabel *>(header->findChild<QLabel *>(QStringLiteral("title"))))
-        t->setFullText(title);
-    if (auto *s
-        = dynamic_cast<ElidedLabel *>(header->findChild<QLabel *>(QStringLiteral("subtitle")))) {
-        s->setFullText(subtitle);
-        s->setVisible(!subtitle.isEmpty());
+    if (auto *bar = qobject_cast<PageHeaderBar *>(header)) {
+        bar->setTitle(title);
+        bar->setSubtitle(subtitle);
     }
 }
 

@@ -27,8 +27,8 @@ public:
     // A fixed-size icon.
     static QLabel *icon(
         ProfileIcon icon, int size, const QColor &colour, QWidget *parent = nullptr);
-    // The 64 px header of a pushed page: back button, title and subtitle, and an optional
-    // "Refresh" action. The returned widget's "title" and "subtitle" children can be updated.
+    // The header of a pushed page (the shared PageHeaderBar) with an optional "Refresh" action
+    // (36 px, icon 18); setHeaderTexts changes its title and subtitle (empty: no subtitle line).
     static QWidget *pageHeader(const QString &title, const QString &subtitle,
         std::function<void()> onRefresh, QWidget *parent = nullptr);
     static void setHeaderTexts(QWidget *header, const QString &title, const QString &subtitle);

@@ -75,7 +75,7 @@ QCoro::Task<void> NotificationOpening::open(AppNotification notification)
     }
     case NotificationTarget::request:
         if (routes.contentRequests && push)
-            co_await push(routes.contentRequests());
+            co_await push(routes.contentRequests(requestListTab));
         break;
     case NotificationTarget::none:
         break;

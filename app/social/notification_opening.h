@@ -26,6 +26,8 @@ public:
     // Pushes a route where the openings land and completes when it is popped.
     using Push = std::function<QCoro::Task<void>(ui::Route *route)>;
     using Warn = std::function<void(const QString &message)>;
+    // The section of the request list a request notification opens: the user's own requests.
+    static constexpr int requestListTab = 1;
 
     NotificationOpening(NotificationsController *controller, SocialRoutes routes, Push push,
         Warn warn, QObject *parent = nullptr);

@@ -19,8 +19,9 @@ struct SocialRoutes
     // The page of a post: fetches the post and builds its route; fails when the post cannot be
     // fetched.
     std::function<QCoro::Task<ui::Route *>(qint64 postId)> postDetails;
-    // The content request list on its second section (the user's own requests).
-    std::function<ui::Route *()> contentRequests;
+    // The content request list on the given section: 0 the catalog search, 1 the user's own
+    // requests (where a request notification leads).
+    std::function<ui::Route *(int initialTab)> contentRequests;
 };
 
 // The routes the composition root registered (empty before it), for pages other areas open.

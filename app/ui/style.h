@@ -107,6 +107,9 @@ inline const QColor positive {0x22, 0xC5, 0x5E};
 inline const QColor negative {0xEF, 0x44, 0x44};
 inline constexpr int hoverMs = 200;
 inline constexpr int progressFillMs = 300;
+// A user's profile page fades in and out over its own route.
+inline constexpr int profileRouteForwardMs = 180;
+inline constexpr int profileRouteReverseMs = 300;
 // Poster cards: the title and the subtitle under the picture, the chips over it.
 inline const QColor cardTitleText = white(255);
 inline const QColor cardSubtitleText = white(140);

@@ -178,6 +178,12 @@ int main(int argc, char **argv)
     }
 
     QTemporaryDir home;
+    // A desktop session has a session bus. Without one, the bus library starts a bus of its own
+    // the first time Qt's accessibility bridge connects (a fork and a wait on the UI thread that
+    // no desktop user pays), which would be timed as the application's.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        std::fprintf(stderr,
+            "bench_startup: no session bus; run it under dbus-run-session as a desktop has one\n");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("NAVRO_FIRST_FRAME_MARKER"), QStringLiteral("1"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));

@@ -5,6 +5,7 @@
 #include "devservice/service_context.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <httplib.h>
 
@@ -507,6 +508,12 @@ void getPost(ServiceContext &ctx, const httplib::Request &req, httplib::Response
             res, 404, QStringLiteral("Post not found"), QStringLiteral("Post not found"));
         return;
     }
+    // A post for members only is shown to signed-in readers alone.
+    if (!viewer && stored->value(QLatin1String("members_only")).toBool()) {
+        ServiceContext::sendError(res, 401, QStringLiteral("Sign in to see this post"),
+            QStringLiteral("Sign in to see this post"));
+        return;
+    }
     ServiceContext::sendData(res, postJson(ctx, *stored, viewer));
 }
 
@@ -584,6 +591,13 @@ void createPost(ServiceContext &ctx, const httplib::Request &req, httplib::Respo
         return;
     doc->insert(QStringLiteral("user_id"), *viewer);
     doc->insert(QStringLiteral("image"), image.isEmpty() ? QJsonValue() : QJsonValue(image));
+    // Tests make posts that only signed-in readers may open.
+    if (!req.is_multipart_form_data()) {
+        const QJsonObject body
+            = QJsonDocument::fromJson(QByteArray::fromStdString(req.body)).object();
+        if (body.value(QLatin1String("members_only")).toBool())
+            doc->insert(QStringLiteral("members_only"), true);
+    }
     doc->insert(QStringLiteral("status"), 1);
     doc->insert(QStringLiteral("created"), ServiceContext::nowSql());
     const qint64 id = ctx.store().insertItem(QStringLiteral("post"), *doc);

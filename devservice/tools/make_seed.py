@@ -225,6 +225,16 @@ for user in (1, 2):
                               "icon": movies[k]["title"] if t.startswith("request") else "",
                               "body": "", "is_read": k % 3 == 0, "created": stamp(300 + k)})
         nid += 1
+# The Discord stand-in's user (dario) has twelve unread ones (more than the bell's pop-over
+# lists): comments and replies on his post, new followers, mentions and discussions.
+dario_kinds = [("comment", 2, 124), ("reply", 3, 124), ("follow", 8, 8), ("discussion", 1, 121),
+               ("mention", 5, 5), ("follow", 13, 13)]
+for k in range(12):
+    t, actor, action = dario_kinds[k % len(dario_kinds)]
+    notifications.append({"id": nid, "user_id": 4, "type": t, "actor_id": actor, "action_id": action,
+                          "icon": "", "body": "", "is_read": False,
+                          "created": f"2026-12-{15 - k // 2:02d} {20 - k % 2 * 6:02d}:00:00"})
+    nid += 1
 seed["notifications"] = notifications
 
 seed["collections"] = [

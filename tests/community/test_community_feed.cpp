@@ -5,6 +5,7 @@
 
 #include "app/community/card_panel_painter.h"
 #include "app/community/clamped_text_label.h"
+#include "app/community/community_feature.h"
 #include "app/community/community_feed_cache.h"
 #include "app/community/community_feed_controller.h"
 #include "app/community/community_feed_screen.h"
@@ -12,6 +13,8 @@
 #include "app/community/feed_post_card.h"
 #include "app/community/feed_skeleton_grid.h"
 #include "app/community/home_post_card.h"
+#include "app/community/post_dialog.h"
+#include "app/community/post_form_field.h"
 #include "app/core/cache/image_disk_store.h"
 #include "app/core/cache/image_memory_cache.h"
 #include "app/platform/plugin_registry.h"
@@ -25,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -515,6 +519,50 @@ private slots:
         QVERIFY(screen.errorPanel()->message().startsWith(
             QStringLiteral("Exception: Network error: Exception: HTTP 503")));
         QVERIFY(CommunityFixture::screenshot(&screen, QStringLiteral("feed_error")));
+    }
+
+    // The feed as the application registers it: "CREATE POST" opens the create dialog and an own
+    // card's "Edit post" the edit dialog for that post. (Last: the registration keeps the
+    // fixture's session for the rest of the process.)
+    void registeredFeedOpensThePostEditors()
+    {
+        static CommunityFixture f;
+        f.signIn(StandInService::Dario);
+        QList<QWidget *> pages;
+        registerCommunityFeature(f.content, f.session, f.routes, pages);
+        std::unique_ptr<QWidget> page(pages.value(3));
+        QVERIFY(page);
+        page->resize(1440, 1000);
+        page->show();
+        // The section's screen is made when it is first shown.
+        CommunityFeedScreen *screen = nullptr;
+        QTRY_VERIFY((screen = page->findChild<CommunityFeedScreen *>()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->grid()->cards().isEmpty(), 10000);
+
+        auto *create = screen->findChild<QPushButton *>(QStringLiteral("createPostButton"));
+        QVERIFY(create);
+        QTest::mouseClick(create, Qt::LeftButton);
+        auto *dialog = page->findChild<PostDialog *>(QStringLiteral("createPostDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->mode(), PostDialog::Mode::create);
+        dialog->close();
+
+        FeedPostCard *own = nullptr;
+        for (FeedPostCard *card : screen->grid()->cards()) {
+            if (card->shownPost().userId == StandInService::Dario)
+                own = card;
+        }
+        QVERIFY(own);
+        QVERIFY(own->optionValues().contains(QStringLiteral("edit")));
+        own->runOption(QStringLiteral("edit"));
+        PostDialog *edit = nullptr;
+        for (PostDialog *d : page->findChildren<PostDialog *>()) {
+            if (d->mode() == PostDialog::Mode::edit)
+                edit = d;
+        }
+        QVERIFY(edit);
+        QCOMPARE(edit->titleField()->text(), own->shownPost().title);
+        edit->close();
     }
 };
 

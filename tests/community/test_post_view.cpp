@@ -27,6 +27,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -327,6 +328,12 @@ void TestPostView::editDialogSavedAfterClosing()
     QVERIFY(test::runTask(dialog->pickImage()).ok());
     QCOMPARE(dialog->imageNote(), QStringLiteral("A new image will replace the current one"));
     QCOMPARE(dialog->imageButton()->text(), QStringLiteral("Replace image"));
+    // The button itself picks too (the area it sits in is rebuilt after its click has ended).
+    QPointer<QPushButton> before(dialog->imageButton());
+    QTest::mouseClick(dialog->imageButton(), Qt::LeftButton);
+    QTRY_VERIFY(!before);
+    QCOMPARE(dialog->imageButton()->text(), QStringLiteral("Replace image"));
+    QVERIFY(dialog->newImagePicked());
     QTest::qWait(200);
     QVERIFY(test::ScreenFixture::screenshot(
         &window, QStringLiteral("community"), QStringLiteral("edit_dialog_with_image")));

@@ -4,10 +4,12 @@
 #include "app/core/records/format_error.h"
 #include "app/core/records/level_progress.h"
 #include "app/profile/edit_profile_model.h"
+#include "app/profile/profile_details_grid.h"
 #include "app/profile/profile_link.h"
 #include "app/profile/profile_save_error.h"
 #include "app/profile/profile_stats_cache.h"
 #include "app/profile/profile_texts.h"
+#include "app/profile/user_activity_line.h"
 #include "app/profile/xp_screen_model.h"
 #include "app/profile/xp_summary.h"
 #include "app/profile/xp_texts.h"
@@ -63,6 +65,10 @@ private slots:
     void lastSeenLabel();
     void genderLabel_data();
     void genderLabel();
+    void activityLine_data();
+    void activityLine();
+    void detailsGridColumns_data();
+    void detailsGridColumns();
 
     void buildProfileLink_data();
     void buildProfileLink();
@@ -228,6 +234,105 @@ void TestProfileRules::lastSeenLabel()
     if (secondsAgo >= 0)
         user.lastSeen = now.addSecs(-secondsAgo);
     QTEST(ProfileTexts::lastSeenLabel(user, now), "label");
+}
+
+void TestProfileRules::activityLine_data()
+{
+    QTest::addColumn<bool>("isSelf");
+    QTest::addColumn<QString>("online"); // "yes", "no", "" (absent)
+    QTest::addColumn<qint64>("secondsAgo"); // last seen; -1: none
+    QTest::addColumn<QString>("activity"); // the profile's current activity; "" none
+    QTest::addColumn<QString>("live"); // what the application reports; "" none
+    QTest::addColumn<QString>("shown"); // caption + "|" + text; "" hidden
+    const QString series = QStringLiteral(
+        R"({"type":"series","name":"Golden Garden","season_number":1,"episode_number":3})");
+    const QString named = QStringLiteral(R"({"type":"Series","name":"Golden Garden",)"
+                                         R"("season_number":2,"episode_number":5,)"
+                                         R"("episode_name":"The Gate"})");
+    const QString movie = QStringLiteral(R"({"type":"movie","id":4,"name":"Night Run"})");
+    const QString manga = QStringLiteral(
+        R"({"type":"manga","name":"Iron Tide","chapter_number":12.5,"chapter_name":"Storm"})");
+    const QString mangaBare = QStringLiteral(R"({"type":"manga","name":"Iron Tide"})");
+    QTest::newRow("series episode") << false << "yes" << qint64(-1) << series << ""
+                                    << "Watching|Golden Garden — Season 1 • Episode 3";
+    QTest::newRow("type in capitals, episode name")
+        << false << "yes" << qint64(-1) << named << ""
+        << "Watching|Golden Garden — Season 2 • Episode 5: The Gate";
+    QTest::newRow("movie without episode") << false << "yes" << qint64(-1) << movie << ""
+                                           << "Watching|Night Run — Movie";
+    QTest::newRow("manga chapter with a fraction") << false << "yes" << qint64(-1) << manga << ""
+                                                   << "Reading|Iron Tide — Chapter 12.5 • Storm";
+    QTest::newRow("manga without chapter: name alone")
+        << false << "yes" << qint64(-1) << mangaBare << ""
+        << "Reading|Iron Tide";
+    QTest::newRow("episode without season")
+        << false << "yes" << qint64(-1) << R"({"name":"Clip","episode_number":7})"
+        << ""
+        << "Watching|Clip — Episode 7";
+    QTest::newRow("no name: hidden")
+        << false << "yes" << qint64(-1) << R"({"type":"movie","name":3})"
+        << ""
+        << "";
+    QTest::newRow("offline: hidden") << false << "no" << qint64(10) << movie << ""
+                                     << "";
+    QTest::newRow("seen 5 min ago") << false << "" << qint64(5 * 60 + 59) << movie << ""
+                                    << "Watching|Night Run — Movie";
+    QTest::newRow("seen 6 min ago: hidden") << false << "" << qint64(6 * 60) << movie << ""
+                                            << "";
+    QTest::newRow("never seen: hidden") << false << "" << qint64(-1) << movie << ""
+                                        << "";
+    QTest::newRow("other user: live activity ignored")
+        << false << "yes" << qint64(-1) << "" << movie << "";
+    QTest::newRow("oneself: live activity")
+        << true << "no" << qint64(-1) << "" << manga << "Reading|Iron Tide — Chapter 12.5 • Storm";
+    QTest::newRow("oneself: the profile's activity first")
+        << true << "" << qint64(-1) << movie << manga << "Watching|Night Run — Movie";
+    QTest::newRow("oneself, idle: hidden") << true << "yes" << qint64(-1) << ""
+                                           << ""
+                                           << "";
+}
+
+void TestProfileRules::activityLine()
+{
+    QFETCH(bool, isSelf);
+    QFETCH(QString, online);
+    QFETCH(qint64, secondsAgo);
+    QFETCH(QString, activity);
+    QFETCH(QString, live);
+    const QDateTime now(QDate(2026, 12, 20), QTime(12, 0), Qt::UTC);
+    User user;
+    if (!online.isEmpty())
+        user.isOnline = online == QLatin1String("yes");
+    if (secondsAgo >= 0)
+        user.lastSeen = now.addSecs(-secondsAgo);
+    if (!activity.isEmpty())
+        user.currentActivity = json(activity.toUtf8().constData());
+    std::optional<QJsonObject> liveActivity;
+    if (!live.isEmpty())
+        liveActivity = json(live.toUtf8().constData());
+    const auto shown = UserActivityLine::describe(user, isSelf, liveActivity, now);
+    QTEST(shown ? shown->caption + QLatin1Char('|') + shown->text : QString(), "shown");
+    if (shown)
+        QCOMPARE(shown->manga, shown->caption == QLatin1String("Reading"));
+}
+
+void TestProfileRules::detailsGridColumns_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("tileWidth");
+    QTest::newRow("narrow") << 300 << 2 << 146;
+    QTest::newRow("just below 560") << 559 << 2 << 275;
+    QTest::newRow("560") << 560 << 4 << 134;
+    QTest::newRow("wide") << 800 << 4 << 194;
+    QTest::newRow("nothing") << 0 << 2 << 0;
+}
+
+void TestProfileRules::detailsGridColumns()
+{
+    QFETCH(int, width);
+    QTEST(ProfileDetailsGrid::columnsFor(width), "columns");
+    QTEST(ProfileDetailsGrid::tileWidthFor(width), "tileWidth");
 }
 
 void TestProfileRules::genderLabel_data()

@@ -1,5 +1,6 @@
 // The profile area's screens against the stand-in: what they show, what a tap does, and
 // screenshots for a look.
+#include "app/catalog/title_routes.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/auth/token_store.h"
 #include "app/core/common/detached.h"
@@ -7,15 +8,23 @@
 #include "app/profile/edit_profile_model.h"
 #include "app/profile/leaderboard_model.h"
 #include "app/profile/leaderboard_screen.h"
+#include "app/profile/live_activity_source.h"
+#include "app/profile/profile_details_grid.h"
+#include "app/profile/profile_feature.h"
 #include "app/profile/profile_link.h"
 #include "app/profile/profile_navigation.h"
 #include "app/profile/profile_qr_card.h"
 #include "app/profile/profile_qr_sheet.h"
 #include "app/profile/profile_stats_cache.h"
+#include "app/profile/user_activity_line.h"
+#include "app/profile/user_profile_route.h"
 #include "app/profile/user_profile_screen.h"
 #include "app/profile/windows_profile_details_screen.h"
 #include "app/profile/windows_xp_screen.h"
 #include "app/profile/xp_screen_model.h"
+#include "app/shell/shell_screens.h"
+#include "app/social/page_header_bar.h"
+#include "app/ui/change_notifier.h"
 #include "app/ui/navigator.h"
 #include "app/ui/route.h"
 #include "app/ui/status_message_panel.h"
@@ -23,11 +32,14 @@
 #include "tests/support/memory_secure_storage.h"
 #include "tests/support/run_task.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
@@ -115,6 +127,8 @@ private slots:
     void leaderboardShowsRanksAndOpensProfiles();
     void leaderboardEmptyView();
     void ownProfileWideAndNarrow();
+    void userProfileRouteFades_data();
+    void userProfileRouteFades();
     void ownProfileStatsFailureNotCached();
     void otherUsersProfile();
     void otherProfileNotFound();
@@ -124,6 +138,7 @@ private slots:
     void qrCodeDecodesToTheLink();
     void qrSheetCopiesTheLink();
     void editFormValidationAndSave();
+    void editFormFileAndDiscardQuestions();
 
 private:
     std::unique_ptr<ScreenFixture> m_fixture;
@@ -200,6 +215,12 @@ void TestProfileScreens::leaderboardEmptyView()
 void TestProfileScreens::ownProfileWideAndNarrow()
 {
     SignedIn alice(StandInService::Alice);
+    // What the application reports the user is doing now.
+    ui::ChangeNotifier reporter;
+    std::optional<QJsonObject> reported = QJsonDocument::fromJson(
+        R"({"type":"series","id":3,"name":"Golden Garden","season_number":1,"episode_number":3})")
+                                              .object();
+    liveActivitySource() = {&reporter, [&reported] { return reported; }};
     Stage stage;
     auto *screen = static_cast<WindowsProfileDetailsScreen *>(
         stage.open(QSize(1200, 900), [&](QWidget *parent) {
@@ -214,7 +235,28 @@ void TestProfileScreens::ownProfileWideAndNarrow()
     QVERIFY(texts.contains(QStringLiteral("Recent followers")));
     QVERIFY(screen->findChild<QWidget *>(QStringLiteral("editProfile")));
     QVERIFY(screen->findChild<QWidget *>(QStringLiteral("verifiedCheck")));
+    // The shared page header, titled "Profile" with its refresh action.
+    auto *header = screen->findChild<PageHeaderBar *>();
+    QVERIFY(header);
+    QCOMPARE(header->title(), QStringLiteral("Profile"));
+    QVERIFY(header->findChild<QWidget *>(QStringLiteral("refresh")));
+    // The live activity line, following what is reported.
+    auto *line = screen->findChild<UserActivityLine *>();
+    QVERIFY(line && line->isVisibleTo(screen));
+    QCOMPARE(line->description()->text, QStringLiteral("Golden Garden — Season 1 • Episode 3"));
+    auto *grid = screen->findChild<ProfileDetailsGrid *>();
+    QVERIFY(grid);
+    QCOMPARE(grid->columns(), ProfileDetailsGrid::columnsFor(grid->width()));
     QVERIFY(ScreenFixture::screenshot(&stage.navigator, shots, QStringLiteral("own_profile_wide")));
+    reported = QJsonDocument::fromJson(
+        R"({"type":"manga","id":91,"name":"Iron Tide","chapter_number":4,"chapter_name":"Ash"})")
+                   .object();
+    reporter.notifyListeners();
+    QCOMPARE(line->description()->caption, QStringLiteral("Reading"));
+    QCOMPARE(line->description()->text, QStringLiteral("Iron Tide — Chapter 4 • Ash"));
+    reported.reset();
+    reporter.notifyListeners();
+    QVERIFY(!line->isVisibleTo(screen));
     // The followers counter opens the followers list.
     auto *followers = screen->findChild<QWidget *>(QStringLiteral("countTile_Followers"));
     QVERIFY(followers);
@@ -223,10 +265,48 @@ void TestProfileScreens::ownProfileWideAndNarrow()
     stage.navigator.finishTransition();
     stage.navigator.maybePop();
     QTRY_COMPARE(stage.navigator.depth(), 1);
+    stage.navigator.finishTransition();
     stage.navigator.resize(560, 900);
     QVERIFY(settle(screen));
+    QCOMPARE(grid->columns(), 2);
     QVERIFY(
         ScreenFixture::screenshot(&stage.navigator, shots, QStringLiteral("own_profile_narrow")));
+    liveActivitySource() = {};
+}
+
+void TestProfileScreens::userProfileRouteFades_data()
+{
+    QTest::addColumn<double>("animation");
+    QTest::addColumn<int>("red"); // of the middle pixel: covered page red, profile page black
+    QTest::newRow("start: the covered page") << 0.0 << 255;
+    QTest::newRow("half way") << 0.5 << 128;
+    QTest::newRow("done: the profile") << 1.0 << 0;
+    QTest::newRow("past the end is clamped") << 1.4 << 0;
+}
+
+void TestProfileScreens::userProfileRouteFades()
+{
+    QFETCH(double, animation);
+    QFETCH(int, red);
+    // The route every avatar and name tap opens, as the profile area registers it.
+    SignedIn bob(StandInService::Bob);
+    shell::ShellScreens screens;
+    TitleRoutes titleRoutes;
+    registerProfileFeature(screens, *bob.session, titleRoutes);
+    std::unique_ptr<ui::Route> route(titleRoutes.userProfile(2, QString(), QStringLiteral("bob")));
+    QVERIFY(qobject_cast<UserProfileRoute *>(route.get()));
+    QCOMPARE(route->transitionDurationMs(), 180);
+    QCOMPARE(route->reverseTransitionDurationMs(), 300);
+    QPixmap page(40, 20);
+    page.fill(Qt::black);
+    QPixmap covered(40, 20);
+    covered.fill(Qt::red);
+    QImage frame(40, 20, QImage::Format_RGB32);
+    QPainter painter(&frame);
+    route->paintTransition(painter, frame.rect(), page, covered, animation, 40);
+    painter.end();
+    QVERIFY2(qAbs(frame.pixelColor(20, 10).red() - red) <= 2,
+        qPrintable(frame.pixelColor(20, 10).name()));
 }
 
 void TestProfileScreens::ownProfileStatsFailureNotCached()
@@ -492,6 +572,49 @@ void TestProfileScreens::editFormValidationAndSave()
     QVERIFY(settle(sheetForm));
     QVERIFY(
         ScreenFixture::screenshot(&narrow.navigator, shots, QStringLiteral("edit_sheet_errors")));
+}
+
+// The photo chooser and the discard question are answered like a user does: the answer reaches
+// the form (a picked photo becomes the new avatar, "Discard" closes the form).
+void TestProfileScreens::editFormFileAndDiscardQuestions()
+{
+    SignedIn alice(StandInService::Alice);
+    Stage stage;
+    QWidget *page
+        = stage.open(QSize(1000, 900), [](QWidget *parent) { return new QWidget(parent); });
+    auto opened
+        = EditProfileForm::open(page, alice.session.get(), *alice.session->state().user, {});
+    auto *form = page->window()->findChild<EditProfileForm *>();
+    QVERIFY(form);
+
+    QTemporaryDir dir;
+    const QString photo = dir.filePath(QStringLiteral("photo.png"));
+    QImage image(300, 300, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QVERIFY(image.save(photo));
+    navro::detached(form->pickAvatar());
+    QFileDialog *chooser = nullptr;
+    QTRY_VERIFY((chooser = page->window()->findChild<QFileDialog *>()) && chooser->isVisible());
+    chooser->selectFile(photo);
+    static_cast<QDialog *>(chooser)->accept();
+    QTRY_VERIFY(form->model().avatarChanged());
+    QVERIFY(form->model().avatarFile().has_value());
+
+    auto *first = form->findChild<QLineEdit *>(QStringLiteral("firstName"));
+    first->selectAll();
+    QTest::keyClicks(first, QStringLiteral("Alina"));
+    QSignalSpy closing(form, &EditProfileForm::closeRequested);
+    form->requestClose();
+    QMessageBox *question = nullptr;
+    QTRY_VERIFY((question = page->window()->findChild<QMessageBox *>()) && question->isVisible());
+    QAbstractButton *discard = nullptr;
+    for (QAbstractButton *button : question->buttons()) {
+        if (button->text() == QStringLiteral("Discard"))
+            discard = button;
+    }
+    QVERIFY(discard);
+    discard->click();
+    QTRY_COMPARE(closing.count(), 1);
 }
 
 QTEST_MAIN(TestProfileScreens)

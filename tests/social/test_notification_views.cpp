@@ -225,8 +225,9 @@ void TestNotificationViews::opening_data()
     QTest::addColumn<QString>("toast");
     QTest::addColumn<bool>("readMark");
     // 0 request_done (unread), 1 challenge (read), 2 follow (unread), 5 discussion (unread)
+    // A request opens the request list on the user's own requests.
     QTest::newRow("request") << 0 << ""
-                             << "requests"
+                             << "requests:1"
                              << "" << true;
     QTest::newRow("read challenge: no read mark") << 1 << ""
                                                   << "profile:4:dario"
@@ -270,7 +271,9 @@ void TestNotificationViews::opening()
             throw std::runtime_error("gone");
         co_return namedRoute(QStringLiteral("post:") + QString::number(id));
     };
-    routes.contentRequests = [] { return namedRoute(QStringLiteral("requests")); };
+    routes.contentRequests = [](int initialTab) {
+        return namedRoute(QStringLiteral("requests:") + QString::number(initialTab));
+    };
     NotificationOpening opening(
         &controller, routes,
         [&pushed](ui::Route *route) -> QCoro::Task<void> {

@@ -240,7 +240,6 @@ void TestSocialRules::initialsTile()
     QCOMPARE(corner.rgb(), QColor::fromHslF(0.0f, 0.34f, 0.30f).rgb());
     QVERIFY(initialsAvatarHue(QStringLiteral("alice")) >= 0
         && initialsAvatarHue(QStringLiteral("alice")) < 360);
-    // No decodable asset here: the default picture falls back to the tile, at the asked size.
     QCOMPARE(defaultAvatarImage(QStringLiteral("alice"), QSize(88, 88), 42).size(), QSize(88, 88));
     QVERIFY(initialsAvatarTile(QStringLiteral("x"), QSize(0, 10)).isNull());
 }

@@ -1,0 +1,1088 @@
+// The demo's signed-in walk through the community, follows and notifications, and profiles: the
+// application as the host starts it, driven in-process the way a user would. The user signs in
+// with Discord (the sign-in page's button; the walk plays the browser against the stand-in's
+// provider, as the sign-in tests do), then
+//   - browses the feed and its tabs, opens a post, likes it, comments and replies; writes a post
+//     with a picture, edits it and deletes it; reports another user's post;
+//   - follows another user from a post card and sees the other cards, the post page and the
+//     profile agree, unfollows; opens the bell's pop-over and a notification's post, then the
+//     notifications page ("See all") and marks all read; browses the own follow lists;
+//   - opens the own profile, edits it with a picture, shows the QR code, opens the experience
+//     screen and the leaderboard, and opens another user's profile from a post card.
+// A screenshot of the window (with its dialogs) after each step goes to the output folder; each
+// step prints one "[social-demo] ..." line; a step that does not happen prints a FAILED line and
+// the walk exits non-zero (tests/support/demo_walk.h).
+//   navro_social_demo <output folder> [--stand-in]
+
+#include "app/account/discord_sign_in_button.h"
+#include "app/account/sign_in_screen.h"
+#include "app/app_providers.h"
+#include "app/app_root.h"
+#include "app/catalog/segmented_selector.h"
+#include "app/community/comment_section.h"
+#include "app/community/comment_section_controller.h"
+#include "app/community/comment_thread_node.h"
+#include "app/community/community_feed_controller.h"
+#include "app/community/community_feed_screen.h"
+#include "app/community/confirm_dialog.h"
+#include "app/community/feed_grid_view.h"
+#include "app/community/feed_post_card.h"
+#include "app/community/post_detail_view.h"
+#include "app/community/post_dialog.h"
+#include "app/community/post_form_field.h"
+#include "app/community/post_image_picker.h"
+#include "app/community/reaction_button.h"
+#include "app/community/replies_toggle.h"
+#include "app/community/report_post_dialog.h"
+#include "app/core/auth/auth_session.h"
+#include "app/profile/edit_profile_form.h"
+#include "app/profile/edit_profile_model.h"
+#include "app/profile/leaderboard_model.h"
+#include "app/profile/leaderboard_screen.h"
+#include "app/profile/profile_qr_sheet.h"
+#include "app/profile/profile_sheet_host.h"
+#include "app/profile/user_profile_screen.h"
+#include "app/profile/windows_profile_details_screen.h"
+#include "app/profile/windows_xp_screen.h"
+#include "app/profile/xp_screen_model.h"
+#include "app/shell/account_drawer.h"
+#include "app/shell/desktop_shell.h"
+#include "app/shell/sidebar.h"
+#include "app/shell/sidebar_icon_button.h"
+#include "app/shell/sidebar_nav_item.h"
+#include "app/social/follow_button.h"
+#include "app/social/follow_list_screen.h"
+#include "app/social/follow_list_state.h"
+#include "app/social/notifications_controller.h"
+#include "app/social/notifications_panel.h"
+#include "app/social/notifications_screen.h"
+#include "app/social/page_header_bar.h"
+#include "app/ui/navigator.h"
+#include "app/ui/page_back_button.h"
+#include "tests/support/demo_walk.h"
+#include "tests/support/provider_browser.h"
+#include "tests/support/run_task.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace navro;
+using namespace std::chrono_literals;
+
+namespace {
+
+test::DemoWalk *g_walk = nullptr;
+QWidget *g_window = nullptr;
+QString g_output;
+int g_shot = 0;
+
+void say(const QString &line)
+{
+    g_walk->say(line);
+}
+
+void fail(const QString &what)
+{
+    g_walk->fail(what);
+}
+
+void spin(int ms)
+{
+    g_walk->spin(ms);
+}
+
+bool waitUntil(const std::function<bool()> &done, int ms, const QString &what)
+{
+    return g_walk->waitUntil(done, ms, what);
+}
+
+// Saves the window with the dialogs and menus that float over it drawn where they stand (the
+// walk's own screenshots also show dialogs, which are windows of their own here).
+void shot(const QString &name)
+{
+    spin(250); // let transitions and fades settle
+    const QString file = QStringLiteral("%1/s%2-%3.png")
+                             .arg(g_output)
+                             .arg(++g_shot, 2, 10, QLatin1Char('0'))
+                             .arg(name);
+    // The window with the dialogs and menus that float over it drawn where they stand.
+    QWidget *top = g_window->window();
+    QPixmap picture = top->grab();
+    QPainter painter(&picture);
+    const QList<QWidget *> tops = QApplication::topLevelWidgets();
+    for (QWidget *other : tops) {
+        if (other != top && other->isVisible() && other->isWindow()
+            && (qobject_cast<QDialog *>(other) || qobject_cast<QMenu *>(other)))
+            painter.drawPixmap(
+                other->geometry().topLeft() - top->geometry().topLeft(), other->grab());
+    }
+    painter.end();
+    picture.save(file);
+    say(QStringLiteral("screenshot ") + file);
+}
+
+// Every visible widget of type T in the application's windows, in creation order.
+template<typename T> QList<T *> visibleAll(const std::function<bool(T *)> &match = {})
+{
+    QList<T *> found;
+    const QList<QWidget *> tops = QApplication::topLevelWidgets();
+    for (QWidget *top : tops) {
+        if (!top->isVisible())
+            continue;
+        if (auto *self = qobject_cast<T *>(top); self && (!match || match(self)))
+            found.append(self);
+        const QList<T *> children = top->findChildren<T *>();
+        for (T *child : children) {
+            if (child->isVisible() && (!match || match(child)))
+                found.append(child);
+        }
+    }
+    return found;
+}
+
+template<typename T> T *visible(const std::function<bool(T *)> &match = {})
+{
+    const QList<T *> all = visibleAll<T>(match);
+    return all.isEmpty() ? nullptr : all.last();
+}
+
+QWidget *named(const QString &objectName)
+{
+    return visible<QWidget>([&](QWidget *w) { return w->objectName() == objectName; });
+}
+
+// A visible widget that says `text`: a button's or label's text, its accessible name or tooltip.
+QWidget *saying(const QString &text, QWidget *within = nullptr)
+{
+    return visible<QWidget>([&](QWidget *w) {
+        if (within && w != within && !within->isAncestorOf(w))
+            return false;
+        if (auto *button = qobject_cast<QAbstractButton *>(w); button && button->text() == text)
+            return true;
+        if (auto *label = qobject_cast<QLabel *>(w); label && label->text() == text)
+            return true;
+        return w->accessibleName() == text || (!w->toolTip().isEmpty() && w->toolTip() == text);
+    });
+}
+
+// Scrolls every scroll area around `w` so that it shows.
+void reveal(QWidget *w)
+{
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(p))
+            area->ensureWidgetVisible(w, 40, 40);
+    }
+    spin(100);
+}
+
+// A click as the user makes it: through the window at the widget's centre (or `at`, in the
+// widget's coordinates), so whatever lies on top there receives it.
+void click(QWidget *w, std::optional<QPoint> at = {})
+{
+    if (!w)
+        return;
+    reveal(w);
+    QWidget *top = w->window();
+    QWindow *handle = top->windowHandle();
+    const QPoint point = w->mapTo(top, at.value_or(w->rect().center()));
+    if (!handle) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, at.value_or(w->rect().center()));
+    } else {
+        QTest::mouseMove(handle, point);
+        QTest::mouseClick(handle, Qt::LeftButton, {}, point);
+    }
+    spin(150);
+}
+
+bool clickWhenShown(const std::function<QWidget *()> &find, const QString &what, int ms = 10000)
+{
+    QWidget *w = nullptr;
+    if (!waitUntil(
+            [&] {
+                w = find();
+                return w != nullptr;
+            },
+            ms, what + QStringLiteral(" did not show")))
+        return false;
+    click(w);
+    return true;
+}
+
+// The text editor inside a form field (the field itself when it is one).
+QWidget *editorOf(QWidget *field)
+{
+    if (!field || qobject_cast<QLineEdit *>(field) || qobject_cast<QPlainTextEdit *>(field))
+        return field;
+    if (auto *line = field->findChild<QLineEdit *>())
+        return line;
+    if (auto *plain = field->findChild<QPlainTextEdit *>())
+        return plain;
+    return field;
+}
+
+void typeInto(QWidget *field, const QString &text)
+{
+    click(field);
+    field->setFocus();
+    QTest::keyClicks(field, text);
+    spin(100);
+}
+
+// Clicks `opener`, which shows a menu in its own event loop, and chooses the entry `entry` in it.
+bool chooseFromMenu(QWidget *opener, const QString &entry)
+{
+    bool chosen = false;
+    QTimer::singleShot(400, [&] {
+        QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        const QList<QAction *> actions = menu->actions();
+        for (QAction *action : actions) {
+            if (action->text().remove(QLatin1Char('&')) == entry) {
+                shot(QStringLiteral("menu-") + entry.toLower().replace(QLatin1Char(' '), '-'));
+                QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
+                    menu->actionGeometry(action).center());
+                chosen = true;
+                return;
+            }
+        }
+        menu->close();
+    });
+    click(opener);
+    spin(300);
+    if (!chosen)
+        fail(QStringLiteral("the menu had no \"") + entry + QStringLiteral("\""));
+    return chosen;
+}
+
+// The page header's back control of the top page.
+void goBack(const QString &what)
+{
+    QWidget *back = visible<QWidget>([](QWidget *w) {
+        return (w->objectName() == QLatin1String("pageHeaderBack")
+                   || qobject_cast<ui::PageBackButton *>(w))
+            && w->isEnabled();
+    });
+    if (!back) {
+        fail(what + QStringLiteral(": no back control"));
+        return;
+    }
+    const QPointer<QWidget> page(back->window() == back ? nullptr : back);
+    click(back);
+    // The page slides away; the one under it shows.
+    waitUntil([page] { return !page || !page->isVisible(); }, 5000,
+        what + QStringLiteral(" did not close"));
+    spin(300);
+}
+
+// A picture file as a user would have in their pictures folder.
+QString makePicture(
+    const QString &folder, const QString &name, QColor colour, QSize size = QSize(1600, 900))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QPainter p(&image);
+    p.setPen(Qt::white);
+    QFont font = p.font();
+    font.setPixelSize(160);
+    p.setFont(font);
+    p.drawText(image.rect(), Qt::AlignCenter, name);
+    p.end();
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    image.save(path);
+    return path;
+}
+
+// ------------------------------------------------------------------------------------------------
+// The browser: the sign-in page hands its authorize URL to the system, which hands it here.
+class WalkBrowser : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+bool signIn(shell::AppRoot *root, WalkBrowser &browser)
+{
+    AuthSession &session = root->providers().authSession();
+    shell::Sidebar *sidebar = root->shell()->sidebar();
+    click(sidebar->avatarEntry());
+    if (!waitUntil([sidebar] { return sidebar->drawer() != nullptr; }, 5000,
+            "the account drawer did not open"))
+        return false;
+    shot("account-drawer-guest");
+    click(sidebar->drawer()->userCard());
+    auth::SignInScreen *screen = nullptr;
+    if (!waitUntil(
+            [&] {
+                screen = visible<auth::SignInScreen>();
+                return screen != nullptr;
+            },
+            5000, "the sign-in page did not open"))
+        return false;
+    spin(600);
+    shot("sign-in-page");
+    const qsizetype before = browser.opened.size();
+    click(screen->discordButton());
+    if (!waitUntil([&] { return browser.opened.size() > before; }, 10000,
+            "the Discord button opened no browser"))
+        return false;
+    say(QStringLiteral("browser opened the provider's sign-in page"));
+    const test::ProviderRoundTrip trip
+        = test::runTask(test::completeAuthorize(browser.opened.constLast()), 20s).get();
+    say(QStringLiteral("provider answered %1; the application's listener answered %2")
+            .arg(trip.authorizeStatus)
+            .arg(trip.loopbackAnswer.status));
+    if (!waitUntil([&] { return session.isAuthenticated(); }, 20000, "the sign-in did not finish"))
+        return false;
+    say(QStringLiteral("signed in as @") + session.state().user->username);
+    waitUntil([] { return visible<auth::SignInScreen>() == nullptr; }, 5000,
+        "the sign-in page did not close");
+    spin(700);
+    shot("signed-in");
+    return true;
+}
+
+// ------------------------------------------------------------------------------------------------
+// The community.
+
+community::CommunityFeedScreen *openFeed(shell::AppRoot *root)
+{
+    shell::Sidebar *sidebar = root->shell()->sidebar();
+    click(sidebar->navItems().value(3));
+    community::CommunityFeedScreen *feed = nullptr;
+    waitUntil(
+        [&] {
+            feed = visible<community::CommunityFeedScreen>();
+            return feed && feed->controller().hasLoaded() && !feed->controller().isLoading();
+        },
+        20000, "the community feed did not load");
+    spin(500);
+    return feed;
+}
+
+void selectFeedTab(community::CommunityFeedScreen *feed, int index)
+{
+    auto *tabs = feed->findChild<SegmentedSelector *>(QStringLiteral("feedTabs"));
+    if (!tabs) {
+        fail("the feed has no tabs");
+        return;
+    }
+    click(tabs, tabs->optionRect(index).center());
+    waitUntil(
+        [feed, index] {
+            return feed->controller().tabIndex() == index
+                && (index == 2 || !feed->controller().isLoading());
+        },
+        15000, QStringLiteral("feed tab %1 did not load").arg(index));
+    spin(600);
+}
+
+community::FeedPostCard *cardWhere(community::CommunityFeedScreen *feed,
+    const std::function<bool(const CommunityPost &)> &match, const QString &what)
+{
+    community::FeedPostCard *found = nullptr;
+    waitUntil(
+        [&] {
+            const QList<community::FeedPostCard *> cards = feed->grid()->cards();
+            for (community::FeedPostCard *card : cards) {
+                if (match(card->shownPost())) {
+                    found = card;
+                    return true;
+                }
+            }
+            return false;
+        },
+        15000, what);
+    return found;
+}
+
+community::PostDetailView *openPostFromCard(community::FeedPostCard *card)
+{
+    // The title: a tap on the card outside its controls opens the post.
+    click(card, QPoint(card->width() / 2, 96));
+    community::PostDetailView *view = nullptr;
+    waitUntil(
+        [&] {
+            view = visible<community::PostDetailView>();
+            return view && !view->isBusy() && view->commentSection()
+                && !view->commentSection()->controller().isLoading();
+        },
+        15000, "the post did not open");
+    spin(600);
+    return view;
+}
+
+void walkCommunity(shell::AppRoot *root, const QString &pictures, qint64 viewerId)
+{
+    community::CommunityFeedScreen *feed = openFeed(root);
+    if (!feed)
+        return;
+    say(QStringLiteral("feed: %1 posts").arg(feed->grid()->cards().size()));
+    shot("feed-for-you");
+    selectFeedTab(feed, 1);
+    say(QStringLiteral("Following tab: %1 posts").arg(feed->grid()->cards().size()));
+    shot("feed-following");
+    selectFeedTab(feed, 0);
+
+    // A post by another user: like it, comment, reply.
+    community::FeedPostCard *card = cardWhere(
+        feed, [](const CommunityPost &p) { return p.userId == 1; },
+        "no post by another user in the feed");
+    if (!card)
+        return;
+    const qint64 postId = card->shownPost().id;
+    community::PostDetailView *view = openPostFromCard(card);
+    if (!view)
+        return;
+    say(QStringLiteral("post opened: ") + view->post().title);
+    shot("post-view");
+
+    QList<community::ReactionButton *> reactions
+        = view->findChildren<community::ReactionButton *>();
+    reactions.erase(std::remove_if(reactions.begin(), reactions.end(),
+                        [view](community::ReactionButton *b) {
+                            return view->commentSection()->isAncestorOf(b) || !b->isVisible();
+                        }),
+        reactions.end());
+    if (reactions.isEmpty()) {
+        fail("the post has no like control");
+    } else {
+        community::ReactionButton *like = reactions.first();
+        const bool wasActive = like->isActive();
+        click(like);
+        if (waitUntil([&] { return like->isActive() != wasActive && like->isTapEnabled(); }, 10000,
+                "the like did not take"))
+            say(QStringLiteral("liked: ") + like->label());
+        shot("post-liked");
+    }
+
+    community::CommentSection *comments = view->commentSection();
+    const QString commentText = QStringLiteral("Loved the ending, the score carries it.");
+    typeInto(comments->composerField(), commentText);
+    click(comments->sendButton());
+    std::optional<qint64> commentId;
+    waitUntil(
+        [&] {
+            for (const community::Comment &c : comments->controller().list().comments()) {
+                if (c.comment == commentText && c.id > 0) {
+                    commentId = c.id;
+                    return true;
+                }
+            }
+            return false;
+        },
+        15000, "the comment did not appear");
+    spin(600);
+    shot("post-commented");
+
+    if (commentId) {
+        community::CommentThreadNode *node = comments->node(*commentId);
+        QWidget *reply = node ? node->findChild<QWidget *>(QStringLiteral("replyButton")) : nullptr;
+        if (!reply) {
+            fail("the comment has no Reply control");
+        } else {
+            click(reply);
+            spin(300);
+            shot("reply-mode");
+            const QString replyText = QStringLiteral("Replying to myself: and the last scene!");
+            typeInto(comments->composerField(), replyText);
+            click(comments->sendButton());
+            // The thread keeps its replies folded: "View 1 reply" opens them.
+            community::RepliesToggle *toggle = nullptr;
+            waitUntil(
+                [&] {
+                    node = comments->node(*commentId);
+                    toggle = node ? node->findChild<community::RepliesToggle *>() : nullptr;
+                    return toggle && toggle->isVisible();
+                },
+                15000, "the thread shows no replies control after replying");
+            click(toggle);
+            waitUntil(
+                [&] {
+                    return visible<QLabel>(
+                        [&](QLabel *l) { return l->text().endsWith(replyText); });
+                },
+                15000, "the reply did not show in the thread");
+            spin(600);
+            shot("post-replied");
+        }
+    }
+    goBack("the post page");
+
+    // A post of the user's own: written with a picture, edited, deleted.
+    const QString picture = makePicture(pictures, QStringLiteral("harbour"), QColor(40, 90, 160));
+    community::PostImagePicker::setChooser([picture](QWidget *) { return picture; });
+    if (!clickWhenShown(
+            [feed] { return saying(QStringLiteral("CREATE POST"), feed); }, "CREATE POST"))
+        return;
+    community::PostDialog *dialog = nullptr;
+    waitUntil(
+        [&] {
+            dialog = visible<community::PostDialog>();
+            return dialog != nullptr;
+        },
+        5000, "the create dialog did not open");
+    if (!dialog)
+        return;
+    const QString title = QStringLiteral("Harbour lights at dusk");
+    typeInto(editorOf(dialog->titleField()), title);
+    typeInto(
+        editorOf(dialog->bodyField()), QStringLiteral("Took this after the screening. Thoughts?"));
+    click(dialog->imageButton());
+    waitUntil([&] { return dialog->hasImage(); }, 10000, "the picked picture did not show");
+    shot("create-post-dialog");
+    click(dialog->submitButton());
+    community::FeedPostCard *own = cardWhere(
+        feed, [&](const CommunityPost &p) { return p.title == title && p.userId == viewerId; },
+        "the new post did not show in the feed");
+    spin(700);
+    shot("feed-new-post");
+    if (!own)
+        return;
+    const qint64 ownId = own->shownPost().id;
+    say(QStringLiteral("posted #%1").arg(ownId));
+
+    QToolButton *options = nullptr;
+    for (QToolButton *b : own->findChildren<QToolButton *>()) {
+        if (b->isVisible())
+            options = b;
+    }
+    if (options && chooseFromMenu(options, QStringLiteral("Edit post"))) {
+        waitUntil(
+            [&] {
+                dialog = visible<community::PostDialog>();
+                return dialog && dialog->mode() == community::PostDialog::Mode::edit;
+            },
+            5000, "the edit dialog did not open");
+        if (dialog) {
+            const QString edited = title + QStringLiteral(" (edited)");
+            QWidget *field = editorOf(dialog->titleField());
+            click(field);
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_End);
+            QTest::keyClicks(field, QStringLiteral(" (edited)"));
+            shot("edit-post-dialog");
+            click(dialog->submitButton());
+            waitUntil(
+                [&] {
+                    community::FeedPostCard *c = feed->grid()->card(ownId);
+                    return c && c->shownPost().title == edited;
+                },
+                15000, "the edited title did not show on the card");
+            spin(500);
+            shot("feed-post-edited");
+        }
+    }
+    own = feed->grid()->card(ownId);
+    options = nullptr;
+    if (own) {
+        for (QToolButton *b : own->findChildren<QToolButton *>()) {
+            if (b->isVisible())
+                options = b;
+        }
+    }
+    if (options && chooseFromMenu(options, QStringLiteral("Delete post"))) {
+        community::ConfirmDialog *confirm = nullptr;
+        if (waitUntil(
+                [&] {
+                    confirm = visible<community::ConfirmDialog>();
+                    return confirm != nullptr;
+                },
+                5000, "the delete question did not show")) {
+            shot("delete-post-question");
+            click(confirm->confirmButton());
+            waitUntil([&] { return feed->grid()->card(ownId) == nullptr; }, 15000,
+                "the deleted post stayed in the feed");
+            spin(500);
+            shot("feed-post-deleted");
+        }
+    }
+
+    // Another user's post reported.
+    community::FeedPostCard *other = feed->grid()->card(postId);
+    if (!other)
+        other = cardWhere(
+            feed, [viewerId](const CommunityPost &p) { return p.userId != viewerId; },
+            "no post by another user to report");
+    options = nullptr;
+    if (other) {
+        for (QToolButton *b : other->findChildren<QToolButton *>()) {
+            if (b->isVisible())
+                options = b;
+        }
+    }
+    if (options && chooseFromMenu(options, QStringLiteral("Report post"))) {
+        community::ReportPostDialog *report = nullptr;
+        if (waitUntil(
+                [&] {
+                    report = visible<community::ReportPostDialog>();
+                    return report != nullptr;
+                },
+                5000, "the report dialog did not open")) {
+            if (QWidget *reason = saying(QStringLiteral("Harassment or hate speech"), report))
+                click(reason);
+            else
+                report->selectReason(QStringLiteral("harassment"));
+            typeInto(report->detailsField(), QStringLiteral("Insults in the comments."));
+            shot("report-dialog");
+            // (The dialog deletes itself once the report is in.)
+            QPointer<community::ReportPostDialog> guard(report);
+            const qint64 reported = other->shownPost().id;
+            click(report->submitButton());
+            waitUntil(
+                [&] { return !guard || !guard->isVisible(); }, 15000, "the report was not sent");
+            spin(500);
+            shot("post-reported");
+            say(QStringLiteral("reported post #%1").arg(reported));
+        }
+    }
+}
+
+// ------------------------------------------------------------------------------------------------
+// Follows and notifications.
+
+QList<FollowButton *> followButtonsFor(qint64 userId)
+{
+    return visibleAll<FollowButton>(
+        [userId](FollowButton *b) { return b->toggle()->userId() == userId; });
+}
+
+// Whether every follow control on screen for `userId` shows `following`.
+bool allAgree(qint64 userId, bool following)
+{
+    const QList<FollowButton *> buttons = followButtonsFor(userId);
+    return !buttons.isEmpty()
+        && std::all_of(buttons.begin(), buttons.end(), [following](FollowButton *b) {
+               return b->following() == std::optional<bool>(following) && !b->toggle()->isBusy();
+           });
+}
+
+template<typename Screen>
+Screen *waitForScreen(
+    const std::function<bool(Screen *)> &ready, const QString &what, int ms = 15000)
+{
+    Screen *screen = nullptr;
+    waitUntil(
+        [&] {
+            screen = visible<Screen>();
+            return screen && (!ready || ready(screen));
+        },
+        ms, what);
+    spin(700);
+    return screen;
+}
+
+void walkFollowsAndNotifications(shell::AppRoot *root, qint64 viewerId)
+{
+    community::CommunityFeedScreen *feed = openFeed(root);
+    if (!feed)
+        return;
+    // bob (2): a user the viewer does not follow yet.
+    const qint64 author = 2;
+    community::FeedPostCard *card = cardWhere(
+        feed, [author](const CommunityPost &p) { return p.userId == author; },
+        "no post by bob in the feed");
+    FollowButton *follow = nullptr;
+    if (card) {
+        const QList<FollowButton *> own = card->findChildren<FollowButton *>();
+        follow = own.isEmpty() ? nullptr : own.first();
+    }
+    if (!follow) {
+        fail("bob's post card has no follow control");
+    } else {
+        waitUntil([follow] { return follow->following().has_value(); }, 10000,
+            "the card never knew whether bob is followed");
+        reveal(card);
+        shot("card-before-follow");
+        const int cards = int(followButtonsFor(author).size());
+        click(follow);
+        if (waitUntil([author] { return allAgree(author, true); }, 10000,
+                "the follow controls for bob do not all say Following"))
+            say(QStringLiteral("followed bob: %1 controls agree").arg(cards));
+        shot("card-followed");
+
+        // The post page and the profile agree.
+        if (community::PostDetailView *view = openPostFromCard(card)) {
+            auto *pageButton = qobject_cast<FollowButton *>(view->followButton());
+            if (!pageButton || pageButton->following() != std::optional<bool>(true))
+                fail("the post page does not show bob as followed");
+            else
+                say(QStringLiteral("post page: ") + pageButton->label());
+            shot("post-page-following");
+            goBack("the post page");
+        }
+        card = cardWhere(
+            feed, [author](const CommunityPost &p) { return p.userId == author; },
+            "bob's card went away");
+        if (card) {
+            click(card->findChild<QWidget *>(QStringLiteral("avatarSlot")));
+            auto *profile = waitForScreen<profile::UserProfileScreen>(
+                [](profile::UserProfileScreen *s) { return !s->loading() && s->profile(); },
+                "bob's profile did not open");
+            if (profile) {
+                waitUntil([author] { return allAgree(author, true); }, 10000,
+                    "bob's profile does not show Following");
+                say(QStringLiteral("profile of %1: followers %2")
+                        .arg(profile->title())
+                        .arg(profile->profile()->followersCount.value_or(-1)));
+                shot("other-profile-following");
+                goBack("bob's profile");
+            }
+        }
+        card = cardWhere(
+            feed, [author](const CommunityPost &p) { return p.userId == author; },
+            "bob's card went away");
+        follow = card ? card->findChild<FollowButton *>() : nullptr;
+        if (follow) {
+            click(follow);
+            waitUntil([author] { return allAgree(author, false); }, 10000,
+                "the follow controls for bob do not all say Follow after unfollowing");
+            say(QStringLiteral("unfollowed bob: ") + follow->label());
+            shot("card-unfollowed");
+        }
+    }
+
+    // The bell: the pop-over, a notification's post.
+    shell::Sidebar *sidebar = root->shell()->sidebar();
+    NotificationsController &notifications = root->providers().notificationsController();
+    if (!waitUntil([sidebar] { return sidebar->notificationsButton() != nullptr; }, 5000,
+            "the rail shows no bell"))
+        return;
+    click(sidebar->notificationsButton());
+    NotificationsPanel *panel = nullptr;
+    waitUntil(
+        [&] {
+            panel = visible<NotificationsPanel>();
+            return panel && panel->rowCount() > 0 && panel->appearance() > 0.99;
+        },
+        15000, "the bell's pop-over showed no notifications");
+    if (!panel)
+        return;
+    say(QStringLiteral("pop-over: %1 rows, %2 unread, \"%3\"")
+            .arg(panel->rowCount())
+            .arg(notifications.unreadCount())
+            .arg(panel->moreNote()));
+    shot("bell-pop-over");
+    const int unreadBefore = notifications.unreadCount();
+    QWidget *row = named(QStringLiteral("notificationsPanelRow"));
+    const QList<QWidget *> rows = visibleAll<QWidget>(
+        [](QWidget *w) { return w->objectName() == QLatin1String("notificationsPanelRow"); });
+    if (!rows.isEmpty())
+        row = rows.first();
+    click(row);
+    auto *post = waitForScreen<community::PostDetailView>(
+        [](community::PostDetailView *v) { return !v->isBusy(); },
+        "the notification's post did not open");
+    if (post) {
+        say(QStringLiteral("notification opened post #%1 \"%2\"; unread %3 -> %4")
+                .arg(post->post().id)
+                .arg(post->post().title)
+                .arg(unreadBefore)
+                .arg(notifications.unreadCount()));
+        shot("notification-post");
+        goBack("the notification's post");
+    }
+
+    // "See all": the notifications page, then "Mark all read".
+    click(sidebar->notificationsButton());
+    if (clickWhenShown(
+            [] {
+                return visible<QWidget>([](QWidget *w) {
+                    return w->objectName() == QLatin1String("notificationsPanelLink");
+                });
+            },
+            "the pop-over's See all")) {
+        auto *page = waitForScreen<NotificationsScreen>(
+            [](NotificationsScreen *s) { return !s->rows().isEmpty(); },
+            "the notifications page showed no rows");
+        if (page) {
+            shot("notifications-page");
+            if (clickWhenShown(
+                    [] { return named(QStringLiteral("markAllRead")); }, "Mark all read")) {
+                waitUntil([&] { return notifications.unreadCount() == 0; }, 10000,
+                    "notifications stayed unread after Mark all read");
+                say(QStringLiteral("marked all read: %1 unread").arg(notifications.unreadCount()));
+                shot("notifications-all-read");
+            }
+            goBack("the notifications page");
+        }
+    }
+
+    // The own follow lists, from the own profile.
+    click(sidebar->avatarEntry());
+    if (waitUntil([sidebar] { return sidebar->drawer() != nullptr; }, 5000,
+            "the account drawer did not open")) {
+        shot("account-drawer-signed-in");
+        click(sidebar->drawer()->userCard());
+    }
+    auto *own = waitForScreen<profile::WindowsProfileDetailsScreen>(
+        [](profile::WindowsProfileDetailsScreen *s) { return !s->statsLoading(); },
+        "the own profile did not open");
+    if (!own)
+        return;
+    for (const QString &list : {QStringLiteral("Followers"), QStringLiteral("Following")}) {
+        if (!clickWhenShown([&] { return saying(list, own); },
+                QStringLiteral("the ") + list + QStringLiteral(" count")))
+            continue;
+        auto *screen = waitForScreen<FollowListScreen>(
+            [&](FollowListScreen *s) {
+                return s->state()->title() == list && !s->state()->isLoading();
+            },
+            QStringLiteral("the ") + list + QStringLiteral(" list did not load"));
+        if (screen) {
+            say(QStringLiteral("%1 of @%2: %3 rows")
+                    .arg(list)
+                    .arg(root->providers().authSession().state().user->username)
+                    .arg(screen->rows().size()));
+            shot(QStringLiteral("own-") + list.toLower());
+            goBack(list);
+        }
+    }
+    Q_UNUSED(viewerId);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Profiles.
+
+void walkProfiles(shell::AppRoot *root, const QString &pictures)
+{
+    AuthSession &session = root->providers().authSession();
+    auto *own = visible<profile::WindowsProfileDetailsScreen>();
+    if (!own) {
+        shell::Sidebar *sidebar = root->shell()->sidebar();
+        click(sidebar->avatarEntry());
+        if (waitUntil([sidebar] { return sidebar->drawer() != nullptr; }, 5000,
+                "the account drawer did not open"))
+            click(sidebar->drawer()->userCard());
+        own = waitForScreen<profile::WindowsProfileDetailsScreen>(
+            [](profile::WindowsProfileDetailsScreen *s) { return !s->statsLoading(); },
+            "the own profile did not open");
+        if (!own)
+            return;
+    }
+    shot("own-profile");
+
+    // Edit: a new bio and a picture from the pictures folder.
+    if (clickWhenShown(
+            [own] { return saying(QStringLiteral("Edit profile"), own); }, "Edit profile")) {
+        profile::EditProfileForm *form = nullptr;
+        if (waitUntil(
+                [&] {
+                    form = visible<profile::EditProfileForm>();
+                    return form != nullptr;
+                },
+                5000, "the profile form did not open")) {
+            spin(500);
+            const QString bio = QStringLiteral("Films at night, manga on Sundays.");
+            if (auto *field = form->findChild<QPlainTextEdit *>()) {
+                click(field);
+                field->selectAll();
+                QTest::keyClicks(field, bio);
+            }
+            const QString photo = makePicture(
+                pictures, QStringLiteral("portrait"), QColor(150, 70, 120), QSize(600, 600));
+            click(form->findChild<QWidget *>(QStringLiteral("uploadPhoto")));
+            QFileDialog *chooser = nullptr;
+            if (waitUntil(
+                    [&] {
+                        chooser = visible<QFileDialog>();
+                        return chooser != nullptr;
+                    },
+                    5000, "the photo chooser did not open")) {
+                spin(400);
+                // The file's path typed into the chooser's name field, then Enter.
+                auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                if (name) {
+                    name->setFocus();
+                    name->clear();
+                    QTest::keyClicks(name, photo);
+                } else {
+                    chooser->selectFile(photo);
+                }
+                shot("profile-photo-chooser");
+                if (name)
+                    QTest::keyClick(name, Qt::Key_Return);
+                else
+                    static_cast<QDialog *>(chooser)->accept();
+                waitUntil([] { return visible<QFileDialog>() == nullptr; }, 5000,
+                    "the photo chooser did not close");
+                spin(500);
+                say(QStringLiteral("photo chosen: %1 (taken: %2)")
+                        .arg(QFileInfo(photo).fileName())
+                        .arg(form->model().avatarChanged() ? "yes" : "no"));
+            }
+            waitUntil(
+                [form] { return form->model().hasUnsavedChanges() && form->model().canSave(); },
+                5000, "the form has nothing to save");
+            spin(400);
+            shot("profile-edit-form");
+            QPointer<profile::EditProfileForm> guard(form);
+            click(saying(QStringLiteral("Save changes"), form));
+            waitUntil([&] { return !guard || !guard->isVisible(); }, 20000,
+                "the profile form did not save and close");
+            waitUntil([&] { return session.state().user && session.state().user->about == bio; },
+                10000, "the saved bio is not the session's");
+            spin(800);
+            say(QStringLiteral("profile saved: bio \"%1\", avatar %2")
+                    .arg(session.state().user->about.value_or(QString()),
+                        session.state().user->avatar.value_or(QStringLiteral("none"))));
+            shot("own-profile-edited");
+        }
+    }
+
+    // Share: the QR code.
+    own = visible<profile::WindowsProfileDetailsScreen>();
+    if (own
+        && clickWhenShown([own] { return saying(QStringLiteral("QR Code"), own); }, "QR Code")) {
+        auto *sheet = waitForScreen<profile::ProfileQrSheet>({}, "the QR sheet did not open");
+        if (sheet) {
+            say(QStringLiteral("QR link: ") + sheet->link());
+            shot("profile-qr");
+            if (auto *host = visible<profile::ProfileSheetHost>())
+                click(host, QPoint(8, host->height() / 2));
+            waitUntil([] { return visible<profile::ProfileQrSheet>() == nullptr; }, 5000,
+                "the QR sheet did not close");
+        }
+    }
+
+    // Experience.
+    own = visible<profile::WindowsProfileDetailsScreen>();
+    if (own
+        && clickWhenShown(
+            [own] { return saying(QStringLiteral("Experience"), own); }, "the experience card")) {
+        auto *xp = waitForScreen<profile::WindowsXpScreen>(
+            [](profile::WindowsXpScreen *s) {
+                return !s->model().loading() && !s->model().historyLoading();
+            },
+            "the experience screen did not load");
+        if (xp) {
+            say(QStringLiteral("experience: %1 history events, period %2")
+                    .arg(xp->model().events().size())
+                    .arg(xp->model().period()));
+            shot("experience");
+            goBack("the experience screen");
+        }
+    }
+    goBack("the own profile");
+
+    // The leaderboard: the community's tab.
+    community::CommunityFeedScreen *feed = openFeed(root);
+    if (!feed)
+        return;
+    selectFeedTab(feed, 2);
+    auto *board = waitForScreen<profile::LeaderboardScreen>(
+        [](profile::LeaderboardScreen *s) {
+            return s->limit() > 10 && !s->model().loading() && !s->model().entries().isEmpty();
+        },
+        "the leaderboard did not load");
+    if (board) {
+        say(QStringLiteral("leaderboard (%1): %2 users")
+                .arg(profile::LeaderboardModel::periodLabel(board->model().period()))
+                .arg(board->model().entries().size()));
+        shot("leaderboard");
+    }
+    selectFeedTab(feed, 0);
+
+    // Another user's profile from a post card.
+    const qint64 viewerId = session.state().user->id;
+    community::FeedPostCard *card = cardWhere(
+        feed, [viewerId](const CommunityPost &p) { return p.userId > 0 && p.userId != viewerId; },
+        "no post by another user");
+    if (card) {
+        click(card->findChild<QWidget *>(QStringLiteral("avatarSlot")));
+        auto *other = waitForScreen<profile::UserProfileScreen>(
+            [](profile::UserProfileScreen *s) { return !s->loading() && s->profile(); },
+            "the author's profile did not open");
+        if (other) {
+            say(QStringLiteral("opened the profile of ") + other->title());
+            shot("author-profile");
+            goBack("the author's profile");
+        }
+    }
+}
+} // namespace
+
+// ------------------------------------------------------------------------------------------------
+
+namespace {
+
+void steps()
+{
+    if (g_output.isEmpty())
+        g_output = QDir::currentPath();
+    g_window = g_walk->window();
+    // The system's browser for https pages is the walk's own.
+    static WalkBrowser browserObject;
+    WalkBrowser *browser = &browserObject;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), browser, "open");
+    QTemporaryDir pictures;
+    shell::AppRoot *root = nullptr;
+    waitUntil(
+        [&] {
+            const QList<shell::AppRoot *> roots
+                = g_window->window()->findChildren<shell::AppRoot *>();
+            root = roots.isEmpty() ? nullptr : roots.first();
+            return root && root->shell() && root->shell()->isVisible();
+        },
+        20000, "the shell never showed");
+    if (root) {
+        spin(1200);
+        shot("start");
+        if (signIn(root, *browser)) {
+            const qint64 viewer = root->providers().authSession().state().user->id;
+            // NAVRO_WALK_FROM=follows or =profiles starts the walk at that part.
+            const QString from = qEnvironmentVariable("NAVRO_WALK_FROM");
+            const bool fromFollows = from == QLatin1String("follows");
+            const bool fromProfiles = from == QLatin1String("profiles");
+            if (!fromFollows && !fromProfiles)
+                walkCommunity(root, pictures.path(), viewer);
+            if (!fromProfiles)
+                walkFollowsAndNotifications(root, viewer);
+            walkProfiles(root, pictures.path());
+        }
+    }
+    g_walk->finish();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    test::DemoWalk walk(QStringLiteral("social-demo"), QStringLiteral("s"));
+    g_walk = &walk;
+    // The screenshot folder: the argument that is not an option (as the walk reads it).
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (!arg.startsWith(QLatin1String("--")))
+            g_output = arg;
+    }
+    walk.run(argc, argv, [] { steps(); });
+}
+
+#include "social_demo_main.moc"
