@@ -4,6 +4,7 @@
 #include "app/catalog/catalog_style.h"
 #include "app/social/follow_button.h"
 #include "app/ui/icon_painter.h"
+#include "app/ui/style_sheets.h"
 #include "app/ui/user_avatar.h"
 
 #include <QHBoxLayout>
@@ -81,7 +82,7 @@ FollowSuggestionCard::FollowSuggestionCard(
     column->addWidget(name);
     column->addSpacing(2);
     auto *handle = plainLabel(QStringLiteral("@") + summary.username,
-        QStringLiteral("color: rgba(255,255,255,0.55); font-size: 12px;"), this);
+        QStringLiteral("color: %1; font-size: 12px;").arg(ui::style::css(cs::whiteF(0.55))), this);
     handle->setAlignment(Qt::AlignHCenter);
     handle->setText(QFontMetrics(handle->font())
                         .elidedText(QStringLiteral("@") + summary.username, Qt::ElideRight, 116));

@@ -222,7 +222,8 @@ QWidget *HomeScreen::titleRow(const QString &name, const QString &title,
         auto *text = new QLabel(emptyText);
         text->setTextFormat(Qt::PlainText);
         text->setObjectName(QStringLiteral("emptyFilterLine"));
-        text->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.55); font-size: 14px;"));
+        text->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 14px;").arg(ui::style::css(cs::whiteF(0.55))));
         layout->addWidget(text, 1);
         column->addWidget(line);
         return row;

@@ -91,9 +91,9 @@ GenreChipBar::GenreChipBar(const QStringList &labels, int selected,
     reload->setIcon(QIcon(CatalogIcons::pixmap(CatalogIcon::Refresh, 18, cs::whiteF(0.85), 2.0)));
     reload->setIconSize(QSize(18, 18));
     reload->setStyleSheet(
-        QStringLiteral("QPushButton { background: rgba(255,255,255,0.05); border: "
-                       "1px solid rgba(255,255,255,0.10); border-radius: 8px; }"
-                       "QPushButton:hover { background: rgba(255,255,255,0.10); }"));
+        QStringLiteral("QPushButton { background: %1; border: 1px solid %2; "
+                       "border-radius: 8px; } QPushButton:hover { background: %2; }")
+            .arg(ui::style::css(cs::whiteF(0.05)), ui::style::css(cs::whiteF(0.10))));
     connect(reload, &QPushButton::clicked, this, [onReload] { onReload(); });
     row->addWidget(reload);
     row->addStretch(1);
@@ -137,7 +137,8 @@ HomeFooterPanel::HomeFooterPanel(std::function<void(int)> openSection, QWidget *
     head->setSpacing(10);
     auto *name = new QLabel(QStringLiteral("NAVRO ANIME PLATFORM"), this);
     name->setStyleSheet(
-        QStringLiteral("color: white; font-size: 13px; font-weight: 800; letter-spacing: 1px;"));
+        QStringLiteral("color: %1; font-size: 13px; font-weight: 800; letter-spacing: 1px;")
+            .arg(ui::style::css(cs::white(255))));
     head->addWidget(name);
     auto *edition = new QLabel(QStringLiteral("DESKTOP EDITION • v1.0.4"), this);
     edition->setStyleSheet(QStringLiteral("color: ") + ui::style::css(cs::editionBadgeText)
@@ -152,7 +153,8 @@ HomeFooterPanel::HomeFooterPanel(std::function<void(int)> openSection, QWidget *
         QStringLiteral("High-fidelity anime streaming, manga vault & community network. "
                        "Clean architectural interface."),
         this);
-    line->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.5); font-size: 12px;"));
+    line->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 12px;").arg(ui::style::css(cs::whiteF(0.5))));
     text->addWidget(line);
     row->addLayout(text, 1);
     auto *chips = new QHBoxLayout;
@@ -197,21 +199,24 @@ HomeErrorView::HomeErrorView(std::function<void()> onRetry, QWidget *parent)
     disc->setPixmap(pm);
     column->addWidget(disc, 0, Qt::AlignHCenter);
     auto *title = new QLabel(QStringLiteral("Zuzad Stream Offline"), this);
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 22px; font-weight: 700;"));
+    title->setStyleSheet(QStringLiteral("color: %1; font-size: 22px; font-weight: 700;")
+                             .arg(ui::style::css(cs::white(255))));
     column->addWidget(title, 0, Qt::AlignHCenter);
     auto *message = new QLabel(
         QStringLiteral("Unable to retrieve anime content. Please check your internet connection."),
         this);
-    message->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6); font-size: 14px;"));
+    message->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 14px;").arg(ui::style::css(cs::whiteF(0.6))));
     column->addWidget(message, 0, Qt::AlignHCenter);
     auto *retry = new QPushButton(QStringLiteral("Try Again"), this);
     retry->setObjectName(QStringLiteral("homeTryAgain"));
     retry->setCursor(Qt::PointingHandCursor);
-    retry->setIcon(QIcon(CatalogIcons::pixmap(CatalogIcon::Refresh, 18, Qt::white, 2.0)));
-    retry->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; "
+    retry->setIcon(QIcon(CatalogIcons::pixmap(CatalogIcon::Refresh, 18, cs::white(255), 2.0)));
+    retry->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %3; border: none; "
                                         "border-radius: 8px; padding: 10px 20px; font-size: 14px; "
                                         "font-weight: 600; } QPushButton:hover { background: %2; }")
-                             .arg(ui::style::css(cs::accent), ui::style::css(cs::accentDeep)));
+                             .arg(ui::style::css(cs::accent), ui::style::css(cs::accentDeep),
+                                 ui::style::css(cs::white(255))));
     connect(retry, &QPushButton::clicked, this, [onRetry] { onRetry(); });
     column->addSpacing(6);
     column->addWidget(retry, 0, Qt::AlignHCenter);

@@ -4,6 +4,7 @@
 #include "app/catalog/catalog_style.h"
 #include "app/catalog/tween.h"
 #include "app/ui/spring_hover.h"
+#include "app/ui/style_sheets.h"
 
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>
@@ -66,8 +67,8 @@ QWidget *scrollButton(CatalogIcon icon, const QString &tip, std::function<void()
     auto *layout = new QHBoxLayout(circle);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(new Glyph(icon, 16, cs::whiteF(0.85)));
-    circle->setStyleSheet(
-        QStringLiteral("background: rgba(255,255,255,0.06); border-radius: 14px;"));
+    circle->setStyleSheet(QStringLiteral("background: %1; border-radius: 14px;")
+                              .arg(ui::style::css(cs::whiteF(0.06))));
     circle->setAttribute(Qt::WA_StyledBackground);
     ui::SpringHoverOptions options;
     options.scaleEnabled = false;
@@ -93,7 +94,8 @@ SectionHeader::SectionHeader(const Options &options, QWidget *parent)
     row->setSpacing(0);
     auto *title = new QLabel(options.title, this);
     title->setTextFormat(Qt::PlainText);
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: 700;"));
+    title->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: 700;")
+                             .arg(ui::style::css(cs::white(255))));
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(title, 1);
     if (options.linkLabel) {

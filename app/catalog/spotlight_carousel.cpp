@@ -7,6 +7,7 @@
 #include "app/catalog/shimmer_box.h"
 #include "app/catalog/tween.h"
 #include "app/ui/rounded_network_image.h"
+#include "app/ui/style_sheets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -120,13 +121,15 @@ QLabel *chip(const QString &text, bool accent)
 {
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
+    const QString look = QStringLiteral("color: %1; background: %2; border: 1px solid %3; "
+                                        "border-radius: 6px; padding: 3px 8px; font-size: 11px; "
+                                        "font-weight: %4;");
     label->setStyleSheet(accent
-            ? QStringLiteral("color: #C4B5FD; background: rgba(139,92,246,0.22); border: 1px solid "
-                             "rgba(139,92,246,0.5); border-radius: 6px; padding: 3px 8px; "
-                             "font-size: 11px; font-weight: 700;")
-            : QStringLiteral("color: rgba(255,255,255,0.85); background: rgba(255,255,255,0.08); "
-                             "border: 1px solid rgba(255,255,255,0.12); border-radius: 6px; "
-                             "padding: 3px 8px; font-size: 11px; font-weight: 600;"));
+            ? look.arg(ui::style::css(cs::editionBadgeText),
+                ui::style::css(ui::style::withAlphaF(cs::accent, 0.22)),
+                ui::style::css(ui::style::withAlphaF(cs::accent, 0.5)), QStringLiteral("700"))
+            : look.arg(ui::style::css(cs::whiteF(0.85)), ui::style::css(cs::whiteF(0.08)),
+                ui::style::css(cs::whiteF(0.12)), QStringLiteral("600")));
     return label;
 }
 
@@ -150,9 +153,9 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(cs::whiteF(0.14), 1.0));
-        p.setBrush(QColor(0, 0, 0, underMouse() ? 150 : 110));
+        p.setBrush(ui::style::blackF(underMouse() ? 150.0 / 255.0 : 110.0 / 255.0));
         p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-        CatalogIcons::paint(p, m_icon, QRectF(9, 9, 20, 20), Qt::white);
+        CatalogIcons::paint(p, m_icon, QRectF(9, 9, 20, 20), cs::white(255));
     }
     void enterEvent(QEnterEvent *) override { update(); }
     void leaveEvent(QEvent *) override { update(); }
@@ -217,7 +220,8 @@ SpotlightCarousel::SpotlightCarousel(QList<ContentItem> featured, OpenAction ope
     titleFont.setPixelSize(40);
     titleFont.setWeight(QFont::ExtraBold);
     m_title->setFont(titleFont);
-    m_title->setStyleSheet(QStringLiteral("color: white;"));
+    m_title->setStyleSheet(
+        QStringLiteral("color: ") + ui::style::css(cs::white(255)) + QLatin1Char(';'));
     info->addWidget(m_title);
     m_overview = new QLabel(m_info);
     m_overview->setTextFormat(Qt::PlainText);
@@ -225,7 +229,8 @@ SpotlightCarousel::SpotlightCarousel(QList<ContentItem> featured, OpenAction ope
     QFont overviewFont = m_overview->font();
     overviewFont.setPixelSize(14);
     m_overview->setFont(overviewFont);
-    m_overview->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.72);"));
+    m_overview->setStyleSheet(
+        QStringLiteral("color: ") + ui::style::css(cs::whiteF(0.72)) + QLatin1Char(';'));
     info->addWidget(m_overview);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(14);
