@@ -12,6 +12,7 @@
 #include "app/core/common/detached.h"
 #include "app/core/records/message_error.h"
 #include "app/social/follow_button.h"
+#include "app/social/follow_controller.h"
 #include "app/social/follow_counts.h"
 #include "app/social/page_header_bar.h"
 #include "app/ui/image_viewer.h"
@@ -339,7 +340,10 @@ void PostDetailView::rebuild()
     if (post.userId >= 1 && signedIn && !isOwner()) {
         FollowButton::Options follow;
         follow.userId = post.userId;
-        follow.initialFollowing = post.isFollowing;
+        // A follow made elsewhere since this post was read (a card, a profile) wins over the
+        // post's own copy, so the page agrees with every other view from its first frame.
+        follow.initialFollowing
+            = FollowController::instance().isFollowing(post.userId).value_or(post.isFollowing);
         follow.variant = FollowButtonVariant::text;
         follow.prefix = QStringLiteral(" • ");
         follow.session = m_session;
