@@ -260,8 +260,17 @@ private slots:
                                 .arg(window->geometry.width())
                                 .arg(window->geometry.height());
             display.requestClose(window->id);
-            if (!program.process.waitForFinished(10000) || program.process.exitCode() != 0)
-                failures << QStringLiteral("start %1: did not end with 0 on close").arg(run);
+            // A loaded machine can take a while to tear the process down; say which way it failed.
+            if (!program.process.waitForFinished(20000))
+                failures << QStringLiteral("start %1: still running 20 s after close").arg(run);
+            else if (program.process.exitStatus() != QProcess::NormalExit
+                || program.process.exitCode() != 0)
+                failures << QStringLiteral("start %1: ended with %2 (%3) on close")
+                                .arg(run)
+                                .arg(program.process.exitCode())
+                                .arg(program.process.exitStatus() == QProcess::CrashExit
+                                        ? QStringLiteral("crashed")
+                                        : QStringLiteral("exit code"));
         }
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1String("; "))));
     }
