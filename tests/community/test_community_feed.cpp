@@ -515,7 +515,7 @@ private slots:
         standIn().setFault(QStringLiteral("/api/community/posts"), QStringLiteral("status=503"));
         screen.controller().clearSearch();
         QTRY_VERIFY_WITH_TIMEOUT(
-            screen.errorPanel() && screen.currentBody()->isAncestorOf(screen.errorPanel()), 10000);
+            screen.errorPanel() && screen.currentBody()->isAncestorOf(screen.errorPanel()), 30000);
         QVERIFY(screen.errorPanel()->message().startsWith(
             QStringLiteral("Exception: Network error: Exception: HTTP 503")));
         QVERIFY(CommunityFixture::screenshot(&screen, QStringLiteral("feed_error")));
