@@ -13,7 +13,9 @@ using ui::style::accent;
 using ui::style::white;
 using ui::style::whiteF;
 
-inline const QColor accentDeep {0x7C, 0x3A, 0xED}; // primary buttons while hovered
+using ui::style::accentDeep;
+// The spotlight's loading panel: a shade lighter than its fill, so the placeholder bars stand out.
+inline const QColor spotlightShimmerHighlight {0x17, 0x17, 0x1E};
 inline const QColor selectorFill {0x0F, 0x10, 0x15};
 inline const QColor chipFill {0x14, 0x15, 0x1B};
 inline const QColor chipHoverFill {0x1B, 0x1B, 0x22};

@@ -403,7 +403,7 @@ SpotlightSkeleton::SpotlightSkeleton(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(18);
     // A darker panel, so that the placeholder bars on it stand out.
-    auto *panel = new ui::ShimmerEffect(this, ui::style::panelFill, QColor(0x17, 0x17, 0x1E));
+    auto *panel = new ui::ShimmerEffect(this, ui::style::panelFill, cs::spotlightShimmerHighlight);
     panel->setFixedHeight(480);
     panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *bars = new QVBoxLayout(panel);

@@ -157,7 +157,7 @@ CommunityFeedScreen::CommunityFeedScreen(
     m_progressBar->setObjectName(QStringLiteral("feedProgressBar"));
     m_progressBar->setFixedHeight(2);
     m_progressBar->setAttribute(Qt::WA_StyledBackground, true);
-    m_progressBar->setStyleSheet(QStringLiteral("background: #8B5CF6;"));
+    m_progressBar->setStyleSheet(QStringLiteral("background: %1;").arg(ui::style::css(cs::accent)));
     gridLayout->addWidget(m_progressBar);
     m_scroll = new QScrollArea(m_gridPage);
     m_scroll->setObjectName(QStringLiteral("feedScroll"));
@@ -291,9 +291,10 @@ void CommunityFeedScreen::buildHeader()
     create->setCursor(Qt::PointingHandCursor);
     create->setIcon(QIcon(CommunityIcons::pixmap(CommunityIcon::Plus, 16, Qt::white, 2.0)));
     create->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; background: #8B5CF6; border: none; border-radius: 8px; "
+        "QPushButton { color: white; background: %1; border: none; border-radius: 8px; "
         "padding: 8px 16px; font-size: 12px; font-weight: 700; letter-spacing: 0.5px; } "
-        "QPushButton:hover { background: #7C3AED; }"));
+        "QPushButton:hover { background: %2; }")
+                              .arg(ui::style::css(cs::accent), ui::style::css(cs::accentDeep)));
     connect(create, &QPushButton::clicked, this, &CommunityFeedScreen::createPost);
     sortRow->addWidget(create);
 }

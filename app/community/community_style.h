@@ -10,6 +10,7 @@
 namespace navro::community::style {
 
 using ui::style::accent;
+using ui::style::accentDeep;
 using ui::style::blend;
 using ui::style::white;
 using ui::style::whiteF;

@@ -10,6 +10,7 @@ namespace navro::ui::style {
 // Colours
 inline const QColor accent {0x8B, 0x5C, 0xF6}; // selection, active states, progress
 inline const QColor accentLight {0xA7, 0x8B, 0xFA}; // focus rings
+inline const QColor accentDeep {0x7C, 0x3A, 0xED}; // primary buttons while hovered
 inline const QColor windowBackground {7, 7, 10}; // window, title bar, route backdrop
 inline const QColor cardFill {0x14, 0x14, 0x1A};
 inline const QColor panelFill {0x0E, 0x0E, 0x14};
