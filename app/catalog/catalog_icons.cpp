@@ -1,6 +1,7 @@
 #include "app/catalog/catalog_icons.h"
 
 #include "app/ui/icon_painter.h"
+#include "app/ui/icon_pixmap.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -70,12 +71,8 @@ void CatalogIcons::paint(
 
 QPixmap CatalogIcons::pixmap(CatalogIcon icon, int size, const QColor &colour, qreal dpr)
 {
-    QPixmap pm(QSize(size, size) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    paint(p, icon, QRectF(0, 0, size, size), colour);
-    return pm;
+    return ui::iconPixmap(size, dpr,
+        [&](QPainter &painter, const QRectF &box) { paint(painter, icon, box, colour); });
 }
 
 } // namespace navro

@@ -1,6 +1,7 @@
 #include "app/catalog/details_icons.h"
 
 #include "app/ui/icon_painter.h"
+#include "app/ui/icon_pixmap.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -118,12 +119,8 @@ void DetailsIcons::paint(
 
 QPixmap DetailsIcons::pixmap(DetailsIcon icon, int size, const QColor &colour, qreal dpr)
 {
-    QPixmap pm(QSize(size, size) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter painter(&pm);
-    paint(painter, icon, QRectF(0, 0, size, size), colour);
-    return pm;
+    return ui::iconPixmap(size, dpr,
+        [&](QPainter &painter, const QRectF &box) { paint(painter, icon, box, colour); });
 }
 
 } // namespace navro

@@ -4,6 +4,7 @@
 #include "app/community/comment_api.h"
 #include "app/community/comment_avatar.h"
 #include "app/community/comment_vote_bar.h"
+#include "app/community/community_labels.h"
 #include "app/community/confirm_dialog.h"
 #include "app/community/discussion_icons.h"
 #include "app/community/discussion_links.h"
@@ -27,19 +28,12 @@ namespace navro::community {
 
 namespace {
 
-QLabel *plainLabel(const QString &text, int pixelSize, const QColor &colour, QWidget *parent,
+// A plain label that takes no part in mouse or keyboard handling, so the row gets the clicks.
+QLabel *inertLabel(const QString &text, int pixelSize, const QColor &colour, QWidget *parent,
     int weight = QFont::Normal)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = plainLabel(text, pixelSize, colour, parent, weight);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
-    QFont f = label->font();
-    f.setPixelSize(pixelSize);
-    f.setWeight(QFont::Weight(weight));
-    label->setFont(f);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
     return label;
 }
 
@@ -105,7 +99,7 @@ CommentItem::CommentItem(const Comment &comment, CommentSectionController::Viewe
     column->setSpacing(3);
     auto *head = new QHBoxLayout;
     head->setSpacing(5);
-    auto *name = plainLabel(comment.displayName(), 13, Qt::white, this, QFont::DemiBold);
+    auto *name = inertLabel(comment.displayName(), 13, Qt::white, this, QFont::DemiBold);
     name->setObjectName(QStringLiteral("commentAuthor"));
     head->addWidget(name);
     if (comment.accountType == QStringLiteral("admin")) {
@@ -115,13 +109,13 @@ CommentItem::CommentItem(const Comment &comment, CommentSectionController::Viewe
             DiscussionIcon::Verified, 13, discussion::verified, true, devicePixelRatioF()));
         head->addWidget(mark);
     }
-    auto *age = plainLabel(formatCommentAge(comment.created), 11, discussion::whiteF(0.45), this);
+    auto *age = inertLabel(formatCommentAge(comment.created), 11, discussion::whiteF(0.45), this);
     age->setObjectName(QStringLiteral("commentAge"));
     head->addWidget(age);
     head->addStretch(1);
     column->addLayout(head);
 
-    auto *text = plainLabel(comment.comment, 13, discussion::whiteF(0.88), this);
+    auto *text = inertLabel(comment.comment, 13, discussion::whiteF(0.88), this);
     text->setObjectName(QStringLiteral("commentText"));
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -1,5 +1,7 @@
 #include "app/community/community_icons.h"
 
+#include "app/ui/icon_pixmap.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
@@ -144,12 +146,8 @@ void CommunityIcons::paint(
 
 QPixmap CommunityIcons::pixmap(CommunityIcon icon, int size, const QColor &colour, qreal dpr)
 {
-    QPixmap pixmap(QSize(size, size) * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    paint(painter, icon, QRectF(0, 0, size, size), colour);
-    return pixmap;
+    return ui::iconPixmap(size, dpr,
+        [&](QPainter &painter, const QRectF &box) { paint(painter, icon, box, colour); });
 }
 
 QPixmap CommunityIcons::cachedPixmap(CommunityIcon icon, int size, const QColor &colour, qreal dpr)

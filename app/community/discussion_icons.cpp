@@ -1,5 +1,7 @@
 #include "app/community/discussion_icons.h"
 
+#include "app/ui/icon_pixmap.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -143,12 +145,8 @@ void DiscussionIcons::paint(
 QPixmap DiscussionIcons::pixmap(
     DiscussionIcon icon, int size, const QColor &colour, bool filled, qreal dpr)
 {
-    QPixmap pm(QSize(size, size) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter painter(&pm);
-    paint(painter, icon, QRectF(0, 0, size, size), colour, filled);
-    return pm;
+    return ui::iconPixmap(size, dpr,
+        [&](QPainter &painter, const QRectF &box) { paint(painter, icon, box, colour, filled); });
 }
 
 } // namespace navro::community

@@ -20,6 +20,7 @@
 #include "app/ui/icon_painter.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/resolved_image.h"
+#include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 #include "app/ui/user_avatar.h"
 
@@ -61,13 +62,14 @@ protected:
     }
 };
 
-// The image's loading and failed looks: #111116 with a violet progress circle or a broken-image
-// icon.
+// The image's loading and failed looks: the image box fill with a violet progress circle or a
+// broken-image icon.
 QWidget *imageState(bool failed)
 {
     auto *box = new QWidget;
     box->setAttribute(Qt::WA_StyledBackground, true);
-    box->setStyleSheet(QStringLiteral("background: #111116; border-radius: 8px;"));
+    box->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 8px;").arg(ui::style::css(cs::imageBox)));
     auto *layout = new QHBoxLayout(box);
     if (failed) {
         auto *icon = new QLabel(box);
@@ -213,6 +215,13 @@ void FeedPostCard::build()
     // A card beside a taller one keeps its texts together and its action bar at the bottom.
     column->addStretch(1);
 
+    m_actionBar = new PostActionBar(m_context, actionBarInputs(), this);
+    column->addWidget(m_actionBar);
+    rebuildHeader();
+}
+
+PostActionBar::Inputs FeedPostCard::actionBarInputs()
+{
     PostActionBar::Inputs inputs;
     inputs.postId = m_post.id;
     inputs.reaction = m_reaction;
@@ -228,9 +237,7 @@ void FeedPostCard::build()
         if (m_context.routes.postDetails)
             pushTitleRoute(this, m_context.routes.postDetails(m_post));
     };
-    m_actionBar = new PostActionBar(m_context, inputs, this);
-    column->addWidget(m_actionBar);
-    rebuildHeader();
+    return inputs;
 }
 
 void FeedPostCard::rebuildHeader()
@@ -332,22 +339,7 @@ void FeedPostCard::setPost(const CommunityPost &post)
         m_excerpt->setText(post.description);
         m_image->setPath(postImageUrl(post));
         m_imageBlock->setVisible(!postImageUrl(post).isEmpty());
-        PostActionBar::Inputs inputs;
-        inputs.postId = post.id;
-        inputs.reaction = m_reaction;
-        inputs.commentCount = post.reply;
-        inputs.title = post.title;
-        inputs.description = post.description;
-        inputs.onReactionChanged = [this](const ReactionState &state) {
-            m_reaction = state;
-            CommunityFeedCache::instance().updateReaction(
-                m_post.id, state.likes, state.dislikes, state.reaction);
-        };
-        inputs.onCommentsTap = [this] {
-            if (m_context.routes.postDetails)
-                pushTitleRoute(this, m_context.routes.postDetails(m_post));
-        };
-        m_actionBar->setInputs(inputs);
+        m_actionBar->setInputs(actionBarInputs());
         rebuildHeader();
         return;
     }
@@ -370,10 +362,12 @@ void FeedPostCard::showMenu()
 {
     QMenu menu(this);
     menu.setStyleSheet(QStringLiteral(
-        "QMenu { background: #1A1A22; border: 1px solid rgba(255,255,255,20); border-radius: 8px; "
+        "QMenu { background: %1; border: 1px solid %2; border-radius: 8px; "
         "padding: 4px; } QMenu::item { padding: 0 18px 0 12px; min-height: 48px; font-size: 13px; "
-        "color: #B3B3B3; } QMenu::item:selected { background: rgba(255,255,255,12); } "
-        "QMenu::icon { padding-left: 12px; }"));
+        "color: %3; } QMenu::item:selected { background: %4; } "
+        "QMenu::icon { padding-left: 12px; }")
+                           .arg(ui::style::css(cs::menuFill), ui::style::css(cs::white(20)),
+                               ui::style::css(cs::excerptGrey), ui::style::css(cs::white(12))));
     for (const QString &value : optionValues()) {
         QAction *action = nullptr;
         if (value == QLatin1String("edit"))

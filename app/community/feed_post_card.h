@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/community/post_action_bar.h"
 #include "app/community/reaction_state.h"
 #include "app/core/records/community_post.h"
 
@@ -18,7 +19,7 @@ class ResolvedImage;
 namespace navro::community {
 
 class ClampedTextLabel;
-class PostActionBar;
+
 struct CommunityContext;
 
 // The card of the community feed grid: the author header (avatar in the author's colour, name
@@ -64,6 +65,8 @@ private:
     void rebuildFollow();
     void openProfile();
     void showMenu();
+    // What the action bar shows and does for the current post.
+    PostActionBar::Inputs actionBarInputs();
     void confirmDelete();
     QCoro::Task<void> deletePost();
     void followChanged(

@@ -1,6 +1,7 @@
 #include "app/community/post_detail_view.h"
 
 #include "app/community/comment_section.h"
+#include "app/community/community_labels.h"
 #include "app/community/confirm_dialog.h"
 #include "app/community/discussion_icons.h"
 #include "app/community/discussion_links.h"
@@ -38,33 +39,6 @@
 namespace navro::community {
 
 namespace {
-
-// Removes and deletes everything a layout holds, nested layouts included.
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            delete widget;
-        else if (QLayout *inner = item->layout())
-            clearLayout(inner);
-        delete item;
-    }
-}
-
-QLabel *plain(
-    const QString &text, int px, const QColor &colour, QWidget *parent, int weight = QFont::Normal)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont f = label->font();
-    f.setPixelSize(px);
-    f.setWeight(QFont::Weight(weight));
-    label->setFont(f);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
 
 // The page's route: whatever pops it (the back button, the thread's close control, a deletion)
 // completes it with the page's result.
@@ -317,7 +291,7 @@ void PostDetailView::rebuild()
     names->setSpacing(2);
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(6);
-    auto *name = plain(post.displayName(), 17, Qt::white, author, QFont::Bold);
+    auto *name = plainLabel(post.displayName(), 17, Qt::white, author, QFont::Bold);
     name->setObjectName(QStringLiteral("authorName"));
     nameRow->addWidget(name);
     if (post.accountType == QStringLiteral("admin")) {
@@ -331,9 +305,10 @@ void PostDetailView::rebuild()
     names->addLayout(nameRow);
     auto *meta = new QHBoxLayout;
     meta->setSpacing(6);
-    auto *handle = plain(QStringLiteral("@") + post.username.value_or(QStringLiteral("unknown"))
-            + QStringLiteral("  •  ") + formatAge(post.created),
-        12, discussion::whiteF(0.5), author);
+    auto *handle
+        = plainLabel(QStringLiteral("@") + post.username.value_or(QStringLiteral("unknown"))
+                + QStringLiteral("  •  ") + formatAge(post.created),
+            12, discussion::whiteF(0.5), author);
     handle->setObjectName(QStringLiteral("authorHandle"));
     meta->addWidget(handle);
     const bool signedIn = m_session && m_session->isAuthenticated();
@@ -368,7 +343,7 @@ void PostDetailView::rebuild()
     row->addWidget(makeOptionsButton(author), 0, Qt::AlignTop);
     m_contentLayout->addWidget(author);
 
-    auto *title = plain(post.title, 24, Qt::white, m_content, QFont::Bold);
+    auto *title = plainLabel(post.title, 24, Qt::white, m_content, QFont::Bold);
     title->setObjectName(QStringLiteral("postTitle"));
     title->setWordWrap(true);
     m_contentLayout->addWidget(title);
@@ -382,7 +357,7 @@ void PostDetailView::rebuild()
                             .arg(discussion::radiusRow));
     auto *cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(18, 16, 18, 16);
-    auto *text = plain(post.description, 14, discussion::whiteF(0.85), card);
+    auto *text = plainLabel(post.description, 14, discussion::whiteF(0.85), card);
     text->setObjectName(QStringLiteral("postBody"));
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -447,7 +422,7 @@ void PostDetailView::rebuild()
         };
         barLayout->addWidget(discussionLinks().reactionBar(seed, bar));
     } else {
-        auto *counts = plain(
+        auto *counts = plainLabel(
             QStringLiteral("%1 likes  •  %2 dislikes").arg(post.likeCount).arg(post.dislikeCount),
             13, discussion::whiteF(0.7), bar);
         counts->setObjectName(QStringLiteral("reactionCounts"));

@@ -1,5 +1,6 @@
 #include "app/community/post_dialog.h"
 
+#include "app/community/community_labels.h"
 #include "app/community/discussion_icons.h"
 #include "app/community/discussion_style.h"
 #include "app/community/editor_backdrop.h"
@@ -27,38 +28,11 @@ namespace navro::community {
 
 namespace {
 
-// Removes and deletes everything a layout holds, nested layouts included.
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            delete widget;
-        else if (QLayout *inner = item->layout())
-            clearLayout(inner);
-        delete item;
-    }
-}
-
 std::optional<QString> required(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return QStringLiteral("This field is required");
     return std::nullopt;
-}
-
-QLabel *plain(
-    const QString &text, int px, const QColor &colour, QWidget *parent, int weight = QFont::Normal)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont f = label->font();
-    f.setPixelSize(px);
-    f.setWeight(QFont::Weight(weight));
-    label->setFont(f);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
 }
 
 // The picked picture, cropped to fill its box.
@@ -120,8 +94,8 @@ PostDialog::PostDialog(Mode mode, std::optional<CommunityPost> post, AuthSession
 
     auto *heading = new QHBoxLayout;
     heading->addWidget(
-        plain(mode == Mode::create ? QStringLiteral("New Post") : QStringLiteral("Edit Post"), 20,
-            Qt::white, this, QFont::Bold));
+        plainLabel(mode == Mode::create ? QStringLiteral("New Post") : QStringLiteral("Edit Post"),
+            20, Qt::white, this, QFont::Bold));
     heading->addStretch(1);
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("closeDialog"));
@@ -238,13 +212,13 @@ void PostDialog::rebuildImageArea()
         return button;
     };
     if (m_mode == Mode::edit) {
-        m_imageLayout->addWidget(plain(
+        m_imageLayout->addWidget(plainLabel(
             QStringLiteral("Image"), 13, discussion::whiteF(0.8), m_imageArea, QFont::DemiBold));
         auto *row = new QHBoxLayout;
         m_imageButton = makeButton(
             m_newImagePicked ? QStringLiteral("Replace image") : QStringLiteral("Change image"));
         row->addWidget(m_imageButton);
-        auto *note = plain(imageNote(), 12, discussion::whiteF(0.55), m_imageArea);
+        auto *note = plainLabel(imageNote(), 12, discussion::whiteF(0.55), m_imageArea);
         note->setObjectName(QStringLiteral("imageNote"));
         row->addWidget(note, 1);
         m_imageLayout->addLayout(row);
@@ -254,7 +228,8 @@ void PostDialog::rebuildImageArea()
         auto *row = new QHBoxLayout;
         m_imageButton = makeButton(QStringLiteral("Add image"));
         row->addWidget(m_imageButton);
-        auto *note = plain(QStringLiteral("Optional"), 12, discussion::whiteF(0.55), m_imageArea);
+        auto *note
+            = plainLabel(QStringLiteral("Optional"), 12, discussion::whiteF(0.55), m_imageArea);
         note->setObjectName(QStringLiteral("imageNote"));
         row->addWidget(note, 1);
         m_imageLayout->addLayout(row);
@@ -263,7 +238,7 @@ void PostDialog::rebuildImageArea()
     m_imageLayout->addWidget(
         new ImagePreview(*m_imageBytes, discussion::createPreviewHeight, m_imageArea));
     auto *row = new QHBoxLayout;
-    auto *name = plain(QString(), 12, discussion::whiteF(0.7), m_imageArea);
+    auto *name = plainLabel(QString(), 12, discussion::whiteF(0.7), m_imageArea);
     name->setObjectName(QStringLiteral("imageName"));
     name->setText(name->fontMetrics().elidedText(m_imageName, Qt::ElideRight, 420));
     row->addWidget(name, 1);

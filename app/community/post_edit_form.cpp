@@ -1,5 +1,6 @@
 #include "app/community/post_edit_form.h"
 
+#include "app/community/community_labels.h"
 #include "app/community/discussion_style.h"
 #include "app/community/editor_backdrop.h"
 #include "app/community/post_api.h"
@@ -24,32 +25,6 @@
 namespace navro::community {
 
 namespace {
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            delete widget;
-        else if (QLayout *inner = item->layout())
-            clearLayout(inner);
-        delete item;
-    }
-}
-
-QLabel *plain(
-    const QString &text, int px, const QColor &colour, QWidget *parent, int weight = QFont::Normal)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont f = label->font();
-    f.setPixelSize(px);
-    f.setWeight(QFont::Weight(weight));
-    label->setFont(f);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
 
 // The picked file, filling its box, with a small close mark.
 class FilePreview : public QWidget
@@ -133,7 +108,7 @@ PostEditForm::PostEditForm(const CommunityPost &post, AuthSession *session,
                            .arg(discussion::accent.name()));
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(16, 10, 8, 10);
-    barRow->addWidget(plain(QStringLiteral("Edit Post"), 16, Qt::white, bar, QFont::Bold));
+    barRow->addWidget(plainLabel(QStringLiteral("Edit Post"), 16, Qt::white, bar, QFont::Bold));
     barRow->addStretch(1);
     auto *close = new QToolButton(bar);
     close->setObjectName(QStringLiteral("closeForm"));
@@ -151,11 +126,11 @@ PostEditForm::PostEditForm(const CommunityPost &post, AuthSession *session,
     m_title = new PostFormField(QStringLiteral("Title"), QStringLiteral("Enter post title..."), 1,
         validateTitle, titleLimit, this);
     m_title->setText(post.title.left(titleLimit));
-    m_titleCount = plain(QString(), 11, discussion::whiteF(0.45), this);
+    m_titleCount = plainLabel(QString(), 11, discussion::whiteF(0.45), this);
     m_description = new PostFormField(QStringLiteral("Description"),
         QStringLiteral("Share your thoughts..."), 3, validateDescription, descriptionLimit, this);
     m_description->setText(post.description.left(descriptionLimit));
-    m_descriptionCount = plain(QString(), 11, discussion::whiteF(0.45), this);
+    m_descriptionCount = plainLabel(QString(), 11, discussion::whiteF(0.45), this);
     const auto count = [this] {
         m_titleCount->setText(QStringLiteral("%1/%2").arg(m_title->text().size()).arg(titleLimit));
         m_descriptionCount->setText(
@@ -225,8 +200,8 @@ void PostEditForm::close()
 void PostEditForm::rebuildImageArea()
 {
     clearLayout(m_imageLayout);
-    m_imageLayout->addWidget(plain(QStringLiteral("Image (Optional)"), 13, discussion::whiteF(0.8),
-        m_imageArea, QFont::DemiBold));
+    m_imageLayout->addWidget(plainLabel(QStringLiteral("Image (Optional)"), 13,
+        discussion::whiteF(0.8), m_imageArea, QFont::DemiBold));
     if (!m_file) {
         auto *change = new QPushButton(QStringLiteral("Change Image"), m_imageArea);
         change->setObjectName(QStringLiteral("changeImage"));

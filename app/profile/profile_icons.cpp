@@ -1,5 +1,7 @@
 #include "app/profile/profile_icons.h"
 
+#include "app/ui/icon_pixmap.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -144,12 +146,8 @@ void ProfileIcons::paint(
 
 QPixmap ProfileIcons::pixmap(ProfileIcon icon, int size, const QColor &colour, qreal dpr)
 {
-    QPixmap pm(QSize(size, size) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter painter(&pm);
-    paint(painter, icon, QRectF(0, 0, size, size), colour);
-    return pm;
+    return ui::iconPixmap(size, dpr,
+        [&](QPainter &painter, const QRectF &box) { paint(painter, icon, box, colour); });
 }
 
 } // namespace navro::profile

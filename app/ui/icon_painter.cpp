@@ -1,5 +1,7 @@
 #include "app/ui/icon_painter.h"
 
+#include "app/ui/icon_pixmap.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -567,12 +569,8 @@ void IconPainter::paint(QPainter &painter, Icon icon, const QRectF &box, const Q
 
 QPixmap IconPainter::pixmap(Icon icon, int size, const QColor &colour, qreal devicePixelRatio)
 {
-    QPixmap pm(qMax(1, qRound(size * devicePixelRatio)), qMax(1, qRound(size * devicePixelRatio)));
-    pm.setDevicePixelRatio(devicePixelRatio);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    paint(p, icon, QRectF(0, 0, size, size), colour);
-    return pm;
+    return ui::iconPixmap(size, devicePixelRatio,
+        [&](QPainter &painter, const QRectF &box) { paint(painter, icon, box, colour); });
 }
 
 } // namespace navro::ui

@@ -20,6 +20,7 @@
 #include "app/platform/plugin_registry.h"
 #include "app/platform/preferences.h"
 #include "app/ui/rounded_network_image.h"
+#include "bench/support/scroll_frames.h"
 #include "tests/support/memory_secure_storage.h"
 #include "tests/support/stand_in_service.h"
 
@@ -34,8 +35,6 @@
 #include <vector>
 
 namespace {
-
-using State = navro::ui::RoundedNetworkImage::State;
 
 constexpr int postCount = 500;
 
@@ -64,54 +63,11 @@ QList<navro::CommunityPost> benchPosts()
     return posts;
 }
 
-struct FrameTimes
-{
-    double median = 0;
-    double p99 = 0;
-    int step = 0;
-};
-
-// Scrolls the area from top to bottom in `frames` frames; each frame scrolls, paints the visible
-// part now and hands it to the display.
-FrameTimes measureFrames(QAbstractScrollArea &area, int frames)
-{
-    QScrollBar *bar = area.verticalScrollBar();
-    std::vector<double> times;
-    times.reserve(size_t(frames));
-    const int step = std::max(1, bar->maximum() / frames);
-    QElapsedTimer t;
-    for (int i = 0; i < frames; ++i) {
-        t.start();
-        bar->setValue((i * step) % (bar->maximum() + 1));
-        QApplication::processEvents();
-        area.viewport()->repaint();
-        QGuiApplication::sync();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2],
-        times[std::min(times.size() - 1, size_t(double(times.size()) * 0.99))], step};
-}
-
-// The pictures the area shows now: how many are still loading and how many failed.
-std::pair<int, int> visiblePictures(QAbstractScrollArea &area)
-{
-    int loading = 0;
-    int failed = 0;
-    const QRect visible = area.viewport()->rect();
-    for (const auto *image : area.viewport()->findChildren<navro::ui::RoundedNetworkImage *>()) {
-        if (!image->isVisibleTo(area.viewport())
-            || !visible.intersects(QRect(image->mapTo(area.viewport(), QPoint()), image->size())))
-            continue;
-        if (image->state() == State::Loading)
-            ++loading;
-        else if (image->state() == State::Failed)
-            ++failed;
-    }
-    return {loading, failed};
-}
-
 } // namespace
+
+using navro::bench::FrameTimes;
+using navro::bench::measureFrames;
+using navro::bench::visiblePictures;
 
 int main(int argc, char **argv)
 {

@@ -18,6 +18,7 @@
 #include "app/platform/preferences.h"
 #include "app/ui/rounded_network_image.h"
 #include "app/ui/spring_card.h"
+#include "bench/support/scroll_frames.h"
 #include "tests/support/stand_in_service.h"
 
 #include <QApplication>
@@ -77,53 +78,6 @@ int runChild(const QString &program, const QStringList &arguments, const QString
     return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
 }
 
-struct FrameTimes
-{
-    double median = 0;
-    double p99 = 0;
-    int step = 0;
-};
-
-// Scrolls the area from top to bottom in `frames` frames; each frame scrolls, paints the visible
-// part now, hands it to the display and waits until the display server has it.
-FrameTimes measureFrames(QApplication &app, QAbstractScrollArea &area, int frames)
-{
-    QScrollBar *bar = area.verticalScrollBar();
-    std::vector<double> times;
-    times.reserve(size_t(frames));
-    const int step = std::max(1, bar->maximum() / frames);
-    QElapsedTimer t;
-    for (int i = 0; i < frames; ++i) {
-        t.start();
-        bar->setValue((i * step) % (bar->maximum() + 1));
-        app.processEvents();
-        area.viewport()->repaint();
-        QGuiApplication::sync();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2],
-        times[std::min(times.size() - 1, size_t(double(times.size()) * 0.99))], step};
-}
-
-// The pictures of the cards the area shows now: how many are still loading and how many failed.
-std::pair<int, int> visiblePictures(QAbstractScrollArea &area)
-{
-    int loading = 0;
-    int failed = 0;
-    const QRect visible = area.viewport()->rect();
-    for (const auto *image : area.viewport()->findChildren<navro::ui::RoundedNetworkImage *>()) {
-        if (!image->isVisible()
-            || !visible.intersects(QRect(image->mapTo(area.viewport(), QPoint()), image->size())))
-            continue;
-        if (image->state() == State::Loading)
-            ++loading;
-        else if (image->state() == State::Failed)
-            ++failed;
-    }
-    return {loading, failed};
-}
-
 // The browse grid with `count` titles (posters from the stand-in), as the browse screen fills it.
 void fillBrowseGrid(navro::CatalogGrid &grid, int count)
 {
@@ -148,6 +102,10 @@ void fillBrowseGrid(navro::CatalogGrid &grid, int count)
 }
 
 } // namespace
+
+using navro::bench::FrameTimes;
+using navro::bench::measureFrames;
+using navro::bench::visiblePictures;
 
 int main(int argc, char **argv)
 {
@@ -228,7 +186,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const FrameTimes cardGrid = measureFrames(app, area, frames);
+    const FrameTimes cardGrid = measureFrames(area, frames);
     std::printf("  %d presented frames, scroll step %d px: median %.2f ms, p99 %.2f ms "
                 "(target: median under 8 ms)\n",
         frames, cardGrid.step, cardGrid.median, cardGrid.p99);
@@ -262,7 +220,7 @@ int main(int argc, char **argv)
         std::printf("FAILED: %d pictures of the browse grid failed\n", browseFailed);
         return 1;
     }
-    const FrameTimes browseTimes = measureFrames(app, browse, frames);
+    const FrameTimes browseTimes = measureFrames(browse, frames);
     const int browseHeight = browse.widget()->height();
     browse.hide();
 
@@ -273,7 +231,7 @@ int main(int argc, char **argv)
     empty.setWidget(blank);
     empty.show();
     app.processEvents();
-    const FrameTimes baseline = measureFrames(app, empty, frames);
+    const FrameTimes baseline = measureFrames(empty, frames);
     std::printf("  browse grid, %d titles: median %.2f ms, p99 %.2f ms per frame "
                 "(target: median under 8 ms)\n",
         browseCount, browseTimes.median, browseTimes.p99);

@@ -1,0 +1,35 @@
+#include "app/community/community_labels.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QPalette>
+
+namespace navro::community {
+
+QLabel *plainLabel(
+    const QString &text, int pixelSize, const QColor &colour, QWidget *parent, int weight)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont f = label->font();
+    f.setPixelSize(pixelSize);
+    f.setWeight(QFont::Weight(weight));
+    label->setFont(f);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            delete widget;
+        else if (QLayout *inner = item->layout())
+            clearLayout(inner);
+        delete item;
+    }
+}
+
+} // namespace navro::community

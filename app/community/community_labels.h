@@ -1,0 +1,22 @@
+#pragma once
+
+// Small widget helpers the community's forms and pages share.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QLayout;
+class QWidget;
+
+namespace navro::community {
+
+// A label that shows its text as plain text, in the given pixel size, colour and weight.
+QLabel *plainLabel(const QString &text, int pixelSize, const QColor &colour, QWidget *parent,
+    int weight = QFont::Normal);
+
+// Removes and deletes everything a layout holds, nested layouts included.
+void clearLayout(QLayout *layout);
+
+} // namespace navro::community
