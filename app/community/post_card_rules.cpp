@@ -1,5 +1,6 @@
 #include "app/community/post_card_rules.h"
 
+#include "app/community/community_style.h"
 #include "app/core/records/user.h"
 
 namespace navro::community {
@@ -49,8 +50,10 @@ QString formatHomeCardAge(const QDateTime &created, const QDateTime &now)
 
 QColor authorColor(const CommunityPost &post)
 {
-    static const QColor violet(0xFF8B5CF6u);
-    QString text = post.color.value_or(QStringLiteral("#8B5CF6"));
+    // Authors without a colour of their own, or with one that does not read, get the accent.
+    if (!post.color)
+        return style::accent;
+    QString text = *post.color;
     if (text.startsWith(QLatin1Char('#')))
         text.replace(0, 1, QStringLiteral("0xFF"));
     bool ok = false;
@@ -60,7 +63,7 @@ QColor authorColor(const CommunityPost &post)
     else
         value = text.toLongLong(&ok, 10);
     if (!ok || value < 0 || value > 0xFFFFFFFFll)
-        return violet;
+        return style::accent;
     return QColor::fromRgba(QRgb(quint32(value)));
 }
 

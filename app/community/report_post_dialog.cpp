@@ -118,8 +118,9 @@ ReportPostDialog::ReportPostDialog(
     auto *summary = new QWidget(body);
     summary->setObjectName(QStringLiteral("reportSummary"));
     summary->setAttribute(Qt::WA_StyledBackground, true);
-    summary->setStyleSheet(QStringLiteral("#reportSummary { background: #0E0E14; border: 1px solid "
-                                          "rgba(255,255,255,15); border-radius: 8px; }"));
+    summary->setStyleSheet(QStringLiteral("#reportSummary { background: %1; border: 1px solid "
+                                          "rgba(255,255,255,15); border-radius: 8px; }")
+                               .arg(ui::style::css(cs::cardFill)));
     auto *summaryRow = new QHBoxLayout(summary);
     summaryRow->setContentsMargins(12, 10, 12, 10);
     summaryRow->setSpacing(10);
