@@ -6,6 +6,7 @@
 #include "app/core/common/detached.h"
 #include "app/core/common/log.h"
 #include "app/core/config/app_env.h"
+#include "app/core/net/network_start_hold.h"
 #include "app/first_paint_watcher.h"
 #include "app/global_error_filter.h"
 #include "app/platform/package_info.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 
 namespace navro {
 
@@ -86,8 +88,14 @@ QCoro::Task<void> startApplication(StartupSteps steps)
     if (steps.startPlaybackSettingsLoad)
         steps.startPlaybackSettingsLoad();
 
+    // The first frame goes on screen before the network (TLS, certificates, connections) is set
+    // up; a window that never paints still gets its network after networkStartHoldLimit.
+    net::NetworkStartHold::instance().hold();
+    QTimer::singleShot(
+        networkStartHoldLimit, &net::NetworkStartHold::instance(), &net::NetworkStartHold::release);
     QWidget *rootView = steps.createRootView();
     windowManager.setRootView(rootView);
+    FirstPaintWatcher::watch(rootView, [] { net::NetworkStartHold::instance().release(); });
     FirstPaintWatcher::watch(rootView,
         [steps = std::move(steps)]() mutable { detached(loadVideoEngine(std::move(steps))); });
 }

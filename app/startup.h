@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 
 class QWidget;
@@ -41,7 +42,8 @@ void runApplicationMain(StartupSteps steps = StartupSteps::defaults());
 // Start-up, in order: the build's host map (before anything reaches the network); the global
 // error filter; the cache repair (not awaited); window
 // management (awaited); the configuration check; the image cache limits; the playback settings
-// load (not awaited); then the root view goes into the window. After the window's first frame the
+// load (not awaited); then the root view goes into the window, with the application's requests
+// held until its first frame (net::NetworkStartHold). After the window's first frame the
 // video engine loads and is checked on a worker thread (not awaited). A configuration error or a
 // video engine failure ends the application through reportFatalError.
 QCoro::Task<void> startApplication(StartupSteps steps);
@@ -53,6 +55,9 @@ void installBuildHostMap(const QMap<QString, QUrl> &entries = AppEnv::buildHostM
 
 // The product's reportFatalError: an error dialog with the text, then exit code 1.
 void showStartupFailure(const QString &text);
+
+// The longest start-up holds the network when the window draws no frame.
+inline constexpr std::chrono::milliseconds networkStartHoldLimit {2000};
 
 inline constexpr int imageCacheMaximumCount = 300;
 inline constexpr qint64 imageCacheMaximumBytes = 125'829'120;

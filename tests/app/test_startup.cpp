@@ -1,5 +1,6 @@
 #include "app/core/cache/image_memory_cache.h"
 #include "app/core/config/configuration_error.h"
+#include "app/core/net/network_start_hold.h"
 #include "app/platform/package_info.h"
 #include "app/platform/plugin_registry.h"
 #include "app/platform/preferences.h"
@@ -146,7 +147,10 @@ private slots:
         QCOMPARE(navro::cache::ImageMemoryCache::instance().maximumCount(), 300);
         QCOMPARE(navro::cache::ImageMemoryCache::instance().maximumBytes(), 125829120);
         QVERIFY(m_window->content());
+        // The application's requests wait for the window's first frame.
+        QVERIFY(navro::net::NetworkStartHold::instance().isHeld());
         QTRY_VERIFY(m_window->isVisible());
+        QTRY_VERIFY(!navro::net::NetworkStartHold::instance().isHeld());
         // The video engine loads after the first frame, off the UI thread.
         QTRY_COMPARE_WITH_TIMEOUT(
             m_steps, QStringList({"validate", "playback", "root", "video"}), 15000);

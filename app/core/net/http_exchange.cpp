@@ -2,6 +2,7 @@
 
 #include "app/core/net/http_client.h"
 #include "app/core/net/http_error.h"
+#include "app/core/net/network_start_hold.h"
 #include "app/core/net/time_scale.h"
 
 #include <QBuffer>
@@ -208,6 +209,8 @@ QCoro::Task<HttpResponse> send(HttpRequest request,
     std::optional<std::chrono::milliseconds> deadline, QNetworkAccessManager *client,
     qint64 bodyLimit)
 {
+    if (NetworkStartHold::instance().isHeld())
+        co_await NetworkStartHold::instance().untilReleased();
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
         startRequest(request, client, bodyLimit), [](QNetworkReply *r) { r->deleteLater(); });
     if (deadline)
@@ -219,6 +222,8 @@ QCoro::Task<HttpResponse> send(HttpRequest request,
 QCoro::Task<HttpResponse> sendUntilHeaders(HttpRequest request, std::chrono::milliseconds deadline,
     QNetworkAccessManager *client, qint64 bodyLimit)
 {
+    if (NetworkStartHold::instance().isHeld())
+        co_await NetworkStartHold::instance().untilReleased();
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
         startRequest(request, client, bodyLimit), [](QNetworkReply *r) { r->deleteLater(); });
     applyHeadersDeadline(reply.get(), deadline);

@@ -42,7 +42,8 @@ void applyHeadersDeadline(QNetworkReply *reply, std::chrono::milliseconds deadli
 HttpResponse takeResponse(QNetworkReply *reply);
 
 // Sends the request, waits for the whole answer within the deadline (none: no limit) and returns
-// it; throws HttpError when no answer arrived or the answer passed the body limit.
+// it; throws HttpError when no answer arrived or the answer passed the body limit. While start-up
+// holds the network (NetworkStartHold), the request starts on the release.
 QCoro::Task<HttpResponse> send(HttpRequest request,
     std::optional<std::chrono::milliseconds> deadline = std::nullopt,
     QNetworkAccessManager *client = nullptr, qint64 bodyLimit = serviceAnswerLimit);

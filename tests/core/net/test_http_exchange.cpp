@@ -9,6 +9,7 @@
 #include "app/core/net/http_error.h"
 #include "app/core/net/http_exchange.h"
 #include "app/core/net/https_only.h"
+#include "app/core/net/network_start_hold.h"
 #include "tests/support/run_task.h"
 #include "tests/support/stand_in_service.h"
 
@@ -50,6 +51,21 @@ void plantAnswer(const QString &path, qint64 size, bool chunked, bool text = fal
         plan.insert(QStringLiteral("fault"), QStringLiteral("chunked"));
     QCOMPARE(standIn().call("POST", QStringLiteral("/__admin/fault"), plan), 200);
 }
+
+// The application's client, counting the requests it creates.
+class CountingClient : public net::HttpClient
+{
+public:
+    int created = 0;
+
+protected:
+    QNetworkReply *createRequest(
+        Operation op, const QNetworkRequest &request, QIODevice *outgoingData) override
+    {
+        ++created;
+        return net::HttpClient::createRequest(op, request, outgoingData);
+    }
+};
 
 } // namespace
 
@@ -143,6 +159,40 @@ private slots:
         QVERIFY2(error.kind() == net::HttpError::Kind::Protocol, qPrintable(error.message()));
         QVERIFY2(error.message().startsWith(QStringLiteral("Decompression failed")),
             qPrintable(error.message()));
+    }
+
+    // While start-up holds the network, neither exchange creates its request before the release;
+    // afterwards the answer arrives as usual. Without the hold the request is created at once.
+    void heldRequestsStartOnRelease_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("untilHeaders");
+        QTest::newRow("send, held") << true << false;
+        QTest::newRow("sendUntilHeaders, held") << true << true;
+        QTest::newRow("send, not held") << false << false;
+    }
+    void heldRequestsStartOnRelease()
+    {
+        QFETCH(bool, held);
+        QFETCH(bool, untilHeaders);
+        net::NetworkStartHold &hold = net::NetworkStartHold::instance();
+        if (held)
+            hold.hold();
+        CountingClient client;
+        const auto request = net::HttpRequest::get(
+            QUrl(QStringLiteral("https://api.navro.test/api/content/featured")));
+        const auto deadline = std::chrono::seconds(30);
+        QCoro::Task<net::HttpResponse> task = untilHeaders
+            ? net::sendUntilHeaders(request, deadline, &client)
+            : net::send(request, deadline, &client);
+        QCOMPARE(client.created, held ? 0 : 1);
+        QCOMPARE(hold.isHeld(), held);
+
+        hold.release();
+        QTRY_COMPARE(client.created, 1);
+        const auto outcome = navro::test::runTask(std::move(task), watchdog);
+        QVERIFY2(!outcome.error, qPrintable(httpFailure(outcome.error).message()));
+        QCOMPARE(outcome.value->statusCode, 200);
     }
 
     void credentialsOnlyOverHttps_data()
