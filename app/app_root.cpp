@@ -5,6 +5,7 @@
 #include "app/core/common/detached.h"
 #include "app/core/common/log.h"
 #include "app/legal/agreement_gate.h"
+#include "app/legal/agreement_store.h"
 #include "app/manga/manga_reader_services.h"
 #include "app/platform/plugin_registry.h"
 #include "app/platform/screen_geometry.h"
@@ -102,6 +103,19 @@ AppRoot::AppRoot(std::unique_ptr<AppProviders> providers, Options options, QWidg
     m_navigator = new ui::Navigator(this, rootNavigatorKey());
     layout->addWidget(m_navigator);
 
+    // A user who accepted the agreement before goes straight to the shell: the gate would only
+    // show its loading view until it handed over.
+    if (m_options.preferences
+        && legal::AgreementStore(*m_options.preferences).readAgreementAccepted())
+        QTimer::singleShot(0, this, [this] { openShell(true); });
+    else
+        pushGate();
+
+    QTimer::singleShot(0, this, &AppRoot::start);
+}
+
+void AppRoot::pushGate()
+{
     QPointer<AppRoot> self(this);
     auto *gateRoute = new ui::Route([self](QWidget *parent) -> QWidget * {
         if (!self || !self->m_options.preferences)
@@ -115,8 +129,6 @@ AppRoot::AppRoot(std::unique_ptr<AppProviders> providers, Options options, QWidg
         return gate;
     });
     detached(m_navigator->push(gateRoute, false));
-
-    QTimer::singleShot(0, this, &AppRoot::start);
 }
 
 AppRoot::~AppRoot()

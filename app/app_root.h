@@ -34,7 +34,8 @@ class DesktopShell;
 std::shared_ptr<ui::NavigatorKey> rootNavigatorKey();
 
 // The application's root view, inside the composition root: the dark theme, the root navigator
-// whose first screen is the agreement gate (which hands over to the desktop shell), the window
+// whose first screen is the agreement gate (which hands over to the desktop shell; once the
+// agreement is accepted the shell comes first), the window
 // set-up at start, rich presence (started at once, told of every sign-in and sign-out, shut
 // down with the view), and the reactions to signing in and out (the unread count and its poll,
 // queued toasts). Returning to the window refreshes the unread count.
@@ -85,6 +86,7 @@ protected:
 private:
     void start();
     void afterFirstFrame();
+    void pushGate();
     void openShell(bool immediate);
 
     std::unique_ptr<AppProviders> m_providers;

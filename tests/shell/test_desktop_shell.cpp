@@ -500,6 +500,8 @@ void TestDesktopShell::rootGoesStraightToTheShell()
     options.preferences = &registry.preferences();
     options.configureWindow = false;
     AppRoot root(registry.providers(), options);
+    // The gate is not built only to hand over.
+    QVERIFY(!root.gate());
     QSignalSpy shown(&root, &AppRoot::shellShown);
     root.resize(1280, 800);
     root.show();
