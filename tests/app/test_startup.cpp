@@ -12,6 +12,7 @@
 #include "host/host_window.h"
 #include "host/host_window_manager.h"
 #include "tests/support/run_task.h"
+#include "tests/support/test_waits.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDir>
@@ -131,7 +132,8 @@ private slots:
     {
         navro::cache::ImageMemoryCache::instance().setMaximumCount(1);
         auto running = navro::startApplication(recordingSteps());
-        QTest::qWait(20);
+        // Start-up waits for the held window manager's signal; nothing queued can move it on.
+        navro::test::runPendingEvents();
         QVERIFY(m_steps.isEmpty());
         QCOMPARE(m_registry->preferences().getBool("cache_db_v1_initial_clean"),
             std::optional<bool>(true));
@@ -167,7 +169,8 @@ private slots:
         QVERIFY(m_fatal.first().contains("BASE_URL, DISCORD_CLIENT_ID"));
         QCOMPARE(m_steps, QStringList()); // no video engine, no root view
         QVERIFY(!m_window->content());
-        QTest::qWait(20);
+        // The window is shown from the event loop once content is in place: none was set.
+        navro::test::runPendingEvents();
         QVERIFY(!m_window->isVisible());
     }
 
@@ -191,7 +194,7 @@ private slots:
         steps.createRootView = []() -> QWidget * { throw std::runtime_error("unexpected"); };
         navro::runApplicationMain(steps);
         QTRY_COMPARE(m_steps, QStringList({"validate", "playback"}));
-        QTest::qWait(20);
+        navro::test::runPendingEvents();
         QVERIFY(m_fatal.isEmpty());
         QVERIFY(!m_window->content());
         qInstallMessageHandler(nullptr); // undo the silencing for the rest of the run

@@ -3,7 +3,6 @@
 #include "tests/host/x_display.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -84,17 +83,15 @@ private slots:
         // Watch the window from its creation: it exists hidden before it is ever viewable.
         bool seenHidden = false;
         std::optional<XWindowState> window;
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 20000 && program.state() == QProcess::Running) {
-            window = display.find(title, program.processId());
-            if (window && !window->viewable)
-                seenHidden = true;
-            if (window && window->viewable)
-                break;
-            QTest::qWait(2);
-        }
-        QVERIFY2(window && window->viewable, qPrintable(errorLines(program).join('\n')));
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                window = display.find(title, program.processId());
+                if (window && !window->viewable)
+                    seenHidden = true;
+                return (window && window->viewable) || program.state() != QProcess::Running;
+            },
+            20000);
+        QVERIFY2(settled && window && window->viewable, qPrintable(errorLines(program).join('\n')));
         QVERIFY(seenHidden);
         // Without a window manager nothing maximises it: it is the work area (the screen)
         // filled by the 1920 x 1080 window options, fitted to it.

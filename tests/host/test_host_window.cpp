@@ -9,6 +9,7 @@
 #include "host/window_geometry.h"
 #include "host/window_theme.h"
 #include "tests/support/run_task.h"
+#include "tests/support/test_waits.h"
 
 #include <QFile>
 #include <QLabel>
@@ -149,7 +150,7 @@ private slots:
             window.createWindow(QStringLiteral("Navro Zuzad - Free"), windowOrigin, windowSize));
         QCOMPARE(window.windowTitle(), QStringLiteral("Navro Zuzad - Free"));
         QCOMPARE(window.geometry(), QRect(10, 10, 1280, 720)); // Xvfb runs at 96 DPI
-        QTest::qWait(50);
+        navro::test::runPendingEvents();
         QVERIFY(!window.isVisible());
 
         QSignalSpy ready(&window, &HostWindow::readyToShow);
@@ -183,7 +184,7 @@ private slots:
         QSignalSpy presented(&window, &HostWindow::firstFramePresented);
         navro::test::runTask(manager.waitUntilReadyToShow()).get();
         QVERIFY(window.isReadyToShow());
-        QTest::qWait(50);
+        navro::test::runPendingEvents();
         QVERIFY(!window.isVisible());
 
         QSize sizeAtFirstPaint;
