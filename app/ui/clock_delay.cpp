@@ -12,7 +12,7 @@ ClockDelay::~ClockDelay()
 
 void ClockDelay::await_suspend(std::coroutine_handle<> handle)
 {
-    m_id = AnimationDriver::instance().schedule(m_ms, &m_lifetime, [this, handle] {
+    m_id = AnimationDriver::instance().schedule(m_ms, m_lifetime.get(), [this, handle] {
         m_id = 0;
         handle.resume();
     });

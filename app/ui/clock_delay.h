@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <coroutine>
+#include <memory>
 
 namespace navro::ui {
 
@@ -15,8 +16,8 @@ public:
         : m_ms(ms)
     { }
     ~ClockDelay();
-    ClockDelay(const ClockDelay &) = delete;
-    ClockDelay &operator=(const ClockDelay &) = delete;
+    ClockDelay(ClockDelay &&) = default;
+    ClockDelay &operator=(ClockDelay &&) = delete;
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle);
@@ -24,7 +25,8 @@ public:
 
 private:
     qint64 m_ms;
-    QObject m_lifetime; // the driver skips the resume once this is gone
+    // The driver skips the resume once this is gone (the frame that holds it was destroyed).
+    std::unique_ptr<QObject> m_lifetime = std::make_unique<QObject>();
     quint64 m_id = 0;
 };
 

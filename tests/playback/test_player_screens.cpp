@@ -39,12 +39,12 @@ void saveShot(QWidget *w, const QString &name)
     w->grab().save(dir + "/" + name + ".png");
 }
 
-// Shows the player's controls and runs their fade to its end on the kit's (manual) clock.
+// Shows the player's controls and runs their fade to its end on the kit's (manual) clock. The
+// event loop is left alone: with a video playing it is never idle.
 void showControlsFully(PlayerScreen *screen)
 {
     screen->controller()->showControls();
     ui::AnimationDriver::instance().advance(playback::style::controlsFadeMs);
-    runPendingEvents();
     auto *controls = screen->findChild<playback::PlayerControlsOverlay *>();
     QVERIFY(controls);
     auto *fade = qobject_cast<QGraphicsOpacityEffect *>(controls->graphicsEffect());
