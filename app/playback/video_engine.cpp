@@ -6,10 +6,13 @@
 
 #include <QCoreApplication>
 #include <QCoro/QCoroSignal>
+#include <QCoro/QCoroThread>
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QProcess>
+#include <QThread>
 #include <clocale>
+#include <memory>
 
 namespace navro {
 
@@ -48,6 +51,43 @@ void initializeVideoEngine()
     mpv.terminateDestroy(core);
     if (result < 0)
         throw VideoEngineError("the video engine (libmpv) could not be initialised: " + reason);
+}
+
+QCoro::Task<QString> runVideoEngineCheckOffThread(std::function<void()> check)
+{
+    // libmpv refuses to start under any other numeric locale; set once, on the UI thread.
+    std::setlocale(LC_NUMERIC, "C");
+    auto error = std::make_shared<QString>();
+    QThread *thread = QThread::create([check = std::move(check), error] {
+        try {
+            check();
+        } catch (const std::exception &e) {
+            *error = QString::fromUtf8(e.what());
+            if (error->isEmpty())
+                *error = QStringLiteral("the video engine could not be started");
+        } catch (...) {
+            *error = QStringLiteral("the video engine could not be started");
+        }
+    });
+    thread->start();
+    // Leaving the event loop while the check runs must wait for it: libmpv's libraries set up
+    // process-wide state (the TLS library's tables) on that thread, and the exit handlers tearing
+    // that state down at the same moment crash the program on its way out.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, thread, [thread] { thread->wait(); });
+    // The thread has no parent and is only deleted here, so it outlives the wait.
+    co_await qCoro(thread).waitForFinished();
+    thread->deleteLater();
+    co_return *error;
+}
+
+QCoro::Task<void> loadVideoEngineOffThread()
+{
+    if (VideoModule::loaded())
+        co_return;
+    // A module that cannot be loaded fails again, with its error, where the player loads it.
+    const std::function<void()> load = [] { VideoModule::load(); };
+    co_await runVideoEngineCheckOffThread(load);
 }
 
 QCoro::Task<QString> runVideoEngineCheck(

@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 
 namespace navro {
 
@@ -11,6 +12,16 @@ namespace navro {
 // initialises it and destroys it. Throws VideoEngineError naming what failed. Blocking; the
 // module stays loaded in the process that calls it.
 void initializeVideoEngine();
+
+// Runs `check` on a worker thread and completes on the calling thread's event loop with the
+// text of the error it threw (empty when it succeeded). LC_NUMERIC is set to "C" first, on the
+// calling thread, as libmpv requires. Leaving the event loop while it runs waits for it.
+QCoro::Task<QString> runVideoEngineCheckOffThread(std::function<void()> check);
+
+// Loads the video module on a worker thread (see runVideoEngineCheckOffThread), so that the UI
+// thread goes on while libmpv's libraries load. Never throws: a module that cannot be loaded fails
+// again, with its error, in VideoModule::load().
+QCoro::Task<void> loadVideoEngineOffThread();
 
 // How long the video engine check may run before it is ended.
 inline constexpr std::chrono::milliseconds videoEngineCheckTimeLimit {60'000};

@@ -3,10 +3,8 @@
 #include "app/playback/video_engine_error.h"
 
 #include <QCoreApplication>
-#include <QCoro/QCoroThread>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QThread>
 #include <atomic>
 #include <dlfcn.h>
 #include <mutex>
@@ -56,23 +54,6 @@ QStringList VideoModule::candidatePaths(const QString &base)
 const NavroVideoApi *VideoModule::loaded()
 {
     return g_api.load();
-}
-
-QCoro::Task<void> VideoModule::loadOffThread()
-{
-    if (loaded())
-        co_return;
-    QThread *thread = QThread::create([] {
-        try {
-            load();
-        } catch (...) {
-            // load() reports it again to the one who needs the module.
-        }
-    });
-    thread->start();
-    // The thread has no parent and is only deleted here, so it outlives the wait.
-    co_await qCoro(thread).waitForFinished();
-    thread->deleteLater();
 }
 
 const NavroVideoApi &VideoModule::load()

@@ -2,7 +2,6 @@
 
 #include "app/playback/engine/video_module_api.h"
 
-#include <QCoro/QCoroTask>
 #include <QString>
 
 namespace navro {
@@ -15,10 +14,6 @@ public:
     // The table, loading the module on the first call. Throws VideoEngineError when the module
     // cannot be found, loaded or is of another version.
     static const NavroVideoApi &load();
-    // Loads the module on a worker thread, so that the caller's thread goes on while libmpv's
-    // libraries load; completes on the calling thread's event loop. Never throws: a module that
-    // cannot be loaded fails again, with its error, in load().
-    static QCoro::Task<void> loadOffThread();
     // The table when the module is loaded, else nullptr (never loads).
     static const NavroVideoApi *loaded();
     // Where a module named `base` ("video", "embed_player") is looked for, in order: beside the
