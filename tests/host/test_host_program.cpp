@@ -144,6 +144,48 @@ private slots:
         QVERIFY(lines.first().contains(QLatin1String("cannot load the application library")));
     }
 
+    // The video engine check runs without a window or a display: 0 when the engine works,
+    // otherwise 1 and one line naming what failed.
+    void videoEngineCheckNeedsNoDisplay_data()
+    {
+        QTest::addColumn<bool>("withLibrary");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("engine works") << true << 0 << QString();
+        QTest::newRow("no application library") << false << 1 << QStringLiteral("data/app.so");
+    }
+
+    void videoEngineCheckNeedsNoDisplay()
+    {
+        QFETCH(bool, withLibrary);
+        QFETCH(int, exitCode);
+        QFETCH(QString, error);
+        QTemporaryDir folder;
+        QString program = programPath();
+        if (!withLibrary) {
+            program = folder.filePath(QStringLiteral("navro_app"));
+            QVERIFY(QFile::copy(programPath(), program));
+        }
+        QProcess check;
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":8765")); // no such display
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        check.setProcessEnvironment(env);
+        check.start(program, {QStringLiteral("--check-video-engine")});
+        QVERIFY(check.waitForFinished(30000));
+        QCOMPARE(check.exitStatus(), QProcess::NormalExit);
+        const QStringList lines = errorLines(check);
+        QCOMPARE(check.exitCode(), exitCode);
+        if (error.isEmpty()) {
+            QVERIFY2(lines.isEmpty(), qPrintable(lines.join('\n')));
+        } else {
+            QCOMPARE(lines.size(), 1);
+            QVERIFY(lines.first().contains(error));
+        }
+        QCOMPARE(check.readAllStandardOutput(), QByteArray());
+    }
+
     void windowThatCannotBeCreatedEndsWithOneLine()
     {
         QProcess program;

@@ -112,6 +112,29 @@ private slots:
         QCOMPARE(result, arguments);
     }
 
+    void videoEngineCheckIsTheSwitchAlone_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("arguments");
+        QTest::addColumn<bool>("check");
+        QTest::newRow("the switch") << QList<QByteArray> {"--check-video-engine"} << true;
+        QTest::newRow("no arguments") << QList<QByteArray> {} << false;
+        QTest::newRow("with another argument")
+            << QList<QByteArray> {"--check-video-engine", "x"} << false;
+        QTest::newRow("after another argument")
+            << QList<QByteArray> {"x", "--check-video-engine"} << false;
+        QTest::newRow("with a value") << QList<QByteArray> {"--check-video-engine=1"} << false;
+    }
+
+    void videoEngineCheckIsTheSwitchAlone()
+    {
+        QFETCH(QList<QByteArray>, arguments);
+        QFETCH(bool, check);
+        std::vector<std::string> raw;
+        for (const QByteArray &argument : arguments)
+            raw.push_back(argument.toStdString());
+        QCOMPARE(isVideoEngineCheck(raw), check);
+    }
+
     void darkPaletteDetection()
     {
         QPalette light;
