@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <QSslSocket>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <csignal>
 
 using navro::test::HttpProbe;

@@ -16,8 +16,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QOpenGLWidget>
+#include <QTest>
 #include <QWebEngineView>
-#include <QtTest>
 
 using namespace navro;
 using navro::test::standIn;
