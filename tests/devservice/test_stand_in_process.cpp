@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <QSslSocket>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QtTest>
 #include <csignal>
 
 using navro::test::HttpProbe;
