@@ -133,7 +133,7 @@ SignInScreen::SignInScreen(AuthSession &session, SignInFlows flows, QWidget *par
 
     column->addWidget(new SignInLogoTile(64, m_card), 0, Qt::AlignHCenter);
     column->addSpacing(20);
-    column->addWidget(makeLabel(titleText, 24, QFont::Bold, Qt::white, m_card));
+    column->addWidget(makeLabel(titleText, 24, QFont::Bold, ui::style::primaryText, m_card));
     column->addSpacing(8);
     column->addWidget(makeLabel(subtitleText, 14, QFont::Normal, ui::style::whiteF(0.6), m_card));
     column->addSpacing(24);
