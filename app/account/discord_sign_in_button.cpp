@@ -9,7 +9,7 @@ const QColor DiscordSignInButton::blurple = style::discordBlurple;
 
 DiscordSignInButton::DiscordSignInButton(std::function<void()> onTap, QWidget *parent)
     : SignInProviderButton(Look {labelText, blurple, blurple.lighter(112), style::discordButtonText,
-                               ui::Icon::DiscordLogo},
+                               QStringLiteral(":/account/assets/discord_mark.svg")},
         std::move(onTap), parent)
 {
     setObjectName(QStringLiteral("discordSignInButton"));

@@ -7,8 +7,9 @@ namespace navro::auth {
 const QString GoogleSignInButton::labelText = QStringLiteral("Google");
 
 GoogleSignInButton::GoogleSignInButton(std::function<void()> onTap, QWidget *parent)
-    : SignInProviderButton(Look {labelText, style::googleButtonFill, style::googleButtonHoverFill,
-                               style::googleButtonText, ui::Icon::GoogleLogo},
+    : SignInProviderButton(
+        Look {labelText, style::googleButtonFill, style::googleButtonHoverFill,
+            style::googleButtonText, QStringLiteral(":/account/assets/google_mark.svg")},
         std::move(onTap), parent)
 {
     setObjectName(QStringLiteral("googleSignInButton"));

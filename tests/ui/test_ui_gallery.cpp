@@ -420,7 +420,8 @@ private slots:
         auto *known = new LoadingSpinner(40, style::viewerSpinner, 3);
         known->setValue(0.65);
         row->addWidget(known);
-        row->addWidget(new MonogramSample);
+        auto *monogram = new MonogramSample;
+        row->addWidget(monogram);
         grid->addLayout(row, 2, 0, 1, 3);
         s->show();
         settle(700);
@@ -438,6 +439,16 @@ private slots:
         QVERIFY(skeleton->currentOpacity() > 0.0);
         QCOMPARE(spinning->value(), std::nullopt);
         QCOMPARE(known->value(), std::optional<double>(0.65));
+        // The mark: white in the N's left stem, the violet between its stems below the diagonal.
+        const QImage mark = monogram->grab().toImage();
+        const QRectF square = LogoMonogramPainter::monogramSquare(monogram->size());
+        auto at = [&](double x, double y) {
+            return mark.pixelColor(
+                QPointF(square.left() + x * square.width(), square.top() + y * square.height())
+                    .toPoint());
+        };
+        QCOMPARE(at(0.25, 0.5), QColor(Qt::white));
+        QCOMPARE(at(0.5, 0.8), style::brandViolet);
         save(s.get(), "decorations_placeholders");
     }
 
