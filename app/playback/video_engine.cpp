@@ -3,6 +3,7 @@
 #include "app/playback/video_engine_error.h"
 #include "app/playback/video_module.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroThread>
 #include <QThread>
 #include <clocale>
@@ -48,6 +49,11 @@ QCoro::Task<QString> runVideoEngineCheckOffThread(std::function<void()> check)
         }
     });
     thread->start();
+    // Leaving the event loop while the check runs must wait for it: libmpv's libraries set up
+    // process-wide state (the TLS library's tables) on that thread, and the exit handlers tearing
+    // that state down at the same moment crash the program on its way out.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, thread, [thread] { thread->wait(); });
     // The thread has no parent and is only deleted here, so it outlives the wait.
     co_await qCoro(thread).waitForFinished();
     thread->deleteLater();

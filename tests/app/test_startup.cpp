@@ -20,7 +20,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 
 using navro::StartupSteps;
 using navro::host::HostWindow;
@@ -198,6 +200,25 @@ private slots:
     }
 
     void videoEngineStartsForReal() { navro::initializeVideoEngine(); }
+
+    // Quitting while the engine check still runs waits for it: the program's exit handlers must
+    // not run beside a thread still loading the engine's libraries (that crashed the program on
+    // close right after its first frame).
+    void quittingWaitsForARunningEngineCheck()
+    {
+        std::atomic_bool started = false;
+        std::atomic_bool finished = false;
+        auto check = navro::runVideoEngineCheckOffThread([&] {
+            started = true;
+            QThread::msleep(300);
+            finished = true;
+        });
+        QVERIFY(QTest::qWaitFor([&] { return started.load(); }, 5000));
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+        QCoreApplication::exec();
+        QVERIFY(finished);
+        QVERIFY(QTest::qWaitFor([&] { return check.isReady(); }, 5000));
+    }
 
     // The failure dialog names what failed, as plain text.
     void failureDialogNamesTheFailure()

@@ -115,7 +115,18 @@ public:
                 ->setBool(QStringLiteral("agreement_accepted"), true);
         }
         process.setProcessEnvironment(env);
+        process.setStandardErrorFile(m_home.filePath(QStringLiteral("stderr.txt")));
         process.start(programPath(), {});
+    }
+
+    // The last lines the program wrote to its error output (to say why it ended badly).
+    QString errorTail() const
+    {
+        QFile file(m_home.filePath(QStringLiteral("stderr.txt")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        return lines.mid(qMax(0, lines.size() - 12)).join(QLatin1String(" | "));
     }
 
     ~Program()
@@ -265,12 +276,13 @@ private slots:
                 failures << QStringLiteral("start %1: still running 20 s after close").arg(run);
             else if (program.process.exitStatus() != QProcess::NormalExit
                 || program.process.exitCode() != 0)
-                failures << QStringLiteral("start %1: ended with %2 (%3) on close")
+                failures << QStringLiteral("start %1: ended with %2 (%3) on close; it wrote: %4")
                                 .arg(run)
                                 .arg(program.process.exitCode())
                                 .arg(program.process.exitStatus() == QProcess::CrashExit
                                         ? QStringLiteral("crashed")
-                                        : QStringLiteral("exit code"));
+                                        : QStringLiteral("exit code"))
+                                .arg(program.errorTail());
         }
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1String("; "))));
     }
