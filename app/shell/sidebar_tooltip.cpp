@@ -1,6 +1,8 @@
 #include "app/shell/sidebar_tooltip.h"
 
+#include "app/shell/shell_style.h"
 #include "app/ui/overlay_layer.h"
+#include "app/ui/style.h"
 
 #include <QEvent>
 #include <QFontMetrics>
