@@ -20,6 +20,7 @@
 #include "app/ui/logo_monogram_painter.h"
 #include "app/ui/motion_settings.h"
 #include "app/ui/navigator.h"
+#include "app/ui/online_status_dot.h"
 #include "app/ui/option_select_field.h"
 #include "app/ui/option_sheet_row.h"
 #include "app/ui/page_back_button.h"
@@ -190,10 +191,10 @@ private slots:
         banners << plain;
         s->show();
         settle(1500); // the time bars run down a little
-        QCOMPARE(banners.at(0)->title(), defaultToastTitle(NotificationType::success));
-        QCOMPARE(banners.at(1)->kind(), NotificationType::error);
-        QCOMPARE(banners.at(3)->title(), std::optional<QString>(QStringLiteral("Share")));
-        QCOMPARE(banners.at(4)->title(), std::nullopt);
+        QVERIFY(banners.at(0)->title() == defaultToastTitle(NotificationType::success));
+        QVERIFY(banners.at(1)->kind() == NotificationType::error);
+        QCOMPARE(banners.at(3)->title().value_or(QString()), QStringLiteral("Share"));
+        QVERIFY(!banners.at(4)->title());
         QCOMPARE(banners.at(4)->message(), QStringLiteral("Message without a title"));
         // The long message wraps: its banner is taller than a one-line one, no wider.
         QVERIFY(banners.at(1)->height() > banners.at(0)->height());
@@ -247,7 +248,7 @@ private slots:
         layout->addWidget(empty);
         layout->addWidget(plain);
         s->show();
-        QCOMPARE(error->icon(), Icon::CloudOff);
+        QVERIFY(error->icon() == Icon::CloudOff);
         QCOMPARE(error->title(), StatusMessagePanel::defaultErrorTitle);
         QCOMPARE(error->message(), StatusMessagePanel::defaultErrorMessage);
         QVERIFY(error->actionButton() && error->actionButton()->isVisible());
@@ -362,7 +363,7 @@ private slots:
         s->show();
         focused->setFocus();
         settle();
-        QCOMPARE(bio->errorText(), std::optional<QString>(QStringLiteral("Bio is too short")));
+        QCOMPARE(bio->errorText().value_or(QString()), QStringLiteral("Bio is too short"));
         QVERIFY(bio->textEdit());
         QCOMPARE(gender->value(), QStringLiteral("Other"));
         QVERIFY(!gender->openedSheet());
@@ -392,9 +393,9 @@ private slots:
         QCOMPARE(field->openedSheet(), sheet);
         const QList<OptionSheetRow *> rows = sheet->findChildren<OptionSheetRow *>();
         QCOMPARE(rows.size(), 4);
-        QCOMPARE(std::count_if(rows.begin(), rows.end(),
-                     [](const OptionSheetRow *row) { return row->isSelected(); }),
-            1);
+        const auto selected = std::count_if(
+            rows.begin(), rows.end(), [](const OptionSheetRow *row) { return row->isSelected(); });
+        QCOMPARE(int(selected), 1);
         save(s.get(), "option_sheet");
     }
 
@@ -437,8 +438,8 @@ private slots:
         QVERIFY(panelDecoration().shadowMargins().bottom() > 0);
         QCOMPARE(skeleton->size(), QSize(120, 60));
         QVERIFY(skeleton->currentOpacity() > 0.0);
-        QCOMPARE(spinning->value(), std::nullopt);
-        QCOMPARE(known->value(), std::optional<double>(0.65));
+        QVERIFY(!spinning->value());
+        QCOMPARE(known->value().value_or(-1.0), 0.65);
         // The mark: white in the N's left stem, the violet between its stems below the diagonal.
         const QImage mark = monogram->grab().toImage();
         const QRectF square = LogoMonogramPainter::monogramSquare(monogram->size());
@@ -522,8 +523,8 @@ private slots:
             10000));
         QTest::qWait(300);
         settle(400);
-        QCOMPARE(broken->state(), RoundedNetworkImage::State::Failed);
-        QCOMPARE(shimmer->state(), RoundedNetworkImage::State::Loading);
+        QVERIFY(broken->state() == RoundedNetworkImage::State::Failed);
+        QVERIFY(shimmer->state() == RoundedNetworkImage::State::Loading);
         const QList<UserAvatar *> people = s->findChildren<UserAvatar *>();
         QCOMPARE(people.size(), 4);
         QVERIFY(people.at(0)->statusDot() && people.at(0)->statusDot()->isVisible());
