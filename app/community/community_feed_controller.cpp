@@ -147,6 +147,8 @@ QCoro::Task<void> CommunityFeedController::load()
     m_page = 1;
     m_isLoading = true;
     ++m_inFlight[key];
+    const quint64 serial = ++m_loadSerial;
+    m_latestLoad[key] = serial;
     emit changed();
     QPointer<CommunityFeedController> self(this);
     const QString viewer = m_viewerKey;
@@ -166,7 +168,11 @@ QCoro::Task<void> CommunityFeedController::load()
         m_inFlight.remove(key);
     if (viewer != m_viewerKey)
         co_return; // asked for another account; its cache is gone
-    if (feedKey() != key) {
+    const bool superseded = m_latestLoad.value(key) != serial;
+    if (!superseded)
+        m_latestLoad.remove(key);
+    if (feedKey() != key || superseded) {
+        // Asked before the key was left, or before its entry was cleared and asked for again.
         m_isLoading = m_inFlight.contains(feedKey());
         emit changed();
         co_return;

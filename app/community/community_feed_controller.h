@@ -19,8 +19,9 @@ namespace navro::community {
 
 // The flow of the community feed screen, without widgets: tabs, sort, committed search, paging
 // and the loading, error and loaded flags. The posts it shows are those CommunityFeedCache holds
-// for the current feed key. Answers for a key that is no longer current are dropped and end the
-// loading state their request set.
+// for the current feed key. Answers for a key that is no longer current, and answers to a request
+// that a later one for the same key superseded, are dropped and end the loading state their
+// request set.
 //
 // Account rules: the cache is cleared whenever the signed-in user changes, and the Following
 // feed is never requested while signed out (the sign-in panel covers that tab).
@@ -83,6 +84,8 @@ public:
     void selectSort(const QString &sort);
     // Every edit of the search field; commits after 300 ms without edits.
     void onSearchChanged(const QString &text);
+    // An edit waits for its commit.
+    bool isSearchPending() const { return m_searchTimer.isActive(); }
     void commitSearch(const QString &text);
     void clearSearch();
     // The post view reported "deleted", or a card deleted its post.
@@ -117,6 +120,9 @@ private:
     // First-page requests in flight per feed key: a dropped answer ends the loading state unless
     // a request for the current key is still running.
     QHash<QString, int> m_inFlight;
+    // The latest first-page request per feed key; only its answer is shown and stored.
+    QHash<QString, quint64> m_latestLoad;
+    quint64 m_loadSerial = 0;
 };
 
 // "<status>:<user id>" of the session; the caches are per viewer.

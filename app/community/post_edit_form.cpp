@@ -13,6 +13,7 @@
 #include "app/ui/scale_effect.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
+#include "app/ui/tween.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace navro::community {
 
@@ -183,14 +183,10 @@ PostEditForm *PostEditForm::open(
     EditorBackdrop::present(from, form, QSize(discussion::formMaxWidth, discussion::formMaxHeight));
     auto *zoom = new ui::ScaleEffect(form);
     form->setGraphicsEffect(zoom);
-    auto *animation = new QVariantAnimation(form);
-    animation->setDuration(discussion::formZoomMs);
-    animation->setStartValue(0.8);
-    animation->setEndValue(1.0);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    QObject::connect(animation, &QVariantAnimation::valueChanged, zoom,
-        [zoom](const QVariant &v) { zoom->setScale(v.toDouble()); });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    auto *grow = new ui::Tween(0.8, discussion::formZoomMs, QEasingCurve::OutCubic, form, {});
+    grow->setOnChange([zoom, grow] { zoom->setScale(grow->value()); });
+    zoom->setScale(0.8);
+    grow->animateTo(1.0);
     return form;
 }
 

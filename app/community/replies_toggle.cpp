@@ -1,6 +1,7 @@
 #include "app/community/replies_toggle.h"
 
 #include "app/community/discussion_style.h"
+#include "app/ui/tween.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -15,11 +16,8 @@ RepliesToggle::RepliesToggle(QWidget *parent)
     f.setPixelSize(12);
     f.setWeight(QFont::DemiBold);
     setFont(f);
-    m_animation.setDuration(discussion::toggleTurnMs);
-    connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_turn = value.toDouble();
-        update();
-    });
+    m_turn = new ui::Tween(
+        0.0, discussion::toggleTurnMs, QEasingCurve::Linear, this, [this] { update(); });
 }
 
 QString RepliesToggle::label(qint64 replyCount, bool shown)
@@ -38,12 +36,8 @@ void RepliesToggle::setState(qint64 replyCount, bool shown)
     m_shown = shown;
     setText(label(replyCount, shown));
     setVisible(replyCount > 0);
-    if (turned) {
-        m_animation.stop();
-        m_animation.setStartValue(m_turn);
-        m_animation.setEndValue(shown ? 1.0 : 0.0);
-        m_animation.start();
-    }
+    if (turned)
+        m_turn->animateTo(shown ? 1.0 : 0.0);
     updateGeometry();
     update();
 }
@@ -62,7 +56,7 @@ void RepliesToggle::paintEvent(QPaintEvent *)
     const int textWidth = fontMetrics().horizontalAdvance(text());
     p.drawText(QRect(0, 0, textWidth, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     p.translate(textWidth + 9, height() / 2.0);
-    p.rotate(180.0 * m_turn);
+    p.rotate(180.0 * m_turn->value());
     QPainterPath arrow;
     arrow.moveTo(-4, -2);
     arrow.lineTo(0, 2);

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QVariantAnimation>
+
+namespace navro::ui {
+class Tween;
+}
 
 namespace navro::community {
 
@@ -23,8 +26,7 @@ protected:
 private:
     qint64 m_count = 0;
     bool m_shown = false;
-    double m_turn = 0.0;
-    QVariantAnimation m_animation;
+    ui::Tween *m_turn = nullptr; // 0 closed, 1 shown
 };
 
 } // namespace navro::community

@@ -13,6 +13,7 @@
 #include "app/social/follow_button.h"
 #include "app/social/level_ring_painter.h"
 #include "app/ui/style.h"
+#include "app/ui/tween.h"
 #include "app/ui/user_avatar.h"
 
 #include <QBoxLayout>
@@ -22,7 +23,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 namespace navro::profile {
 
@@ -272,18 +272,14 @@ public:
         , m_colour(colour)
     {
         setFixedHeight(6);
-        auto *animation = new QVariantAnimation(this);
-        animation->setDuration(cs::progressFillMs);
         QEasingCurve curve(QEasingCurve::BezierSpline);
         curve.addCubicBezierSegment(QPointF(0.645, 0.045), QPointF(0.355, 1.0), QPointF(1, 1));
-        animation->setEasingCurve(curve);
-        animation->setStartValue(0.0);
-        animation->setEndValue(std::clamp(target, 0.0, 1.0));
-        connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-            m_value = v.toDouble();
+        auto *fill = new ui::Tween(0.0, cs::progressFillMs, curve, this, {});
+        fill->setOnChange([this, fill] {
+            m_value = fill->value();
             update();
         });
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
+        fill->animateTo(std::clamp(target, 0.0, 1.0));
     }
 
 protected:

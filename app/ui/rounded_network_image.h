@@ -43,6 +43,8 @@ public:
     void setUrl(const QString &url);
     QString url() const { return m_url; }
     State state() const { return m_state; }
+    // True while a loaded picture is still fading in.
+    bool isFadingIn() const { return m_fadeTicker != 0; }
     QSize decodeSize() const { return m_decodeSize; }
     QString lastError() const { return m_error; }
     void setRadius(double radius);

@@ -45,12 +45,15 @@ public:
         return w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
 
-    // True when every network picture inside w has finished (loaded or failed).
+    // True when every network picture shown inside w has finished (loaded or failed) and none is
+    // still fading in.
     static bool imagesSettled(QWidget *w)
     {
         const auto images = w->findChildren<ui::RoundedNetworkImage *>();
         for (const ui::RoundedNetworkImage *image : images)
-            if (image->isVisible() && image->state() == ui::RoundedNetworkImage::State::Loading)
+            if (image->isVisible()
+                && (image->state() == ui::RoundedNetworkImage::State::Loading
+                    || image->isFadingIn()))
                 return false;
         return true;
     }

@@ -12,6 +12,7 @@
 #include "app/ui/text_pill_button.h"
 #include "tests/catalog/catalog_test_helpers.h"
 #include "tests/catalog/screen_fixture.h"
+#include "tests/support/test_waits.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
@@ -48,7 +49,7 @@ void TestBrowseScreen::moviesAndSeries()
     screen.show();
     QTRY_COMPARE(screen.movies()->items().size(), 24);
     QTRY_VERIFY_WITH_TIMEOUT(ScreenFixture::imagesSettled(&screen), 15000);
-    QTest::qWait(0);
+    navro::test::runPendingEvents(); // the layout after the last picture
     QVERIFY(screen.grid()->builtCells().size() > 0);
     // With room to spare the search field takes its widest, 260.
     QCOMPARE(screen.filterPanel()->searchField()->width(), 260);

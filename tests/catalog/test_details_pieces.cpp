@@ -14,6 +14,7 @@
 #include "app/ui/toast_banner.h"
 #include "app/ui/toast_service.h"
 #include "tests/catalog/screen_fixture.h"
+#include "tests/support/test_waits.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -346,7 +347,7 @@ private slots:
             QStringLiteral("A driver crosses the city in one night."),
             QStringLiteral("Movie • 2019"), QStringLiteral("Night Drive"));
         QVERIFY(modal);
-        QTest::qWait(50);
+        test::runPendingEvents(); // its layout
         QVERIFY(test::ScreenFixture::screenshot(
             &w.window, QStringLiteral("details"), QStringLiteral("details_sheet")));
         auto *close = modal->findChild<QWidget *>(QStringLiteral("sheetClose"));
@@ -401,7 +402,7 @@ private slots:
         // A producer is labelled by its job.
         QCOMPARE(tiles[1]->role(), QStringLiteral("Producer"));
         QCOMPARE(tiles[2]->role(), QStringLiteral("Role 0"));
-        QTest::qWait(50);
+        test::runPendingEvents(); // its layout
         QVERIFY(test::ScreenFixture::screenshot(
             &w.window, QStringLiteral("details"), QStringLiteral("credits_dialog")));
         modal->close();

@@ -13,6 +13,7 @@
 #include "tests/catalog/catalog_test_helpers.h"
 #include "tests/catalog/screen_fixture.h"
 #include "tests/support/memory_secure_storage.h"
+#include "tests/support/network_waits.h"
 #include "tests/support/run_task.h"
 
 #include <QJsonArray>
@@ -216,7 +217,7 @@ void TestHome::featuredFailure()
     standIn().setFault(QStringLiteral("/api/community/posts"), QStringLiteral("drop"), 0);
     finish(failing.loadRows());
     QVERIFY(failing.hasError());
-    QTest::qWait(300); // the five failing loads have nowhere to show (no signal to wait on)
+    QVERIFY(navro::test::waitForNetworkIdle()); // the five failing loads have ended
     QVERIFY(failing.hasError());
     QVERIFY(!empty.time.has_value());
 }

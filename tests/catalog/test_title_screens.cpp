@@ -19,6 +19,7 @@
 #include "app/ui/toast_service.h"
 #include "tests/catalog/catalog_test_helpers.h"
 #include "tests/catalog/screen_fixture.h"
+#include "tests/support/network_waits.h"
 #include "tests/support/run_task.h"
 
 #include <QJsonArray>
@@ -97,7 +98,6 @@ private slots:
             std::min<qsizetype>(2, state.crew().size())
                 + std::min<qsizetype>(5, state.cast().size()));
         QTRY_VERIFY_WITH_TIMEOUT(test::ScreenFixture::imagesSettled(page.screen), 10000);
-        QTest::qWait(100);
         QVERIFY(test::ScreenFixture::screenshot(
             &page.window, QStringLiteral("details"), QStringLiteral("movie")));
     }
@@ -162,14 +162,13 @@ private slots:
         QCOMPARE(button->accessibleName(), QStringLiteral("Season 2"));
         QCOMPARE(page.screen->findChildren<EpisodeTile *>().size(), state.episodes().size());
         QTRY_VERIFY_WITH_TIMEOUT(test::ScreenFixture::imagesSettled(page.screen), 10000);
-        QTest::qWait(100);
         QVERIFY(test::ScreenFixture::screenshot(
             &page.window, QStringLiteral("details"), QStringLiteral("series_season2")));
 
         page.screen->showSeasonPicker();
         auto *picker = page.window.findChild<SeasonPicker *>();
         QVERIFY(picker);
-        QTest::qWait(50);
+        test::runPendingEvents(); // its layout
         QVERIFY(test::ScreenFixture::screenshot(
             &page.window, QStringLiteral("details"), QStringLiteral("season_picker")));
         picker->pick(1);
@@ -287,7 +286,7 @@ private slots:
         state.switchSeason(3);
         state.switchSeason(4);
         QTRY_VERIFY_WITH_TIMEOUT(!state.loading(), 10000);
-        QTest::qWait(800);
+        QVERIFY(test::waitForNetworkIdle()); // the slower season 3 answer has arrived
         QCOMPARE(state.selectedSeason(), 4);
         QVERIFY(!state.episodes().isEmpty());
         for (const Episode &episode : state.episodes())
@@ -303,9 +302,9 @@ private slots:
             QStringLiteral("/api/content/serie/61/*"), QStringLiteral("delay=300"), 0);
         {
             Page<SeriesDetailsScreen> page(api, m_routes, series);
-            QTest::qWait(50);
+            QTRY_VERIFY(test::requestsInFlight() > 0);
         }
-        QTest::qWait(700);
+        QVERIFY(test::waitForNetworkIdle());
         standIn().clearFaults();
     }
 

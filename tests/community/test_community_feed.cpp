@@ -20,7 +20,9 @@
 #include "app/platform/plugin_registry.h"
 #include "app/platform/preferences.h"
 #include "app/ui/status_message_panel.h"
+#include "tests/catalog/screen_fixture.h"
 #include "tests/community/community_test_support.h"
+#include "tests/support/network_waits.h"
 #include "tests/support/run_task.h"
 
 #include <QHBoxLayout>
@@ -182,11 +184,33 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(counting.calls == 2 && !c.isLoading(), 10000);
         QCOMPARE(c.feedKey(), QStringLiteral("popular"));
         QCOMPARE(c.posts().size(), 20);
-        // Let the slow answer arrive: it is not stored and ends nobody's loading state.
-        QTest::qWait(1800);
+        // Once the slow answer has arrived: it is not stored and ends nobody's loading state.
+        QVERIFY(navro::test::waitForNetworkIdle());
         QVERIFY(!CommunityFeedCache::instance().readAny(QStringLiteral("newest")));
         QVERIFY(!c.isLoading());
         QCOMPARE(c.body(), Controller::Body::grid);
+    }
+
+    // A feed left and come back to while its first request still runs: the answer to the older
+    // request (asked before the search cleared the entry) neither replaces nor hides the newer
+    // one's failure, whichever arrives first.
+    void supersededAnswerIsDropped()
+    {
+        CommunityFixture f;
+        CountingLister counting(f.content);
+        Controller c(counting.lister(), &f.session);
+        standIn().setFault(QStringLiteral("/api/community/posts"), QStringLiteral("delay=1500"));
+        c.start(); // newest, slow
+        c.commitSearch(QStringLiteral("zzzz")); // fast, nothing found
+        QTRY_VERIFY_WITH_TIMEOUT(c.body() == Controller::Body::empty, 10000);
+        standIn().setFault(QStringLiteral("/api/community/posts"), QStringLiteral("status=503"));
+        c.clearSearch(); // newest again, fails
+        QVERIFY(navro::test::waitForNetworkIdle());
+        QCOMPARE(counting.calls, 3);
+        QCOMPARE(c.body(), Controller::Body::error);
+        QVERIFY(c.errorText().contains(QStringLiteral("HTTP 503")));
+        QVERIFY(!c.isLoading());
+        QVERIFY(!CommunityFeedCache::instance().readAny(QStringLiteral("newest")));
     }
 
     // Signed out, the Following tab asks for nothing and shows the sign-in panel; signing in
@@ -200,8 +224,7 @@ private slots:
         finish(c.load());
         QCOMPARE(counting.calls, 1);
         c.selectTab(Controller::following);
-        QTRY_COMPARE(c.body(), Controller::Body::signInPanel);
-        QTest::qWait(50);
+        QCOMPARE(c.body(), Controller::Body::signInPanel);
         QCOMPARE(counting.calls, 1);
 
         f.signIn(StandInService::Bob); // follows alice and carol
@@ -293,7 +316,8 @@ private slots:
         Controller c(counting.lister(), &f.session);
         c.onSearchChanged(QStringLiteral("a"));
         c.onSearchChanged(QString());
-        QTest::qWait(Controller::searchDelayMs + 150);
+        QVERIFY(c.isSearchPending());
+        QTRY_VERIFY(!c.isSearchPending());
         QCOMPARE(counting.calls, 0); // back to the committed text: nothing to do
         c.onSearchChanged(QStringLiteral(" Discussion 1 "));
         QTRY_VERIFY_WITH_TIMEOUT(c.query() == QStringLiteral("Discussion 1"), 2000);
@@ -483,7 +507,7 @@ private slots:
         QVERIFY(CommunityFixture::screenshot(&screen, QStringLiteral("feed_loading")));
         QTRY_VERIFY_WITH_TIMEOUT(!screen.controller().isLoading(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(screen.grid()->postIds().size() == 20, 5000);
-        QTest::qWait(1500); // images
+        QTRY_VERIFY_WITH_TIMEOUT(navro::test::ScreenFixture::imagesSettled(&screen), 10000);
         QVERIFY(CommunityFixture::screenshot(&screen, QStringLiteral("feed_for_you_guest")));
 
         // Scrolling to the end loads the next page.
@@ -499,7 +523,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(screen.currentBody() == screen.scrollArea()->parentWidget()
                 && !screen.controller().isLoading(),
             10000);
-        QTest::qWait(1000);
+        QTRY_VERIFY_WITH_TIMEOUT(navro::test::ScreenFixture::imagesSettled(&screen), 10000);
         QVERIFY(CommunityFixture::screenshot(&screen, QStringLiteral("feed_following_signed_in")));
 
         screen.controller().selectTab(CommunityFeedController::leaderboard);
@@ -515,7 +539,7 @@ private slots:
         standIn().setFault(QStringLiteral("/api/community/posts"), QStringLiteral("status=503"));
         screen.controller().clearSearch();
         QTRY_VERIFY_WITH_TIMEOUT(
-            screen.errorPanel() && screen.currentBody()->isAncestorOf(screen.errorPanel()), 30000);
+            screen.errorPanel() && screen.currentBody()->isAncestorOf(screen.errorPanel()), 10000);
         QVERIFY(screen.errorPanel()->message().startsWith(
             QStringLiteral("Exception: Network error: Exception: HTTP 503")));
         QVERIFY(CommunityFixture::screenshot(&screen, QStringLiteral("feed_error")));

@@ -11,6 +11,7 @@
 #include "app/core/config/app_env.h"
 #include "app/core/records/message_error.h"
 #include "tests/community/community_test_support.h"
+#include "tests/support/network_waits.h"
 #include "tests/support/run_task.h"
 
 #include <QJsonDocument>
@@ -133,8 +134,11 @@ private slots:
                 QStringLiteral("Failed to update reaction. Please try again."));
             QCOMPARE(bar.state(), (ReactionState {0, 0, std::nullopt}));
         }
-        QTest::qWait(1500); // a delayed toggle lands meanwhile
-        QCOMPARE(serviceReaction(f), finalReaction == QLatin1String("=") ? before : finalReaction);
+        // Nothing of the toggle still runs here; a delayed request reaches the service later (the
+        // bar stopped waiting for it at its deadline).
+        QVERIFY(navro::test::waitForNetworkIdle());
+        QTRY_COMPARE_WITH_TIMEOUT(serviceReaction(f),
+            finalReaction == QLatin1String("=") ? before : finalReaction, 10000);
     }
 
     void finalFailureText()

@@ -21,6 +21,8 @@
 #include "tests/catalog/screen_fixture.h"
 #include "tests/support/memory_secure_storage.h"
 #include "tests/support/run_task.h"
+#include "tests/support/test_waits.h"
+#include "tests/support/ui_waits.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -183,7 +185,8 @@ void TestPostView::postWithThreadAndReplies()
     QVERIFY(section->composerField()->toPlainText().startsWith(QLatin1Char('@')));
     QCOMPARE(section->hintText(), QStringLiteral("Write a reply..."));
     QCOMPARE(section->bannerTitle(), QStringLiteral("Replying to Comment"));
-    QTest::qWait(300);
+    QTRY_VERIFY(test::tweensAtRest(&page.window)); // the replies arrow has turned
+    test::runPendingEvents();
     QVERIFY(test::ScreenFixture::screenshot(
         &page.window, QStringLiteral("community"), QStringLiteral("post_with_thread")));
 
@@ -290,7 +293,7 @@ void TestPostView::createDialogWithImage()
     QVERIFY(dialog->hasImage());
     dialog->titleField()->setText(QStringLiteral("  A new discussion  "));
     dialog->bodyField()->setText(QStringLiteral("Details about it, with a picture."));
-    QTest::qWait(200);
+    test::runPendingEvents(); // the image area's new layout
     QVERIFY(test::ScreenFixture::screenshot(
         &window, QStringLiteral("community"), QStringLiteral("create_dialog_with_image")));
 
@@ -334,7 +337,7 @@ void TestPostView::editDialogSavedAfterClosing()
     QTRY_VERIFY(!before);
     QCOMPARE(dialog->imageButton()->text(), QStringLiteral("Replace image"));
     QVERIFY(dialog->newImagePicked());
-    QTest::qWait(200);
+    test::runPendingEvents(); // the image area's new layout
     QVERIFY(test::ScreenFixture::screenshot(
         &window, QStringLiteral("community"), QStringLiteral("edit_dialog_with_image")));
 
@@ -443,7 +446,8 @@ void TestPostView::editFormUploadsThePickedFile()
     QVERIFY(test::runTask(form->pickImage()).ok());
     QVERIFY(form->pickedFile());
     QCOMPARE(QImageReader(*form->pickedFile()).size(), QSize(1620, 1080));
-    QTest::qWait(250);
+    QTRY_VERIFY(test::tweensAtRest(&window)); // the form has zoomed to its size
+    test::runPendingEvents();
     QVERIFY(test::ScreenFixture::screenshot(
         &window, QStringLiteral("community"), QStringLiteral("edit_form_with_image")));
     QVERIFY(test::runTask(form->submit(), std::chrono::seconds(40)).ok());

@@ -31,6 +31,8 @@
 #include "tests/catalog/screen_fixture.h"
 #include "tests/support/memory_secure_storage.h"
 #include "tests/support/run_task.h"
+#include "tests/support/test_waits.h"
+#include "tests/support/ui_waits.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -109,10 +111,13 @@ struct Stage
     }
 };
 
+// Waits until the pictures have loaded and the animations shown have arrived.
 bool settle(QWidget *w)
 {
-    QTest::qWait(80);
-    return QTest::qWaitFor([w] { return ScreenFixture::imagesSettled(w); }, 5000);
+    const bool settled = QTest::qWaitFor(
+        [w] { return ScreenFixture::imagesSettled(w) && navro::test::tweensAtRest(w); }, 5000);
+    navro::test::runPendingEvents();
+    return settled;
 }
 
 } // namespace
@@ -162,7 +167,7 @@ void TestProfileScreens::leaderboardShowsRanksAndOpensProfiles()
     navigator.show();
     QVERIFY(screen);
     QTRY_VERIFY_WITH_TIMEOUT(!screen->model().loading(), 10000);
-    QTest::qWait(50);
+    navro::test::runPendingEvents();
     const QStringList texts = labelTexts(screen);
     QVERIFY(texts.contains(QStringLiteral("Weekly · top 10")));
     QVERIFY(texts.contains(QStringLiteral("Gold")));
@@ -184,7 +189,7 @@ void TestProfileScreens::leaderboardShowsRanksAndOpensProfiles()
     QTest::mouseClick(chip, Qt::LeftButton);
     QCOMPARE(screen->model().period(), QStringLiteral("all_time"));
     QTRY_VERIFY_WITH_TIMEOUT(!screen->model().loading(), 10000);
-    QTest::qWait(50);
+    navro::test::runPendingEvents();
     QVERIFY(labelTexts(screen).contains(QStringLiteral("All-time · top 10")));
     QVERIFY(ScreenFixture::screenshot(&navigator, shots, QStringLiteral("leaderboard_all_time")));
     ProfileNavigation::setUserProfileRoute({});
@@ -198,7 +203,7 @@ void TestProfileScreens::leaderboardEmptyView()
     screen.resize(420, 600);
     screen.show();
     QTRY_VERIFY_WITH_TIMEOUT(!screen.model().loading(), 10000);
-    QTest::qWait(50);
+    navro::test::runPendingEvents();
     auto *empty = screen.findChild<ui::StatusMessagePanel *>(QStringLiteral("leaderboardEmpty"));
     QVERIFY(empty);
     QCOMPARE(empty->title(), QStringLiteral("No XP earned this weekly yet"));
@@ -206,7 +211,7 @@ void TestProfileScreens::leaderboardEmptyView()
     QVERIFY(ScreenFixture::screenshot(&screen, shots, QStringLiteral("leaderboard_empty")));
     screen.model().selectPeriod(QStringLiteral("all_time"));
     QTRY_VERIFY_WITH_TIMEOUT(!screen.model().loading(), 10000);
-    QTest::qWait(50);
+    navro::test::runPendingEvents();
     empty = screen.findChild<ui::StatusMessagePanel *>(QStringLiteral("leaderboardEmpty"));
     QVERIFY(empty);
     QCOMPARE(empty->title(), QStringLiteral("No one on the board yet"));

@@ -7,6 +7,7 @@
 #include "app/profile/profile_api.h"
 #include "app/profile/profile_save_error.h"
 #include "tests/support/memory_secure_storage.h"
+#include "tests/support/network_waits.h"
 #include "tests/support/run_task.h"
 #include "tests/support/stand_in_service.h"
 
@@ -171,15 +172,15 @@ void TestProfileService::leaderboardDropsSupersededPeriod()
     LeaderboardModel model;
     QSignalSpy changed(&model, &LeaderboardModel::changed);
     model.selectPeriod(QStringLiteral("monthly"));
-    QTest::qWait(100);
+    QTRY_VERIFY(navro::test::requestsInFlight() > 0); // the monthly request is on its way
     model.selectPeriod(QStringLiteral("all_time"));
     QTRY_VERIFY_WITH_TIMEOUT(!model.loading(), 10000);
     const QList<QJsonObject> allTime = model.entries();
     QVERIFY(!allTime.isEmpty());
     QCOMPARE(allTime, runTask(ProfileApi::getLeaderboard(QStringLiteral("all_time"))).get());
-    // Wait until the slow monthly answer has arrived, then check it changed nothing.
+    // Once the slow monthly answer has arrived: it changed nothing.
     const int before = changed.count();
-    QTest::qWait(2000);
+    QVERIFY(navro::test::waitForNetworkIdle());
     QCOMPARE(changed.count(), before);
     QCOMPARE(model.period(), QStringLiteral("all_time"));
     QCOMPARE(model.entries(), allTime);

@@ -25,6 +25,8 @@
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/run_task.h"
 #include "tests/support/stand_in_service.h"
+#include "tests/support/test_waits.h"
+#include "tests/support/ui_waits.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -330,7 +332,7 @@ void TestDesktopShell::signedInDrawerAndScreenshot()
     }();
     QCOMPARE(levelTexts, (QStringList {"Level 7", "2200 / 3200 XP"}));
     drawer->menuItems().at(1)->setHovered(true);
-    QTest::qWait(200);
+    QTRY_VERIFY(navro::test::tweensAtRest(&w.window)); // the hover has faded in
     saveScreenshot(&w.window, QStringLiteral("shell_account_drawer.png"));
 
     // Sign Out closes the drawer, then signs out without waiting.
@@ -522,7 +524,7 @@ void TestDesktopShell::firstRunShowsTheGateThenFadesToTheShell()
     root.resize(1280, 800);
     root.show();
     QVERIFY(root.gate());
-    QTest::qWait(50);
+    navro::test::runPendingEvents();
     QVERIFY(!root.shell());
     // The gate hands over after the user accepted: the shell replaces it and fades in.
     auto *gate = qobject_cast<legal::AgreementGate *>(root.gate());

@@ -139,7 +139,8 @@ private slots:
     void drawerKeepsTheKeyboard();
     void enterOpensTheFocusedMenuItem();
     void bellPopOverWithTheKeyboard();
-    void escapeClosesADrawerOpenedByPointer();
+    void overlayOpenedByPointerTakesTheKeyboard_data();
+    void overlayOpenedByPointerTakesTheKeyboard();
     void drawerStaysBelowTheTitleBar_data();
     void drawerStaysBelowTheTitleBar();
 };
@@ -284,16 +285,37 @@ void TestShellOverlays::bellPopOverWithTheKeyboard()
     QVERIFY(pushed);
 }
 
-void TestShellOverlays::escapeClosesADrawerOpenedByPointer()
+void TestShellOverlays::overlayOpenedByPointerTakesTheKeyboard_data()
 {
-    ShellWindow w(false);
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<bool>("bell");
+    QTest::newRow("account drawer, guest") << false << false;
+    QTest::newRow("account drawer, signed in") << true << false;
+    QTest::newRow("bell pop-over") << true << true;
+}
+
+// The page has the focus when the avatar or the bell is clicked: Tab then moves inside what
+// opened, and Escape closes it.
+void TestShellOverlays::overlayOpenedByPointerTakesTheKeyboard()
+{
+    QFETCH(bool, signedIn);
+    QFETCH(bool, bell);
+    ShellWindow w(signedIn);
     Sidebar *rail = w.sidebar();
-    // The page has the focus when the avatar is clicked.
+    const auto overlay = [&]() -> QWidget * {
+        return bell ? rail->notificationsPanel() : static_cast<QWidget *>(rail->drawer());
+    };
     w.shell->navigator()->setFocus();
-    QTest::mouseClick(rail->avatarEntry(), Qt::LeftButton);
-    QVERIFY(rail->drawer());
+    QWidget *trigger = bell ? static_cast<QWidget *>(rail->notificationsButton())
+                            : static_cast<QWidget *>(rail->avatarEntry());
+    QVERIFY(trigger);
+    QTest::mouseClick(trigger, Qt::LeftButton);
+    QVERIFY(overlay());
+    w.press(Qt::Key_Tab);
+    QVERIFY2(overlay()->isAncestorOf(w.focus()),
+        qPrintable(w.focus() ? w.focus()->metaObject()->className() : "no focus"));
     w.press(Qt::Key_Escape);
-    QVERIFY(!rail->drawer());
+    QTRY_VERIFY(!overlay());
 }
 
 void TestShellOverlays::drawerStaysBelowTheTitleBar_data()

@@ -9,6 +9,7 @@
 #include "app/social/page_header_bar.h"
 #include "app/ui/text_pill_button.h"
 #include "tests/social/social_test_session.h"
+#include "tests/support/network_waits.h"
 #include "tests/support/run_task.h"
 #include "tests/support/stand_in_service.h"
 
@@ -206,7 +207,7 @@ void TestFollowLists::anotherPersonsList()
     QCOMPARE(dario->following(), std::optional<bool>(false));
     QVERIFY(runTask(dario->toggle()->toggle()).ok());
     QCOMPARE(dario->following(), std::optional<bool>(true));
-    QTest::qWait(50);
+    QVERIFY(navro::test::waitForNetworkIdle()); // whatever the follow set off has ended
     QCOMPARE(screen.state()->items().size(), 18);
     QCOMPARE(screen.state()->total(), totalBefore);
 

@@ -1,5 +1,5 @@
 // Reduced motion follows the desktop's animation setting, read from a stand-in of the desktop
-// portal on the test's own session bus, with the environment variable as an override.
+// portal on the test's own private session bus, with the environment variable as an override.
 #include "app/platform/system_motion_setting.h"
 #include "app/ui/motion_settings.h"
 
@@ -7,8 +7,11 @@
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using navro::platform::SystemMotionSetting;
@@ -21,6 +24,53 @@ const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString portalInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString group = QStringLiteral("org.gnome.desktop.interface");
 const QString key = QStringLiteral("enable-animations");
+
+// A session bus of this test alone. The suite's shared session bus is used by other test
+// processes at the same time: some of them read the desktop's animation setting, so they would
+// ask this test's stand-in portal (and take its answers). No service directories: nothing is
+// started on demand.
+class PrivateSessionBus
+{
+public:
+    bool start()
+    {
+        const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
+        QFile file(config);
+        if (!m_dir.isValid() || !file.open(QIODevice::WriteOnly))
+            return false;
+        file.write(QByteArrayLiteral("<busconfig><type>session</type><listen>unix:dir=")
+            + QFile::encodeName(m_dir.path())
+            + QByteArrayLiteral("</listen><policy context=\"default\">"
+                                "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                "<allow eavesdrop=\"true\"/><allow own=\"*\"/>"
+                                "</policy></busconfig>\n"));
+        file.close();
+        m_daemon.setProgram(QStringLiteral("dbus-daemon"));
+        m_daemon.setArguments({QStringLiteral("--config-file=") + config,
+            QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        m_daemon.start();
+        if (!m_daemon.waitForStarted(5000))
+            return false;
+        QByteArray address;
+        while (!address.contains('\n') && m_daemon.waitForReadyRead(5000))
+            address += m_daemon.readAllStandardOutput();
+        address = address.trimmed();
+        if (address.isEmpty())
+            return false;
+        // Read by the bus library when this process first uses the session bus.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        return true;
+    }
+    ~PrivateSessionBus()
+    {
+        m_daemon.kill();
+        m_daemon.waitForFinished(5000);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+};
 
 // The desktop portal's settings interface, as the desktop offers it: Read answers a variant that
 // wraps the value in one more variant; SettingChanged announces a change.
@@ -59,23 +109,38 @@ public:
     }
 
     QVariant animationsEnabled = false;
+    // Reads of the animation setting.
     int reads = 0;
 
 public slots:
     QDBusVariant Read(const QString &readGroup, const QString &readKey)
     {
-        ++reads;
         if (readGroup != group || readKey != key) {
             sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
                 QStringLiteral("Requested setting not found"));
             return {};
         }
+        ++reads;
         return QDBusVariant(QVariant::fromValue(QDBusVariant(animationsEnabled)));
     }
 
 private:
     QDBusConnection m_bus;
 };
+
+// Asks the portal's name for another setting and waits for the answer (an error: not found, or
+// no such service). Everything the portal sent this process before it (answers, announced
+// changes) has been handled by then: one sender's messages arrive in order, and are delivered in
+// order.
+bool roundTrip()
+{
+    QDBusMessage read = QDBusMessage::createMethodCall(
+        portalService, portalPath, portalInterface, QStringLiteral("Read"));
+    read << QStringLiteral("org.navro.test") << QStringLiteral("round-trip");
+    QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(read, 5000));
+    QSignalSpy finished(&watcher, &QDBusPendingCallWatcher::finished);
+    return finished.wait(10000);
+}
 
 } // namespace
 
@@ -86,10 +151,10 @@ class TestReducedMotion : public QObject
 private slots:
     void initTestCase()
     {
-        if (!QDBusConnection::sessionBus().isConnected())
-            QSKIP("needs a session bus (run under dbus-run-session)");
-        if (QDBusConnection::sessionBus().interface()->isServiceRegistered(portalService))
-            QSKIP("a real desktop portal runs on this bus");
+        if (!m_bus.start())
+            QSKIP("needs dbus-daemon for a private session bus");
+        QVERIFY(QDBusConnection::sessionBus().isConnected());
+        QVERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(portalService));
     }
 
     void followsTheDesktopSettingAndItsChanges()
@@ -138,8 +203,8 @@ private slots:
         qunsetenv("NAVRO_REDUCED_MOTION");
         settings.followPlatform();
         QTRY_COMPARE(settings.animationsEnabled(), expected);
-        // Settled: a later answer of the desktop does not move it.
-        QTest::qWait(200);
+        // Settled: whatever the desktop answered has arrived and did not move it.
+        QVERIFY(roundTrip());
         QCOMPARE(settings.animationsEnabled(), expected);
     }
 
@@ -148,11 +213,12 @@ private slots:
         SystemMotionSetting setting;
         QSignalSpy changed(&setting, &SystemMotionSetting::changed);
         setting.start();
-        QVERIFY(!changed.wait(500));
-        QVERIFY(!setting.animationsEnabled());
         MotionSettings settings(std::nullopt);
         settings.followPlatform();
-        QTest::qWait(200);
+        // Both reads have been refused by the bus.
+        QVERIFY(roundTrip());
+        QCOMPARE(changed.size(), 0);
+        QVERIFY(!setting.animationsEnabled());
         QVERIFY(settings.animationsEnabled());
     }
 
@@ -164,10 +230,14 @@ private slots:
         SystemMotionSetting setting;
         QSignalSpy changed(&setting, &SystemMotionSetting::changed);
         setting.start();
-        QTRY_COMPARE(portal.reads, 1);
-        QVERIFY(!changed.wait(300));
+        QVERIFY(roundTrip());
+        QCOMPARE(portal.reads, 1);
+        QCOMPARE(changed.size(), 0);
         QVERIFY(!setting.animationsEnabled());
     }
+
+private:
+    PrivateSessionBus m_bus;
 };
 
 QTEST_GUILESS_MAIN(TestReducedMotion)

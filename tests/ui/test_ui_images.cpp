@@ -327,6 +327,8 @@ private slots:
         {
             navro::cache::ImageDiskStore store(dir.path(), 2);
             QVERIFY(store.isOpen());
+            qint64 now = QDateTime::currentMSecsSinceEpoch();
+            store.setClock([&now] { return now; });
             QCOMPARE(QFileInfo(store.databasePath()).fileName(),
                 QStringLiteral("libCachedImageData.db"));
             for (int i = 0; i < 3; ++i) {
@@ -336,7 +338,7 @@ private slots:
                 f.write("bytes");
                 f.close();
                 store.record(url, 5, QDateTime());
-                QTest::qWait(2);
+                ++now;
             }
             QCOMPARE(store.count(), 2);
             QVERIFY(!store.lookup("https://x.example/0.jpg"));

@@ -56,6 +56,7 @@ struct ImageDiskStore::Private
     QString connection;
     int maxObjects = defaultMaxObjects;
     bool open = false;
+    std::function<qint64()> now = [] { return QDateTime::currentMSecsSinceEpoch(); };
 
     QSqlDatabase db() const { return QSqlDatabase::database(connection, false); }
 
@@ -159,6 +160,11 @@ bool ImageDiskStore::isOpen() const
     return d->open;
 }
 
+void ImageDiskStore::setClock(std::function<qint64()> now)
+{
+    d->now = std::move(now);
+}
+
 QString ImageDiskStore::databasePath() const
 {
     return d->folder + QLatin1Char('/') + QLatin1String(databaseName);
@@ -183,13 +189,13 @@ std::optional<QString> ImageDiskStore::lookup(const QString &url)
         return std::nullopt;
     const QString path = d->filesFolder + QLatin1Char('/') + query.value(0).toString();
     const qint64 validTill = query.value(1).toLongLong();
-    if (validTill < QDateTime::currentMSecsSinceEpoch() || !QFileInfo::exists(path)) {
+    if (validTill < d->now() || !QFileInfo::exists(path)) {
         remove(url);
         return std::nullopt;
     }
     QSqlQuery touch(d->db());
     touch.prepare(QStringLiteral("UPDATE cacheObject SET touched = ? WHERE key = ?"));
-    touch.addBindValue(QDateTime::currentMSecsSinceEpoch());
+    touch.addBindValue(d->now());
     touch.addBindValue(url);
     d->exec(touch);
     return path;
@@ -206,10 +212,10 @@ void ImageDiskStore::record(const QString &url, qint64 length, const QDateTime &
     query.addBindValue(url);
     query.addBindValue(url);
     query.addBindValue(QFileInfo(filePathFor(url)).fileName());
-    query.addBindValue(validTill.isValid()
-            ? validTill.toMSecsSinceEpoch()
-            : QDateTime::currentDateTimeUtc().addDays(defaultStaleDays).toMSecsSinceEpoch());
-    query.addBindValue(QDateTime::currentMSecsSinceEpoch());
+    const qint64 now = d->now();
+    query.addBindValue(validTill.isValid() ? validTill.toMSecsSinceEpoch()
+                                           : now + qint64(defaultStaleDays) * 24 * 60 * 60 * 1000);
+    query.addBindValue(now);
     query.addBindValue(length);
     if (!d->exec(query))
         return;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,6 +44,9 @@ public:
     void remove(const QString &url);
     int count();
     QString databasePath() const;
+    // The clock of last uses and expiry, in milliseconds since the epoch (the system clock unless
+    // a test sets its own).
+    void setClock(std::function<qint64()> now);
 
 private:
     struct Private;
