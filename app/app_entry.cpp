@@ -2,9 +2,11 @@
 #include "app/core/common/error_hooks.h"
 #include "app/platform/app_entry_point.h"
 #include "app/platform/plugin_registry.h"
+#include "app/playback/video_engine.h"
 #include "app/startup.h"
 
 #include <QtGlobal>
+#include <cstdio>
 
 // The arguments (the host's command line without the program path) are not used.
 extern "C" Q_DECL_EXPORT int navro_app_main(int, char **, navro::platform::PluginRegistry *registry)
@@ -20,3 +22,21 @@ extern "C" Q_DECL_EXPORT int navro_app_main(int, char **, navro::platform::Plugi
 }
 
 static_assert(std::is_same_v<decltype(&navro_app_main), navro::platform::AppEntryPoint>);
+
+// Runs in a short child process of its own (see VideoEngineCheckEntryPoint).
+extern "C" Q_DECL_EXPORT int navro_check_video_engine()
+{
+    try {
+        navro::initializeVideoEngine();
+        return 0;
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "the video engine could not be started\n");
+    }
+    std::fflush(stderr);
+    return 1;
+}
+
+static_assert(std::is_same_v<decltype(&navro_check_video_engine),
+    navro::platform::VideoEngineCheckEntryPoint>);

@@ -8,6 +8,7 @@
 #include "app/core/config/app_env.h"
 #include "app/first_paint_watcher.h"
 #include "app/global_error_filter.h"
+#include "app/platform/app_entry_point.h"
 #include "app/platform/package_info.h"
 #include "app/platform/plugin_registry.h"
 #include "app/platform/window_manager.h"
@@ -31,13 +32,14 @@ QCoro::Task<void> guardedStart(StartupSteps steps)
     }
 }
 
-// The video engine (its module and libmpv's libraries) loads once the window has drawn its first
-// frame, on a worker thread; a failure still ends the application through the error dialog.
-QCoro::Task<void> loadVideoEngine(StartupSteps steps)
+// The video engine is checked once the window has drawn its first frame, in a child process, so
+// that its module and libmpv's libraries stay out of this one until the player needs them; a
+// failure still ends the application through the error dialog.
+QCoro::Task<void> checkVideoEngine(StartupSteps steps)
 {
-    if (!steps.initializeVideoEngine)
+    if (!steps.checkVideoEngine)
         co_return;
-    const QString error = co_await runVideoEngineCheckOffThread(steps.initializeVideoEngine);
+    const QString error = co_await steps.checkVideoEngine();
     if (!error.isEmpty())
         steps.reportFatalError(error);
 }
@@ -48,7 +50,11 @@ StartupSteps StartupSteps::defaults()
 {
     return StartupSteps {
         [] { AppEnv::validate(); },
-        [] { navro::initializeVideoEngine(); },
+        [] {
+            // The host program runs the check when started with the check switch alone.
+            return runVideoEngineCheck(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(platform::videoEngineCheckSwitch)});
+        },
         []() -> QWidget * { return shell::createAppRoot(); },
         [](const QString &text) { showStartupFailure(text); },
         [] { PlaybackSettingsService::instance().load(); },
@@ -89,7 +95,7 @@ QCoro::Task<void> startApplication(StartupSteps steps)
     QWidget *rootView = steps.createRootView();
     windowManager.setRootView(rootView);
     FirstPaintWatcher::watch(rootView,
-        [steps = std::move(steps)]() mutable { detached(loadVideoEngine(std::move(steps))); });
+        [steps = std::move(steps)]() mutable { detached(checkVideoEngine(std::move(steps))); });
 }
 
 void installBuildHostMap(const QMap<QString, QUrl> &entries, net::HostMap &map)

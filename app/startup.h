@@ -19,9 +19,10 @@ struct StartupSteps
 {
     // Checks the build-time configuration (AppEnv::validate); throws ConfigurationError.
     std::function<void()> validateConfiguration;
-    // Loads the video module and creates and destroys a video engine core; throws on failure.
-    // Runs on a worker thread once the window has drawn its first frame.
-    std::function<void()> initializeVideoEngine;
+    // Checks that the video engine works (loads the video module, creates and destroys a core)
+    // in a child process, once the window has drawn its first frame; completes with what failed,
+    // empty when it works.
+    std::function<QCoro::Task<QString>()> checkVideoEngine;
     // The application's root view.
     std::function<QWidget *()> createRootView;
     // Tells the user that start-up failed (one error dialog) and ends the application with exit
@@ -42,8 +43,9 @@ void runApplicationMain(StartupSteps steps = StartupSteps::defaults());
 // error filter; the cache repair (not awaited); window
 // management (awaited); the configuration check; the image cache limits; the playback settings
 // load (not awaited); then the root view goes into the window. After the window's first frame the
-// video engine loads and is checked on a worker thread (not awaited). A configuration error or a
-// video engine failure ends the application through reportFatalError.
+// video engine is checked in a child process (not awaited; the player loads the engine into this
+// process when it is first used). A configuration error or a video engine failure ends the
+// application through reportFatalError.
 QCoro::Task<void> startApplication(StartupSteps steps);
 
 // Points each host of `entries` (the build's host map) at its target in `map`. A host that is

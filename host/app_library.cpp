@@ -12,6 +12,7 @@ QString AppLibrary::pathFor(const QString &programDir)
 bool AppLibrary::load(const QString &path)
 {
     m_entryPoint = nullptr;
+    m_videoEngineCheck = nullptr;
     if (!QFileInfo::exists(path)) {
         m_error = QStringLiteral("cannot load the application library ") + path
             + QStringLiteral(": the file does not exist");
@@ -31,6 +32,8 @@ bool AppLibrary::load(const QString &path)
             + QString::fromLatin1(platform::appEntryPointName);
         return false;
     }
+    m_videoEngineCheck = reinterpret_cast<platform::VideoEngineCheckEntryPoint>(
+        m_library.resolve(platform::videoEngineCheckEntryPointName));
     return true;
 }
 

@@ -17,11 +17,14 @@ public:
     // Loads the library and resolves its entry point; false with errorString() on failure.
     bool load(const QString &path);
     platform::AppEntryPoint entryPoint() const { return m_entryPoint; }
+    // The library's video engine check; nullptr when it has none.
+    platform::VideoEngineCheckEntryPoint videoEngineCheck() const { return m_videoEngineCheck; }
     QString errorString() const { return m_error; }
 
 private:
     QLibrary m_library;
     platform::AppEntryPoint m_entryPoint = nullptr;
+    platform::VideoEngineCheckEntryPoint m_videoEngineCheck = nullptr;
     QString m_error;
 };
 

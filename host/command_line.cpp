@@ -1,5 +1,7 @@
 #include "host/command_line.h"
 
+#include "app/platform/app_entry_point.h"
+
 #include <QStringDecoder>
 
 namespace navro::host {
@@ -35,6 +37,11 @@ std::string utf8FromUtf16(std::u16string_view text)
         }
     }
     return out;
+}
+
+bool isVideoEngineCheck(const std::vector<std::string> &arguments)
+{
+    return arguments.size() == 1 && arguments.front() == platform::videoEngineCheckSwitch;
 }
 
 #ifndef Q_OS_WIN

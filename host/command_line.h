@@ -15,4 +15,8 @@ std::string utf8FromUtf16(std::u16string_view text);
 // an argument that is not valid UTF-8 becomes the empty text.
 std::vector<std::string> commandLineArguments(int argc, char **argv);
 
+// Whether the program is to run the video engine check instead of the application: the check's
+// switch (platform::videoEngineCheckSwitch) is its one argument.
+bool isVideoEngineCheck(const std::vector<std::string> &arguments);
+
 } // namespace navro::host

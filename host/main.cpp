@@ -74,10 +74,30 @@ void markFrames(navro::host::HostWindow &window)
         });
 }
 
+// The video engine check (platform::VideoEngineCheckEntryPoint), run by the application in a
+// child process: no window and no display; the application library's check gives the exit code.
+int checkVideoEngine(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    navro::host::AppLibrary library;
+    if (!library.load(navro::host::AppLibrary::pathFor(QCoreApplication::applicationDirPath()))) {
+        failLine(library.errorString());
+        return 1;
+    }
+    if (!library.videoEngineCheck()) {
+        failLine(QStringLiteral("the application library has no video engine check"));
+        return 1;
+    }
+    return library.videoEngineCheck()();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (navro::host::isVideoEngineCheck(navro::host::commandLineArguments(argc, argv)))
+        return checkVideoEngine(argc, argv);
     navro::host::prepareHostProcess();
     qInstallMessageHandler(fatalAsWindowFailure);
     // No OpenGL context is made at start: the first GL surface sets up context sharing when it is

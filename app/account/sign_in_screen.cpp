@@ -11,6 +11,7 @@
 #include "app/core/common/detached.h"
 #include "app/core/common/log.h"
 #include "app/core/records/message_error.h"
+#include "app/ui/clock_delay.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/navigator.h"
 #include "app/ui/page_back_button.h"
@@ -18,14 +19,12 @@
 #include "app/ui/style_sheets.h"
 #include "app/ui/windows_page_route.h"
 
-#include <QCoro/QCoroTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace navro::auth {
@@ -249,10 +248,7 @@ QCoro::Task<void> SignInScreen::run(QPointer<SignInScreen> self, Provider provid
         if (self && self->isOpen() && session && session->isAuthenticated())
             self->showGreeting(provider, greetingName(*session));
 
-        QTimer closeDelay;
-        closeDelay.setSingleShot(true);
-        closeDelay.start(closeDelayMs);
-        co_await closeDelay;
+        co_await ui::ClockDelay(closeDelayMs);
         if (self && self->isOpen())
             self->closePage();
     } catch (...) {

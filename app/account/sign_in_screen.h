@@ -38,6 +38,7 @@ class SignInScreen : public QWidget
 {
     Q_OBJECT
 public:
+    // From the greeting to the page closing, on the kit's animation clock.
     static constexpr int closeDelayMs = 400;
     static constexpr int maxCardWidth = 460;
 

@@ -14,6 +14,7 @@
 #include "app/playback/stream_download_service.h"
 #include "app/playback/stream_source_picker.h"
 #include "app/playback/streaming_sources_api.h"
+#include "app/playback/video_engine.h"
 #include "app/playback/watch_history_service.h"
 #include "app/ui/navigator.h"
 #include "app/ui/toast_service.h"
@@ -215,6 +216,9 @@ QCoro::Task<void> openStreamPicker(QWidget *contextPointer, ui::Navigator *rootN
     QPointer<QWidget> context(contextPointer);
     QPointer<ui::Navigator> navigator(rootNavigator);
     const qint64 contentId = episode.isEpisode && episode.seriesId ? *episode.seriesId : item.id;
+    // The user means to play: the video engine's libraries load while the sources are fetched and
+    // a stream is chosen, so the first player of the process does not wait for them.
+    detached(loadVideoEngineOffThread());
     QList<QJsonObject> maps;
     try {
         maps = co_await StreamingSourcesApi::fetchStreamingSources(

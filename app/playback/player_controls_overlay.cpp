@@ -4,6 +4,7 @@
 #include "app/playback/player_controller.h"
 #include "app/playback/player_icon_button.h"
 #include "app/ui/style.h"
+#include "app/ui/tween.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -12,7 +13,6 @@
 #include <QPainter>
 #include <QSlider>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace navro::playback {
 
@@ -75,10 +75,8 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController *controller, QWidg
     m_opacity = new QGraphicsOpacityEffect(this);
     m_opacity->setOpacity(1.0);
     setGraphicsEffect(m_opacity);
-    m_fade = new QVariantAnimation(this);
-    m_fade->setDuration(style::controlsFadeMs);
-    connect(m_fade, &QVariantAnimation::valueChanged, this,
-        [this](const QVariant &v) { m_opacity->setOpacity(v.toDouble()); });
+    m_fade = new ui::Tween(1.0, style::controlsFadeMs, QEasingCurve(QEasingCurve::Linear), this,
+        [this] { m_opacity->setOpacity(m_fade->value()); });
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 20);
@@ -204,10 +202,7 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController *controller, QWidg
 
 void PlayerControlsOverlay::animate(bool forward)
 {
-    m_fade->stop();
-    m_fade->setStartValue(m_opacity->opacity());
-    m_fade->setEndValue(forward ? 1.0 : 0.0);
-    m_fade->start();
+    m_fade->animateTo(forward ? 1.0 : 0.0);
 }
 
 void PlayerControlsOverlay::refresh()

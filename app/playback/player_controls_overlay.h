@@ -5,10 +5,13 @@
 class QLabel;
 class QSlider;
 class QGraphicsOpacityEffect;
-class QVariantAnimation;
 
 namespace navro {
 class PlayerController;
+}
+
+namespace navro::ui {
+class Tween;
 }
 
 namespace navro::playback {
@@ -39,7 +42,7 @@ protected:
 private:
     PlayerController *m_controller;
     QGraphicsOpacityEffect *m_opacity = nullptr;
-    QVariantAnimation *m_fade = nullptr;
+    ui::Tween *m_fade = nullptr;
     PlayerIconButton *m_back = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_year = nullptr;

@@ -2,6 +2,8 @@
 
 #include "app/playback/heap_trimmer.h"
 #include "app/playback/mpv_player.h"
+#include "app/playback/video_engine.h"
+#include "app/playback/video_module.h"
 
 #include <QCoreApplication>
 
@@ -49,6 +51,13 @@ void PlayerEngine::release()
 
 QCoro::Task<PlayerEngine::Created> PlayerEngine::create()
 {
+    if (!m_factory && !VideoModule::loaded()) {
+        // The first player of the process: libmpv's libraries load off the UI thread.
+        QPointer<PlayerEngine> self(this);
+        co_await loadVideoEngineOffThread();
+        if (!self)
+            throw PlayerError(QStringLiteral("the player was closed"));
+    }
     release();
     PlayerConfiguration configuration = buildPlayerConfiguration();
     if (m_hook)

@@ -3,6 +3,7 @@
 #include "app/playback/playback_style.h"
 #include "app/playback/player_icon.h"
 #include "app/ui/style.h"
+#include "app/ui/tween.h"
 
 #include <QEasingCurve>
 #include <QMouseEvent>
@@ -75,12 +76,10 @@ StreamSourceTile::StreamSourceTile(
 {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    m_animation.setDuration(style::tileHoverMs);
     QEasingCurve curve(QEasingCurve::BezierSpline);
     curve.addCubicBezierSegment(QPointF(0.645, 0.045), QPointF(0.355, 1.0), QPointF(1, 1));
-    m_animation.setEasingCurve(curve);
-    connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_hover = v.toDouble();
+    m_animation = new ui::Tween(0.0, style::tileHoverMs, curve, this, [this] {
+        m_hover = m_animation->value();
         update();
     });
     setToolTip(QString());
@@ -130,10 +129,7 @@ QSize StreamSourceTile::sizeHint() const
 void StreamSourceTile::animateHover(bool hovered)
 {
     m_hovered = hovered;
-    m_animation.stop();
-    m_animation.setStartValue(m_hover);
-    m_animation.setEndValue(hovered ? 1.0 : 0.0);
-    m_animation.start();
+    m_animation->animateTo(hovered ? 1.0 : 0.0);
 }
 
 void StreamSourceTile::enterEvent(QEnterEvent *)

@@ -2,10 +2,13 @@
 
 #include "app/core/records/stream_source.h"
 
-#include <QVariantAnimation>
 #include <QWidget>
 #include <functional>
 #include <optional>
+
+namespace navro::ui {
+class Tween;
+}
 
 namespace navro::playback {
 
@@ -40,7 +43,7 @@ private:
     std::function<void()> m_onTap;
     bool m_hovered = false;
     double m_hover = 0.0;
-    QVariantAnimation m_animation;
+    ui::Tween *m_animation = nullptr;
 };
 
 } // namespace navro::playback

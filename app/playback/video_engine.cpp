@@ -1,18 +1,39 @@
 #include "app/playback/video_engine.h"
 
+#include "app/core/common/log.h"
 #include "app/playback/video_engine_error.h"
 #include "app/playback/video_module.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroThread>
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QProcess>
 #include <QThread>
 #include <clocale>
 #include <memory>
 
 namespace navro {
 
+namespace {
+
+// What a check that ended with `exitCode` reported: its last line on the standard error.
+QString reportedFailure(const QByteArray &standardError, int exitCode)
+{
+    const QList<QByteArray> lines = standardError.trimmed().split('\n');
+    const QString last = QString::fromUtf8(lines.constLast()).trimmed();
+    if (!last.isEmpty())
+        return last;
+    return QStringLiteral("the video engine check failed (exit code %1)").arg(exitCode);
+}
+
+} // namespace
+
 void initializeVideoEngine()
 {
+    // libmpv refuses to start under any other numeric locale.
+    std::setlocale(LC_NUMERIC, "C");
     const NavroVideoApi &mpv = VideoModule::load();
     mpv_handle *core = mpv.create();
     if (!core)
@@ -58,6 +79,57 @@ QCoro::Task<QString> runVideoEngineCheckOffThread(std::function<void()> check)
     co_await qCoro(thread).waitForFinished();
     thread->deleteLater();
     co_return *error;
+}
+
+QCoro::Task<void> loadVideoEngineOffThread()
+{
+    if (VideoModule::loaded())
+        co_return;
+    // A module that cannot be loaded fails again, with its error, where the player loads it.
+    const std::function<void()> load = [] { VideoModule::load(); };
+    co_await runVideoEngineCheckOffThread(load);
+}
+
+QCoro::Task<QString> runVideoEngineCheck(
+    QString program, QStringList arguments, std::chrono::milliseconds timeLimit)
+{
+    // Owned by the application object: a check still running at exit ends with it.
+    QPointer<QProcess> process = new QProcess(QCoreApplication::instance());
+    struct Release
+    {
+        QPointer<QProcess> &process;
+        ~Release()
+        {
+            if (process)
+                process->deleteLater();
+        }
+    } release {process};
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->start(program, arguments, QIODevice::ReadOnly);
+    // One wait covers both ends: a program that cannot start and a check that has finished leave
+    // the process not running.
+    const QDeadlineTimer deadline(timeLimit);
+    while (process && process->state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        const auto left
+            = std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
+        co_await qCoro(process.data(), &QProcess::stateChanged, left);
+    }
+    if (!process)
+        co_return QString();
+    if (process->state() != QProcess::NotRunning) {
+        log("VideoEngine", QStringLiteral("the video engine check did not finish in time"));
+        process->kill();
+        co_return QString();
+    }
+    if (process->error() == QProcess::FailedToStart) {
+        co_return QStringLiteral("the video engine check could not be started: ")
+            + process->errorString();
+    }
+    if (process->exitStatus() == QProcess::CrashExit)
+        co_return QStringLiteral("the video engine check stopped unexpectedly");
+    if (process->exitCode() != 0)
+        co_return reportedFailure(process->readAllStandardError(), process->exitCode());
+    co_return QString();
 }
 
 } // namespace navro

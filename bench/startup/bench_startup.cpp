@@ -34,6 +34,11 @@ struct RunTimes
 struct IdleFigures
 {
     double residentMb = -1;
+    // The resident memory by kind: the heaps and stacks, mapped files (the libraries' code and
+    // data, fonts), and shared memory (the window's image, shared with the display server).
+    double anonymousMb = -1;
+    double fileMb = -1;
+    double sharedMb = -1;
     int threads = -1;
     double cpuMs = -1; // processor time between 3 s and 5 s after the first frame
 };
@@ -65,8 +70,17 @@ void readStatus(qint64 pid, IdleFigures &figures)
     if (!status.open(QIODevice::ReadOnly))
         return;
     for (const QByteArray &line : status.readAll().split('\n')) {
+        const auto megabytes = [&line](int skip) {
+            return line.mid(skip).trimmed().split(' ').first().toDouble() / 1024.0;
+        };
         if (line.startsWith("VmRSS:"))
-            figures.residentMb = line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+            figures.residentMb = megabytes(6);
+        else if (line.startsWith("RssAnon:"))
+            figures.anonymousMb = megabytes(8);
+        else if (line.startsWith("RssFile:"))
+            figures.fileMb = megabytes(8);
+        else if (line.startsWith("RssShmem:"))
+            figures.sharedMb = megabytes(9);
         else if (line.startsWith("Threads:"))
             figures.threads = line.mid(8).trimmed().toInt();
     }
@@ -235,6 +249,10 @@ int main(int argc, char **argv)
     std::printf("  resident memory   navro_app %6.1f MB   bare window %6.1f MB   (target <= 60 "
                 "MB)\n",
         appIdle.residentMb, bareIdle.residentMb);
+    std::printf("    of which heaps and stacks %5.1f / %5.1f MB, mapped files %5.1f / %5.1f MB, "
+                "shared with the display %5.1f / %5.1f MB\n",
+        appIdle.anonymousMb, bareIdle.anonymousMb, appIdle.fileMb, bareIdle.fileMb,
+        appIdle.sharedMb, bareIdle.sharedMb);
     std::printf("  threads           navro_app %6d      bare window %6d\n", appIdle.threads,
         bareIdle.threads);
     std::printf("  processor time from 3 s to 5 s   navro_app %.0f ms   bare window %.0f ms\n",

@@ -142,6 +142,7 @@ int main(int argc, char **argv)
     window.show();
     std::vector<Round> player, bare;
     std::vector<double> ratios;
+    double firstPlayer = -1; // the process's first player, which loads the video module
     for (int i = 0; i < rounds + 1; ++i) {
         Round p, b;
         if (i % 2 == 0) {
@@ -151,6 +152,8 @@ int main(int argc, char **argv)
             b = bareRound(&window, url);
             p = playerRound(&window, url);
         }
+        if (i == 0)
+            firstPlayer = p.frame;
         if (i == 0 || p.frame < 0 || b.frame < 0)
             continue;
         player.push_back(p);
@@ -158,6 +161,9 @@ int main(int argc, char **argv)
         ratios.push_back(p.frame / b.frame);
     }
     const double ratio = median(ratios);
+    std::printf("first player of the process (loads the video module off the UI thread, not "
+                "counted below): first frame %.1f ms\n",
+        firstPlayer);
     std::printf("ttff over %zu rounds (open -> first drawn frame, %s), medians in ms:\n",
         ratios.size(), qPrintable(url));
     printSide("player", player, "");

@@ -8,6 +8,7 @@
 #include "app/core/auth/discord_sign_in_service.h"
 #include "app/core/records/message_error.h"
 #include "app/platform/plugin_registry.h"
+#include "app/ui/animation_driver.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/navigator.h"
 #include "app/ui/page_back_button.h"
@@ -19,11 +20,11 @@
 #include "tests/support/run_task.h"
 #include "tests/support/stand_in_service.h"
 #include "tests/support/test_platform.h"
+#include "tests/support/test_waits.h"
 
 #include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QTest>
@@ -105,6 +106,14 @@ bool shown(const QWidget *widget, const QWidget *within)
     return widget->isVisibleTo(const_cast<QWidget *>(within));
 }
 
+// The kit's clock runs by hand in these tests: the close delay, the page transitions and the
+// spinners move only when the test moves it.
+void advance(qint64 ms)
+{
+    ui::AnimationDriver::instance().advance(ms);
+    runPendingEvents();
+}
+
 } // namespace
 
 class SignInScreenTest : public QObject
@@ -143,7 +152,10 @@ private slots:
         m_platform = std::make_unique<navro::test::TestPlatform>();
         m_storage = m_platform->storageDouble;
         m_launcher = m_platform->launcherDouble;
+        ui::AnimationDriver::instance().setManualClock(true);
     }
+
+    void cleanupTestCase() { ui::AnimationDriver::instance().setManualClock(false); }
 
     void init()
     {
@@ -169,8 +181,10 @@ private slots:
 
     void cleanup()
     {
+        // A close delay still running ends on a page that is gone.
+        advance(SignInScreen::closeDelayMs);
         m_navigator.reset();
-        QTest::qWait(10); // let deleteLater run
+        runPendingEvents();
         delete m_google;
         delete m_discord;
         m_session.reset();
@@ -180,7 +194,7 @@ private slots:
     {
         SignInScreen *screen = pushScreen(fakeFlows());
         QVERIFY(screen);
-        QTest::qWait(50);
+        runPendingEvents();
         save(*m_navigator, QStringLiteral("sign-in-idle"));
 
         QStringList labels;
@@ -218,15 +232,14 @@ private slots:
 
         // A narrow window: the card fills the width between its margins and scrolls.
         m_navigator->resize(380, 520);
-        QTest::qWait(20);
-        QVERIFY(screen->card()->width() < SignInScreen::maxCardWidth);
+        QTRY_VERIFY(screen->card()->width() < SignInScreen::maxCardWidth);
         QVERIFY(screen->googleButton()->width() > 200);
         save(*m_navigator, QStringLiteral("sign-in-narrow"));
     }
 
     // Success: the busy button's spinner, the session completed with the flow's token and user,
     // the greeting (username, else e-mail, else "User"), the spinner instead of the buttons, and
-    // the page closing 400 ms later.
+    // the page closing 400 ms later on the kit's clock, not a frame earlier.
     void signsInAndCloses_data()
     {
         QTest::addColumn<bool>("discord");
@@ -271,15 +284,10 @@ private slots:
         QVERIFY(other->isEnabled());
         QVERIFY(!other->isBusy());
         if (QTest::currentDataTag() == QLatin1String("discord, username")) {
-            QTest::qWait(120);
+            advance(120); // the spinner turns a little
             save(*m_navigator, QStringLiteral("sign-in-busy"));
         }
 
-        QElapsedTimer greeted;
-        connect(screen, &SignInScreen::stateChanged, this, [screen, &greeted] {
-            if (screen->completed() && !greeted.isValid())
-                greeted.start();
-        });
         flow->succeed(resultFor(username, email));
         QTRY_VERIFY(screen->completed());
         QCOMPARE(screen->successText(), std::optional<QString>(greeting));
@@ -295,17 +303,18 @@ private slots:
         QCOMPARE(m_session->state().token->accessToken, QStringLiteral("service-token"));
         QVERIFY(
             m_storage->entries().value(QStringLiteral("oauth_token")).contains("service-token"));
-        if (QTest::currentDataTag() == QLatin1String("discord, username")) {
-            QTest::qWait(60);
+        if (QTest::currentDataTag() == QLatin1String("discord, username"))
             save(*m_navigator, QStringLiteral("sign-in-greeting"));
-        }
 
         // The page closes once the delay has passed since the greeting.
-        QTRY_COMPARE_WITH_TIMEOUT(m_navigator->depth(), 1, 2000);
-        QVERIFY2(greeted.elapsed() >= SignInScreen::closeDelayMs * 9 / 10,
-            qPrintable(QString::number(greeted.elapsed())));
+        advance(SignInScreen::closeDelayMs - 1);
+        QCOMPARE(m_navigator->depth(), 2);
+        advance(1);
+        QCOMPARE(m_navigator->depth(), 1);
         QVERIFY(runTask(std::move(opened)).ok());
-        QTRY_VERIFY(!guard);
+        m_navigator->finishTransition();
+        runPendingEvents();
+        QVERIFY(!guard);
     }
 
     // One flow at a time; a failure shows its message, clears the busy flag and lets either
@@ -345,7 +354,7 @@ private slots:
             std::optional<QString>(
                 QStringLiteral("Discord sign-in did not complete in the browser. This usually "
                                "means the sign-in tab was closed. Please try again.")));
-        QTest::qWait(50);
+        runPendingEvents();
         save(*m_navigator, QStringLiteral("sign-in-error"));
     }
 
@@ -408,9 +417,10 @@ private slots:
             m_discord->succeed(resultFor(QStringLiteral("dario"), QString()));
         else
             m_discord->fail(std::make_exception_ptr(MessageError(QStringLiteral("oops"))));
+        m_navigator->finishTransition();
         QTRY_VERIFY_WITH_TIMEOUT(!guard, 2000);
         QCOMPARE(m_session->isAuthenticated(), succeeds);
-        QTest::qWait(SignInScreen::closeDelayMs + 200);
+        advance(SignInScreen::closeDelayMs);
         QCOMPARE(m_navigator->depth(), 2); // the page under it stays
     }
 
@@ -461,7 +471,8 @@ private slots:
         launched = int(m_launcher->launched().size());
         QTest::mouseClick(second->discordButton(), Qt::LeftButton);
         QTRY_COMPARE(int(m_launcher->launched().size()), launched + 1);
-        QTest::qWait(100);
+        // The earlier attempt ends through the event loop; its end must not reach this page.
+        runPendingEvents();
         QVERIFY2(!second->errorText(), qPrintable(second->errorText().value_or(QString())));
         QVERIFY(second->discordBusy());
 
@@ -505,7 +516,8 @@ private slots:
         QCOMPARE(screen->successText(),
             std::optional<QString>(
                 QStringLiteral("Welcome, ") + m_session->state().user->username + "!"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_navigator->depth(), 1, 3000);
+        advance(SignInScreen::closeDelayMs);
+        QCOMPARE(m_navigator->depth(), 1);
         const QJsonObject stored = QJsonDocument::fromJson(
             m_storage->entries().value(QStringLiteral("oauth_token")).toUtf8())
                                        .object();

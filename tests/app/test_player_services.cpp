@@ -15,6 +15,7 @@
 #include "tests/presence/manual_presence_clock.h"
 #include "tests/support/run_task.h"
 #include "tests/support/stand_in_service.h"
+#include "tests/support/test_waits.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -293,10 +294,11 @@ private slots:
         auto fifth = screen(5);
         QTRY_COMPARE(fixture.lastDetails(), QString("Episode 5"));
         fourth.reset();
-        QTest::qWait(200);
-        QCOMPARE(fixture.lastDetails(), QString("Episode 5"));
         QVERIFY(fixture.service->hasWatchSession());
         QCOMPARE(activity, QStringList({"set Episode 4", "set Episode 5"}));
+        // Whatever the closing screen sent the peer is on the local socket by now.
+        navro::test::runPendingEvents();
+        QCOMPARE(fixture.lastDetails(), QString("Episode 5"));
         fifth.reset();
         QTRY_COMPARE(fixture.lastDetails(), QString("Browsing the library"));
         QCOMPARE(activity.last(), QString("clear"));

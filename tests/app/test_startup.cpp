@@ -1,17 +1,19 @@
 #include "app/core/cache/image_memory_cache.h"
 #include "app/core/config/configuration_error.h"
+#include "app/platform/app_entry_point.h"
 #include "app/platform/package_info.h"
 #include "app/platform/plugin_registry.h"
 #include "app/platform/preferences.h"
 #include "app/platform/qt/qt_paths.h"
 #include "app/playback/playback_settings_service.h"
 #include "app/playback/video_engine.h"
-#include "app/playback/video_engine_error.h"
+#include "app/playback/video_module.h"
 #include "app/startup.h"
 #include "host/host_application.h"
 #include "host/host_window.h"
 #include "host/host_window_manager.h"
 #include "tests/support/run_task.h"
+#include "tests/support/test_waits.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDir>
@@ -47,6 +49,26 @@ signals:
     void release();
 };
 
+QString hostProgram()
+{
+    return QStringLiteral(NAVRO_BUILD_DIR "/bin/navro_app");
+}
+
+// The real check, in a child process of the real host program (this test program is not the
+// host, which the product's step starts); records "video" when it passed.
+QCoro::Task<QString> checkVideoEngineAndRecord(QStringList *steps)
+{
+    const QStringList arguments {QString::fromLatin1(navro::platform::videoEngineCheckSwitch)};
+    const QString error = co_await navro::runVideoEngineCheck(hostProgram(), arguments);
+    steps->append(error.isEmpty() ? QStringLiteral("video") : QString(u"video: " + error));
+    co_return error;
+}
+
+QCoro::Task<QString> failedVideoEngineCheck()
+{
+    co_return QStringLiteral("no video engine");
+}
+
 } // namespace
 
 class StartupTest : public QObject
@@ -68,12 +90,7 @@ private:
             m_steps.append("validate");
             validate();
         };
-        const auto video = steps.initializeVideoEngine;
-        // Runs on a worker thread: the step is recorded from the UI thread.
-        steps.initializeVideoEngine = [this, video] {
-            QMetaObject::invokeMethod(this, [this] { m_steps.append("video"); });
-            video();
-        };
+        steps.checkVideoEngine = [this] { return checkVideoEngineAndRecord(&m_steps); };
         const auto playback = steps.startPlaybackSettingsLoad;
         steps.startPlaybackSettingsLoad = [this, playback] {
             m_steps.append("playback");
@@ -133,7 +150,8 @@ private slots:
     {
         navro::cache::ImageMemoryCache::instance().setMaximumCount(1);
         auto running = navro::startApplication(recordingSteps());
-        QTest::qWait(20);
+        // Start-up waits for the held window manager's signal; nothing queued can move it on.
+        navro::test::runPendingEvents();
         QVERIFY(m_steps.isEmpty());
         QCOMPARE(m_registry->preferences().getBool("cache_db_v1_initial_clean"),
             std::optional<bool>(true));
@@ -149,10 +167,12 @@ private slots:
         QCOMPARE(navro::cache::ImageMemoryCache::instance().maximumBytes(), 125829120);
         QVERIFY(m_window->content());
         QTRY_VERIFY(m_window->isVisible());
-        // The video engine loads after the first frame, off the UI thread.
+        // The video engine is checked after the first frame, in a child process; its libraries
+        // stay out of this one.
         QTRY_COMPARE_WITH_TIMEOUT(
             m_steps, QStringList({"validate", "playback", "root", "video"}), 15000);
         QVERIFY(m_fatal.isEmpty());
+        QVERIFY(!navro::VideoModule::loaded());
         saveScreenshot("startup-root-view");
     }
 
@@ -169,7 +189,8 @@ private slots:
         QVERIFY(m_fatal.first().contains("BASE_URL, DISCORD_CLIENT_ID"));
         QCOMPARE(m_steps, QStringList()); // no video engine, no root view
         QVERIFY(!m_window->content());
-        QTest::qWait(20);
+        // The window is shown from the event loop once content is in place: none was set.
+        navro::test::runPendingEvents();
         QVERIFY(!m_window->isVisible());
     }
 
@@ -177,7 +198,7 @@ private slots:
     {
         m_windowManager->released = true;
         StartupSteps steps = recordingSteps();
-        steps.initializeVideoEngine = [] { throw navro::VideoEngineError("no video engine"); };
+        steps.checkVideoEngine = [] { return failedVideoEngineCheck(); };
         navro::test::runTask(navro::startApplication(steps)).get();
         QVERIFY(m_fatal.isEmpty()); // the first frame comes first
         m_window->show();
@@ -193,7 +214,7 @@ private slots:
         steps.createRootView = []() -> QWidget * { throw std::runtime_error("unexpected"); };
         navro::runApplicationMain(steps);
         QTRY_COMPARE(m_steps, QStringList({"validate", "playback"}));
-        QTest::qWait(20);
+        navro::test::runPendingEvents();
         QVERIFY(m_fatal.isEmpty());
         QVERIFY(!m_window->content());
         qInstallMessageHandler(nullptr); // undo the silencing for the rest of the run

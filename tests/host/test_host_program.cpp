@@ -3,7 +3,6 @@
 #include "tests/host/x_display.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -84,17 +83,15 @@ private slots:
         // Watch the window from its creation: it exists hidden before it is ever viewable.
         bool seenHidden = false;
         std::optional<XWindowState> window;
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 20000 && program.state() == QProcess::Running) {
-            window = display.find(title, program.processId());
-            if (window && !window->viewable)
-                seenHidden = true;
-            if (window && window->viewable)
-                break;
-            QTest::qWait(2);
-        }
-        QVERIFY2(window && window->viewable, qPrintable(errorLines(program).join('\n')));
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                window = display.find(title, program.processId());
+                if (window && !window->viewable)
+                    seenHidden = true;
+                return (window && window->viewable) || program.state() != QProcess::Running;
+            },
+            20000);
+        QVERIFY2(settled && window && window->viewable, qPrintable(errorLines(program).join('\n')));
         QVERIFY(seenHidden);
         // Without a window manager nothing maximises it: it is the work area (the screen)
         // filled by the 1920 x 1080 window options, fitted to it.
@@ -145,6 +142,48 @@ private slots:
         const QStringList lines = errorLines(program);
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.first().contains(QLatin1String("cannot load the application library")));
+    }
+
+    // The video engine check runs without a window or a display: 0 when the engine works,
+    // otherwise 1 and one line naming what failed.
+    void videoEngineCheckNeedsNoDisplay_data()
+    {
+        QTest::addColumn<bool>("withLibrary");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("engine works") << true << 0 << QString();
+        QTest::newRow("no application library") << false << 1 << QStringLiteral("data/app.so");
+    }
+
+    void videoEngineCheckNeedsNoDisplay()
+    {
+        QFETCH(bool, withLibrary);
+        QFETCH(int, exitCode);
+        QFETCH(QString, error);
+        QTemporaryDir folder;
+        QString program = programPath();
+        if (!withLibrary) {
+            program = folder.filePath(QStringLiteral("navro_app"));
+            QVERIFY(QFile::copy(programPath(), program));
+        }
+        QProcess check;
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":8765")); // no such display
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        check.setProcessEnvironment(env);
+        check.start(program, {QStringLiteral("--check-video-engine")});
+        QVERIFY(check.waitForFinished(30000));
+        QCOMPARE(check.exitStatus(), QProcess::NormalExit);
+        const QStringList lines = errorLines(check);
+        QCOMPARE(check.exitCode(), exitCode);
+        if (error.isEmpty()) {
+            QVERIFY2(lines.isEmpty(), qPrintable(lines.join('\n')));
+        } else {
+            QCOMPARE(lines.size(), 1);
+            QVERIFY(lines.first().contains(error));
+        }
+        QCOMPARE(check.readAllStandardOutput(), QByteArray());
     }
 
     void windowThatCannotBeCreatedEndsWithOneLine()

@@ -9,6 +9,7 @@
 #include "host/window_geometry.h"
 #include "host/window_theme.h"
 #include "tests/support/run_task.h"
+#include "tests/support/test_waits.h"
 
 #include <QFile>
 #include <QLabel>
@@ -111,6 +112,29 @@ private slots:
         QCOMPARE(result, arguments);
     }
 
+    void videoEngineCheckIsTheSwitchAlone_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("arguments");
+        QTest::addColumn<bool>("check");
+        QTest::newRow("the switch") << QList<QByteArray> {"--check-video-engine"} << true;
+        QTest::newRow("no arguments") << QList<QByteArray> {} << false;
+        QTest::newRow("with another argument")
+            << QList<QByteArray> {"--check-video-engine", "x"} << false;
+        QTest::newRow("after another argument")
+            << QList<QByteArray> {"x", "--check-video-engine"} << false;
+        QTest::newRow("with a value") << QList<QByteArray> {"--check-video-engine=1"} << false;
+    }
+
+    void videoEngineCheckIsTheSwitchAlone()
+    {
+        QFETCH(QList<QByteArray>, arguments);
+        QFETCH(bool, check);
+        std::vector<std::string> raw;
+        for (const QByteArray &argument : arguments)
+            raw.push_back(argument.toStdString());
+        QCOMPARE(isVideoEngineCheck(raw), check);
+    }
+
     void darkPaletteDetection()
     {
         QPalette light;
@@ -149,7 +173,7 @@ private slots:
             window.createWindow(QStringLiteral("Navro Zuzad - Free"), windowOrigin, windowSize));
         QCOMPARE(window.windowTitle(), QStringLiteral("Navro Zuzad - Free"));
         QCOMPARE(window.geometry(), QRect(10, 10, 1280, 720)); // Xvfb runs at 96 DPI
-        QTest::qWait(50);
+        navro::test::runPendingEvents();
         QVERIFY(!window.isVisible());
 
         QSignalSpy ready(&window, &HostWindow::readyToShow);
@@ -183,7 +207,7 @@ private slots:
         QSignalSpy presented(&window, &HostWindow::firstFramePresented);
         navro::test::runTask(manager.waitUntilReadyToShow()).get();
         QVERIFY(window.isReadyToShow());
-        QTest::qWait(50);
+        navro::test::runPendingEvents();
         QVERIFY(!window.isVisible());
 
         QSize sizeAtFirstPaint;

@@ -51,6 +51,46 @@ private slots:
         initializeVideoEngine();
     }
 
+    // The check in a child process: what the child reports is what failed.
+    void videoEngineCheckReportsWhatFailed_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("error");
+        const QString shell = QStringLiteral("/bin/sh");
+        QTest::newRow("works") << shell << "exit 0" << QString();
+        QTest::newRow("its last line")
+            << shell << "echo 'a warning' >&2; echo 'no module' >&2; exit 1"
+            << "no module";
+        QTest::newRow("no words") << shell << "exit 3"
+                                  << "the video engine check failed (exit code 3)";
+        QTest::newRow("crash") << shell << "kill -SEGV $$"
+                               << "the video engine check stopped unexpectedly";
+        QTest::newRow("no such program") << "/nonexistent/navro_app" << QString()
+                                         << "the video engine check could not be started: ";
+    }
+
+    void videoEngineCheckReportsWhatFailed()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, script);
+        QFETCH(QString, error);
+        const QStringList arguments
+            = script.isEmpty() ? QStringList() : QStringList {QStringLiteral("-c"), script};
+        // A program that cannot start: the system's reason follows the text.
+        const QString reported = test::runTask(runVideoEngineCheck(program, arguments)).get();
+        QCOMPARE(reported.left(error.size()), error);
+        QCOMPARE(reported.isEmpty(), error.isEmpty());
+    }
+
+    // A check that hangs is ended at its time limit and proves nothing: no failure.
+    void hungVideoEngineCheckIsEnded()
+    {
+        auto hung = test::runTask(runVideoEngineCheck(QStringLiteral("/bin/sh"),
+            {"-c", "echo started; exec sleep 60"}, std::chrono::milliseconds(300)));
+        QCOMPARE(hung.get(), QString());
+    }
+
     void everyStreamingPropertyIsAccepted()
     {
         auto created = test::runTask(PlayerEngine::instance().create()).get();

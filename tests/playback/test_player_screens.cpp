@@ -6,20 +6,26 @@
 #include "app/playback/modal_panel.h"
 #include "app/playback/mpv_video_widget.h"
 #include "app/playback/playback_settings_service.h"
+#include "app/playback/playback_style.h"
 #include "app/playback/player_controller.h"
+#include "app/playback/player_controls_overlay.h"
 #include "app/playback/player_dialogs.h"
 #include "app/playback/player_engine.h"
 #include "app/playback/player_screen.h"
+#include "app/ui/animation_driver.h"
 #include "tests/playback/fake_player.h"
 #include "tests/support/stand_in_service.h"
+#include "tests/support/test_waits.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QGraphicsOpacityEffect>
 #include <QOpenGLWidget>
 #include <QWebEngineView>
 #include <QtTest>
 
 using namespace navro;
+using navro::test::runPendingEvents;
 using navro::test::standIn;
 using std::chrono::microseconds;
 
@@ -31,6 +37,19 @@ void saveShot(QWidget *w, const QString &name)
     if (qEnvironmentVariableIsEmpty("NAVRO_TEST_OUTPUT") || !QDir().mkpath(dir))
         return;
     w->grab().save(dir + "/" + name + ".png");
+}
+
+// Shows the player's controls and runs their fade to its end on the kit's (manual) clock. The
+// event loop is left alone: with a video playing it is never idle.
+void showControlsFully(PlayerScreen *screen)
+{
+    screen->controller()->showControls();
+    ui::AnimationDriver::instance().advance(playback::style::controlsFadeMs);
+    auto *controls = screen->findChild<playback::PlayerControlsOverlay *>();
+    QVERIFY(controls);
+    auto *fade = qobject_cast<QGraphicsOpacityEffect *>(controls->graphicsEffect());
+    QVERIFY(fade);
+    QCOMPARE(fade->opacity(), 1.0);
 }
 
 // Asks the page a yes-or-no question (false when it does not answer).
@@ -87,7 +106,13 @@ class TestPlayerScreens : public QObject
     QStringList m_events;
 
 private slots:
-    void initTestCase() { standIn(); }
+    void initTestCase()
+    {
+        standIn();
+        // The controls' fade runs on the kit's clock: the tests move it by hand.
+        ui::AnimationDriver::instance().setManualClock(true);
+    }
+    void cleanupTestCase() { ui::AnimationDriver::instance().setManualClock(false); }
     void cleanup() { PlayerEngine::instance().setFactory({}); }
 
     void realVideoIsDrawnWithTheAppsSubtitles()
@@ -121,13 +146,11 @@ private slots:
         c->seekTo(microseconds(4'600'000));
         c->selectSubtitle(1);
         QTRY_VERIFY_WITH_TIMEOUT(c->subtitleText.startsWith(QStringLiteral("දෙවන")), 10000);
-        c->showControls();
-        QTest::qWait(350);
+        showControlsFully(screen);
         saveShot(&window, "player-playing-sinhala-subtitles");
         c->selectSubtitle(2);
         QTRY_COMPARE_WITH_TIMEOUT(c->subtitleText, QString("Second subtitle line"), 10000);
-        c->showControls();
-        QTest::qWait(350);
+        showControlsFully(screen);
         saveShot(&window, "player-playing-english-subtitles");
         delete screen;
         QVERIFY(!PlayerEngine::instance().player());
@@ -155,23 +178,22 @@ private slots:
         p->reportPosition(microseconds(754'000'000LL));
         p->reportPlaying(false);
         p->reportBuffering(true);
-        QTest::qWait(100);
+        runPendingEvents();
         saveShot(&window, "player-buffering");
         p->reportBuffering(false);
-        screen->controller()->showControls();
-        QTest::qWait(350);
+        showControlsFully(screen);
         saveShot(&window, "player-controls");
 
         auto *speed = playback::openPlaybackSpeedDialog(screen, screen->controller());
-        QTest::qWait(100);
+        runPendingEvents();
         saveShot(&window, "dialog-playback-speed");
         speed->close();
         auto *subs = playback::openSubtitlesDialog(screen, screen->controller());
-        QTest::qWait(100);
+        runPendingEvents();
         saveShot(&window, "dialog-subtitles");
         subs->close();
         auto *advanced = playback::openAdvancedOptionsDialog(screen, screen->controller());
-        QTest::qWait(100);
+        runPendingEvents();
         saveShot(&window, "dialog-advanced-options");
         advanced->close();
         delete screen;
@@ -186,7 +208,7 @@ private slots:
         failing->setGeometry(window.rect());
         failing->show();
         QTRY_COMPARE(failing->bodyKind(), QString("error"));
-        QTest::qWait(50);
+        runPendingEvents();
         saveShot(&window, "player-error");
 
         PlayerLaunchRequest loading = request("https://stream.navro.test/slow.mp4");
@@ -200,7 +222,7 @@ private slots:
         embedScreen->setGeometry(window.rect());
         embedScreen->show();
         QTRY_COMPARE(embedScreen->bodyKind(), QString("embed"));
-        QTest::qWait(50);
+        runPendingEvents();
         saveShot(&window, "player-embed");
         delete embedScreen;
     }
@@ -239,7 +261,7 @@ private slots:
         unreachable->raise();
         QTRY_COMPARE_WITH_TIMEOUT(unreachable->error(),
             std::optional<QString>("The stream host could not be reached."), 20000);
-        QTest::qWait(100);
+        runPendingEvents();
         saveShot(&window, "embed-player-error");
         delete unreachable;
         delete embed;

@@ -11,6 +11,7 @@
 #include "app/ui/toast_service.h"
 #include "tests/support/run_task.h"
 #include "tests/support/stand_in_service.h"
+#include "tests/support/test_waits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -181,7 +182,7 @@ private slots:
                 sources, [&](const StreamSource &s) { chosen = s; }, {}),
             QSize(440, 480));
         QVERIFY(panel);
-        QTest::qWait(50);
+        navro::test::runPendingEvents();
         saveShot(&window, "picker-sources");
         const auto tiles = panel->findChildren<playback::StreamSourceTile *>();
         QCOMPARE(tiles.size(), 4);
@@ -194,7 +195,7 @@ private slots:
 
         auto *empty = playback::ModalPanel::open(
             &window, new playback::StreamSourcePicker({}, {}, {}), QSize(440, 480));
-        QTest::qWait(50);
+        navro::test::runPendingEvents();
         saveShot(&window, "picker-empty");
         empty->close();
     }

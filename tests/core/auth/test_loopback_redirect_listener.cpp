@@ -2,6 +2,7 @@
 #include "app/core/auth/loopback_redirect_listener.h"
 #include "tests/support/loopback_browser.h"
 #include "tests/support/run_task.h"
+#include "tests/support/test_waits.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -280,13 +281,16 @@ private slots:
     {
         const quint16 port = freeLoopbackPort();
         LoopbackRedirectServer server;
-        server.setIdleLimit(600ms);
+        server.setIdleLimit(1000ms);
         auto listening = server.listen(QStringLiteral("S5"), redirectFor(port));
-        for (int i = 0; i < 4; ++i) {
-            QTest::qWait(300);
+        for (int i = 0; i < 5; ++i) {
+            // The limit runs on the listener's own timer: between two requests the wait must
+            // not end, and only real time can show it. Each gap leaves a loaded machine 700 ms.
+            expectNothingFor(300);
+            QVERIFY(!listening.isReady());
             QCOMPARE(get(kIPv4, port, "/").status, 200);
         }
-        // 1.2 s have passed since the wait began, yet it is still open.
+        // 1.5 s have passed since the wait began, yet it is still open.
         QVERIFY(get(kIPv4, port, "/?code=late&state=S5").body.contains("You are signed in"));
         QVERIFY(runTask(std::move(listening)).get().hasCode());
 
@@ -467,7 +471,7 @@ private slots:
         QVERIFY(result.hasCode());
         QVERIFY(result.browserAnswer);
         QVERIFY(portIsFree(port)); // the listener is closed; only the browser's connection waits
-        QTest::qWait(200);
+        runPendingEvents(); // the browser has sent all and waits for the page
         if (ending == 0)
             result.browserAnswer->signedIn();
         else if (ending == 1)
