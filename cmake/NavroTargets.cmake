@@ -7,6 +7,10 @@ function(navro_target_defaults target)
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
     QT_NO_FOREACH)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  # Given a precompiled header at the end of configuration (cmake/NavroPch.cmake); one that does
+  # not fit the target's settings is a warning, never a stop.
+  target_compile_options(${target} PRIVATE $<$<BOOL:${NAVRO_PCH}>:-Wno-error=invalid-pch>)
+  set_property(GLOBAL APPEND PROPERTY NAVRO_PCH_CANDIDATES ${target})
 endfunction()
 
 # One static library per folder of app/; every one is linked into the app library.

@@ -4,7 +4,7 @@
 
 namespace navro::auth {
 
-// Discord's blurple (#5865F2) with white text: the Discord logo drawn in white and "Discord".
+// Discord's blurple with white text: the Discord mark in white and "Discord".
 class DiscordSignInButton : public SignInProviderButton
 {
     Q_OBJECT

@@ -15,9 +15,10 @@ constexpr int kIconSize = 18;
 
 } // namespace
 
-SignInFeatureRow::SignInFeatureRow(ui::Icon glyph, const QString &text, QWidget *parent)
+SignInFeatureRow::SignInFeatureRow(
+    SignInGlyphs::Painter glyph, const QString &text, QWidget *parent)
     : QWidget(parent)
-    , m_glyph(glyph)
+    , m_glyph(std::move(glyph))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(kIconBox + 12, 0, 0, 0);
@@ -48,8 +49,8 @@ void SignInFeatureRow::paintEvent(QPaintEvent *)
     p.setBrush(ui::style::withAlphaF(ui::style::accent, 0.15));
     p.drawRoundedRect(box, 8, 8);
     const double inset = (kIconBox - kIconSize) / 2.0;
-    ui::IconPainter::paint(
-        p, m_glyph, box.adjusted(inset, inset, -inset, -inset), ui::style::accent);
+    if (m_glyph)
+        m_glyph(p, box.adjusted(inset, inset, -inset, -inset), ui::style::accent);
 }
 
 } // namespace navro::auth

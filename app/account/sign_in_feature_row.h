@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/icon_painter.h"
+#include "app/account/sign_in_glyphs.h"
 
 #include <QWidget>
 
@@ -13,16 +13,15 @@ class SignInFeatureRow : public QWidget
 {
     Q_OBJECT
 public:
-    SignInFeatureRow(ui::Icon glyph, const QString &text, QWidget *parent = nullptr);
+    SignInFeatureRow(SignInGlyphs::Painter glyph, const QString &text, QWidget *parent = nullptr);
 
     QString text() const;
-    ui::Icon glyph() const { return m_glyph; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    ui::Icon m_glyph;
+    SignInGlyphs::Painter m_glyph;
     QLabel *m_label = nullptr;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgRenderer>
 
 namespace navro::auth {
 
@@ -32,6 +33,7 @@ SignInProviderButton::SignInProviderButton(Look look, std::function<void()> onTa
     f.setWeight(QFont::DemiBold);
     setFont(f);
 
+    m_mark = new QSvgRenderer(m_look.mark, this);
     m_spinner = new ui::LoadingSpinner(kSpinnerSize, m_look.textColour, 2.2, this);
     m_spinner->hide();
 
@@ -101,8 +103,7 @@ void SignInProviderButton::paintEvent(QPaintEvent *)
     const int textWidth = metrics.horizontalAdvance(label);
     const double contentWidth = kLogoSize + kLogoGap + textWidth;
     const double left = (width() - contentWidth) / 2.0;
-    ui::IconPainter::paint(p, m_look.logo,
-        QRectF(left, (height() - kLogoSize) / 2.0, kLogoSize, kLogoSize), m_look.textColour);
+    m_mark->render(&p, QRectF(left, (height() - kLogoSize) / 2.0, kLogoSize, kLogoSize));
     p.setPen(m_look.textColour);
     p.setFont(font());
     p.drawText(QRectF(left + kLogoSize + kLogoGap, 0, textWidth + 1, height()),

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/ui/icon_painter.h"
-
 #include <QAbstractButton>
 #include <QColor>
 #include <functional>
@@ -9,6 +7,8 @@
 namespace navro::ui {
 class LoadingSpinner;
 }
+
+class QSvgRenderer;
 
 namespace navro::auth {
 
@@ -27,7 +27,7 @@ public:
         QColor fill;
         QColor hoverFill;
         QColor textColour;
-        ui::Icon logo;
+        QString mark; // the brand mark's SVG resource
     };
 
     SignInProviderButton(Look look, std::function<void()> onTap, QWidget *parent = nullptr);
@@ -51,6 +51,7 @@ private:
     bool m_busy = false;
     bool m_hovered = false;
     ui::LoadingSpinner *m_spinner = nullptr;
+    QSvgRenderer *m_mark = nullptr;
 };
 
 } // namespace navro::auth

@@ -5,6 +5,7 @@
 #include "app/account/sign_in_banner.h"
 #include "app/account/sign_in_error_message.h"
 #include "app/account/sign_in_feature_row.h"
+#include "app/account/sign_in_glyphs.h"
 #include "app/account/sign_in_logo_tile.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
@@ -132,7 +133,7 @@ SignInScreen::SignInScreen(AuthSession &session, SignInFlows flows, QWidget *par
 
     column->addWidget(new SignInLogoTile(64, m_card), 0, Qt::AlignHCenter);
     column->addSpacing(20);
-    column->addWidget(makeLabel(titleText, 24, QFont::Bold, Qt::white, m_card));
+    column->addWidget(makeLabel(titleText, 24, QFont::Bold, ui::style::primaryText, m_card));
     column->addSpacing(8);
     column->addWidget(makeLabel(subtitleText, 14, QFont::Normal, ui::style::whiteF(0.6), m_card));
     column->addSpacing(24);
@@ -142,11 +143,13 @@ SignInScreen::SignInScreen(AuthSession &session, SignInFlows flows, QWidget *par
     auto *featureColumn = new QVBoxLayout(features);
     featureColumn->setContentsMargins(16, 16, 16, 16);
     featureColumn->setSpacing(12);
-    const QList<std::pair<ui::Icon, QString>> featureList {
-        {ui::Icon::ClockRewind, QStringLiteral("Cloud Watch History & Episode Sync")},
-        {ui::Icon::OpenBook, QStringLiteral("Manga Library & Reading Progress")},
-        {ui::Icon::ChatBubbles, QStringLiteral("Discussions, Reviews & Comments")},
-        {ui::Icon::Trophy, QStringLiteral("Earn XP, Badges & Climb Leaderboards")},
+    const QList<std::pair<SignInGlyphs::Painter, QString>> featureList {
+        {SignInGlyphs::clockRewind, QStringLiteral("Cloud Watch History & Episode Sync")},
+        {SignInGlyphs::openBook, QStringLiteral("Manga Library & Reading Progress")},
+        {SignInGlyphs::kit(ui::Icon::ChatBubbles),
+            QStringLiteral("Discussions, Reviews & Comments")},
+        {SignInGlyphs::kit(ui::Icon::Trophy),
+            QStringLiteral("Earn XP, Badges & Climb Leaderboards")},
     };
     for (const auto &[glyph, text] : featureList) {
         auto *featureRow = new SignInFeatureRow(glyph, text, features);

@@ -3,6 +3,7 @@
 #include "app/catalog/catalog_style.h"
 #include "app/catalog/filter_label_chip.h"
 #include "app/ui/icon_painter.h"
+#include "app/ui/style_sheets.h"
 #include "app/ui/text_pill_button.h"
 
 #include <QHBoxLayout>
@@ -34,7 +35,8 @@ CatalogFilterPanel::CatalogFilterPanel(Options options, QWidget *parent)
     titleFont.setPixelSize(20);
     titleFont.setBold(true);
     m_title->setFont(titleFont);
-    m_title->setStyleSheet(QStringLiteral("color: white;"));
+    m_title->setStyleSheet(
+        QStringLiteral("color: %1;").arg(ui::style::css(ui::style::primaryText)));
     header->addWidget(m_title);
 
     m_tabs = new SegmentedSelector(
@@ -119,12 +121,12 @@ void CatalogFilterPanel::updateSearchLook()
     m_clear->setVisible(hasText);
     m_clear->move(
         m_search->width() - m_clear->width() - 6, (m_search->height() - m_clear->height()) / 2);
-    m_search->setStyleSheet(QStringLiteral(
-        "QLineEdit#catalogSearch { background: %1; color: white; border-radius: 10px;"
-        " border: 1px solid %2; padding: 0 30px 0 6px; font-size: 13px; }")
-                                .arg(cs::fieldFill.name(QColor::HexRgb),
-                                    hasText ? cs::accent.name(QColor::HexRgb)
-                                            : QStringLiteral("rgba(255,255,255,0.10)")));
+    m_search->setStyleSheet(
+        QStringLiteral("QLineEdit#catalogSearch { background: %1; color: %3; border-radius: 10px;"
+                       " border: 1px solid %2; padding: 0 30px 0 6px; font-size: 13px; }")
+            .arg(cs::fieldFill.name(QColor::HexRgb),
+                ui::style::css(hasText ? cs::accent : cs::fieldBorder),
+                ui::style::css(ui::style::primaryText)));
 }
 
 void CatalogFilterPanel::setSelectedTab(const QVariant &value)

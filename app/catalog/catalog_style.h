@@ -3,6 +3,7 @@
 // The catalog's own look: sizes, colours and durations of its screens and pieces.
 
 #include "app/ui/style.h"
+#include "app/ui/style_sheets.h"
 
 #include <QColor>
 #include <QString>
@@ -20,6 +21,7 @@ inline const QColor selectorFill {0x0F, 0x10, 0x15};
 inline const QColor chipFill {0x14, 0x15, 0x1B};
 inline const QColor chipHoverFill {0x1B, 0x1B, 0x22};
 inline const QColor fieldFill {0x12, 0x12, 0x18};
+inline const QColor fieldBorder = white(25); // a search field's outline while it is empty
 inline const QColor completedGreen {0x22, 0xC5, 0x5E};
 inline const QColor errorRed {0xEF, 0x44, 0x44};
 inline const QColor pageBackground = ui::style::windowBackground;
@@ -89,22 +91,11 @@ inline const QColor infoSectionText = whiteF(0.40);
 inline const QColor rowHoverFill = whiteF(0.05);
 inline const QColor rowPressedFill = whiteF(0.09);
 
-inline const QColor scrollBarHandle = white(40);
-
-// The thin scroll bar of the catalog's pages, set on the scroll bar itself: a style sheet on the
+// The slim scroll bar of the catalog's pages, set on the scroll bar itself: a style sheet on the
 // scroll area would reach every card inside it and make each one slow to build and to paint.
 inline QString scrollBarSheet()
 {
-    return QStringLiteral(
-        "QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 1px; }"
-        "QScrollBar::handle:vertical { background: rgba(%1, %2, %3, %4); border-radius: 3px;"
-        " min-height: 24px; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
-        .arg(scrollBarHandle.red())
-        .arg(scrollBarHandle.green())
-        .arg(scrollBarHandle.blue())
-        .arg(scrollBarHandle.alpha());
+    return ui::style::slimScrollBarStyleSheet(8, 3);
 }
 
 } // namespace navro::catalog::style

@@ -14,6 +14,7 @@
 #include "app/core/records/message_error.h"
 #include "app/ui/navigator.h"
 #include "app/ui/route.h"
+#include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 
 #include <QHBoxLayout>
@@ -130,9 +131,10 @@ CommentItem::CommentItem(const Comment &comment, CommentSectionController::Viewe
     reply->setObjectName(QStringLiteral("replyButton"));
     reply->setFlat(true);
     reply->setCursor(Qt::PointingHandCursor);
-    reply->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,150); border: none;"
+    reply->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none;"
                                         " font-size: 12px; font-weight: 600; padding: 2px 6px; }"
-                                        "QPushButton:hover { color: white; }"));
+                                        "QPushButton:hover { color: white; }")
+                             .arg(ui::style::css(ui::style::white(150))));
     connect(reply, &QPushButton::clicked, this, [this] {
         if (m_callbacks.reply)
             m_callbacks.reply();

@@ -10,6 +10,7 @@
 #include "app/ui/loading_spinner.h"
 #include "app/ui/navigator.h"
 #include "app/ui/route.h"
+#include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 
 #include <QHBoxLayout>
@@ -210,7 +211,7 @@ void CommentSection::buildHeader(QVBoxLayout *layout)
     m_count->setMinimumWidth(22);
     m_count->setFixedHeight(18);
     m_count->setStyleSheet(QStringLiteral("background: %1; border-radius: 9px; padding: 1px 7px;")
-                               .arg(QStringLiteral("rgba(139,92,246,60)")));
+                               .arg(ui::style::css(ui::style::withAlpha(discussion::accent, 60))));
     row->addWidget(m_count, 0, Qt::AlignVCenter);
     row->addStretch(1);
     auto *close = new QToolButton(header);
@@ -219,9 +220,10 @@ void CommentSection::buildHeader(QVBoxLayout *layout)
     close->setText(QStringLiteral("✕"));
     close->setToolTip(QStringLiteral("Close"));
     close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral(
-        "QToolButton { color: rgba(255,255,255,170); border: none; font-size: 15px; padding: 6px; }"
-        "QToolButton:hover { color: white; }"));
+    close->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; border: none; font-size: 15px; padding: 6px; }"
+                       "QToolButton:hover { color: white; }")
+            .arg(ui::style::css(ui::style::white(170))));
     connect(close, &QToolButton::clicked, this, [this] {
         if (isSignalConnected(QMetaMethod::fromSignal(&CommentSection::closeRequested)))
             emit closeRequested();
@@ -232,7 +234,8 @@ void CommentSection::buildHeader(QVBoxLayout *layout)
     layout->addWidget(header);
     auto *line = new QWidget(this);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,14);"));
+    line->setStyleSheet(
+        QStringLiteral("background: %1;").arg(ui::style::css(ui::style::white(14))));
     layout->addWidget(line);
 }
 
@@ -283,8 +286,9 @@ void CommentSection::buildComposer()
     }
     m_banner = new QWidget(box);
     m_banner->setObjectName(QStringLiteral("composerBanner"));
-    m_banner->setStyleSheet(QStringLiteral(
-        "#composerBanner { background: rgba(139,92,246,28); border-radius: 10px; }"));
+    m_banner->setStyleSheet(
+        QStringLiteral("#composerBanner { background: %1; border-radius: 10px; }")
+            .arg(ui::style::css(ui::style::withAlpha(discussion::accent, 28))));
     auto *bannerRow = new QHBoxLayout(m_banner);
     bannerRow->setContentsMargins(10, 6, 6, 6);
     auto *bannerIcon = new QLabel(m_banner);
@@ -301,8 +305,8 @@ void CommentSection::buildComposer()
     clearMode->setObjectName(QStringLiteral("clearComposerMode"));
     clearMode->setAutoRaise(true);
     clearMode->setText(QStringLiteral("✕"));
-    clearMode->setStyleSheet(
-        QStringLiteral("QToolButton { color: rgba(255,255,255,170); border: none; }"));
+    clearMode->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }")
+                                 .arg(ui::style::css(ui::style::white(170))));
     connect(clearMode, &QToolButton::clicked, m_controller,
         &CommentSectionController::clearComposerMode);
     bannerRow->addWidget(clearMode);
@@ -412,8 +416,8 @@ void CommentSection::refreshComposer()
                        " border: 1px solid %3; padding: 6px 10px; font-size: 13px; }")
             .arg(discussion::fieldFill.name())
             .arg(discussion::radiusField)
-            .arg(focused ? QStringLiteral("rgba(139,92,246,200)")
-                         : QStringLiteral("rgba(255,255,255,24)")));
+            .arg(ui::style::css(
+                focused ? ui::style::withAlpha(discussion::accent, 200) : ui::style::white(24))));
     const bool canSend
         = !m_controller->isSending() && !m_controller->composerText().trimmed().isEmpty();
     m_send->setEnabled(canSend);
@@ -422,7 +426,7 @@ void CommentSection::refreshComposer()
     m_send->setStyleSheet(
         QStringLiteral("QToolButton { border: none; border-radius: %1px; background: %2; }")
             .arg(discussion::sendButton / 2)
-            .arg(canSend ? discussion::accent.name() : QStringLiteral("rgba(255,255,255,20)")));
+            .arg(canSend ? discussion::accent.name() : ui::style::css(ui::style::white(20))));
     if (m_controller->isSending()) {
         m_send->setIcon(QIcon());
         if (!m_send->findChild<ui::LoadingSpinner *>()) {

@@ -6,6 +6,7 @@
 #include "app/core/common/detached.h"
 #include "app/core/records/json_readers.h"
 #include "app/core/records/message_error.h"
+#include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 
 #include <QHBoxLayout>
@@ -36,7 +37,8 @@ CommentVoteBar::CommentVoteBar(qint64 commentId, qint64 likes, qint64 dislikes,
         button->setIconSize(QSize(15, 15));
         button->setStyleSheet(QStringLiteral(
             "QToolButton { border: none; padding: 2px 6px; border-radius: 10px; font-size: 12px; }"
-            "QToolButton:hover { background: rgba(255,255,255,16); }"));
+            "QToolButton:hover { background: %1; }")
+                                  .arg(ui::style::css(ui::style::white(16))));
         layout->addWidget(button);
         return button;
     };

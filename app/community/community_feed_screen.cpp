@@ -91,7 +91,8 @@ CommunityFeedScreen::CommunityFeedScreen(
     m_divider = new QWidget(this);
     m_divider->setFixedHeight(1);
     m_divider->setAttribute(Qt::WA_StyledBackground, true);
-    m_divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,15);"));
+    m_divider->setStyleSheet(
+        QStringLiteral("background: %1;").arg(ui::style::css(ui::style::white(15))));
     column->addWidget(m_divider);
 
     m_body = new QStackedWidget(this);

@@ -1,6 +1,7 @@
 #include "app/community/confirm_dialog.h"
 
 #include "app/community/discussion_style.h"
+#include "app/ui/style_sheets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,9 +21,10 @@ ConfirmDialog::ConfirmDialog(
         QStringLiteral("#confirmDialog { background: %1; }"
                        "QLabel { color: white; }"
                        "QPushButton { border-radius: 8px; padding: 8px 18px; color: white;"
-                       " background: rgba(255,255,255,20); border: none; }"
+                       " background: %3; border: none; }"
                        "QPushButton#confirm { background: %2; }")
-            .arg(ui::style::darkPanelFill.name(), discussion::danger.name()));
+            .arg(ui::style::darkPanelFill.name(), discussion::danger.name(),
+                ui::style::css(ui::style::white(20))));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 18);
     layout->setSpacing(12);

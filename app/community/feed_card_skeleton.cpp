@@ -3,6 +3,7 @@
 #include "app/community/community_style.h"
 #include "app/ui/box_decoration.h"
 #include "app/ui/skeleton_box.h"
+#include "app/ui/style_sheets.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -40,8 +41,9 @@ FeedCardSkeleton::FeedCardSkeleton(QWidget *parent)
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     box->setAttribute(Qt::WA_StyledBackground, true);
     box->setStyleSheet(
-        QStringLiteral("#skeletonImageBox { background: rgb(17,17,22); border: 1px solid "
-                       "rgba(255,255,255,15); border-radius: 8px; }"));
+        QStringLiteral("#skeletonImageBox { background: %1; border: 1px solid %2;"
+                       " border-radius: 8px; }")
+            .arg(ui::style::css(cs::skeletonBox), ui::style::css(ui::style::white(15))));
     column->addWidget(box, 1);
     column->addWidget(new ui::SkeletonBox(180, 14, 4, this));
 }

@@ -163,7 +163,8 @@ void FeedPostCard::build()
     names->setSpacing(2);
     m_handle = new QLabel(m_nameColumn);
     m_handle->setTextFormat(Qt::PlainText);
-    m_handle->setStyleSheet(QStringLiteral("color: rgba(255,255,255,115); font-size: 11.5px;"));
+    m_handle->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 11.5px;").arg(ui::style::css(ui::style::white(115))));
     m_handle->setAttribute(Qt::WA_TransparentForMouseEvents);
     names->addWidget(m_handle);
     header->addWidget(m_nameColumn, 1);
@@ -179,9 +180,9 @@ void FeedPostCard::build()
     m_options->setIconSize(QSize(18, 18));
     m_options->setToolTip(QStringLiteral("Post options"));
     m_options->setAutoRaise(true);
-    m_options->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; border-radius: 16px; } "
-                       "QToolButton:hover { background: rgba(255,255,255,15); }"));
+    m_options->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 16px; } "
+                                            "QToolButton:hover { background: %1; }")
+                                 .arg(ui::style::css(ui::style::white(15))));
     connect(m_options, &QToolButton::clicked, this, &FeedPostCard::showMenu);
     header->addWidget(m_options, 0, Qt::AlignVCenter);
     column->addLayout(header);

@@ -7,6 +7,7 @@
 #include "app/community/hover_fade.h"
 #include "app/community/post_card_rules.h"
 #include "app/core/auth/auth_session.h"
+#include "app/ui/style_sheets.h"
 #include "app/ui/user_avatar.h"
 
 #include <QHBoxLayout>
@@ -40,8 +41,8 @@ QWidget *countItem(CommunityIcon icon, qint64 count, QWidget *parent)
     row->addWidget(glyph);
     auto *number = new QLabel(QString::number(count), item);
     number->setTextFormat(Qt::PlainText);
-    number->setStyleSheet(
-        QStringLiteral("color: rgba(255,255,255,153); font-size: 12px; font-weight: 600;"));
+    number->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600;")
+                              .arg(ui::style::css(ui::style::white(153))));
     row->addWidget(number);
     return item;
 }
@@ -93,7 +94,8 @@ HomePostCard::HomePostCard(
     auto *age = new QLabel(formatHomeCardAge(post.created, QDateTime::currentDateTimeUtc()), this);
     age->setObjectName(QStringLiteral("homeCardAge"));
     age->setTextFormat(Qt::PlainText);
-    age->setStyleSheet(QStringLiteral("color: rgba(255,255,255,102); font-size: 11px;"));
+    age->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 11px;").arg(ui::style::css(ui::style::white(102))));
     author->addSpacing(6 - 10);
     author->addWidget(age);
     column->addLayout(author);

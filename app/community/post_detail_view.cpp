@@ -20,6 +20,7 @@
 #include "app/ui/loading_spinner.h"
 #include "app/ui/navigator.h"
 #include "app/ui/rounded_network_image.h"
+#include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 #include "app/ui/user_avatar.h"
 #include "app/ui/windows_page_route.h"
@@ -163,7 +164,8 @@ PostDetailView::PostDetailView(
     body->addWidget(m_scroll, 1);
     auto *line = new QWidget(this);
     line->setFixedWidth(1);
-    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,16);"));
+    line->setStyleSheet(
+        QStringLiteral("background: %1;").arg(ui::style::css(ui::style::white(16))));
     body->addWidget(line);
     m_comments = new CommentSection(post.id, post.title, session, this);
     m_comments->setFixedWidth(discussion::commentColumnWidth);
@@ -242,12 +244,13 @@ void PostDetailView::openOptions(QToolButton *anchor)
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setStyleSheet(
-        QStringLiteral("QMenu { background: %1; border: 1px solid rgba(255,255,255,25); "
+        QStringLiteral("QMenu { background: %1; border: 1px solid %3; "
                        "border-radius: 10px; padding: 4px; }"
                        "QMenu::item { min-height: %2px; padding: 0 18px; color: white; }"
-                       "QMenu::item:selected { background: rgba(255,255,255,18); }")
+                       "QMenu::item:selected { background: %4; }")
             .arg(ui::style::darkPanelFill.name())
-            .arg(discussion::menuItemHeight - 8));
+            .arg(discussion::menuItemHeight - 8)
+            .arg(ui::style::css(ui::style::white(25)), ui::style::css(ui::style::white(18))));
     if (isOwner()) {
         menu->addAction(QStringLiteral("Edit Post"), this, &PostDetailView::editPost)
             ->setData(QStringLiteral("edit"));
@@ -352,9 +355,10 @@ void PostDetailView::rebuild()
     card->setObjectName(QStringLiteral("postBodyCard"));
     card->setAttribute(Qt::WA_StyledBackground);
     card->setStyleSheet(QStringLiteral("#postBodyCard { background: %1; border-radius: %2px; "
-                                       "border: 1px solid rgba(255,255,255,12); }")
+                                       "border: 1px solid %3; }")
                             .arg(discussion::rowFill.name())
-                            .arg(discussion::radiusRow));
+                            .arg(discussion::radiusRow)
+                            .arg(ui::style::css(ui::style::white(12))));
     auto *cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(18, 16, 18, 16);
     auto *text = plainLabel(post.description, 14, discussion::whiteF(0.85), card);
@@ -435,9 +439,10 @@ void PostDetailView::rebuild()
     share->setObjectName(QStringLiteral("shareButton"));
     share->setCursor(Qt::PointingHandCursor);
     share->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: rgba(255,255,255,14); border: "
+        QStringLiteral("QPushButton { color: white; background: %1; border: "
                        "none; border-radius: 8px; padding: 8px 14px; font-weight: 700; }"
-                       "QPushButton:hover { background: rgba(255,255,255,28); }"));
+                       "QPushButton:hover { background: %2; }")
+            .arg(ui::style::css(ui::style::white(14)), ui::style::css(ui::style::white(28))));
     connect(share, &QPushButton::clicked, this, &PostDetailView::copyToClipboard);
     barLayout->addWidget(share);
     m_contentLayout->addWidget(bar);

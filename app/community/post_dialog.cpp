@@ -11,6 +11,7 @@
 #include "app/core/common/detached.h"
 #include "app/core/records/message_error.h"
 #include "app/ui/loading_spinner.h"
+#include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 
 #include <QFile>
@@ -68,9 +69,13 @@ private:
     QImage m_image;
 };
 
-const char *buttonLook = "QPushButton { border-radius: 9px; padding: 9px 18px; color: white;"
-                         " background: rgba(255,255,255,18); border: none; font-weight: 600; }"
-                         "QPushButton:disabled { color: rgba(255,255,255,90); }";
+QString buttonLook()
+{
+    return QStringLiteral("QPushButton { border-radius: 9px; padding: 9px 18px; color: white;"
+                          " background: %1; border: none; font-weight: 600; }"
+                          "QPushButton:disabled { color: %2; }")
+        .arg(ui::style::css(ui::style::white(18)), ui::style::css(ui::style::white(90)));
+}
 
 } // namespace
 
@@ -85,9 +90,10 @@ PostDialog::PostDialog(Mode mode, std::optional<CommunityPost> post, AuthSession
     setObjectName(mode == Mode::create ? QStringLiteral("createPostDialog")
                                        : QStringLiteral("editPostDialog"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral(
-        "#%1 { background: %2; border: 1px solid rgba(255,255,255,22); border-radius: 16px; }")
-                      .arg(objectName(), ui::style::darkPanelFill.name()));
+    setStyleSheet(
+        QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 16px; }")
+            .arg(objectName(), ui::style::darkPanelFill.name(),
+                ui::style::css(ui::style::white(22))));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(22, 18, 22, 18);
     layout->setSpacing(14);
@@ -102,8 +108,8 @@ PostDialog::PostDialog(Mode mode, std::optional<CommunityPost> post, AuthSession
     close->setText(QStringLiteral("✕"));
     close->setToolTip(QStringLiteral("Close"));
     close->setAutoRaise(true);
-    close->setStyleSheet(QStringLiteral(
-        "QToolButton { color: rgba(255,255,255,170); border: none; font-size: 16px; }"));
+    close->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; font-size: 16px; }")
+                             .arg(ui::style::css(ui::style::white(170))));
     connect(close, &QToolButton::clicked, this, &PostDialog::close);
     heading->addWidget(close);
     layout->addLayout(heading);
@@ -149,13 +155,13 @@ PostDialog::PostDialog(Mode mode, std::optional<CommunityPost> post, AuthSession
     controls->addStretch(1);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_cancel->setStyleSheet(QString::fromLatin1(buttonLook));
+    m_cancel->setStyleSheet(buttonLook());
     connect(m_cancel, &QPushButton::clicked, this, &PostDialog::close);
     m_submit
         = new QPushButton(create ? QStringLiteral("Post") : QStringLiteral("Save changes"), this);
     m_submit->setObjectName(QStringLiteral("submitButton"));
     m_submit->setMinimumWidth(120);
-    m_submit->setStyleSheet(QString::fromLatin1(buttonLook)
+    m_submit->setStyleSheet(buttonLook()
         + QStringLiteral("QPushButton { background: %1; }").arg(discussion::accent.name()));
     connect(m_submit, &QPushButton::clicked, this, [this] { detached(submit()); });
     m_spinner = new ui::LoadingSpinner(16, Qt::white, 2.0, m_submit);
@@ -202,7 +208,7 @@ void PostDialog::rebuildImageArea()
         auto *button = new QPushButton(QIcon(DiscussionIcons::pixmap(DiscussionIcon::Image, 16,
                                            Qt::white, false, devicePixelRatioF())),
             text, m_imageArea);
-        button->setStyleSheet(QString::fromLatin1(buttonLook));
+        button->setStyleSheet(buttonLook());
         button->setCursor(Qt::PointingHandCursor);
         // Queued: picking rebuilds this area, which deletes the button, and must not happen
         // while the button is still handling its click (the file dialog blocks inside it).
@@ -244,7 +250,7 @@ void PostDialog::rebuildImageArea()
     row->addWidget(name, 1);
     auto *remove = new QPushButton(QStringLiteral("Remove"), m_imageArea);
     remove->setObjectName(QStringLiteral("removeImage"));
-    remove->setStyleSheet(QString::fromLatin1(buttonLook));
+    remove->setStyleSheet(buttonLook());
     connect(remove, &QPushButton::clicked, this, &PostDialog::removeImage);
     row->addWidget(remove);
     m_imageLayout->addLayout(row);

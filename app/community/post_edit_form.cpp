@@ -11,6 +11,7 @@
 #include "app/core/records/message_error.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/scale_effect.h"
+#include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 #include "app/ui/tween.h"
 
@@ -59,9 +60,13 @@ private:
     QImage m_image;
 };
 
-const char *buttonLook = "QPushButton { border-radius: 8px; padding: 8px 14px; color: white;"
-                         " background: rgba(255,255,255,18); border: none; font-weight: 600; }"
-                         "QPushButton:disabled { color: rgba(255,255,255,90); }";
+QString buttonLook()
+{
+    return QStringLiteral("QPushButton { border-radius: 8px; padding: 8px 14px; color: white;"
+                          " background: %1; border: none; font-weight: 600; }"
+                          "QPushButton:disabled { color: %2; }")
+        .arg(ui::style::css(ui::style::white(18)), ui::style::css(ui::style::white(90)));
+}
 
 } // namespace
 
@@ -155,12 +160,12 @@ PostEditForm::PostEditForm(const CommunityPost &post, AuthSession *session,
     controls->setContentsMargins(16, 0, 16, 0);
     controls->addStretch(1);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setStyleSheet(QString::fromLatin1(buttonLook));
+    m_cancel->setStyleSheet(buttonLook());
     connect(m_cancel, &QPushButton::clicked, this, &PostEditForm::close);
     m_update = new QPushButton(QStringLiteral("Update Post"), this);
     m_update->setObjectName(QStringLiteral("updatePost"));
     m_update->setMinimumWidth(110);
-    m_update->setStyleSheet(QString::fromLatin1(buttonLook)
+    m_update->setStyleSheet(buttonLook()
         + QStringLiteral("QPushButton { background: %1; }").arg(discussion::accent.name()));
     connect(m_update, &QPushButton::clicked, this, [this] { detached(submit()); });
     m_spinner = new ui::LoadingSpinner(14, Qt::white, 2.0, m_update);
@@ -213,8 +218,9 @@ void PostEditForm::rebuildImageArea()
     auto *mark = new QToolButton(preview);
     mark->setObjectName(QStringLiteral("dropImage"));
     mark->setText(QStringLiteral("✕"));
-    mark->setStyleSheet(QStringLiteral("QToolButton { color: white; background: rgba(0,0,0,150); "
-                                       "border: none; border-radius: 11px; }"));
+    mark->setStyleSheet(QStringLiteral("QToolButton { color: white; background: %1; "
+                                       "border: none; border-radius: 11px; }")
+                            .arg(ui::style::css(ui::style::blackF(150.0 / 255.0))));
     mark->setFixedSize(22, 22);
     connect(mark, &QToolButton::clicked, this, &PostEditForm::removeImage);
     m_imageLayout->addWidget(preview);

@@ -1,6 +1,7 @@
 #include "app/community/post_form_field.h"
 
 #include "app/community/discussion_style.h"
+#include "app/ui/style_sheets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -24,14 +25,14 @@ PostFormField::PostFormField(const QString &label, const std::optional<QString> 
     f.setWeight(QFont::DemiBold);
     caption->setFont(f);
     caption->setText(caption->fontMetrics().elidedText(label, Qt::ElideRight, 560));
-    caption->setStyleSheet(QStringLiteral("color: rgba(255,255,255,200);"));
+    caption->setStyleSheet(QStringLiteral("color: %1;").arg(ui::style::css(ui::style::white(200))));
     layout->addWidget(caption);
     m_field = new ui::FormTextField(hint.value_or(QString()), lines, std::move(validator),
         ui::FormTextField::Capitalization::None, maxLength, this);
-    const QString look = QStringLiteral(
-        "background: %1; color: white; border: 1px solid rgba(255,255,255,30); border-radius: 10px;"
-        " padding: 8px 10px; font-size: 14px;")
-                             .arg(discussion::fieldFill.name());
+    const QString look
+        = QStringLiteral("background: %1; color: white; border: 1px solid %2; border-radius: 10px;"
+                         " padding: 8px 10px; font-size: 14px;")
+              .arg(discussion::fieldFill.name(), ui::style::css(ui::style::white(30)));
     if (m_field->lineEdit())
         m_field->lineEdit()->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(look));
     if (m_field->textEdit()) {

@@ -43,7 +43,7 @@ QWidget *hairline(QWidget *parent)
     auto *line = new QWidget(parent);
     line->setFixedHeight(1);
     line->setAttribute(Qt::WA_StyledBackground, true);
-    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,15);"));
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(ui::style::css(cs::white(15))));
     return line;
 }
 
@@ -73,14 +73,15 @@ ReportPostDialog::ReportPostDialog(
     flag->setFixedSize(36, 36);
     flag->setAlignment(Qt::AlignCenter);
     flag->setPixmap(CommunityIcons::pixmap(CommunityIcon::Flag, 18, cs::dangerRed, 2.0));
-    flag->setStyleSheet(QStringLiteral("background: rgba(239,68,68,38); border-radius: 8px;"));
+    flag->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
+                            .arg(ui::style::css(ui::style::withAlpha(cs::dangerRed, 38))));
     header->addWidget(flag);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(plainLabel(QStringLiteral("Report Post"),
         QStringLiteral("color: white; font-size: 16px; font-weight: 600;"), this));
     titles->addWidget(plainLabel(QStringLiteral("Flag violations to Navro community moderators"),
-        QStringLiteral("color: rgba(255,255,255,140); font-size: 12px;"), this));
+        QStringLiteral("color: %1; font-size: 12px;").arg(ui::style::css(cs::white(140))), this));
     header->addLayout(titles, 1);
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("reportClose"));
@@ -88,9 +89,9 @@ ReportPostDialog::ReportPostDialog(
     close->setIcon(QIcon(ui::IconPainter::pixmap(ui::Icon::Close, 18, cs::excerptGrey, 2.0)));
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; padding: 6px; border-radius: "
-                       "6px; } QToolButton:hover { background: rgba(255,255,255,15); }"));
+    close->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 6px; border-radius: "
+                                        "6px; } QToolButton:hover { background: %1; }")
+                             .arg(ui::style::css(cs::white(15))));
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
     header->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(header);
@@ -119,8 +120,8 @@ ReportPostDialog::ReportPostDialog(
     summary->setObjectName(QStringLiteral("reportSummary"));
     summary->setAttribute(Qt::WA_StyledBackground, true);
     summary->setStyleSheet(QStringLiteral("#reportSummary { background: %1; border: 1px solid "
-                                          "rgba(255,255,255,15); border-radius: 8px; }")
-                               .arg(ui::style::css(cs::cardFill)));
+                                          "%2; border-radius: 8px; }")
+                               .arg(ui::style::css(cs::cardFill), ui::style::css(cs::white(15))));
     auto *summaryRow = new QHBoxLayout(summary);
     summaryRow->setContentsMargins(12, 10, 12, 10);
     summaryRow->setSpacing(10);
@@ -137,7 +138,9 @@ ReportPostDialog::ReportPostDialog(
     postTitle->setObjectName(QStringLiteral("reportPostTitle"));
     summaryText->addWidget(postTitle);
     auto *byline = plainLabel(bylineFor(post),
-        QStringLiteral("color: rgba(255,255,255,102); font-size: 11.5px; border: none;"), summary);
+        QStringLiteral("color: %1; font-size: 11.5px; border: none;")
+            .arg(ui::style::css(cs::white(102))),
+        summary);
     byline->setObjectName(QStringLiteral("reportByline"));
     summaryText->addWidget(byline);
     summaryRow->addLayout(summaryText, 1);
@@ -167,8 +170,9 @@ ReportPostDialog::ReportPostDialog(
         title->setObjectName(QStringLiteral("reasonTitle"));
         texts->addWidget(title);
         auto *desc = plainLabel(reason.desc,
-            QStringLiteral("color: rgba(255,255,255,102); font-size: 11.5px; border: none; "
-                           "background: transparent;"),
+            QStringLiteral("color: %1; font-size: 11.5px; border: none; "
+                           "background: transparent;")
+                .arg(ui::style::css(cs::white(102))),
             option);
         desc->setWordWrap(true);
         texts->addWidget(desc);
@@ -189,10 +193,12 @@ ReportPostDialog::ReportPostDialog(
     m_details->setPlaceholderText(
         QStringLiteral("Provide extra context to help moderators evaluate this report..."));
     m_details->setFixedHeight(3 * 20 + 24);
-    m_details->setStyleSheet(QStringLiteral(
-        "QPlainTextEdit { background: #0E0E14; color: white; font-size: 13px; border: 1px solid "
-        "rgba(255,255,255,15); border-radius: 8px; padding: 8px; } QPlainTextEdit:focus { border: "
-        "1px solid #8B5CF6; }"));
+    m_details->setStyleSheet(
+        QStringLiteral(
+            "QPlainTextEdit { background: %1; color: white; font-size: 13px; border: 1px solid "
+            "%2; border-radius: 8px; padding: 8px; } QPlainTextEdit:focus { border: "
+            "1px solid %3; }")
+            .arg(cs::cardFill.name(), ui::style::css(cs::white(15)), cs::accent.name()));
     QPalette palette = m_details->palette();
     palette.setColor(QPalette::PlaceholderText, cs::whiteF(0.4));
     m_details->setPalette(palette);
@@ -220,18 +226,22 @@ ReportPostDialog::ReportPostDialog(
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setCursor(Qt::PointingHandCursor);
     m_cancel->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #B3B3B3; background: transparent; border: none; padding: 9px 14px; "
-        "font-size: 13px; } QPushButton:disabled { color: rgba(179,179,179,90); }"));
+        "QPushButton { color: %1; background: transparent; border: none; padding: 9px 14px; "
+        "font-size: 13px; } QPushButton:disabled { color: %2; }")
+                                .arg(cs::excerptGrey.name(),
+                                    ui::style::css(ui::style::withAlpha(cs::excerptGrey, 90))));
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     footer->addWidget(m_cancel);
     m_submit = new QPushButton(this);
     m_submit->setObjectName(QStringLiteral("reportSubmit"));
     m_submit->setCursor(Qt::PointingHandCursor);
     m_submit->setIconSize(QSize(16, 16));
-    m_submit->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; background: #EF4444; border: none; border-radius: 8px; "
-        "padding: 9px 16px; font-size: 13px; font-weight: 600; } QPushButton:disabled { "
-        "background: rgba(239,68,68,150); }"));
+    m_submit->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { color: white; background: %1; border: none; border-radius: 8px; "
+            "padding: 9px 16px; font-size: 13px; font-weight: 600; } QPushButton:disabled { "
+            "background: %2; }")
+            .arg(cs::dangerRed.name(), ui::style::css(ui::style::withAlpha(cs::dangerRed, 150))));
     connect(m_submit, &QPushButton::clicked, this, [this] { detached(submit()); });
     footer->addWidget(m_submit);
     column->addLayout(footer);
@@ -253,24 +263,29 @@ void ReportPostDialog::selectReason(const QString &id)
     for (QWidget *option : std::as_const(m_options)) {
         const bool chosen = option->property("reasonId").toString() == id;
         option->setStyleSheet(chosen
-                ? QStringLiteral("QWidget#%1 { background: rgba(139,92,246,31); border: 1.5px "
-                                 "solid #8B5CF6; border-radius: 8px; }")
-                      .arg(option->objectName())
-                : QStringLiteral("QWidget#%1 { background: #0E0E14; border: 1px solid "
-                                 "rgba(255,255,255,15); border-radius: 8px; }")
-                      .arg(option->objectName()));
+                ? QStringLiteral("QWidget#%1 { background: %2; border: 1.5px "
+                                 "solid %3; border-radius: 8px; }")
+                      .arg(option->objectName(),
+                          ui::style::css(ui::style::withAlpha(cs::accent, 31)), cs::accent.name())
+                : QStringLiteral("QWidget#%1 { background: %2; border: 1px solid "
+                                 "%3; border-radius: 8px; }")
+                      .arg(option->objectName(), cs::cardFill.name(),
+                          ui::style::css(cs::white(15))));
         auto *radio = option->findChild<QLabel *>(QStringLiteral("radio"));
         radio->setStyleSheet(chosen
-                ? QStringLiteral("border: 5px solid #C084FC; border-radius: 9px; background: "
+                ? QStringLiteral("border: 5px solid %1; border-radius: 9px; background: "
                                  "transparent;")
-                : QStringLiteral("border: 1.5px solid rgba(255,255,255,102); border-radius: 9px; "
-                                 "background: transparent;"));
+                      .arg(cs::radioViolet.name())
+                : QStringLiteral("border: 1.5px solid %1; border-radius: 9px; "
+                                 "background: transparent;")
+                      .arg(ui::style::css(cs::white(102))));
         auto *title = option->findChild<QLabel *>(QStringLiteral("reasonTitle"));
         title->setStyleSheet(chosen
                 ? QStringLiteral("color: white; font-size: 13px; font-weight: 600; border: none; "
                                  "background: transparent;")
-                : QStringLiteral("color: #B3B3B3; font-size: 13px; font-weight: 500; border: "
-                                 "none; background: transparent;"));
+                : QStringLiteral("color: %1; font-size: 13px; font-weight: 500; border: "
+                                 "none; background: transparent;")
+                      .arg(cs::excerptGrey.name()));
     }
 }
 

@@ -35,7 +35,7 @@ void AgreementCheckBox::paintEvent(QPaintEvent *)
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
         p.drawRoundedRect(box, 5, 5);
-        QPen pen(Qt::white, 2);
+        QPen pen(style::text, 2);
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
         p.setPen(pen);
@@ -47,7 +47,7 @@ void AgreementCheckBox::paintEvent(QPaintEvent *)
         p.drawPath(check);
         return;
     }
-    p.setPen(QPen(enabled ? QColor(255, 255, 255, 150) : QColor(255, 255, 255, 50), 1.5));
+    p.setPen(QPen(enabled ? style::checkBoxBorder : style::checkBoxBorderDisabled, 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(box, 5, 5);
 }

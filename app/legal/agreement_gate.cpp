@@ -119,9 +119,9 @@ void AgreementGate::buildUi()
     QPalette dark = palette();
     dark.setColor(QPalette::Window, style::pageBackground);
     dark.setColor(QPalette::Base, style::documentBoxFill);
-    dark.setColor(QPalette::WindowText, Qt::white);
-    dark.setColor(QPalette::Text, Qt::white);
-    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::WindowText, style::text);
+    dark.setColor(QPalette::Text, style::text);
+    dark.setColor(QPalette::ButtonText, style::text);
     setPalette(dark);
 
     auto *root = new QVBoxLayout(this);
@@ -162,16 +162,18 @@ void AgreementGate::buildUi()
     m_badge = new LegalDocumentBadge(m_content);
     header->addWidget(m_badge);
     m_stepTitle = new QLabel(m_content);
-    m_stepTitle->setStyleSheet(QStringLiteral("color: white; font-size: 22px; font-weight: 700;"));
+    m_stepTitle->setStyleSheet(QStringLiteral("color: %1; font-size: 22px; font-weight: 700;")
+                                   .arg(ui::style::css(style::text)));
     header->addWidget(m_stepTitle, 1);
     m_counter = new QLabel(m_content);
-    m_counter->setStyleSheet(QStringLiteral("color: #808080; font-size: 13px;"));
+    m_counter->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(style::grey.name()));
     header->addWidget(m_counter);
     auto *toggle = new QFrame(m_content);
     toggle->setObjectName(QStringLiteral("languageToggle"));
-    toggle->setStyleSheet(QStringLiteral(
-        "QFrame#languageToggle { background: rgba(255, 255, 255, 10); border: 1px solid "
-        "rgba(255, 255, 255, 20); border-radius: 9px; }"));
+    toggle->setStyleSheet(
+        QStringLiteral("QFrame#languageToggle { background: %1; border: 1px solid "
+                       "%2; border-radius: 9px; }")
+            .arg(ui::style::css(style::toggleFill), ui::style::css(style::thinBorder)));
     auto *toggleLayout = new QHBoxLayout(toggle);
     toggleLayout->setContentsMargins(3, 3, 3, 3);
     toggleLayout->setSpacing(2);
@@ -243,12 +245,14 @@ void AgreementGate::buildUi()
 
     m_back = new QPushButton(m_content);
     m_back->setCursor(Qt::PointingHandCursor);
-    m_back->setStyleSheet(QStringLiteral(
-        "QPushButton { background: transparent; color: rgba(255, 255, 255, 210); border: 1px solid "
-        "rgba(255, 255, 255, 36); border-radius: 10px; padding: 9px 18px; font-size: 14px; }"
-        "QPushButton:hover { background: rgba(255, 255, 255, 12); }"
-        "QPushButton:focus { border: 1px solid %1; }")
-                              .arg(focusBorder()));
+    m_back->setStyleSheet(
+        QStringLiteral("QPushButton { background: transparent; color: %2; border: 1px solid %3;"
+                       " border-radius: 10px; padding: 9px 18px; font-size: 14px; }"
+                       "QPushButton:hover { background: %4; }"
+                       "QPushButton:focus { border: 1px solid %1; }")
+            .arg(focusBorder(), ui::style::css(style::secondaryButtonText),
+                ui::style::css(style::secondaryButtonBorder),
+                ui::style::css(style::secondaryButtonHover)));
     m_back->installEventFilter(this);
     connect(m_back, &QPushButton::clicked, this, [this] { goToStep(0); });
     bottom->addWidget(m_back);
@@ -259,14 +263,14 @@ void AgreementGate::buildUi()
     m_primary->setIconSize(QSize(16, 16));
     m_primary->setStyleSheet(
         QStringLiteral(
-            "QPushButton { background: %1; color: white; border: 2px solid transparent;"
+            "QPushButton { background: %1; color: %5; border: 2px solid transparent;"
             " border-radius: 10px; padding: 8px 18px; font-size: 14px; font-weight: 600; }"
             "QPushButton:hover { background: %2; }"
             "QPushButton:focus { border: 2px solid %4; }"
-            "QPushButton:disabled { background: %3; color: rgba(255, 255, 255, "
-            "110); }")
+            "QPushButton:disabled { background: %3; color: %6; }")
             .arg(style::accent.name(), style::accent.lighter(112).name(),
-                ui::style::css(style::withAlpha(style::accent, 64)), focusBorder()));
+                ui::style::css(style::withAlpha(style::accent, 64)), focusBorder(),
+                ui::style::css(style::text), ui::style::css(style::disabledButtonText)));
     m_primary->installEventFilter(this);
     connect(m_primary, &QPushButton::clicked, this, &AgreementGate::accept);
     bottom->addWidget(m_primary);
@@ -485,25 +489,26 @@ void AgreementGate::refresh()
     m_counter->setText(counterText(m_step, m_showSinhala));
 
     const QString on = QStringLiteral(
-        "QPushButton { background: %1; color: white; border: 1px solid transparent;"
+        "QPushButton { background: %1; color: %3; border: 1px solid transparent;"
         " border-radius: 7px; padding: 4px 11px; font-size: 13px; font-weight: 700; }"
         "QPushButton:focus { border: 1px solid %2; }")
-                           .arg(style::accent.name(), focusBorder());
+                           .arg(style::accent.name(), focusBorder(), ui::style::css(style::text));
     const QString off = QStringLiteral(
-        "QPushButton { background: transparent; color: #808080; border: 1px solid transparent;"
+        "QPushButton { background: transparent; color: %2; border: 1px solid transparent;"
         " border-radius: 7px; padding: 4px 11px; font-size: 13px; font-weight: 400; }"
-        "QPushButton:hover { color: #B0B0B0; }"
+        "QPushButton:hover { color: %3; }"
         "QPushButton:focus { border: 1px solid %1; }")
-                            .arg(focusBorder());
+                            .arg(focusBorder(), style::grey.name(), style::greyHover.name());
     m_langEn->setStyleSheet(m_showSinhala ? off : on);
     m_langSi->setStyleSheet(m_showSinhala ? on : off);
 
     m_progressBar->setValue(qRound(m_progress * 1000));
     m_progressBar->setStyleSheet(
-        QStringLiteral("QProgressBar { background: rgba(255, 255, 255, 16); border: none;"
+        QStringLiteral("QProgressBar { background: %2; border: none;"
                        " border-radius: 1px; } QProgressBar::chunk { background: %1;"
                        " border-radius: 1px; }")
-            .arg(read ? style::success.name() : style::accent.name()));
+            .arg(read ? style::success.name() : style::accent.name(),
+                ui::style::css(style::progressTrack)));
     m_hint->setText((read ? readHint : unreadHint).resolve(lang));
     m_hint->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;")
                               .arg(read ? style::success.name() : ui::style::css(style::grey)));
@@ -515,9 +520,8 @@ void AgreementGate::refresh()
     m_check->setEnabled(read);
     m_checkRow->setCursor(read ? Qt::PointingHandCursor : Qt::ArrowCursor);
     m_checkLabel->setText(checkboxLabel(m_step).resolve(lang));
-    m_checkLabel->setStyleSheet(
-        QStringLiteral("font-size: 14px; color: %1;")
-            .arg(read ? QStringLiteral("white") : ui::style::css(style::dimmedText)));
+    m_checkLabel->setStyleSheet(QStringLiteral("font-size: 14px; color: %1;")
+                                    .arg(ui::style::css(read ? style::text : style::dimmedText)));
 
     m_back->setVisible(m_step == 1);
     m_back->setText(backLabel.resolve(lang));
@@ -525,7 +529,7 @@ void AgreementGate::refresh()
     m_primary->setText(QString(primaryLabel(m_step).resolve(lang))
                            .replace(QLatin1Char('&'), QStringLiteral("&&")));
     m_primary->setIcon(
-        m_step == 0 ? legalForwardArrowIcon(Qt::white) : legalCheckMarkIcon(Qt::white));
+        m_step == 0 ? legalForwardArrowIcon(style::text) : legalCheckMarkIcon(style::text));
     // Enabled exactly when pressing it acts.
     m_primary->setEnabled(agreed && read);
 }

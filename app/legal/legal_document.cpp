@@ -1,12 +1,12 @@
 #include "app/legal/legal_document.h"
 
-#include "app/ui/style.h"
+#include "app/legal/legal_style.h"
 
 namespace navro::legal {
 
 QColor legalDocumentAccent(LegalDocumentKind kind)
 {
-    return kind == LegalDocumentKind::privacy ? QColor(0x06, 0xB6, 0xD4) : ui::style::accent;
+    return kind == LegalDocumentKind::privacy ? style::privacyAccent : style::accent;
 }
 
 QString legalDocumentPlainText(const LegalDocument &document, LegalLanguage language)

@@ -2,6 +2,7 @@
 
 #include "app/legal/legal_style.h"
 #include "app/legal/legal_text_label.h"
+#include "app/ui/style_sheets.h"
 
 #include <QFrame>
 #include <QVBoxLayout>
@@ -18,7 +19,8 @@ LegalDocumentFooter::LegalDocumentFooter(
     column->setSpacing(18);
     auto *rule = new QFrame(this);
     rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 38); border: none;"));
+    rule->setStyleSheet(
+        QStringLiteral("background: %1; border: none;").arg(ui::style::css(style::rule)));
     column->addWidget(rule);
     m_sentence = new LegalTextLabel(style::smallSize + 1, QFont::Normal, style::grey, 1.6, this);
     column->addWidget(m_sentence);

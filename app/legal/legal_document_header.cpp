@@ -2,6 +2,7 @@
 
 #include "app/legal/legal_style.h"
 #include "app/legal/legal_text_label.h"
+#include "app/ui/style_sheets.h"
 
 #include <QFrame>
 #include <QVBoxLayout>
@@ -17,7 +18,7 @@ LegalDocumentHeader::LegalDocumentHeader(
     column->setContentsMargins(0, 56, 0, 0);
     column->setSpacing(0);
     m_title = new LegalTextLabel(
-        style::titleSize, QFont::ExtraBold, Qt::white, style::titleLineHeight, this);
+        style::titleSize, QFont::ExtraBold, style::text, style::titleLineHeight, this);
     column->addWidget(m_title);
     column->addSpacing(14);
     m_version = new LegalTextLabel(style::smallSize + 1, QFont::Normal, style::grey, 1.4, this);
@@ -29,7 +30,8 @@ LegalDocumentHeader::LegalDocumentHeader(
     column->addSpacing(32);
     auto *rule = new QFrame(this);
     rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 38); border: none;"));
+    rule->setStyleSheet(
+        QStringLiteral("background: %1; border: none;").arg(ui::style::css(style::rule)));
     column->addWidget(rule);
     setLanguage(language);
 }

@@ -4,6 +4,7 @@
 #include "app/legal/legal_style.h"
 #include "app/legal/legal_text_label.h"
 #include "app/legal/support_mail_link.h"
+#include "app/ui/style_sheets.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -49,11 +50,12 @@ LegalSectionView::LegalSectionView(const LegalSection &section, int number, Lega
     numberFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
     numberFont.setWeight(QFont::DemiBold);
     m_number->setFont(numberFont);
-    m_number->setStyleSheet(QStringLiteral("color: #808080; background: transparent;"));
+    m_number->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(style::grey.name()));
     column->addWidget(m_number);
     column->addSpacing(8);
 
-    m_title = new LegalTextLabel(style::sectionTitleSize, QFont::Bold, Qt::white, 1.3, this);
+    m_title = new LegalTextLabel(style::sectionTitleSize, QFont::Bold, style::text, 1.3, this);
     column->addWidget(m_title);
     column->addSpacing(16);
 
@@ -92,7 +94,8 @@ QWidget *LegalSectionView::makeBullets(const LegalBulletList &list)
         row->setSpacing(12);
         auto *dash = new QFrame(box);
         dash->setFixedSize(12, 1);
-        dash->setStyleSheet(QStringLiteral("background: #808080; border: none;"));
+        dash->setStyleSheet(
+            QStringLiteral("background: %1; border: none;").arg(style::grey.name()));
         auto *dashHolder = new QVBoxLayout;
         // Level with the middle of the first line (15 px text at 1.72 line height).
         dashHolder->setContentsMargins(
@@ -114,14 +117,14 @@ QWidget *LegalSectionView::makeCallout(const LegalCallout &callout)
 {
     auto *box = new QFrame(this);
     box->setObjectName(QStringLiteral("legalCallout"));
-    box->setStyleSheet(
-        QStringLiteral("QFrame#legalCallout { background: #14141A; border: 1px solid "
-                       "rgba(255, 255, 255, 31); border-radius: 4px; }"));
+    box->setStyleSheet(QStringLiteral("QFrame#legalCallout { background: %1; border: 1px solid %2;"
+                                      " border-radius: 4px; }")
+                           .arg(style::calloutFill.name(), ui::style::css(style::calloutBorder)));
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(8);
     auto *title = new LegalTextLabel(style::calloutTitleSize, QFont::Bold,
-        callout.tone == LegalTone::note ? style::noteTitle : QColor(Qt::white), 1.4, box);
+        callout.tone == LegalTone::note ? style::noteTitle : style::text, 1.4, box);
     column->addWidget(title);
     auto *body = bodyLabel(box);
     column->addWidget(body);

@@ -15,20 +15,30 @@ inline const QColor pageBackground {0x0A, 0x0A, 0x0A};
 inline const QColor cardFill {0x11, 0x11, 0x16};
 inline const QColor documentBoxFill {0x0C, 0x0C, 0x10};
 inline const QColor calloutFill = ui::style::cardFill;
-inline const QColor noteTitle {0x80, 0x80, 0x80};
-inline const QColor grey {0x80, 0x80, 0x80};
-inline const QColor bodyText {255, 255, 255, 179}; // 70 % white
-inline const QColor rule {255, 255, 255, 38}; // 15 % white
-inline const QColor calloutBorder {255, 255, 255, 31}; // 12 % white
-inline const QColor thinBorder {255, 255, 255, 20}; // 8 % white
-inline const QColor dimmedText {255, 255, 255, 97}; // 38 % white
+inline const QColor privacyAccent = ui::style::cyan; // the privacy policy's badge and marks
+inline const QColor text = ui::style::primaryText; // titles, strong runs, the mail link
+inline const QColor noteTitle = ui::style::midGrey;
+inline const QColor grey = ui::style::midGrey; // counter, section numbers, list dashes
+inline const QColor greyHover {0xB0, 0xB0, 0xB0}; // the idle language toggle under the pointer
+inline const QColor bodyText = ui::style::white(179);
+inline const QColor rule = ui::style::white(38);
+inline const QColor calloutBorder = ui::style::white(31);
+inline const QColor thinBorder = ui::style::white(20);
+inline const QColor toggleFill = ui::style::white(10);
+inline const QColor progressTrack = ui::style::white(16);
+inline const QColor dimmedText = ui::style::white(97);
+// The Back button: a faint outline, slightly dimmed text, a faint fill under the pointer.
+inline const QColor secondaryButtonText = ui::style::white(210);
+inline const QColor secondaryButtonBorder = ui::style::white(36);
+inline const QColor secondaryButtonHover = ui::style::white(12);
+inline const QColor disabledButtonText = ui::style::white(110);
+// The agreement box's outline, enabled and disabled; the mail link's arrow.
+inline const QColor checkBoxBorder = ui::style::white(150);
+inline const QColor checkBoxBorderDisabled = ui::style::white(50);
+inline const QColor linkArrow = ui::style::white(200);
 inline const QColor focusRing = ui::style::accentLight; // keyboard focus of buttons and boxes
 
-inline QColor withAlpha(QColor colour, int alpha)
-{
-    colour.setAlpha(alpha);
-    return colour;
-}
+using ui::style::withAlpha;
 
 inline constexpr int documentMaxWidth = 600;
 inline constexpr int cardWidth = 800;

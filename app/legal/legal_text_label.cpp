@@ -1,5 +1,7 @@
 #include "app/legal/legal_text_label.h"
 
+#include "app/ui/style_sheets.h"
+
 #include <QFontMetricsF>
 
 namespace navro::legal {
@@ -17,11 +19,8 @@ LegalTextLabel::LegalTextLabel(
     setTextFormat(Qt::RichText);
     setTextInteractionFlags(Qt::NoTextInteraction);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setStyleSheet(QStringLiteral("background: transparent; color: rgba(%1, %2, %3, %4);")
-                      .arg(colour.red())
-                      .arg(colour.green())
-                      .arg(colour.blue())
-                      .arg(colour.alpha()));
+    setStyleSheet(
+        QStringLiteral("background: transparent; color: %1;").arg(ui::style::css(colour)));
 }
 
 void LegalTextLabel::setPlainContent(const QString &text)

@@ -1,5 +1,7 @@
 #include "app/legal/legal_text_run.h"
 
+#include "app/legal/legal_style.h"
+
 #include <QColor>
 #include <QFont>
 
@@ -14,7 +16,7 @@ QList<LegalTextRun> highlightSpans(
 
     QTextCharFormat strong = base;
     strong.setFontWeight(QFont::Bold);
-    strong.setForeground(QColor(Qt::white));
+    strong.setForeground(style::text);
 
     // Case-insensitive search on the text as shown: a lower-cased copy could differ in length
     // from the original and cut it at the wrong places.
@@ -41,8 +43,9 @@ QString legalRunsToHtml(const QList<LegalTextRun> &runs)
         QString escaped = run.text.toHtmlEscaped();
         escaped.replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
         if (run.highlighted)
-            html += QStringLiteral("<span style=\"font-weight:700; color:#ffffff;\">") + escaped
-                + QStringLiteral("</span>");
+            html += QStringLiteral("<span style=\"font-weight:700; color:%1;\">")
+                        .arg(style::text.name())
+                + escaped + QStringLiteral("</span>");
         else
             html += escaped;
     }

@@ -37,7 +37,7 @@ void SupportMailLink::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::white);
+    p.setPen(style::text);
     p.setFont(font());
     const QFontMetrics fm(font());
     const int baseline = (height() + fm.ascent() - fm.descent()) / 2;
@@ -45,7 +45,7 @@ void SupportMailLink::paintEvent(QPaintEvent *)
 
     const qreal x = fm.horizontalAdvance(m_address) + arrowGap;
     const qreal top = baseline - fm.ascent() * 0.75;
-    QPen pen(QColor(255, 255, 255, 200), 1.4);
+    QPen pen(style::linkArrow, 1.4);
     pen.setCapStyle(Qt::RoundCap);
     p.setPen(pen);
     p.drawLine(QPointF(x, top + arrowSize), QPointF(x + arrowSize, top));

@@ -4,6 +4,7 @@
 #include "app/core/common/detached.h"
 #include "app/core/records/level_progress.h"
 #include "app/shell/account_drawer_menu_item.h"
+#include "app/shell/shell_style.h"
 #include "app/ui/icon_painter.h"
 #include "app/ui/navigator.h"
 #include "app/ui/shell_navigation.h"
@@ -164,18 +165,19 @@ QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,18); border: none;"));
+    line->setStyleSheet(
+        QStringLiteral("background: %1; border: none;").arg(ui::style::css(ui::style::white(18))));
     return line;
 }
 
-QLabel *label(const QString &text, int pixelSize, const QString &colour, bool bold, QWidget *parent)
+QLabel *label(const QString &text, int pixelSize, const QColor &colour, bool bold, QWidget *parent)
 {
     auto *l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
     l->setText(text);
     l->setStyleSheet(QStringLiteral("background: transparent; border: none; color: %1;"
                                     " font-size: %2px; font-weight: %3;")
-                         .arg(colour)
+                         .arg(ui::style::css(colour))
                          .arg(pixelSize)
                          .arg(bold ? 700 : 400));
     return l;
@@ -218,7 +220,7 @@ AccountDrawer::AccountDrawer(ShellServices services, ui::ShellNavigation &naviga
     auto *shadow = new QGraphicsDropShadowEffect(m_card);
     shadow->setBlurRadius(28);
     shadow->setOffset(8, 4);
-    shadow->setColor(QColor(0, 0, 0, 115));
+    shadow->setColor(style::drawerShadow);
     m_card->setGraphicsEffect(shadow);
 
     auto *column = new QVBoxLayout(m_card);
@@ -236,12 +238,9 @@ AccountDrawer::AccountDrawer(ShellServices services, ui::ShellNavigation &naviga
     m_menuArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_menuArea->setWidgetResizable(true);
     m_menuArea->setFocusPolicy(Qt::NoFocus); // its entries take the focus and scroll into view
-    m_menuArea->setStyleSheet(QStringLiteral(
-        "QScrollArea { background: transparent; border: none; }"
-        "QScrollBar:vertical { background: transparent; width: 6px; margin: 4px 1px; }"
-        "QScrollBar::handle:vertical { background: rgba(255,255,255,40); border-radius: 2px;"
-        " min-height: 24px; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"));
+    m_menuArea->setStyleSheet(
+        QStringLiteral("QScrollArea { background: transparent; border: none; }")
+        + ui::style::slimScrollBarStyleSheet(6, 2));
     m_menuArea->viewport()->setAutoFillBackground(false);
     m_menu = new QWidget;
     auto *menuLayout = new QVBoxLayout(m_menu);
@@ -275,7 +274,7 @@ AccountDrawer::AccountDrawer(ShellServices services, ui::ShellNavigation &naviga
             ShellDestination::feedback, false},
     };
     auto addGroup = [&](const QString &title, const Entry *entries, int count) {
-        auto *groupTitle = label(title, 10, QStringLiteral("rgba(255,255,255,102)"), true, m_menu);
+        auto *groupTitle = label(title, 10, ui::style::white(102), true, m_menu);
         groupTitle->setContentsMargins(18, 12, 18, 6);
         m_groupLabels.append(groupTitle);
         menuLayout->addWidget(groupTitle);
@@ -312,14 +311,18 @@ AccountDrawer::AccountDrawer(ShellServices services, ui::ShellNavigation &naviga
         m_signOut->setObjectName(QStringLiteral("signOutButton"));
         m_signOut->setFixedHeight(38);
         m_signOut->setCursor(Qt::PointingHandCursor);
-        m_signOut->setStyleSheet(QStringLiteral(
-            "#signOutButton { color: #EF4444; background: rgba(239,68,68,26);"
-            " border: 1px solid rgba(239,68,68,64); border-radius: 8px; font-size: 12.5px;"
-            " font-weight: 600; }"
-            "#signOutButton:hover { background: rgba(239,68,68,40); }"
-            "#signOutButton:focus { border: 1px solid %1; }"
-            "#signOutButton:pressed { background: rgba(239,68,68,56); }")
-                                     .arg(ui::style::accentLight.name()));
+        m_signOut->setStyleSheet(
+            QStringLiteral("#signOutButton { color: %1; background: %2; border: 1px solid %3;"
+                           " border-radius: 8px; font-size: 12.5px; font-weight: 600; }"
+                           "#signOutButton:hover { background: %4; }"
+                           "#signOutButton:focus { border: 1px solid %5; }"
+                           "#signOutButton:pressed { background: %6; }")
+                .arg(ui::style::negative.name(),
+                    ui::style::css(ui::style::withAlpha(ui::style::negative, 26)),
+                    ui::style::css(ui::style::withAlpha(ui::style::negative, 64)),
+                    ui::style::css(ui::style::withAlpha(ui::style::negative, 40)),
+                    ui::style::accentLight.name(),
+                    ui::style::css(ui::style::withAlpha(ui::style::negative, 56))));
         m_signOut->setFocusPolicy(Qt::TabFocus);
         m_signOut->setAutoDefault(true); // Enter presses it, as Space does
         connect(m_signOut, &QPushButton::clicked, this, &AccountDrawer::signOut);
@@ -365,10 +368,10 @@ void AccountDrawer::buildUserCard(QWidget *parent)
     texts->setSpacing(3);
     texts->addStretch();
     auto *name = label(
-        elided(m_name, 15, true, textColumnWidth), 15, QStringLiteral("white"), true, m_userCard);
+        elided(m_name, 15, true, textColumnWidth), 15, ui::style::primaryText, true, m_userCard);
     name->setToolTip(QString());
-    auto *hint = label(elided(m_hint, 12, false, textColumnWidth), 12,
-        QStringLiteral("rgba(255,255,255,115)"), false, m_userCard);
+    auto *hint = label(
+        elided(m_hint, 12, false, textColumnWidth), 12, ui::style::white(115), false, m_userCard);
     texts->addWidget(name);
     texts->addWidget(hint);
     texts->addStretch();
@@ -386,18 +389,18 @@ void AccountDrawer::buildUserCard(QWidget *parent)
     m_levelBox = new QFrame(m_userCard);
     m_levelBox->setObjectName(QStringLiteral("levelBox"));
     m_levelBox->setStyleSheet(QStringLiteral(
-        "#levelBox { background: transparent; border: 0.8px solid rgba(255,255,255,15);"
-        " border-radius: 10px; }"));
+        "#levelBox { background: transparent; border: 0.8px solid %1; border-radius: 10px; }")
+                                  .arg(ui::style::css(ui::style::white(15))));
     auto *box = new QVBoxLayout(m_levelBox);
     box->setContentsMargins(10, 8, 10, 8);
     box->setSpacing(6);
     auto *figures = new QHBoxLayout;
     figures->addWidget(label(QStringLiteral("Level ") + QString::number(level.level), 11,
-        ui::style::accent.name(), true, m_levelBox));
+        ui::style::accent, true, m_levelBox));
     figures->addStretch();
     figures->addWidget(label(QString::number(level.xpIntoLevel) + QStringLiteral(" / ")
             + QString::number(level.levelSpan) + QStringLiteral(" XP"),
-        10, QStringLiteral("rgba(255,255,255,140)"), false, m_levelBox));
+        10, ui::style::white(140), false, m_levelBox));
     box->addLayout(figures);
     auto *bar = new LevelBar(level.progress);
     bar->setObjectName(QStringLiteral("levelBar"));

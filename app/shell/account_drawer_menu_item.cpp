@@ -102,7 +102,7 @@ void AccountDrawerMenuItem::paintEvent(QPaintEvent *)
     const QRectF iconBox(content.left(), content.center().y() - 16, 32, 32);
     painter.setPen(Qt::NoPen);
     painter.setBrush(
-        m_hovered ? ui::style::withAlphaF(ui::style::accent, 0.18) : QColor(0x22, 0x22, 0x2A));
+        m_hovered ? ui::style::withAlphaF(ui::style::accent, 0.18) : ui::style::raisedFill);
     painter.drawRoundedRect(iconBox, 8, 8);
     const QRectF glyph(iconBox.center().x() - 8.5, iconBox.center().y() - 8.5, 17, 17);
     ui::IconPainter::paint(
@@ -126,7 +126,7 @@ void AccountDrawerMenuItem::paintEvent(QPaintEvent *)
     const double top = content.center().y() - blockHeight / 2;
 
     painter.setFont(titleFont);
-    painter.setPen(m_hovered ? QColor(Qt::white) : ui::style::whiteF(0.85));
+    painter.setPen(m_hovered ? ui::style::primaryText : ui::style::whiteF(0.85));
     painter.drawText(QRectF(textLeft, top, textWidth, titleMetrics.height()),
         Qt::AlignLeft | Qt::AlignVCenter,
         titleMetrics.elidedText(m_title, Qt::ElideRight, textWidth));

@@ -1,5 +1,6 @@
 #include "app/shell/app_theme.h"
 
+#include "app/shell/shell_style.h"
 #include "app/ui/style.h"
 
 #include <QToolTip>
@@ -10,9 +11,9 @@ namespace navro::shell {
 QPalette AppTheme::palette()
 {
     QPalette p;
-    const QColor surface(0x0E, 0x0E, 0x14);
-    const QColor base(0x14, 0x14, 0x1A);
-    const QColor text(Qt::white);
+    const QColor surface = ui::style::panelFill;
+    const QColor base = ui::style::cardFill;
+    const QColor text = ui::style::primaryText;
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         p.setColor(group, QPalette::Window, ui::style::windowBackground);
         p.setColor(group, QPalette::WindowText, text);
@@ -22,14 +23,14 @@ QPalette AppTheme::palette()
         p.setColor(group, QPalette::Button, surface);
         p.setColor(group, QPalette::ButtonText, text);
         p.setColor(group, QPalette::Highlight, ui::style::accent);
-        p.setColor(group, QPalette::HighlightedText, Qt::white);
+        p.setColor(group, QPalette::HighlightedText, text);
         p.setColor(group, QPalette::Link, ui::style::accent);
         p.setColor(group, QPalette::PlaceholderText, ui::style::whiteF(0.4));
-        p.setColor(group, QPalette::ToolTipBase, QColor(0x16, 0x16, 0x1D));
+        p.setColor(group, QPalette::ToolTipBase, ui::style::popoverCardFill);
         p.setColor(group, QPalette::ToolTipText, text);
         p.setColor(group, QPalette::BrightText, error);
         p.setColor(group, QPalette::Mid, ui::style::whiteF(0.08));
-        p.setColor(group, QPalette::Dark, QColor(0x05, 0x05, 0x07));
+        p.setColor(group, QPalette::Dark, style::paletteShadow);
     }
     p.setColor(QPalette::Disabled, QPalette::WindowText, ui::style::whiteF(0.38));
     p.setColor(QPalette::Disabled, QPalette::Text, ui::style::whiteF(0.38));

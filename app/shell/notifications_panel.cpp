@@ -23,9 +23,11 @@ NotificationsPanel::NotificationsPanel(const ShellScreens::PanelArgs &args, QWid
     layout->setContentsMargins(18, 16, 18, 16);
     layout->setSpacing(10);
     auto *title = new QLabel(QStringLiteral("Notifications"), m_card);
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 15px; font-weight: 700;"));
+    title->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; font-weight: 700;")
+                             .arg(ui::style::css(ui::style::primaryText)));
     auto *empty = new QLabel(QStringLiteral("You're all caught up."), m_card);
-    empty->setStyleSheet(QStringLiteral("color: rgba(255,255,255,115); font-size: 12px;"));
+    empty->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 12px;").arg(ui::style::css(ui::style::white(115))));
     auto *seeAll = new QPushButton(QStringLiteral("See all"), m_card);
     seeAll->setCursor(Qt::PointingHandCursor);
     seeAll->setStyleSheet(

@@ -21,7 +21,7 @@ void SectionPlaceholderPage::paintEvent(QPaintEvent *)
     title.setPixelSize(28);
     title.setBold(true);
     painter.setFont(title);
-    painter.setPen(Qt::white);
+    painter.setPen(ui::style::primaryText);
     const QRect area = rect().adjusted(32, 28, -32, -28);
     painter.drawText(area, Qt::AlignLeft | Qt::AlignTop, m_name);
 }

@@ -94,7 +94,7 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(ui::style::toastError);
         painter.drawRoundedRect(pill, 8.5, 8.5);
-        painter.setPen(Qt::white);
+        painter.setPen(ui::style::primaryText);
         painter.drawText(pill, Qt::AlignCenter, text);
     }
 

@@ -27,7 +27,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        const QColor colour = *m_selected ? QColor(Qt::white) : ui::style::iconGrey;
+        const QColor colour = *m_selected ? ui::style::primaryText : ui::style::iconGrey;
         ui::IconPainter::paint(painter, m_icon, QRectF(10, 10, 24, 24), colour);
     }
 

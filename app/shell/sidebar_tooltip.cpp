@@ -1,6 +1,8 @@
 #include "app/shell/sidebar_tooltip.h"
 
+#include "app/shell/shell_style.h"
 #include "app/ui/overlay_layer.h"
+#include "app/ui/style.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -149,10 +151,10 @@ void SidebarTooltip::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(QColor(255, 255, 255, 31), 1));
-    painter.setBrush(QColor(0x16, 0x16, 0x1D, 245));
+    painter.setPen(QPen(style::tooltipBorder, 1));
+    painter.setBrush(style::tooltipFill);
     painter.drawRoundedRect(box, 8, 8);
-    painter.setPen(Qt::white);
+    painter.setPen(ui::style::primaryText);
     painter.drawText(rect(), Qt::AlignCenter, m_text);
 }
 

@@ -47,20 +47,19 @@ QMarginsF BoxDecoration::shadowMargins() const
 
 BoxDecoration cardDecoration(double radius, QColor color)
 {
-    return BoxDecoration {
-        color, QColor(255, 255, 255, 15), radius, Qt::transparent, QPointF(), 0.0};
+    return BoxDecoration {color, style::white(15), radius, Qt::transparent, QPointF(), 0.0};
 }
 
 BoxDecoration panelDecoration(double radius, QColor color)
 {
-    return BoxDecoration {
-        color, QColor(255, 255, 255, 20), radius, QColor(0, 0, 0, 26), QPointF(0, 4), 20.0};
+    return BoxDecoration {color, style::white(style::panelBorderAlpha), radius,
+        style::blackF(26.0 / 255.0), QPointF(0, 4), 20.0};
 }
 
 BoxDecoration darkPanelDecoration()
 {
-    return BoxDecoration {QColor(0x1A, 0x1A, 0x22), QColor(255, 255, 255, 31), 20.0,
-        QColor(0, 0, 0, 153), QPointF(0, 16), 40.0};
+    return BoxDecoration {style::darkPanelFill, style::white(31), double(style::radiusDarkPanel),
+        style::blackF(0.6), QPointF(0, 16), 40.0};
 }
 
 } // namespace navro::ui

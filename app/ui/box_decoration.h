@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/style.h"
+
 #include <QColor>
 #include <QMarginsF>
 #include <QPointF>
@@ -25,13 +27,11 @@ struct BoxDecoration
     QMarginsF shadowMargins() const;
 };
 
-// Rounded card: fill (default #14141A), border white at alpha 15, radius (default 8), no shadow.
-BoxDecoration cardDecoration(double radius = 8.0, QColor color = QColor(0x14, 0x14, 0x1A));
-// Rounded panel: fill (default #0E0E14), border white at alpha 20, radius (default 12), shadow
-// black at alpha 26, offset (0, 4), blur 20.
-BoxDecoration panelDecoration(double radius = 12.0, QColor color = QColor(0x0E, 0x0E, 0x14));
-// Dark panel of dialogs: #1A1A22, border white at alpha 31, radius 20, shadow black at alpha 153,
-// offset (0, 16), blur 40.
+// Rounded card: the card fill and radius unless given, a faint white border, no shadow.
+BoxDecoration cardDecoration(double radius = style::radiusCard, QColor color = style::cardFill);
+// Rounded panel: the panel fill and radius unless given, the panel border, a soft shadow below.
+BoxDecoration panelDecoration(double radius = style::radiusPanel, QColor color = style::panelFill);
+// Dark panel of dialogs: the dark panel fill and radius, a faint border, a deep shadow below.
 BoxDecoration darkPanelDecoration();
 
 } // namespace navro::ui

@@ -61,37 +61,6 @@ QPainterPath gearPath()
     return p;
 }
 
-void paintClockRewind(QPainter &p)
-{
-    // A clock face turning back: most of a circle, open at the left, with an arrow head.
-    const QRectF face(4.5, 4, 16, 16);
-    p.drawArc(face, 200 * 16, -300 * 16);
-    QPainterPath arrow;
-    arrow.moveTo(2.2, 10.2);
-    arrow.lineTo(4.7, 13.2);
-    arrow.lineTo(7.6, 10.8);
-    p.drawPath(arrow);
-    QPainterPath hands;
-    hands.moveTo(12.5, 8);
-    hands.lineTo(12.5, 12);
-    hands.lineTo(15.5, 14);
-    p.drawPath(hands);
-}
-
-void paintOpenBook(QPainter &p)
-{
-    QPainterPath pages;
-    pages.moveTo(12, 6.5);
-    pages.cubicTo(9.5, 4.8, 6, 4.6, 3, 5.5);
-    pages.lineTo(3, 18.5);
-    pages.cubicTo(6, 17.6, 9.5, 17.8, 12, 19.5);
-    pages.cubicTo(14.5, 17.8, 18, 17.6, 21, 18.5);
-    pages.lineTo(21, 5.5);
-    pages.cubicTo(18, 4.6, 14.5, 4.8, 12, 6.5);
-    pages.lineTo(12, 19.5);
-    p.drawPath(pages);
-}
-
 void paintChatBubbles(QPainter &p)
 {
     // The bubble behind, seen only where the front one does not cover it.
@@ -162,54 +131,6 @@ void paintCheckCircleOutline(QPainter &p)
     p.drawPath(check);
 }
 
-void paintGoogleLogo(QPainter &p)
-{
-    const QColor blue(0x42, 0x85, 0xF4);
-    const QColor red(0xEA, 0x43, 0x35);
-    const QColor yellow(0xFB, 0xBC, 0x05);
-    const QColor green(0x34, 0xA8, 0x53);
-    const double width = 3.6;
-    const QRectF ring(3.8, 3.8, 16.4, 16.4);
-    auto arc = [&](const QColor &colour, double from, double span) {
-        p.setPen(QPen(colour, width, Qt::SolidLine, Qt::FlatCap));
-        p.drawArc(ring, qRound(from * 16), qRound(span * 16));
-    };
-    p.setBrush(Qt::NoBrush);
-    arc(red, 42, 110);
-    arc(yellow, 150, 64);
-    arc(green, 212, 104);
-    arc(blue, 314, 46);
-    // The bar of the G, from the centre to the ring's outer edge.
-    p.setPen(Qt::NoPen);
-    p.setBrush(blue);
-    p.drawRect(QRectF(12, 12 - width / 2, 8.2 + width / 2, width));
-}
-
-void paintDiscordLogo(QPainter &p, const QColor &c)
-{
-    QPainterPath face;
-    face.setFillRule(Qt::OddEvenFill);
-    face.moveTo(6.3, 6.4);
-    face.quadTo(8.4, 5.3, 9.9, 5.1);
-    face.lineTo(10.4, 6.2);
-    face.quadTo(12, 6.0, 13.6, 6.2);
-    face.lineTo(14.1, 5.1);
-    face.quadTo(15.6, 5.3, 17.7, 6.4);
-    face.cubicTo(19.9, 9.6, 20.6, 13, 20.4, 16.6);
-    face.quadTo(18.6, 18, 16.4, 18.7);
-    face.lineTo(15.5, 17.2);
-    face.quadTo(12, 18.3, 8.5, 17.2);
-    face.lineTo(7.6, 18.7);
-    face.quadTo(5.4, 18, 3.6, 16.6);
-    face.cubicTo(3.4, 13, 4.1, 9.6, 6.3, 6.4);
-    face.closeSubpath();
-    face.addEllipse(QPointF(9.3, 12.6), 1.55, 1.75);
-    face.addEllipse(QPointF(14.7, 12.6), 1.55, 1.75);
-    p.setPen(Qt::NoPen);
-    p.setBrush(c);
-    p.drawPath(face);
-}
-
 // The shell's glyphs are drawn a little lighter than the rest.
 qreal strokeWidth(Icon icon)
 {
@@ -239,18 +160,24 @@ qreal strokeWidth(Icon icon)
 
 } // namespace
 
+void IconPainter::setUpGrid(
+    QPainter &painter, const QRectF &box, const QColor &colour, qreal strokeWidth)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal side = qMin(box.width(), box.height());
+    painter.translate(box.center().x() - side / 2, box.center().y() - side / 2);
+    painter.scale(side / 24.0, side / 24.0);
+    painter.setPen(QPen(colour, strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+}
+
 void IconPainter::paint(QPainter &painter, Icon icon, const QRectF &box, const QColor &colour)
 {
     if (box.width() <= 0 || box.height() <= 0)
         return;
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal side = qMin(box.width(), box.height());
-    painter.translate(box.center().x() - side / 2, box.center().y() - side / 2);
-    painter.scale(side / 24.0, side / 24.0);
-    QPen pen(colour, strokeWidth(icon), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
+    setUpGrid(painter, box, colour, strokeWidth(icon));
+    QPen pen = painter.pen();
 
     switch (icon) {
     case Icon::Check:
@@ -539,12 +466,6 @@ void IconPainter::paint(QPainter &painter, Icon icon, const QRectF &box, const Q
             QPolygonF({QPointF(15.5, 3.5), QPointF(15.8, 7.2), QPointF(19.5, 6.6)}));
         break;
     }
-    case Icon::OpenBook:
-        paintOpenBook(painter);
-        break;
-    case Icon::ClockRewind:
-        paintClockRewind(painter);
-        break;
     case Icon::ChatBubbles:
         paintChatBubbles(painter);
         break;
@@ -556,12 +477,6 @@ void IconPainter::paint(QPainter &painter, Icon icon, const QRectF &box, const Q
         break;
     case Icon::CheckCircleOutline:
         paintCheckCircleOutline(painter);
-        break;
-    case Icon::GoogleLogo:
-        paintGoogleLogo(painter);
-        break;
-    case Icon::DiscordLogo:
-        paintDiscordLogo(painter, colour);
         break;
     }
     painter.restore();

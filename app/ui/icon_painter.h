@@ -48,21 +48,22 @@ enum class Icon {
     ChevronRight,
     CloseNarrow, // a slightly shorter, lighter cross than Close
     Refresh, // a circular arrow, open at the top right
-    // The sign-in page's feature, banner and provider glyphs.
-    OpenBook, // wider pages than Book
-    ClockRewind, // History's clock, with its arrow head lower on the left
+    // Feature and banner glyphs more than one feature uses.
     ChatBubbles, // two square-cornered bubbles, unlike Forum's rounded ones
     Trophy,
     ErrorOutline,
     CheckCircleOutline,
-    GoogleLogo, // in Google's own four colours; the colour argument is ignored
-    DiscordLogo, // filled in the given colour, with the eyes left open
 };
 
 class IconPainter
 {
 public:
     static void paint(QPainter &painter, Icon icon, const QRectF &box, const QColor &colour);
+    // Sets painter up for a glyph drawn on the 24 x 24 grid into box, as the kit's own glyphs
+    // are: antialiased, a round stroke of the given width in colour, no fill. A feature draws its
+    // own glyphs with it between save() and restore().
+    static void setUpGrid(
+        QPainter &painter, const QRectF &box, const QColor &colour, qreal strokeWidth = 2.0);
     static QPixmap pixmap(Icon icon, int size, const QColor &colour, qreal devicePixelRatio = 1.0);
 };
 

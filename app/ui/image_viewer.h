@@ -11,9 +11,9 @@ class LoadingSpinner;
 // The full-window viewer of one picture: black background, the picture fitted ("contain") in a
 // zoom area between 1x and 4x (wheel or pinch to zoom, drag to pan); a double click zooms 2x
 // about the clicked point and a second one returns to 1x. The picture is loaded from its URL
-// (not through the disk store) with a #6366F1 spinner showing the fraction received; a failure
-// shows a broken-image icon and "Failed to load image". A round close button closes the
-// viewer's route; a pill reads "Pinch to zoom". Opened in a WindowsPageRoute.
+// (not through the disk store) with a spinner (the viewer's spinner colour) showing the fraction
+// received; a failure shows a broken-image icon and "Failed to load image". A round close button
+// closes the viewer's route; a pill reads "Pinch to zoom". Opened in a WindowsPageRoute.
 class ImageViewer : public QWidget
 {
     Q_OBJECT

@@ -7,8 +7,8 @@
 namespace navro::ui {
 
 // Two language tabs, English then Sinhala (34 and 56 px wide): the short label (white when
-// selected, #5A5A5A otherwise) over a violet underline whose width animates to 22 px (selected)
-// or 0 over 180 ms with ease-out cubic. A click on a tab reports its index (0 English,
+// selected, the muted grey otherwise) over a violet underline whose width animates to 22 px
+// (selected) or 0 over 180 ms with ease-out cubic. A click on a tab reports its index (0 English,
 // 1 Sinhala; the order of the legal documents' language list).
 class LanguageTabSwitch : public QWidget
 {

@@ -1,6 +1,7 @@
 #include "app/ui/logo_monogram_painter.h"
 
 #include <QPainter>
+#include <QSvgRenderer>
 #include <algorithm>
 
 namespace navro::ui {
@@ -29,11 +30,10 @@ void LogoMonogramPainter::paint(QPainter &painter, const QSizeF &size)
     const QRectF square = monogramSquare(size);
     if (square.isEmpty())
         return;
+    static QSvgRenderer mark(QStringLiteral(":/ui/assets/app_mark.svg"));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawPolygon(outline(square));
+    mark.render(&painter, square);
     painter.restore();
 }
 

@@ -3,6 +3,7 @@
 #include "app/ui/animation_driver.h"
 #include "app/ui/snapshot_canvas.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QResizeEvent>
 #include <algorithm>
@@ -60,17 +61,25 @@ void Navigator::pushRoute(
     route->setParent(this);
     Route *below = currentRoute();
     QWidget *belowPage = below ? below->page() : nullptr;
+    if (replacing)
+        route->m_returnFocus = replacing->m_returnFocus;
+    else if (QWidget *focus = QApplication::focusWidget();
+             belowPage && focus && belowPage->isAncestorOf(focus))
+        route->m_returnFocus = focus;
     QWidget *page = route->buildPage(this);
     page->setGeometry(rect());
     m_routes.append(route);
 
     const bool animate = belowPage && animated && route->transitionDurationMs() > 0 && isVisible();
     if (!animate) {
+        page->show();
+        handOverFocus(belowPage, page, nullptr);
         showOnly(page);
         if (replacing)
             removeRoute(replacing);
     } else {
         page->show();
+        handOverFocus(belowPage, page, nullptr);
         startTransition(route, page, belowPage, false);
         m_transition.showAtEnd = page;
         if (replacing)
@@ -100,6 +109,9 @@ void Navigator::popToFirst()
     if (m_routes.size() <= 1)
         return;
     QList<QPointer<Route>> dropped;
+    // The focus goes back to where it was before the first of the popped routes was pushed.
+    if (m_routes.size() > 2 && m_routes.last() && m_routes.at(1))
+        m_routes.last()->m_returnFocus = m_routes.at(1)->m_returnFocus;
     while (m_routes.size() > 2) {
         QPointer<Route> r = m_routes.takeAt(1);
         dropped.append(r);
@@ -125,14 +137,19 @@ void Navigator::popTop(const QVariant &result)
     if (animate) {
         belowPage->setGeometry(rect());
         belowPage->show();
+        handOverFocus(topPage, belowPage, top->m_returnFocus);
         startTransition(top, topPage, belowPage, true);
         m_transition.showAtEnd = belowPage;
         m_transition.removeAtEnd.append(top);
     } else {
+        // The page below shows and takes the focus before the top page hides: a focused widget
+        // that hides passes the focus on along the window's tab chain (the rail, for instance).
+        if (belowPage) {
+            showOnly(belowPage);
+            handOverFocus(topPage, belowPage, top ? top->m_returnFocus : nullptr);
+        }
         if (top)
             removeRoute(top);
-        if (belowPage)
-            showOnly(belowPage);
     }
     emit routesChanged();
     if (top)
@@ -221,6 +238,16 @@ void Navigator::showOnly(QWidget *page)
         page->setGeometry(rect());
         page->show();
     }
+}
+
+void Navigator::handOverFocus(QWidget *from, QWidget *to, QWidget *preferred)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!from || !to || !focus || (focus != from && !from->isAncestorOf(focus)))
+        return;
+    const bool preferredFits = preferred && to->isAncestorOf(preferred)
+        && preferred->isVisibleTo(to) && preferred->isEnabled();
+    (preferredFits ? preferred : to)->setFocus(Qt::OtherFocusReason);
 }
 
 void Navigator::removeRoute(Route *route)

@@ -18,6 +18,8 @@ class SnapshotCanvas;
 // A stack of routes shown in one area. The top route's page is shown; covered pages stay alive
 // (hidden, so their animations pause) and keep their state. push() completes with the value the
 // route is popped with. Transitions animate snapshots of the pages on the kit's clock.
+// The keyboard focus follows the top page: a pushed page gets it when the page below had it, and
+// a pop gives it back to what had it in the page below (or to that page itself).
 class Navigator : public QWidget
 {
     Q_OBJECT
@@ -62,6 +64,7 @@ private:
     void tick(qint64 now);
     void paintFrame(QPainter &painter, const QRect &area);
     void showOnly(QWidget *page);
+    static void handOverFocus(QWidget *from, QWidget *to, QWidget *preferred);
     void removeRoute(Route *route);
 
     struct Transition

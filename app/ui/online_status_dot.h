@@ -6,7 +6,7 @@
 namespace navro::ui {
 
 // The presence dot of avatars (also known as the avatar presence dot): a circle of the given
-// size, #22C55E when online and white at alpha 64 otherwise, ringed in the ring colour with a
+// size, the online green when online and faint white otherwise, ringed in the ring colour with a
 // width of 0.2 x size clamped to 1.5..3.
 class OnlineStatusDot : public QWidget
 {

@@ -6,7 +6,7 @@
 namespace navro::ui {
 
 // One option of an option sheet: radius 12, violet tint and border with a check when selected,
-// else #141414 with a faint border.
+// else a near-black fill with a faint border.
 class OptionSheetRow : public QWidget
 {
     Q_OBJECT

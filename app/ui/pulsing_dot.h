@@ -4,7 +4,7 @@
 
 namespace navro::ui {
 
-// An 8 px green (#22C55E) dot whose opacity pulses between 0.35 and 1.0 over 1.4 s each way.
+// An 8 px dot in the online green whose opacity pulses between 0.35 and 1.0 over 1.4 s each way.
 class PulsingDot : public RepeatingAnimationWidget
 {
     Q_OBJECT

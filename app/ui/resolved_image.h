@@ -10,8 +10,8 @@ namespace navro::ui {
 // A stored upload value (absolute URL, relative path or bare file name) shown through
 // resolveMediaUrl and the image loader: decoded at 2 x its size (width clamped to 64..800, 800
 // without a finite width; height clamped to 64..1200 when finite). While loading: the caller's
-// view or a #424242 box with a violet spinner; with no URL or on failure: the caller's fallback
-// or a #424242 box with a film icon and "No Image". A load error that names a broken cache
+// view or a grey box with a violet spinner; with no URL or on failure: the caller's fallback
+// or a grey box with a film icon and "No Image". A load error that names a broken cache
 // database asks for the cache repair of the next start.
 class ResolvedImage : public QWidget
 {

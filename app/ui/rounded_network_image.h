@@ -13,9 +13,9 @@ class ShimmerEffect;
 // or "null" shows the error box at once, without a request. Otherwise the picture comes through
 // the image loader at its decode size: the given cache size, else 1.5 x the given width (450
 // without a finite width) and 1.5 x the given height (1.5 x the decode width without one). While
-// it loads: a shimmer (#141418 / #22222A) or a plain #111116 box, or the caller's placeholder;
+// it loads: a shimmer or a plain box in the image placeholder colour, or the caller's placeholder;
 // the picture then fades in over 200 ms. On failure: the caller's error view, or the error box
-// (#1E1E1E with a 28 px broken-image icon in white at 15 %).
+// (the broken-image fill with a 28 px broken-image icon in faint white).
 class RoundedNetworkImage : public QWidget
 {
     Q_OBJECT

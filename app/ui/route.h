@@ -70,6 +70,9 @@ private:
 
     PageBuilder m_builder;
     QPointer<QWidget> m_page;
+    // What had the keyboard focus in the page below when this route was pushed; it gets the
+    // focus back when this route is popped.
+    QPointer<QWidget> m_returnFocus;
     QPointer<QWidget> m_navigator;
     std::shared_ptr<Completion> m_completion;
 };

@@ -17,7 +17,8 @@ inline const QColor panelFill {0x0E, 0x0E, 0x14};
 inline const QColor darkPanelFill {0x1A, 0x1A, 0x22};
 inline const QColor imagePlaceholder {0x11, 0x11, 0x16};
 inline const QColor shimmerBase {0x14, 0x14, 0x18};
-inline const QColor shimmerHighlight {0x22, 0x22, 0x2A};
+inline const QColor raisedFill {0x22, 0x22, 0x2A}; // icon tiles on cards and menus
+inline const QColor shimmerHighlight = raisedFill;
 inline const QColor brokenImageFill {0x1E, 0x1E, 0x1E};
 inline const QColor resolvedImageFill {0x42, 0x42, 0x42};
 inline const QColor mutedText {0x5A, 0x5A, 0x5A};
@@ -27,6 +28,9 @@ inline const QColor presenceRing {0x0F, 0x0F, 0x14};
 inline const QColor closeHover {0xE8, 0x11, 0x23};
 inline const QColor viewerSpinner {0x63, 0x66, 0xF1};
 inline const QColor amber {0xF5, 0x9E, 0x0B};
+inline const QColor cyan {0x06, 0xB6, 0xD4}; // the privacy policy's accent, second accents
+inline const QColor primaryText {0xFF, 0xFF, 0xFF}; // titles, labels and glyphs on the dark pages
+inline const QColor midGrey {0x80, 0x80, 0x80}; // counters, numbering, idle toggles and icons
 
 // Toast kinds
 inline const QColor toastSuccess {0x22, 0xC5, 0x5E};
@@ -49,6 +53,11 @@ inline QColor whiteF(double opacity)
 inline QColor blackF(double opacity)
 {
     return QColor(0, 0, 0, qRound(opacity * 255));
+}
+inline QColor withAlpha(QColor c, int alpha)
+{
+    c.setAlpha(alpha);
+    return c;
 }
 inline QColor withAlphaF(QColor c, double opacity)
 {
@@ -74,6 +83,7 @@ inline constexpr int popoverBorderAlpha = 23;
 inline constexpr int panelBorderAlpha = 20;
 inline constexpr int scrollBarHandleAlpha = 46;
 inline constexpr int scrollBarHandleHoverAlpha = 80;
+inline constexpr int slimScrollBarHandleAlpha = 40; // the narrow bars of cards and side columns
 inline constexpr int spacingSmall = 8;
 inline constexpr int spacingMedium = 12;
 inline constexpr int spacingLarge = 24;

@@ -24,6 +24,18 @@ QString scrollBarStyleSheet()
         .arg(css(white(scrollBarHandleAlpha)), css(white(scrollBarHandleHoverAlpha)));
 }
 
+QString slimScrollBarStyleSheet(int width, int handleRadius)
+{
+    return QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: %1px; margin: 4px 1px; }"
+        "QScrollBar::handle:vertical { background: %3; border-radius: %2px; min-height: 24px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+        .arg(width)
+        .arg(handleRadius)
+        .arg(css(white(slimScrollBarHandleAlpha)));
+}
+
 QString popoverCardStyleSheet(const QString &objectName)
 {
     return QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: %4px; }")

@@ -14,6 +14,10 @@ QString css(const QColor &colour);
 // The thin, light vertical scroll bar of the dark pages (transparent track, no arrows).
 QString scrollBarStyleSheet();
 
+// The slim vertical scroll bar of cards and side columns: a handle of the given width and radius
+// in the faint slim-bar white, no arrows.
+QString slimScrollBarStyleSheet(int width, int handleRadius);
+
 // A pop-over card: the widget with that object name gets the pop-over fill, a faint border and
 // the pop-over radius.
 QString popoverCardStyleSheet(const QString &objectName);

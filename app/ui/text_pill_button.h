@@ -9,8 +9,8 @@
 namespace navro::ui {
 
 // The small outlined text button (load more, open in browser, unfollow, reset filters): 40 px
-// high, white at 4 % with an 8 % border, radius 8, an optional 17 px icon in #B3B3B3 before the
-// label.
+// high, a faint white fill and border, radius 8, an optional 17 px icon in the icon grey before
+// the label.
 class TextPillButton : public QWidget
 {
     Q_OBJECT

@@ -8,8 +8,8 @@
 
 namespace navro::ui {
 
-// One window button of the title bar: a 46 x 32 hit area with a 14 px glyph, filled #E81123
-// (close) or white at 8 % while hovered; no press highlight; its tooltip shows after 600 ms.
+// One window button of the title bar: a 46 x 32 hit area with a 14 px glyph, filled in the close
+// red (close) or faint white while hovered; no press highlight; its tooltip shows after 600 ms.
 class TitleBarButton : public QWidget
 {
     Q_OBJECT

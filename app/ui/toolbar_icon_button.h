@@ -6,7 +6,7 @@
 namespace navro::ui {
 
 // The square icon button of page headers and rows (also known as the header icon button): the
-// label as tooltip over a box (white at 4 % with a 4 % border), the icon centred, hover 1.03 and
+// label as tooltip over a box (a faint white fill and border), the icon centred, hover 1.03 and
 // press 0.97 on the application spring. Page headers use 36 / 8 / 18, the profile header
 // 34 / 6 / 17 (size, radius, icon size).
 class ToolbarIconButton : public SpringHover

@@ -1,5 +1,7 @@
 #include "app/ui/tooltip_icon_button.h"
 
+#include "app/ui/style.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -26,8 +28,8 @@ void TooltipIconButton::setActive(bool enabled)
 void TooltipIconButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    IconPainter::paint(p, m_icon, QRectF(5, 5, 20, 20),
-        m_enabled ? QColor(0x80, 0x80, 0x80) : QColor(0x5A, 0x5A, 0x5A));
+    IconPainter::paint(
+        p, m_icon, QRectF(5, 5, 20, 20), m_enabled ? style::midGrey : style::mutedText);
 }
 
 void TooltipIconButton::mouseReleaseEvent(QMouseEvent *event)

@@ -7,7 +7,7 @@
 
 namespace navro::ui {
 
-// A 30 x 30 icon button with a tooltip: the 20 px icon in #808080 (enabled) or #5A5A5A
+// A 30 x 30 icon button with a tooltip: the 20 px icon in mid grey (enabled) or the muted grey
 // (disabled); taps reach onTap only when enabled; the tooltip shows either way.
 class TooltipIconButton : public QWidget
 {

@@ -11,7 +11,7 @@
 #include "tests/support/stand_in_service.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace navro;
 using namespace navro::shell;

@@ -19,7 +19,7 @@
 
 #include <QJsonArray>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace navro;
 using navro::test::FakePlayer;

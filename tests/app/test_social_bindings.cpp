@@ -16,7 +16,7 @@
 
 #include <QJsonDocument>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 using namespace navro;

@@ -4,7 +4,7 @@
 #include "tests/support/stand_in_service.h"
 
 #include <QJsonArray>
-#include <QtTest>
+#include <QTest>
 
 using navro::test::HttpProbe;
 using navro::test::standIn;

@@ -4,7 +4,7 @@
 
 #include <QJsonArray>
 #include <QSet>
-#include <QtTest>
+#include <QTest>
 
 using navro::test::HttpProbe;
 using navro::test::standIn;

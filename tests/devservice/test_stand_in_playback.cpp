@@ -2,7 +2,7 @@
 // libmpv's TLS CA-file option, verification on), including a seek that needs range requests.
 #include "tests/support/stand_in_service.h"
 
-#include <QtTest>
+#include <QTest>
 #include <mpv/client.h>
 
 using navro::test::standIn;

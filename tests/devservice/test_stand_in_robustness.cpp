@@ -5,8 +5,8 @@
 
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QTest>
 #include <QThread>
-#include <QtTest>
 #include <array>
 #include <memory>
 #include <vector>

@@ -5,9 +5,10 @@
 
 #include <QCryptographicHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QTest>
 #include <QUrlQuery>
-#include <QtTest>
 
 using navro::test::HttpProbe;
 using navro::test::standIn;

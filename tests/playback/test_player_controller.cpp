@@ -9,7 +9,7 @@
 #include "tests/support/run_task.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace navro;
 using std::chrono::microseconds;

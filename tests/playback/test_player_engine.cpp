@@ -10,7 +10,7 @@
 #include "tests/support/stand_in_service.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace navro;
 using navro::test::standIn;

@@ -21,8 +21,8 @@
 #include <QDir>
 #include <QGraphicsOpacityEffect>
 #include <QOpenGLWidget>
+#include <QTest>
 #include <QWebEngineView>
-#include <QtTest>
 
 using namespace navro;
 using navro::test::runPendingEvents;

@@ -15,7 +15,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace navro;
 using navro::test::standIn;

@@ -7,7 +7,7 @@
 #include "app/startup_window.h"
 #include "app/update/update_service.h"
 
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(navro::platform::Display)
 

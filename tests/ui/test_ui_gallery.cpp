@@ -1,5 +1,6 @@
-// The kit gallery: renders every widget of the UI kit in its main states into PNG files under
-// $NAVRO_TEST_OUTPUT/ui/ for review by eye, and checks a few layout rules on the way.
+// The kit gallery: every widget of the UI kit in its main states. Each page checks what it shows
+// (the widgets present, their texts, sizes and states) and saves a PNG under
+// $NAVRO_TEST_OUTPUT/ui/ for review by eye.
 
 #include "app/core/cache/image_disk_store.h"
 #include "app/platform/plugin_registry.h"
@@ -19,7 +20,9 @@
 #include "app/ui/logo_monogram_painter.h"
 #include "app/ui/motion_settings.h"
 #include "app/ui/navigator.h"
+#include "app/ui/online_status_dot.h"
 #include "app/ui/option_select_field.h"
+#include "app/ui/option_sheet_row.h"
 #include "app/ui/page_back_button.h"
 #include "app/ui/poster_hero.h"
 #include "app/ui/primary_action_button.h"
@@ -32,6 +35,8 @@
 #include "app/ui/skeleton_box.h"
 #include "app/ui/spring_card.h"
 #include "app/ui/spring_hover.h"
+#include "app/ui/style.h"
+#include "app/ui/style_sheets.h"
 #include "app/ui/text_pill_button.h"
 #include "app/ui/title_bar_button.h"
 #include "app/ui/toast_banner.h"
@@ -68,8 +73,8 @@ QWidget *sheet(int w, int h)
     auto *s = new QWidget;
     s->setAutoFillBackground(true);
     QPalette pal = s->palette();
-    pal.setColor(QPalette::Window, QColor(7, 7, 10));
-    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::Window, style::windowBackground);
+    pal.setColor(QPalette::WindowText, style::primaryText);
     s->setPalette(pal);
     s->resize(w, h);
     return s;
@@ -78,7 +83,8 @@ QWidget *sheet(int w, int h)
 QLabel *caption(const QString &text)
 {
     auto *l = new QLabel(text);
-    l->setStyleSheet("color: rgba(255,255,255,120); font-size: 11px;");
+    l->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 11px;").arg(style::css(style::white(120))));
     return l;
 }
 
@@ -130,7 +136,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), QColor(0x6D, 0x28, 0xD9));
+        p.fillRect(rect(), style::brandViolet);
         LogoMonogramPainter::paint(p, size());
     }
 };
@@ -161,6 +167,7 @@ private slots:
         auto *layout = new QVBoxLayout(s.get());
         const NotificationType kinds[] = {NotificationType::success, NotificationType::error,
             NotificationType::warning, NotificationType::info};
+        QList<ToastBanner *> banners;
         int i = 0;
         for (NotificationType kind : kinds) {
             std::optional<QString> title = defaultToastTitle(kind);
@@ -174,14 +181,29 @@ private slots:
                 i % 2 ? NotificationCharacter::first : NotificationCharacter::second, nullptr);
             banner->setGraphicsEffect(nullptr);
             layout->addWidget(banner, 0, Qt::AlignHCenter);
+            banners << banner;
             ++i;
         }
         auto *plain = new ToastBanner("Message without a title", NotificationType::info,
             std::nullopt, 3000, NotificationCharacter::first, nullptr);
         plain->setGraphicsEffect(nullptr);
         layout->addWidget(plain, 0, Qt::AlignHCenter);
+        banners << plain;
         s->show();
         settle(1500); // the time bars run down a little
+        QVERIFY(banners.at(0)->title() == defaultToastTitle(NotificationType::success));
+        QVERIFY(banners.at(1)->kind() == NotificationType::error);
+        QCOMPARE(banners.at(3)->title().value_or(QString()), QStringLiteral("Share"));
+        QVERIFY(!banners.at(4)->title());
+        QCOMPARE(banners.at(4)->message(), QStringLiteral("Message without a title"));
+        // The long message wraps: its banner is taller than a one-line one, no wider.
+        QVERIFY(banners.at(1)->height() > banners.at(0)->height());
+        for (ToastBanner *banner : std::as_const(banners)) {
+            QVERIFY(banner->isVisible());
+            QCOMPARE(banner->width(), banners.at(0)->width());
+            QVERIFY2(banner->timeBarValue() > 0.0 && banner->timeBarValue() < 1.0,
+                qPrintable(banner->message()));
+        }
         save(s.get(), "toasts");
     }
 
@@ -200,6 +222,17 @@ private slots:
         s->show();
         b->closeButton()->setHovered(true);
         c->maximizeButton()->setHovered(true);
+        for (WindowTitleBar *bar : {a, b, c}) {
+            QCOMPARE(bar->height(), style::titleBarHeight);
+            QVERIFY(bar->closeButton()->isCloseButton());
+            QVERIFY(!bar->minimizeButton()->isHovered());
+            for (TitleBarButton *button :
+                {bar->minimizeButton(), bar->maximizeButton(), bar->closeButton()})
+                QCOMPARE(button->size(), QSize(46, 32));
+        }
+        QVERIFY(!a->closeButton()->isHovered() && !a->maximizeButton()->isHovered());
+        QVERIFY(b->closeButton()->isHovered() && !b->maximizeButton()->isHovered());
+        QVERIFY(c->maximizeButton()->isHovered() && !c->closeButton()->isHovered());
         save(s.get(), "title_bar");
     }
 
@@ -207,11 +240,25 @@ private slots:
     {
         std::unique_ptr<QWidget> s(sheet(1300, 420));
         auto *layout = new QHBoxLayout(s.get());
-        layout->addWidget(new ErrorStateView([] {}));
-        layout->addWidget(new EmptyFilterView(
-            Icon::Search, [] {}, "No titles match"));
-        layout->addWidget(new StatusMessagePanel(Icon::Film, "Nothing here yet"));
+        auto *error = new ErrorStateView([] {});
+        auto *empty = new EmptyFilterView(
+            Icon::Search, [] {}, "No titles match");
+        auto *plain = new StatusMessagePanel(Icon::Film, "Nothing here yet");
+        layout->addWidget(error);
+        layout->addWidget(empty);
+        layout->addWidget(plain);
         s->show();
+        QVERIFY(error->icon() == Icon::CloudOff);
+        QCOMPARE(error->title(), StatusMessagePanel::defaultErrorTitle);
+        QCOMPARE(error->message(), StatusMessagePanel::defaultErrorMessage);
+        QVERIFY(error->actionButton() && error->actionButton()->isVisible());
+        QCOMPARE(error->actionButton()->label(), QStringLiteral("Try Again"));
+        QCOMPARE(empty->title(), QStringLiteral("No titles match"));
+        QCOMPARE(empty->message(), QStringLiteral("Try another filter, or clear the search."));
+        QCOMPARE(empty->actionButton()->label(), QStringLiteral("Reset Filters"));
+        QCOMPARE(plain->title(), QStringLiteral("Nothing here yet"));
+        QVERIFY(plain->message().isEmpty());
+        QVERIFY(!plain->actionButton() || !plain->actionButton()->isVisible());
         save(s.get(), "status_panels");
     }
 
@@ -219,32 +266,57 @@ private slots:
     {
         std::unique_ptr<QWidget> s(sheet(760, 260));
         auto *grid = new QGridLayout(s.get());
+        auto *back = new PageBackButton;
+        auto *loadMore = new TextPillButton("Load more", [] {});
+        auto *openInBrowser = new TextPillButton(
+            "Open in browser", [] {}, Icon::Play);
         grid->addWidget(caption("PageBackButton"), 0, 0);
-        grid->addWidget(new PageBackButton, 1, 0);
+        grid->addWidget(back, 1, 0);
         grid->addWidget(caption("TextPillButton"), 0, 1);
-        grid->addWidget(new TextPillButton("Load more", [] {}), 1, 1);
-        grid->addWidget(new TextPillButton(
-                            "Open in browser", [] {}, Icon::Play),
-            2, 1);
+        grid->addWidget(loadMore, 1, 1);
+        grid->addWidget(openInBrowser, 2, 1);
         grid->addWidget(caption("PrimaryActionButton rest / hover"), 0, 2);
         grid->addWidget(new PrimaryActionButton("Try Again", [] {}), 1, 2);
         auto *hovered = new PrimaryActionButton("Try Again", [] {});
         grid->addWidget(hovered, 2, 2);
+        auto *toolbar = new ToolbarIconButton(Icon::Search, "Search", [] {});
+        auto *tooltipOn = new TooltipIconButton(Icon::Search, "Find", true, [] {});
+        auto *tooltipOff = new TooltipIconButton(Icon::Search, "Find", false, [] {});
         grid->addWidget(caption("ToolbarIconButton"), 0, 3);
-        grid->addWidget(new ToolbarIconButton(Icon::Search, "Search", [] {}), 1, 3);
+        grid->addWidget(toolbar, 1, 3);
         grid->addWidget(caption("TooltipIconButton on / off"), 0, 4);
-        grid->addWidget(new TooltipIconButton(Icon::Search, "Find", true, [] {}), 1, 4);
-        grid->addWidget(new TooltipIconButton(Icon::Search, "Find", false, [] {}), 2, 4);
+        grid->addWidget(tooltipOn, 1, 4);
+        grid->addWidget(tooltipOff, 2, 4);
         grid->addWidget(caption("FormSubmitButton: ready, disabled, busy"), 3, 0, 1, 5);
         auto *row = new QHBoxLayout;
-        row->addWidget(new FormSubmitButton("Save changes", [] {}));
-        row->addWidget(new FormSubmitButton("Save changes", {}));
-        row->addWidget(new FormSubmitButton(
-            "Save changes", [] {}, true));
+        auto *ready = new FormSubmitButton("Save changes", [] {});
+        auto *disabled = new FormSubmitButton("Save changes", {});
+        auto *busy = new FormSubmitButton(
+            "Save changes", [] {}, true);
+        row->addWidget(ready);
+        row->addWidget(disabled);
+        row->addWidget(busy);
         grid->addLayout(row, 4, 0, 1, 5);
         s->show();
         hovered->setHovered(true);
         settle(600);
+        QCOMPARE(back->size(), QSize(40, 40));
+        QCOMPARE(loadMore->label(), QStringLiteral("Load more"));
+        QCOMPARE(loadMore->height(), 40);
+        QCOMPARE(openInBrowser->height(), 40);
+        // The icon takes room before the label.
+        QVERIFY(openInBrowser->sizeHint().width() > loadMore->sizeHint().width());
+        QCOMPARE(hovered->label(), QStringLiteral("Try Again"));
+        QVERIFY(hovered->isHovered());
+        QVERIFY(hovered->currentScale() > 1.0);
+        QCOMPARE(toolbar->size(), QSize(36, 36));
+        QCOMPARE(tooltipOn->size(), QSize(30, 30));
+        QVERIFY(tooltipOn->isActive());
+        QVERIFY(!tooltipOff->isActive());
+        QVERIFY(ready->isActive() && !ready->isBusy());
+        QVERIFY(!disabled->isActive() && !disabled->isBusy());
+        QVERIFY(!busy->isActive() && busy->isBusy());
+        QCOMPARE(busy->label(), QStringLiteral("Save changes"));
         save(s.get(), "buttons");
     }
 
@@ -266,17 +338,22 @@ private slots:
         bio->setText("Hi");
         bio->validate();
         layout->addWidget(bio);
-        layout->addWidget(new OptionSelectField(
-            "Gender", "Other", {"Male", "Female", "Other"}, [](const QString &) {}));
-        layout->addWidget(new SectionCaption("Account settings"));
+        auto *gender = new OptionSelectField(
+            "Gender", "Other", {"Male", "Female", "Other"}, [](const QString &) {});
+        layout->addWidget(gender);
+        auto *sectionCaption = new SectionCaption("Account settings");
+        layout->addWidget(sectionCaption);
         auto *tabs = new QHBoxLayout;
-        tabs->addWidget(new LanguageTabSwitch(0, [](int) {}));
+        auto *english = new LanguageTabSwitch(0, [](int) {});
+        auto *sinhala = new LanguageTabSwitch(1, [](int) {});
+        tabs->addWidget(english);
         tabs->addSpacing(30);
-        tabs->addWidget(new LanguageTabSwitch(1, [](int) {}));
+        tabs->addWidget(sinhala);
         tabs->addStretch();
         layout->addLayout(tabs);
-        layout->addWidget(new SectionCounter(
-            {"Introduction", "Eligibility", "Using the service and other long section names"}, 2));
+        auto *counter = new SectionCounter(
+            {"Introduction", "Eligibility", "Using the service and other long section names"}, 2);
+        layout->addWidget(counter);
         auto *search = new DocumentSearchField("Search in document");
         layout->addWidget(search);
         auto *focused = new DocumentSearchField("Search in document");
@@ -285,6 +362,20 @@ private slots:
         layout->addStretch();
         s->show();
         focused->setFocus();
+        settle();
+        QCOMPARE(bio->errorText().value_or(QString()), QStringLiteral("Bio is too short"));
+        QVERIFY(bio->textEdit());
+        QCOMPARE(gender->value(), QStringLiteral("Other"));
+        QVERIFY(!gender->openedSheet());
+        QCOMPARE(sectionCaption->text(), QStringLiteral("ACCOUNT SETTINGS"));
+        QCOMPARE(english->selected(), 0);
+        QCOMPARE(sinhala->selected(), 1);
+        QCOMPARE(english->underlineWidth(0), 22.0);
+        QCOMPARE(english->underlineWidth(1), 0.0);
+        QCOMPARE(sinhala->underlineWidth(1), 22.0);
+        QCOMPARE(counter->counterText(), SectionCounter::counterText(2, 3));
+        QCOMPARE(focused->text(), QStringLiteral("privacy"));
+        QVERIFY(search->text().isEmpty());
         save(s.get(), "form_controls");
     }
 
@@ -297,7 +388,14 @@ private slots:
         layout->addWidget(field);
         layout->addStretch();
         s->show();
-        field->openSheet();
+        QWidget *sheet = field->openSheet();
+        QVERIFY(sheet && sheet->isVisible());
+        QCOMPARE(field->openedSheet(), sheet);
+        const QList<OptionSheetRow *> rows = sheet->findChildren<OptionSheetRow *>();
+        QCOMPARE(rows.size(), 4);
+        const auto selected = std::count_if(
+            rows.begin(), rows.end(), [](const OptionSheetRow *row) { return row->isSelected(); });
+        QCOMPARE(int(selected), 1);
         save(s.get(), "option_sheet");
     }
 
@@ -312,20 +410,46 @@ private slots:
         grid->addWidget(caption("darkPanelDecoration"), 0, 2);
         grid->addWidget(new DecorationSample(darkPanelDecoration()), 1, 2);
         auto *row = new QHBoxLayout;
-        row->addWidget(new SkeletonBox(120, 60, 8));
+        auto *skeleton = new SkeletonBox(120, 60, 8);
+        row->addWidget(skeleton);
         row->addWidget(new PulsingDot);
-        auto *shimmer
-            = new ShimmerEffect(nullptr, QColor(0x14, 0x14, 0x18), QColor(0x22, 0x22, 0x2A), 8);
+        auto *shimmer = new ShimmerEffect(nullptr, style::shimmerBase, style::shimmerHighlight, 8);
         shimmer->setFixedSize(160, 60);
         row->addWidget(shimmer);
-        row->addWidget(new LoadingSpinner(28, QColor(0x8B, 0x5C, 0xF6), 2));
-        auto *known = new LoadingSpinner(40, QColor(0x63, 0x66, 0xF1), 3);
+        auto *spinning = new LoadingSpinner(28, style::accent, 2);
+        row->addWidget(spinning);
+        auto *known = new LoadingSpinner(40, style::viewerSpinner, 3);
         known->setValue(0.65);
         row->addWidget(known);
-        row->addWidget(new MonogramSample);
+        auto *monogram = new MonogramSample;
+        row->addWidget(monogram);
         grid->addLayout(row, 2, 0, 1, 3);
         s->show();
         settle(700);
+        QCOMPARE(cardDecoration().fill, style::cardFill);
+        QCOMPARE(cardDecoration().radius, double(style::radiusCard));
+        QCOMPARE(cardDecoration().shadow.alpha(), 0);
+        QCOMPARE(panelDecoration().fill, style::panelFill);
+        QCOMPARE(panelDecoration().radius, double(style::radiusPanel));
+        QCOMPARE(darkPanelDecoration().fill, style::darkPanelFill);
+        QCOMPARE(darkPanelDecoration().radius, double(style::radiusDarkPanel));
+        // Each shadow is deeper than the last.
+        QVERIFY(darkPanelDecoration().shadow.alpha() > panelDecoration().shadow.alpha());
+        QVERIFY(panelDecoration().shadowMargins().bottom() > 0);
+        QCOMPARE(skeleton->size(), QSize(120, 60));
+        QVERIFY(skeleton->currentOpacity() > 0.0);
+        QVERIFY(!spinning->value());
+        QCOMPARE(known->value().value_or(-1.0), 0.65);
+        // The mark: white in the N's left stem, the violet between its stems below the diagonal.
+        const QImage mark = monogram->grab().toImage();
+        const QRectF square = LogoMonogramPainter::monogramSquare(monogram->size());
+        auto at = [&](double x, double y) {
+            return mark.pixelColor(
+                QPointF(square.left() + x * square.width(), square.top() + y * square.height())
+                    .toPoint());
+        };
+        QCOMPARE(at(0.25, 0.5), QColor(Qt::white));
+        QCOMPARE(at(0.5, 0.8), style::brandViolet);
         save(s.get(), "decorations_placeholders");
     }
 
@@ -373,7 +497,7 @@ private slots:
         a.name = "bob";
         a.online = false;
         a.borderWidth = 2;
-        a.ringColour = QColor(0x8B, 0x5C, 0xF6);
+        a.ringColour = style::accent;
         avatars->addWidget(new UserAvatar(a));
         a.name = "";
         a.size = 32;
@@ -399,6 +523,14 @@ private slots:
             10000));
         QTest::qWait(300);
         settle(400);
+        QVERIFY(broken->state() == RoundedNetworkImage::State::Failed);
+        QVERIFY(shimmer->state() == RoundedNetworkImage::State::Loading);
+        const QList<UserAvatar *> people = s->findChildren<UserAvatar *>();
+        QCOMPARE(people.size(), 4);
+        QVERIFY(people.at(0)->statusDot() && people.at(0)->statusDot()->isVisible());
+        QVERIFY(!people.at(2)->statusDot() || !people.at(2)->statusDot()->isVisible());
+        QVERIFY(people.at(3)->imageUrl().has_value());
+        QVERIFY(!people.at(0)->imageUrl().has_value());
         save(s.get(), "images");
     }
 
@@ -472,6 +604,11 @@ private slots:
         press->setHovered(true);
         press->setPressed(true);
         settle(800);
+        QVERIFY(!rest->isHovered());
+        QCOMPARE(rest->currentScale(), 1.0);
+        QVERIFY(hover->isHovered());
+        QVERIFY(hover->currentScale() > 1.0);
+        QVERIFY(press->currentScale() < 1.0);
         save(s.get(), "spring_hover");
     }
 
@@ -529,12 +666,19 @@ private slots:
         nav->push(new Route(page("Home", QColor(20, 20, 26), 5)));
         nav->push(WindowsPageRoute::create(page("Details", QColor(30, 24, 48), 5)));
         settle(40);
+        QCOMPARE(nav->depth(), 2);
+        QVERIFY(nav->isTransitioning());
         save(&window, "route_push_midway");
         settle(300);
-        nav->maybePop();
+        QVERIFY(!nav->isTransitioning());
+        QVERIFY(nav->maybePop());
         settle(130);
+        QCOMPARE(nav->depth(), 1);
+        QVERIFY(nav->isTransitioning());
         save(&window, "route_pop_midway");
         settle(300);
+        QVERIFY(!nav->isTransitioning());
+        QVERIFY(!nav->maybePop()); // the first route stays
 
         AnimatedPageStack stack;
         stack.resize(700, 400);
@@ -552,11 +696,17 @@ private slots:
         stack.setPages(pages);
         stack.show();
         stack.goTo(2);
+        QCOMPARE(stack.current(), 2);
+        QCOMPARE(stack.previous(), 0);
         settle(16);
         save(&stack, "page_stack_start");
         settle(80);
+        QVERIFY(stack.isTransitioning());
+        QVERIFY(stack.progress() > 0.0 && stack.progress() < 1.0);
         save(&stack, "page_stack_midway");
         settle(200);
+        QVERIFY(!stack.isTransitioning());
+        QVERIFY(stack.page(2)->isVisible());
         save(&stack, "page_stack_settled");
     }
 };
