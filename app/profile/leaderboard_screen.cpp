@@ -145,7 +145,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(cs::whiteF(0.08), 1.0));
-        p.setBrush(QColor(17, 17, 22));
+        p.setBrush(cs::imagePlaceholder);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     }
 };
