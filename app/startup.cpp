@@ -52,10 +52,16 @@ StartupSteps StartupSteps::defaults()
 {
     return StartupSteps {
         [] { AppEnv::validate(); },
-        [] {
-            // The host program runs the check when started with the check switch alone.
-            return runVideoEngineCheck(QCoreApplication::applicationFilePath(),
-                {QString::fromLatin1(platform::videoEngineCheckSwitch)});
+        []() -> QCoro::Task<QString> {
+            // The host program runs the check when started with the check switch alone. A program
+            // that runs the application inside itself (a demo or a test) is not the host and
+            // would start another copy of itself: it checks on a worker thread instead.
+            const QString host
+                = QCoreApplication::instance()->property(platform::hostProgramProperty).toString();
+            if (host.isEmpty())
+                return runVideoEngineCheckOffThread([] { initializeVideoEngine(); });
+            return runVideoEngineCheck(
+                host, {QString::fromLatin1(platform::videoEngineCheckSwitch)});
         },
         []() -> QWidget * { return shell::createAppRoot(); },
         [](const QString &text) { showStartupFailure(text); },

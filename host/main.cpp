@@ -1,6 +1,7 @@
 // navro_app: the host program. It opens the one window, registers the plug-ins and runs the
 // application library from data/ beside the executable on its event loop.
 #include "app/core/common/error_hooks.h"
+#include "app/platform/app_entry_point.h"
 #include "app/platform/package_info.h"
 #include "app/platform/plugin_registry.h"
 #include "app/platform/preferences.h"
@@ -103,6 +104,8 @@ int main(int argc, char **argv)
     // No OpenGL context is made at start: the first GL surface sets up context sharing when it is
     // created (platform::ensureSharedGlContexts).
     navro::host::HostApplication application(argc, argv);
+    application.setProperty(
+        navro::platform::hostProgramProperty, QCoreApplication::applicationFilePath());
     QCoreApplication::setOrganizationName(QStringLiteral("Navro Zuzad"));
     QCoreApplication::setApplicationName(QString::fromLatin1(programName));
     QCoreApplication::setApplicationVersion(QStringLiteral(NAVRO_VERSION_TEXT));

@@ -2,6 +2,7 @@
 
 #include "app/community/comment_avatar.h"
 #include "app/community/comment_thread_node.h"
+#include "app/community/community_labels.h"
 #include "app/community/discussion_icons.h"
 #include "app/community/discussion_links.h"
 #include "app/community/discussion_style.h"
@@ -29,21 +30,6 @@
 namespace navro::community {
 
 namespace {
-
-QLabel *textLabel(const QString &text, int pixelSize, const QColor &colour, QWidget *parent,
-    int weight = QFont::Normal)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont f = label->font();
-    f.setPixelSize(pixelSize);
-    f.setWeight(QFont::Weight(weight));
-    label->setFont(f);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
 
 QLabel *iconLabel(DiscussionIcon icon, int size, const QColor &colour, QWidget *parent)
 {
@@ -127,10 +113,10 @@ CommentSection::CommentSection(
     emptyLayout->addStretch(1);
     emptyLayout->addWidget(iconLabel(DiscussionIcon::Bubble, 48, discussion::whiteF(0.25), empty),
         0, Qt::AlignHCenter);
-    emptyLayout->addWidget(
-        textLabel(QStringLiteral("Be the first to comment"), 16, Qt::white, empty, QFont::DemiBold),
+    emptyLayout->addWidget(plainLabel(QStringLiteral("Be the first to comment"), 16, Qt::white,
+                               empty, QFont::DemiBold),
         0, Qt::AlignHCenter);
-    auto *share = textLabel(
+    auto *share = plainLabel(
         QStringLiteral("Share your thoughts about ") + title, 13, discussion::whiteF(0.55), empty);
     share->setWordWrap(true);
     share->setAlignment(Qt::AlignHCenter);
@@ -204,8 +190,8 @@ void CommentSection::buildHeader(QVBoxLayout *layout)
     row->setContentsMargins(16, 0, 10, 0);
     row->setSpacing(8);
     row->addWidget(iconLabel(DiscussionIcon::Bubble, 18, discussion::accent, header));
-    row->addWidget(textLabel(QStringLiteral("Comments"), 16, Qt::white, header, QFont::Bold));
-    m_count = textLabel(QStringLiteral("0"), 11, Qt::white, header, QFont::DemiBold);
+    row->addWidget(plainLabel(QStringLiteral("Comments"), 16, Qt::white, header, QFont::Bold));
+    m_count = plainLabel(QStringLiteral("0"), 11, Qt::white, header, QFont::DemiBold);
     m_count->setObjectName(QStringLiteral("commentCount"));
     m_count->setAlignment(Qt::AlignCenter);
     m_count->setMinimumWidth(22);
@@ -265,8 +251,8 @@ void CommentSection::buildComposer()
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
         texts->addWidget(
-            textLabel(QStringLiteral("Join the discussion"), 14, Qt::white, box, QFont::DemiBold));
-        texts->addWidget(textLabel(
+            plainLabel(QStringLiteral("Join the discussion"), 14, Qt::white, box, QFont::DemiBold));
+        texts->addWidget(plainLabel(
             QStringLiteral("Sign in to leave a comment"), 12, discussion::whiteF(0.55), box));
         row->addLayout(texts, 1);
         auto *signIn = new QPushButton(QStringLiteral("Sign In"), box);
@@ -296,8 +282,8 @@ void CommentSection::buildComposer()
     bannerRow->addWidget(bannerIcon);
     auto *bannerTexts = new QVBoxLayout;
     bannerTexts->setSpacing(0);
-    m_bannerTitle = textLabel(QString(), 12, Qt::white, m_banner, QFont::DemiBold);
-    m_bannerText = textLabel(QString(), 11, discussion::whiteF(0.55), m_banner);
+    m_bannerTitle = plainLabel(QString(), 12, Qt::white, m_banner, QFont::DemiBold);
+    m_bannerText = plainLabel(QString(), 11, discussion::whiteF(0.55), m_banner);
     bannerTexts->addWidget(m_bannerTitle);
     bannerTexts->addWidget(m_bannerText);
     bannerRow->addLayout(bannerTexts, 1);

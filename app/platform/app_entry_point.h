@@ -20,5 +20,8 @@ inline constexpr const char *appEntryPointName = "navro_app_main";
 using VideoEngineCheckEntryPoint = int (*)();
 inline constexpr const char *videoEngineCheckEntryPointName = "navro_check_video_engine";
 inline constexpr const char *videoEngineCheckSwitch = "--check-video-engine";
+// The application object's property where the host program names its own executable (the
+// program that answers videoEngineCheckSwitch); absent when another program runs the application.
+inline constexpr const char *hostProgramProperty = "navroHostProgram";
 
 } // namespace navro::platform

@@ -15,6 +15,11 @@ inline const QColor adsRed {0xEF, 0x44, 0x44};
 inline const QColor violetLight {0xC0, 0x84, 0xFC};
 inline const QColor violet {0x8B, 0x5C, 0xF6};
 inline const QColor tileFill {0x14, 0x14, 0x1A};
+// The controls' round seek buttons and the shade behind the top and bottom bars.
+inline const QColor seekButtonFill {0, 0, 0, 128};
+inline const QColor shadeTop {0, 0, 0, 204};
+inline const QColor shadeBottom {0, 0, 0, 230};
+inline const QColor shadeClear {0, 0, 0, 0};
 inline const QColor tileFillHover {0x18, 0x18, 0x22};
 inline const QColor webBackground {0x0A, 0x0A, 0x0D};
 inline const QColor errorRed {0xEF, 0x44, 0x44};

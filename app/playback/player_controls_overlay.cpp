@@ -112,7 +112,7 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController *controller, QWidg
     // Centre row
     auto *centre = new QHBoxLayout;
     centre->addStretch(1);
-    m_replay = new PlayerIconButton(PlayerIcon::Replay10, {56, 36, QColor(0, 0, 0, 128)},
+    m_replay = new PlayerIconButton(PlayerIcon::Replay10, {56, 36, style::seekButtonFill},
         QStringLiteral("Back 10 seconds"), this);
     connect(m_replay, &QAbstractButton::clicked, this, [this] {
         const us target = m_controller->position - std::chrono::seconds(10);
@@ -122,7 +122,7 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController *controller, QWidg
         {80, 48, ui::style::white(26), ui::style::white(51)}, QStringLiteral("Play"), this);
     connect(
         m_playPause, &QAbstractButton::clicked, this, [this] { m_controller->togglePlayPause(); });
-    m_forward = new PlayerIconButton(PlayerIcon::Forward10, {56, 36, QColor(0, 0, 0, 128)},
+    m_forward = new PlayerIconButton(PlayerIcon::Forward10, {56, 36, style::seekButtonFill},
         QStringLiteral("Forward 10 seconds"), this);
     connect(m_forward, &QAbstractButton::clicked, this, [this] {
         us target = m_controller->position + std::chrono::seconds(10);
@@ -253,10 +253,10 @@ void PlayerControlsOverlay::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     QLinearGradient shade(0, 0, 0, height());
-    shade.setColorAt(0.0, QColor(0, 0, 0, 204));
-    shade.setColorAt(0.3, QColor(0, 0, 0, 0));
-    shade.setColorAt(0.7, QColor(0, 0, 0, 0));
-    shade.setColorAt(1.0, QColor(0, 0, 0, 230));
+    shade.setColorAt(0.0, style::shadeTop);
+    shade.setColorAt(0.3, style::shadeClear);
+    shade.setColorAt(0.7, style::shadeClear);
+    shade.setColorAt(1.0, style::shadeBottom);
     p.fillRect(rect(), shade);
 }
 

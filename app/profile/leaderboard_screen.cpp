@@ -10,6 +10,7 @@
 #include "app/ui/status_message_panel.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
+#include "app/ui/tween.h"
 #include "app/ui/user_avatar.h"
 
 #include <QHBoxLayout>
@@ -19,7 +20,6 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace navro::profile {
 
@@ -61,29 +61,14 @@ class HoverFade : public QObject
 public:
     explicit HoverFade(QWidget *target)
         : QObject(target)
-        , m_target(target)
-    {
-        m_animation.setDuration(cs::hoverMs);
-        m_animation.setEasingCurve(QEasingCurve::OutCubic);
-        QObject::connect(
-            &m_animation, &QVariantAnimation::valueChanged, target, [this](const QVariant &v) {
-                m_value = v.toDouble();
-                m_target->update();
-            });
-    }
-    void setHovered(bool hovered)
-    {
-        m_animation.stop();
-        m_animation.setStartValue(m_value);
-        m_animation.setEndValue(hovered ? 1.0 : 0.0);
-        m_animation.start();
-    }
-    double value() const { return m_value; }
+        , m_tween(new ui::Tween(
+              0.0, cs::hoverMs, QEasingCurve::OutCubic, this, [target] { target->update(); }))
+    { }
+    void setHovered(bool hovered) { m_tween->animateTo(hovered ? 1.0 : 0.0); }
+    double value() const { return m_tween->value(); }
 
 private:
-    QWidget *m_target;
-    QVariantAnimation m_animation;
-    double m_value = 0.0;
+    ui::Tween *m_tween;
 };
 
 // One period chip: selected (violet) or dim with a faint hover fill.
@@ -160,7 +145,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(cs::whiteF(0.08), 1.0));
-        p.setBrush(QColor(17, 17, 22));
+        p.setBrush(cs::imagePlaceholder);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     }
 };

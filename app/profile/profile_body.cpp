@@ -7,6 +7,7 @@
 #include "app/profile/profile_details_grid.h"
 #include "app/profile/profile_icons.h"
 #include "app/profile/profile_navigation.h"
+#include "app/profile/profile_style.h"
 #include "app/profile/profile_texts.h"
 #include "app/profile/profile_widgets.h"
 #include "app/profile/user_activity_line.h"
@@ -85,7 +86,7 @@ protected:
         QLinearGradient g(0, 0, width(), height());
         g.setColorAt(0, cs::withAlphaF(cs::brandViolet, 0.85));
         g.setColorAt(0.55, cs::withAlphaF(cs::accent, 0.35));
-        g.setColorAt(1, QColor(0x1E, 0x1B, 0x4B));
+        g.setColorAt(1, style::bannerDeep);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 16), 16, 16);
         p.setClipRect(rect());

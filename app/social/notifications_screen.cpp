@@ -17,6 +17,7 @@
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
+#include "app/ui/tween.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -28,7 +29,6 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace navro {
 
@@ -88,6 +88,8 @@ public:
         m_fade = new QGraphicsOpacityEffect(m_delete);
         m_fade->setOpacity(0.0);
         m_delete->setGraphicsEffect(m_fade);
+        m_fadeTween = new ui::Tween(0.0, st::notificationDeleteFadeMs, QEasingCurve::Linear, this,
+            [this] { m_fade->setOpacity(m_fadeTween->value()); });
         m_delete->setEnabled(false);
         row->addWidget(m_delete, 0, Qt::AlignVCenter);
     }
@@ -128,20 +130,10 @@ private:
         m_hovered = hovered;
         m_delete->setEnabled(hovered);
         const double target = hovered ? 1.0 : 0.0;
-        if (!ui::MotionSettings::instance().animationsEnabled()) {
-            m_fade->setOpacity(target);
-        } else {
-            auto *fade = new QVariantAnimation(this);
-            fade->setDuration(st::notificationDeleteFadeMs);
-            fade->setStartValue(m_fade->opacity());
-            fade->setEndValue(target);
-            QPointer<QGraphicsOpacityEffect> effect = m_fade;
-            connect(fade, &QVariantAnimation::valueChanged, this, [effect](const QVariant &v) {
-                if (effect)
-                    effect->setOpacity(v.toDouble());
-            });
-            fade->start(QAbstractAnimation::DeleteWhenStopped);
-        }
+        if (!ui::MotionSettings::instance().animationsEnabled())
+            m_fadeTween->setValue(target);
+        else
+            m_fadeTween->animateTo(target);
         update();
     }
 
@@ -150,6 +142,8 @@ private:
     std::function<void()> m_onOpen;
     QWidget *m_delete;
     QGraphicsOpacityEffect *m_fade;
+    // One fade for the delete button, so a quick hover in and out turns it around smoothly.
+    ui::Tween *m_fadeTween;
 };
 
 // "Mark all read": a light grey semi-bold text button.

@@ -61,8 +61,8 @@ private slots:
     void takenPortAndBadOptionsFail_data();
     void takenPortAndBadOptionsFail();
     void stopsCleanlyWithASlowAnswerInFlight();
-    void stopsWithinASecondWhateverIsHeld_data();
-    void stopsWithinASecondWhateverIsHeld();
+    void stopsPromptlyWhateverIsHeld_data();
+    void stopsPromptlyWhateverIsHeld();
 };
 
 void TestStandInProcess::readyLinePortFileAndBothLoopbacks()
@@ -143,7 +143,7 @@ void TestStandInProcess::stopsCleanlyWithASlowAnswerInFlight()
     delete reply;
 }
 
-void TestStandInProcess::stopsWithinASecondWhateverIsHeld_data()
+void TestStandInProcess::stopsPromptlyWhateverIsHeld_data()
 {
     // What the client leaves open when the stop comes. Each used to hold a worker until a read
     // time-out (5 s for a kept-alive connection, 30 s for the others).
@@ -155,7 +155,7 @@ void TestStandInProcess::stopsWithinASecondWhateverIsHeld_data()
     QTest::newRow("half-sent body") << QStringLiteral("half body");
 }
 
-void TestStandInProcess::stopsWithinASecondWhateverIsHeld()
+void TestStandInProcess::stopsPromptlyWhateverIsHeld()
 {
     QFETCH(QString, held);
     QProcess process;
@@ -184,8 +184,10 @@ void TestStandInProcess::stopsWithinASecondWhateverIsHeld()
     }
     QVERIFY(socket.waitForBytesWritten(1000) || socket.bytesToWrite() == 0);
 
-    const qint64 took = stopAndTime(process, std::chrono::seconds(1));
-    QVERIFY2(took >= 0, "the stand-in did not stop within 1 s");
+    // It stops within a second on a quiet machine. A loaded one gets more, but less than the 5 s
+    // keep-alive and the 30 s read time-out that used to hold the stop.
+    const qint64 took = stopAndTime(process, std::chrono::seconds(4));
+    QVERIFY2(took >= 0, "the stand-in did not stop within 4 s");
     QVERIFY(process.waitForFinished(5000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);

@@ -65,9 +65,7 @@ public:
         if (!m_windowManager.waitForStarted(10000))
             return;
         XDisplay display(name);
-        clock.restart();
-        while (display.ok() && !display.hasWindowManager() && clock.elapsed() < 15000)
-            QTest::qWait(20);
+        (void)QTest::qWaitFor([&] { return !display.ok() || display.hasWindowManager(); }, 15000);
         m_ready = display.ok() && display.hasWindowManager();
     }
 
@@ -151,17 +149,11 @@ private:
     QByteArray m_output;
 };
 
-// Waits until `ready` holds or `ms` pass, letting events run.
+// Waits until `ready` holds or `ms` pass, letting events run (the X server and the program
+// are other processes: their state is polled).
 template<typename Condition> bool waitFor(Condition ready, int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!ready()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
+    return QTest::qWaitFor(ready, ms);
 }
 
 bool isMaximized(XDisplay &display, xcb_window_t window)
