@@ -283,10 +283,16 @@ private slots:
     {
         QTest::addColumn<QString>("windowManager");
         QTest::addColumn<QSize>("screen");
+        // A first start shows the agreement gate; a later one opens the shell at once. Both
+        // have the title bar.
+        QTest::addColumn<bool>("agreementAccepted");
         for (const QString &manager : {QStringLiteral("openbox"), QStringLiteral("fluxbox")}) {
             for (const QSize screen : {QSize(2560, 1440), QSize(1920, 1080)}) {
-                QTest::addRow("%s %dx%d", qPrintable(manager), screen.width(), screen.height())
-                    << manager << screen;
+                for (const bool accepted : {false, true}) {
+                    QTest::addRow("%s %dx%d %s", qPrintable(manager), screen.width(),
+                        screen.height(), accepted ? "accepted" : "first start")
+                        << manager << screen << accepted;
+                }
             }
         }
     }
@@ -298,12 +304,13 @@ private slots:
     {
         QFETCH(QString, windowManager);
         QFETCH(QSize, screen);
+        QFETCH(bool, agreementAccepted);
         if (QStandardPaths::findExecutable(windowManager).isEmpty())
             QSKIP(qPrintable(windowManager + QStringLiteral(" is not installed")));
         Desktop desktop(windowManager, screen);
         QVERIFY2(desktop.ready(), "the X server or the window manager did not start");
         XDisplay display(desktop.name);
-        Program program(desktop.name, true);
+        Program program(desktop.name, agreementAccepted);
         QVERIFY(program.process.waitForStarted(10000));
         std::optional<XWindowState> window;
         const auto current = [&] {
@@ -322,7 +329,14 @@ private slots:
             workArea.top() + (workArea.height() - normalSize.height()) / 2, normalSize.width(),
             normalSize.height());
         QVERIFY(doubleClickTitleBar(desktop.name, window->geometry));
-        QVERIFY2(waitFor([&] { return current() && window->geometry == centred; }, 5000),
+        // Where the window fills the work area, the restored geometry is the maximised one:
+        // only the state tells them apart.
+        QVERIFY2(waitFor(
+                     [&] {
+                         return current() && window->geometry == centred
+                             && !isMaximized(display, window->id);
+                     },
+                     5000),
             qPrintable(QStringLiteral("restored to %1,%2 %3x%4")
                            .arg(window->geometry.x())
                            .arg(window->geometry.y())
