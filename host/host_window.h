@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
+#include <thread>
 
 namespace navro::host {
 
@@ -18,6 +19,7 @@ class HostWindow : public QWidget
 
 public:
     explicit HostWindow(QWidget *parent = nullptr);
+    ~HostWindow() override;
 
     // Creates the native window, hidden, at the logical origin and size; false when the window
     // system gives no window.
@@ -53,6 +55,8 @@ protected:
 private:
     void becomeReady();
     void notePaint();
+    void prepareWindowImage(const QSize &size);
+    void finishWindowImage();
 
     QPointer<QWidget> m_content;
     QColor m_background {0x0e, 0x0e, 0x12};
@@ -61,6 +65,7 @@ private:
     bool m_firstShowHeld = false;
     bool m_firstFramePresented = false;
     bool m_darkFrame = false;
+    std::thread m_imagePreparation;
 };
 
 } // namespace navro::host

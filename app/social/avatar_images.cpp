@@ -4,10 +4,14 @@
 #include "app/social/social_style.h"
 #include "app/ui/user_avatar.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <array>
 #include <cstdlib>
+#include <future>
+#include <mutex>
 
 namespace navro {
 
@@ -22,6 +26,37 @@ qint64 stableTextHash(const QString &text)
         h *= 16777619u;
     }
     return qint32(h);
+}
+
+using DefaultPictures = std::array<QImage, 4>;
+
+// The default pictures decoded on a worker thread; invalid until preloadDefaultAvatarPictures.
+std::shared_future<DefaultPictures> &preloadedPictures()
+{
+    static std::shared_future<DefaultPictures> pictures;
+    return pictures;
+}
+
+std::mutex &preloadMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The decoded default picture at `asset`: the preloaded one when a preload was started (waiting
+// for it if it is still decoding), else read now.
+QImage readDefaultPicture(const QString &asset)
+{
+    std::shared_future<DefaultPictures> pictures;
+    {
+        const std::lock_guard lock(preloadMutex());
+        pictures = preloadedPictures();
+    }
+    const qsizetype position = defaultAvatarAssets().indexOf(asset);
+    if (pictures.valid() && position >= 0)
+        return pictures.get().at(size_t(position));
+    QImageReader reader(asset);
+    return reader.read();
 }
 
 qint64 magnitude(qint64 value)
@@ -140,8 +175,7 @@ QPixmap defaultAvatarImage(const QString &name, const QSize &size, const QVarian
 {
     if (size.isEmpty())
         return QPixmap();
-    QImageReader reader(defaultAvatarAsset(seed, name));
-    const QImage image = reader.read();
+    const QImage image = readDefaultPicture(defaultAvatarAsset(seed, name));
     if (image.isNull())
         return initialsAvatarTile(name, size, dpr);
     const QSize target(qRound(size.width() * dpr), qRound(size.height() * dpr));
@@ -152,6 +186,34 @@ QPixmap defaultAvatarImage(const QString &name, const QSize &size, const QVarian
     QPixmap pm = QPixmap::fromImage(cover.copy(crop));
     pm.setDevicePixelRatio(dpr);
     return pm;
+}
+
+void preloadDefaultAvatarPictures()
+{
+    const std::lock_guard lock(preloadMutex());
+    if (preloadedPictures().valid())
+        return;
+    const QStringList assets = defaultAvatarAssets();
+    preloadedPictures() = std::async(std::launch::async, [assets] {
+        DefaultPictures pictures;
+        for (qsizetype i = 0; i < assets.size() && size_t(i) < pictures.size(); ++i) {
+            QImageReader reader(assets.at(i));
+            pictures[size_t(i)] = reader.read();
+        }
+        return pictures;
+    }).share();
+    // Quitting waits for a decoding still running: its thread uses the image plug-ins, which
+    // are torn down at exit.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        QObject::connect(application, &QCoreApplication::aboutToQuit, application, [] {
+            std::shared_future<DefaultPictures> pictures;
+            {
+                const std::lock_guard lock(preloadMutex());
+                pictures = preloadedPictures();
+            }
+            if (pictures.valid())
+                pictures.wait();
+        });
 }
 
 void installAvatarPictures()
