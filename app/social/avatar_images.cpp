@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
-#include <array>
 #include <cstdlib>
 #include <future>
 #include <mutex>
@@ -28,35 +27,17 @@ qint64 stableTextHash(const QString &text)
     return qint32(h);
 }
 
-using DefaultPictures = std::array<QImage, 4>;
-
-// The default pictures decoded on a worker thread; invalid until preloadDefaultAvatarPictures.
-std::shared_future<DefaultPictures> &preloadedPictures()
+// The decoding started by preloadDefaultAvatarPictures; invalid until then.
+std::shared_future<void> &preloading()
 {
-    static std::shared_future<DefaultPictures> pictures;
-    return pictures;
+    static std::shared_future<void> decoding;
+    return decoding;
 }
 
 std::mutex &preloadMutex()
 {
     static std::mutex mutex;
     return mutex;
-}
-
-// The decoded default picture at `asset`: the preloaded one when a preload was started (waiting
-// for it if it is still decoding), else read now.
-QImage readDefaultPicture(const QString &asset)
-{
-    std::shared_future<DefaultPictures> pictures;
-    {
-        const std::lock_guard lock(preloadMutex());
-        pictures = preloadedPictures();
-    }
-    const qsizetype position = defaultAvatarAssets().indexOf(asset);
-    if (pictures.valid() && position >= 0)
-        return pictures.get().at(size_t(position));
-    QImageReader reader(asset);
-    return reader.read();
 }
 
 qint64 magnitude(qint64 value)
@@ -175,7 +156,8 @@ QPixmap defaultAvatarImage(const QString &name, const QSize &size, const QVarian
 {
     if (size.isEmpty())
         return QPixmap();
-    const QImage image = readDefaultPicture(defaultAvatarAsset(seed, name));
+    QImageReader reader(defaultAvatarAsset(seed, name));
+    const QImage image = reader.read();
     if (image.isNull())
         return initialsAvatarTile(name, size, dpr);
     const QSize target(qRound(size.width() * dpr), qRound(size.height() * dpr));
@@ -191,28 +173,26 @@ QPixmap defaultAvatarImage(const QString &name, const QSize &size, const QVarian
 void preloadDefaultAvatarPictures()
 {
     const std::lock_guard lock(preloadMutex());
-    if (preloadedPictures().valid())
+    if (preloading().valid())
         return;
-    const QStringList assets = defaultAvatarAssets();
-    preloadedPictures() = std::async(std::launch::async, [assets] {
-        DefaultPictures pictures;
-        for (qsizetype i = 0; i < assets.size() && size_t(i) < pictures.size(); ++i) {
-            QImageReader reader(assets.at(i));
-            pictures[size_t(i)] = reader.read();
-        }
-        return pictures;
+    // One picture is decoded and dropped: what costs is loading the format's plug-in and library,
+    // which then serve every later decoding (the pictures themselves are not kept).
+    const QString asset = defaultAvatarAssets().first();
+    preloading() = std::async(std::launch::async, [asset] {
+        QImageReader reader(asset);
+        reader.read();
     }).share();
     // Quitting waits for a decoding still running: its thread uses the image plug-ins, which
     // are torn down at exit.
     if (QCoreApplication *application = QCoreApplication::instance())
         QObject::connect(application, &QCoreApplication::aboutToQuit, application, [] {
-            std::shared_future<DefaultPictures> pictures;
+            std::shared_future<void> decoding;
             {
                 const std::lock_guard lock(preloadMutex());
-                pictures = preloadedPictures();
+                decoding = preloading();
             }
-            if (pictures.valid())
-                pictures.wait();
+            if (decoding.valid())
+                decoding.wait();
         });
 }
 

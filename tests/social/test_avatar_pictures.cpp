@@ -45,7 +45,6 @@ private slots:
     void initTestCase();
     void defaultPicturesDecode_data();
     void defaultPicturesDecode();
-    void preloadedPicturesAreTheDecodedOnes();
     void servedWebpAvatarShows();
 };
 
@@ -88,23 +87,6 @@ void TestAvatarPictures::defaultPicturesDecode()
     QVERIFY2(colourDistance(corner, assetTop) < 40,
         qPrintable(corner.name() + QStringLiteral(" vs ") + assetTop.name()));
     QVERIFY(colourDistance(corner, tile) > 40);
-}
-
-// Start-up decodes the default pictures on a worker thread; the views then get the same pictures
-// as decoded on the spot, each at its place in the fixed order.
-void TestAvatarPictures::preloadedPicturesAreTheDecodedOnes()
-{
-    const QSize size(48, 48);
-    QList<QImage> onTheSpot;
-    for (int position = 0; position < 4; ++position)
-        onTheSpot.append(defaultAvatarImage(QStringLiteral("dana"), size, position).toImage());
-    preloadDefaultAvatarPictures();
-    preloadDefaultAvatarPictures(); // a second call changes nothing
-    for (int position = 0; position < 4; ++position) {
-        const QImage preloaded
-            = defaultAvatarImage(QStringLiteral("dana"), size, position).toImage();
-        QVERIFY2(preloaded == onTheSpot.at(position), qPrintable(QString::number(position)));
-    }
 }
 
 void TestAvatarPictures::servedWebpAvatarShows()
