@@ -56,6 +56,23 @@ struct HostEndAwaiter
     void await_resume() const noexcept { }
 };
 
+// Ends when `host` closes or is destroyed, whichever comes first. No context object: the
+// connections last exactly as long as the host.
+std::shared_ptr<HostEnd> watchEnd(ProfileSheetHost *host)
+{
+    auto end = std::make_shared<HostEnd>();
+    const auto finishLater = [end] {
+        auto pending = std::make_shared<FinishWhenDropped>(end);
+        // Without an application object no event loop runs again: `pending` finishes at once.
+        if (QCoreApplication *application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                application, [pending] { pending->run(); }, Qt::QueuedConnection);
+    };
+    QObject::connect(host, &ProfileSheetHost::closed, finishLater);
+    QObject::connect(host, &QObject::destroyed, finishLater);
+    return end;
+}
+
 } // namespace
 
 ProfileSheetHost *ProfileSheetHost::open(
@@ -81,20 +98,11 @@ ProfileSheetHost *ProfileSheetHost::open(
 
 QCoro::Task<void> ProfileSheetHost::untilClosed(ProfileSheetHost *host)
 {
-    auto end = std::make_shared<HostEnd>();
-    const auto finishLater = [end] {
-        auto pending = std::make_shared<FinishWhenDropped>(end);
-        // Without an application object no event loop runs again: `pending` finishes at once.
-        if (QCoreApplication *application = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                application, [pending] { pending->run(); }, Qt::QueuedConnection);
-    };
     if (!host)
         co_return;
-    // No context object: the connections last exactly as long as the host.
-    QObject::connect(host, &ProfileSheetHost::closed, finishLater);
-    QObject::connect(host, &QObject::destroyed, finishLater);
-    co_await HostEndAwaiter {end};
+    // The connections are made outside this coroutine's body, which keeps only the awaiter.
+    HostEndAwaiter ending {watchEnd(host)};
+    co_await ending;
 }
 
 ProfileSheetHost *ProfileSheetHost::enclosing(const QWidget *w)
