@@ -173,13 +173,8 @@ void HostWindow::closeEvent(QCloseEvent *event)
 
 bool HostWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == this && event->type() == QEvent::Show) {
+    if (watched == this && event->type() == QEvent::Show)
         finishWindowImage();
-        // Ahead of the content's other watchers (filters run newest first): the first frame is
-        // announced before the work that waits for it runs.
-        if (m_content && !m_firstFramePresented)
-            m_content->installEventFilter(this);
-    }
     if (event->type() == QEvent::Paint && (watched == this || watched == m_content))
         notePaint();
     return QWidget::eventFilter(watched, event);
@@ -190,8 +185,25 @@ void HostWindow::notePaint()
     if (m_firstFramePresented || !isVisible() || !m_readyToShow)
         return;
     m_firstFramePresented = true;
-    // The paint is flushed to the screen when control returns to the event loop.
-    QTimer::singleShot(0, this, &HostWindow::firstFramePresented);
+    // The paint is flushed to the screen when control returns to the event loop. The notice goes
+    // ahead of the work already queued (the content's own later steps, the work that waits for
+    // the first frame): the frame is on screen from then on, whatever that work changes later.
+    QCoreApplication::postEvent(this, new QEvent(firstFrameEvent()), Qt::HighEventPriority);
+}
+
+QEvent::Type HostWindow::firstFrameEvent()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+bool HostWindow::event(QEvent *event)
+{
+    if (event->type() == firstFrameEvent()) {
+        emit firstFramePresented();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 } // namespace navro::host

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QEvent>
 #include <QPointer>
 #include <QWidget>
 #include <thread>
@@ -51,10 +52,12 @@ protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void becomeReady();
     void notePaint();
+    static QEvent::Type firstFrameEvent();
     void prepareWindowImage(const QSize &size);
     void finishWindowImage();
 
