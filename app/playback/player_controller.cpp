@@ -295,10 +295,13 @@ QCoro::Task<void> PlayerController::applySubtitleDefaults()
     if (!m_player)
         co_return;
     QPointer<PlayerController> self(this);
-    if (!co_await sleepOnScheduler(2000) || !self || m_disposed)
+    // Named sleeps: GCC 12 destroys a temporary awaiter in a co_await expression twice.
+    SchedulerSleep first = sleepOnScheduler(2000);
+    if (!co_await first || !self || m_disposed)
         co_return;
     const bool switched = m_player && m_player->setSubtitleTrack(QStringLiteral("auto"));
-    if (!co_await sleepOnScheduler(1500) || !self || m_disposed)
+    SchedulerSleep second = sleepOnScheduler(1500);
+    if (!co_await second || !self || m_disposed)
         co_return;
     if (switched) {
         subtitlesOn = !subtitleText.isEmpty();

@@ -72,7 +72,9 @@ private:
 
     static QCoro::Task<T> waitOn(std::shared_ptr<State> state)
     {
-        co_await Awaiter {state};
+        // A named awaiter: GCC 12 destroys a temporary one in a co_await expression twice.
+        Awaiter ended {state};
+        co_await ended;
         if (state->error)
             std::rethrow_exception(state->error);
         co_return *state->value;

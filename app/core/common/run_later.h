@@ -1,5 +1,8 @@
 #pragma once
 
+// Qt's headers set up the standard library's configuration before <coroutine>: moc reads this
+// header in C++17 mode, where <coroutine> alone does not parse.
+#include <QtGlobal>
 #include <coroutine>
 #include <functional>
 

@@ -2,6 +2,7 @@
 
 #include "app/core/common/run_later.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -79,10 +80,12 @@ private:
 };
 
 template<typename Sender, typename Signal>
-SignalWait<Sender, Signal> untilSignal(
+QCoro::Task<bool> untilSignal(
     Sender *sender, Signal signal, std::chrono::milliseconds limit = std::chrono::milliseconds(-1))
 {
-    return SignalWait<Sender, Signal>(sender, signal, limit);
+    // A named awaiter: GCC 12 destroys a temporary one in a co_await expression twice.
+    SignalWait<Sender, Signal> wait(sender, signal, limit);
+    co_return co_await wait;
 }
 
 } // namespace navro

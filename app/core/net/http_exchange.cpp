@@ -225,7 +225,7 @@ public:
 
     QNetworkReply *get() const { return m_reply; }
 
-    ReplyFinished finished() const { return untilFinished(m_reply); }
+    QCoro::Task<void> finished() const { return untilFinished(m_reply); }
 
     // The answer of the finished reply (see takeResponse); an exchange whose client went away
     // before it finished ends as cancelled.

@@ -23,4 +23,11 @@ void ReplyFinished::await_suspend(std::coroutine_handle<> waiter)
     });
 }
 
+QCoro::Task<void> untilFinished(QNetworkReply *reply)
+{
+    // A named awaiter: GCC 12 destroys a temporary one in a co_await expression twice.
+    ReplyFinished finished(reply);
+    co_await finished;
+}
+
 } // namespace navro::net

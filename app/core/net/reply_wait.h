@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QNetworkReply>
 #include <QPointer>
 #include <coroutine>
@@ -10,6 +11,9 @@ namespace navro::net {
 // deletes its unfinished replies without finishing them: the wait then ends as well, from the
 // event loop (never inside the client's destructor), and the reply is gone (watch it with a
 // QPointer). The one wait for a reply.
+QCoro::Task<void> untilFinished(QNetworkReply *reply);
+
+// The awaiter behind untilFinished.
 class ReplyFinished
 {
 public:
@@ -23,10 +27,5 @@ public:
 private:
     QPointer<QNetworkReply> m_reply;
 };
-
-inline ReplyFinished untilFinished(QNetworkReply *reply)
-{
-    return ReplyFinished(reply);
-}
 
 } // namespace navro::net
