@@ -43,21 +43,11 @@ AppProviders::~AppProviders()
     delete m_contentApi.data();
 }
 
-void AppProviders::created(int position)
-{
-    m_creationOrder.append(position);
-}
-
-bool AppProviders::isCreated(int position) const
-{
-    return m_creationOrder.contains(position);
-}
-
 ContentApi &AppProviders::contentApi()
 {
     if (!m_contentApi) {
         m_contentApi = new ContentApi(this);
-        created(1);
+        created(Holder::ContentApi);
     }
     return *m_contentApi;
 }
@@ -66,7 +56,7 @@ AuthSession &AppProviders::authSession()
 {
     if (!m_authSession) {
         m_authSession = m_sessionFactory ? m_sessionFactory(this) : new AuthSession(this);
-        created(2);
+        created(Holder::AuthSession);
         // Every change of the session gives the views below a new request service.
         connect(m_authSession, &AuthSession::changed, this, [this] {
             if (!m_contentRequestService)
@@ -83,7 +73,7 @@ ApiClient &AppProviders::apiClient()
     if (!m_apiClient) {
         AuthSession &session = authSession();
         m_apiClient = new ApiClient(&session, this);
-        created(3);
+        created(Holder::ApiClient);
     }
     return *m_apiClient;
 }
@@ -94,7 +84,7 @@ UserStatusReporter &AppProviders::userStatusReporter()
         ContentApi &api = contentApi();
         AuthSession &session = authSession();
         m_userStatusReporter = new UserStatusReporter(&api, &session, this);
-        created(4);
+        created(Holder::UserStatusReporter);
     }
     return *m_userStatusReporter;
 }
@@ -104,7 +94,7 @@ std::shared_ptr<ContentRequestService> AppProviders::contentRequestService()
     if (!m_contentRequestService) {
         AuthSession &session = authSession();
         m_contentRequestService = std::make_shared<ContentRequestService>(&session);
-        created(5);
+        created(Holder::ContentRequestService);
     }
     return m_contentRequestService;
 }
@@ -113,7 +103,7 @@ UpdateService &AppProviders::updateService()
 {
     if (!m_updateService) {
         m_updateService = new UpdateService(this);
-        created(6);
+        created(Holder::UpdateService);
     }
     return *m_updateService;
 }
@@ -122,7 +112,7 @@ LocalWatchlist &AppProviders::localWatchlist()
 {
     if (!m_watchlistLookedUp) {
         m_watchlistLookedUp = true;
-        created(7);
+        created(Holder::LocalWatchlist);
     }
     return LocalWatchlist::instance();
 }
@@ -131,7 +121,7 @@ PlaybackSettingsService &AppProviders::playbackSettingsService()
 {
     if (!m_playbackLookedUp) {
         m_playbackLookedUp = true;
-        created(8);
+        created(Holder::PlaybackSettingsService);
     }
     return PlaybackSettingsService::instance();
 }
@@ -142,7 +132,7 @@ NotificationsController &AppProviders::notificationsController()
         AuthSession &session = authSession();
         m_notificationsController
             = new NotificationsController(&session, &NotificationService::instance(), this);
-        created(9);
+        created(Holder::NotificationsController);
     }
     return *m_notificationsController;
 }
@@ -152,7 +142,7 @@ FollowController &AppProviders::followController()
     if (!m_followController) {
         AuthSession &session = authSession();
         m_followController = new FollowController(&session, this);
-        created(10);
+        created(Holder::FollowController);
     }
     return *m_followController;
 }

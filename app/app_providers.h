@@ -65,16 +65,31 @@ public:
     NotificationsController &notificationsController();
     FollowController &followController();
 
-    // Whether a holder has been created (position 1 to 10 in the order above).
-    bool isCreated(int position) const;
-    // The positions in the order the holders were created.
-    QList<int> creationOrder() const { return m_creationOrder; }
+    // The holders, in the order above.
+    enum class Holder {
+        ContentApi,
+        AuthSession,
+        ApiClient,
+        UserStatusReporter,
+        ContentRequestService,
+        UpdateService,
+        LocalWatchlist,
+        PlaybackSettingsService,
+        NotificationsController,
+        FollowController,
+    };
+    Q_ENUM(Holder)
+
+    // Whether a holder has been looked up (and so created) yet.
+    bool isCreated(Holder holder) const { return m_creationOrder.contains(holder); }
+    // The holders in the order they were created.
+    QList<Holder> creationOrder() const { return m_creationOrder; }
 
 signals:
     void contentRequestServiceChanged();
 
 private:
-    void created(int position);
+    void created(Holder holder) { m_creationOrder.append(holder); }
 
     SessionFactory m_sessionFactory;
     QPointer<ContentApi> m_contentApi;
@@ -87,7 +102,7 @@ private:
     bool m_playbackLookedUp = false;
     QPointer<NotificationsController> m_notificationsController;
     QPointer<FollowController> m_followController;
-    QList<int> m_creationOrder;
+    QList<Holder> m_creationOrder;
 };
 
 } // namespace navro

@@ -33,23 +33,32 @@ void HomeDragScroller::watch(QObject *object)
         watch(child);
 }
 
+QAbstractScrollArea *HomeDragScroller::area() const
+{
+    // A checked cast: while the area is being destroyed it is only a widget, and the gesture
+    // is over.
+    return qobject_cast<QAbstractScrollArea *>(m_area.data());
+}
+
 int HomeDragScroller::value() const
 {
-    const QScrollBar *bar = m_orientation == Qt::Vertical ? m_area->verticalScrollBar()
-                                                          : m_area->horizontalScrollBar();
+    const QAbstractScrollArea *a = area();
+    const QScrollBar *bar
+        = m_orientation == Qt::Vertical ? a->verticalScrollBar() : a->horizontalScrollBar();
     return bar->value();
 }
 
 void HomeDragScroller::setValue(int value)
 {
-    QScrollBar *bar = m_orientation == Qt::Vertical ? m_area->verticalScrollBar()
-                                                    : m_area->horizontalScrollBar();
+    QAbstractScrollArea *a = area();
+    QScrollBar *bar
+        = m_orientation == Qt::Vertical ? a->verticalScrollBar() : a->horizontalScrollBar();
     bar->setValue(value);
 }
 
 bool HomeDragScroller::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_area)
+    if (!area())
         return false;
     switch (event->type()) {
     case QEvent::ChildAdded:

@@ -27,10 +27,13 @@ protected:
 
 private:
     void watch(QObject *object);
+    QAbstractScrollArea *area() const;
     int value() const;
     void setValue(int value);
 
-    QPointer<QAbstractScrollArea> m_area;
+    // Held as a plain object: the filter still hears the viewport's children while the area's
+    // own destructor runs, when the object is no longer a scroll area (see area()).
+    QPointer<QObject> m_area;
     Qt::Orientation m_orientation;
     bool m_pressed = false;
     bool m_dragging = false;

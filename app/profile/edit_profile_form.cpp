@@ -470,7 +470,7 @@ QCoro::Task<std::optional<User>> EditProfileForm::open(
         if (guard)
             guard->close();
     });
-    co_await qCoro(host, &ProfileSheetHost::closed);
+    co_await ProfileSheetHost::untilClosed(host);
     co_return *result;
 }
 

@@ -10,12 +10,14 @@
 #include "tests/support/run_task.h"
 #include "tests/support/stand_in_service.h"
 
+#include <QMetaEnum>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace navro;
 using namespace navro::shell;
 using navro::test::ShellRegistry;
+using Holder = navro::AppProviders::Holder;
 
 namespace {
 
@@ -87,44 +89,61 @@ void TestCompositionRoot::buildingRunsNoFactory()
     ShellRegistry registry;
     auto providers = registry.providers();
     QVERIFY(providers->creationOrder().isEmpty());
-    for (int i = 1; i <= 10; ++i)
-        QVERIFY(!providers->isCreated(i));
+    const QMetaEnum holders = QMetaEnum::fromType<Holder>();
+    for (int i = 0; i < holders.keyCount(); ++i)
+        QVERIFY2(!providers->isCreated(Holder(holders.value(i))), holders.key(i));
 }
 
 void TestCompositionRoot::holdersAreCreatedOnceAtFirstLookup_data()
 {
-    QTest::addColumn<int>("first");
-    QTest::addColumn<QList<int>>("order");
+    QTest::addColumn<Holder>("first");
+    QTest::addColumn<QList<Holder>>("order");
     // A holder's factory reads the holders before it, which come into being then.
-    QTest::newRow("ContentApi") << 1 << QList<int> {1};
-    QTest::newRow("ApiClient reads the session") << 3 << QList<int> {2, 3};
-    QTest::newRow("reporter reads ContentApi, then the session") << 4 << QList<int> {1, 2, 4};
-    QTest::newRow("request service") << 5 << QList<int> {2, 5};
-    QTest::newRow("UpdateService") << 6 << QList<int> {6};
-    QTest::newRow("notifications read the session") << 9 << QList<int> {2, 9};
-    QTest::newRow("follow reads the session") << 10 << QList<int> {2, 10};
+    QTest::newRow("ContentApi") << Holder::ContentApi << QList<Holder> {Holder::ContentApi};
+    QTest::newRow("ApiClient reads the session")
+        << Holder::ApiClient << QList<Holder> {Holder::AuthSession, Holder::ApiClient};
+    QTest::newRow("reporter reads ContentApi, then the session")
+        << Holder::UserStatusReporter
+        << QList<Holder> {Holder::ContentApi, Holder::AuthSession, Holder::UserStatusReporter};
+    QTest::newRow("request service")
+        << Holder::ContentRequestService
+        << QList<Holder> {Holder::AuthSession, Holder::ContentRequestService};
+    QTest::newRow("UpdateService")
+        << Holder::UpdateService << QList<Holder> {Holder::UpdateService};
+    QTest::newRow("notifications read the session")
+        << Holder::NotificationsController
+        << QList<Holder> {Holder::AuthSession, Holder::NotificationsController};
+    QTest::newRow("follow reads the session")
+        << Holder::FollowController
+        << QList<Holder> {Holder::AuthSession, Holder::FollowController};
 }
 
 void TestCompositionRoot::holdersAreCreatedOnceAtFirstLookup()
 {
-    QFETCH(int, first);
+    QFETCH(Holder, first);
     ShellRegistry registry;
     auto providers = registry.providers();
-    auto lookUp = [&](int position) -> const void * {
-        switch (position) {
-        case 1:
+    auto lookUp = [&](Holder holder) -> const void * {
+        switch (holder) {
+        case Holder::ContentApi:
             return &providers->contentApi();
-        case 3:
+        case Holder::AuthSession:
+            return &providers->authSession();
+        case Holder::ApiClient:
             return &providers->apiClient();
-        case 4:
+        case Holder::UserStatusReporter:
             return &providers->userStatusReporter();
-        case 5:
+        case Holder::ContentRequestService:
             return providers->contentRequestService().get();
-        case 6:
+        case Holder::UpdateService:
             return &providers->updateService();
-        case 9:
+        case Holder::LocalWatchlist:
+            return &providers->localWatchlist();
+        case Holder::PlaybackSettingsService:
+            return &providers->playbackSettingsService();
+        case Holder::NotificationsController:
             return &providers->notificationsController();
-        case 10:
+        case Holder::FollowController:
             return &providers->followController();
         }
         return nullptr;
@@ -195,7 +214,8 @@ void TestCompositionRoot::processWideHoldersAndTheirLoads()
     QSignalSpy listLoaded(&watchlist, &LocalWatchlist::changed);
     QVERIFY(listLoaded.wait(2000));
     QCOMPARE(watchlist.ids(), (QSet<qint64> {3, 5}));
-    QCOMPARE(providers->creationOrder(), (QList<int> {8, 7}));
+    QCOMPARE(providers->creationOrder(),
+        (QList<Holder> {Holder::PlaybackSettingsService, Holder::LocalWatchlist}));
 }
 
 void TestCompositionRoot::notificationsCacheAndReset()

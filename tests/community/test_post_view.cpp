@@ -77,13 +77,26 @@ CommunityPost openerCopy(qint64 id)
     return post;
 }
 
-// A window with a navigator; the post page is pushed on it like the feed does.
+// A window with a navigator; the post page is pushed on it like the feed does. The push's
+// continuation writes into the fixture, so the fixture lasts until the push has completed:
+// closing it removes the navigator (which completes its pending pushes from the event loop) and
+// waits for that.
 struct Page
 {
     QWidget window;
     ui::Navigator *navigator;
     std::optional<QVariant> result;
     QPointer<PostDetailView> view;
+    bool pushEnded = false;
+
+    Page(const Page &) = delete;
+    Page &operator=(const Page &) = delete;
+    ~Page()
+    {
+        delete navigator;
+        if (!QTest::qWaitFor([this] { return pushEnded; }, 5000))
+            qFatal("the post page's push never completed");
+    }
 
     Page(const CommunityPost &post, AuthSession *session, platform::SecureStorage *storage)
     {
@@ -97,7 +110,10 @@ struct Page
             view = new PostDetailView(post, session, PostApi(storage), parent);
             return view.data();
         });
-        navigator->push(route, false).then([this](const QVariant &value) { result = value; });
+        navigator->push(route, false).then([this](const QVariant &value) {
+            result = value;
+            pushEnded = true;
+        });
     }
 };
 

@@ -48,6 +48,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 using namespace navro;
 using namespace navro::profile;
@@ -562,9 +563,9 @@ void TestProfileScreens::editFormValidationAndSave()
         QStringLiteral("Alicia Adler"));
 
     // The bottom sheet on a narrow window.
-    Stage narrow;
+    auto narrow = std::make_unique<Stage>();
     QWidget *small
-        = narrow.open(QSize(520, 900), [](QWidget *parent) { return new QWidget(parent); });
+        = narrow->open(QSize(520, 900), [](QWidget *parent) { return new QWidget(parent); });
     auto sheetTask
         = EditProfileForm::open(small, alice.session.get(), *alice.session->state().user, {});
     auto *sheetForm = small->window()->findChild<EditProfileForm *>();
@@ -576,7 +577,13 @@ void TestProfileScreens::editFormValidationAndSave()
     navro::detached(sheetForm->save());
     QVERIFY(settle(sheetForm));
     QVERIFY(
-        ScreenFixture::screenshot(&narrow.navigator, shots, QStringLiteral("edit_sheet_errors")));
+        ScreenFixture::screenshot(&narrow->navigator, shots, QStringLiteral("edit_sheet_errors")));
+
+    // The window going away under the open sheet still ends the open call, without a user.
+    narrow.reset();
+    const auto closedUnder = navro::test::runTask(std::move(sheetTask));
+    QVERIFY(closedUnder.ok());
+    QVERIFY(!*closedUnder.value);
 }
 
 // The photo chooser and the discard question are answered like a user does: the answer reaches
@@ -620,6 +627,10 @@ void TestProfileScreens::editFormFileAndDiscardQuestions()
     QVERIFY(discard);
     discard->click();
     QTRY_COMPARE(closing.count(), 1);
+    // The form closed without saving: the open call ends without a user.
+    const auto ended = navro::test::runTask(std::move(opened));
+    QVERIFY(ended.ok());
+    QVERIFY(!*ended.value);
 }
 
 QTEST_MAIN(TestProfileScreens)

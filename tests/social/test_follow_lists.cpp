@@ -198,14 +198,21 @@ void TestFollowLists::anotherPersonsList()
     const qint64 totalBefore = screen.state()->total();
     QVERIFY(screenshot(&screen, QStringLiteral("follow_list_other_followers")));
 
-    // Following one of them from this list leaves Alice's list and figures as they were.
-    FollowButton *dario = nullptr;
-    for (FollowButton *b : buttons)
-        if (b->toggle()->userId() == StandInService::Dario)
-            dario = b;
+    // Following one of them from this list leaves Alice's list and figures as they were. The
+    // follow may rebuild the rows, so the button is looked up again (in the rows shown now).
+    const auto darioButton = [&screen]() -> FollowButton * {
+        for (QWidget *row : screen.rows())
+            for (FollowButton *b : row->findChildren<FollowButton *>())
+                if (b->toggle()->userId() == StandInService::Dario)
+                    return b;
+        return nullptr;
+    };
+    FollowButton *dario = darioButton();
     QVERIFY(dario);
     QCOMPARE(dario->following(), std::optional<bool>(false));
     QVERIFY(runTask(dario->toggle()->toggle()).ok());
+    dario = darioButton();
+    QVERIFY(dario);
     QCOMPARE(dario->following(), std::optional<bool>(true));
     QVERIFY(navro::test::waitForNetworkIdle()); // whatever the follow set off has ended
     QCOMPARE(screen.state()->items().size(), 18);

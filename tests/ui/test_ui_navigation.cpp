@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <memory>
 
 using namespace navro::ui;
 
@@ -209,8 +210,8 @@ private slots:
         // Reduced motion: the cover progress goes through the ease-out curve.
         QVERIFY(PageTransition::covered(0.5, 1200.0, true).scrimOpacity
             > PageTransition::covered(0.5, 1200.0, false).scrimOpacity);
-        QCOMPARE(
-            WindowsPageRoute::create(nullptr)->debugLabel(), QStringLiteral("WindowsPageRoute"));
+        const std::unique_ptr<Route> route(WindowsPageRoute::create(nullptr));
+        QCOMPARE(route->debugLabel(), QStringLiteral("WindowsPageRoute"));
     }
 
     void reducedMotionKeepsRouteDurations()
