@@ -15,6 +15,7 @@
 #include "app/platform/window_manager.h"
 #include "app/playback/playback_settings_service.h"
 #include "app/playback/video_engine.h"
+#include "app/social/avatar_images.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -75,6 +76,9 @@ void runApplicationMain(StartupSteps steps)
     if (!QCoreApplication::instance())
         return;
     silenceDiagnostics();
+    // The shell's first frame shows a default picture (the rail's avatar); it is decoded beside
+    // the shell's build.
+    preloadDefaultAvatarPictures();
     detached(guardedStart(std::move(steps)));
 }
 

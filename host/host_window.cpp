@@ -3,12 +3,19 @@
 #include "host/window_geometry.h"
 #include "host/window_theme.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace navro::host {
 
@@ -17,6 +24,11 @@ HostWindow::HostWindow(QWidget *parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     installEventFilter(this);
+}
+
+HostWindow::~HostWindow()
+{
+    finishWindowImage();
 }
 
 bool HostWindow::createWindow(const QString &title, QPoint origin, QSize size)
@@ -37,7 +49,54 @@ bool HostWindow::createWindow(const QString &title, QPoint origin, QSize size)
     if (!windowHandle() || !windowHandle()->handle())
         return false;
     m_darkFrame = applyWindowTheme(this);
+    // The application shows the window maximised: its image is made at the size of the screen.
+    if (screen)
+        prepareWindowImage(screen->geometry().size());
     return true;
+}
+
+// Makes the window's image (the memory the first frame is painted into and handed to the display
+// server from) at `size` now, and has a thread of its own bring its memory in while the program
+// goes on starting: painting the first frame would otherwise take every page of it in turn as it
+// fills the window, which costs about as much as the rest of the painting. The image keeps its
+// memory when Qt sizes it to the window, as long as the window is not much smaller. The thread is
+// done before the window is shown (finishWindowImage), so nothing is painted while it writes.
+void HostWindow::prepareWindowImage(const QSize &size)
+{
+#ifdef Q_OS_LINUX
+    QBackingStore *store = backingStore();
+    if (!store || size.isEmpty() || m_imagePreparation.joinable())
+        return;
+    store->resize(size);
+    QPaintDevice *device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return;
+    auto *image = static_cast<QImage *>(device);
+    // constBits: bits() could detach the image from the memory shared with the display server.
+    auto *begin = const_cast<uchar *>(image->constBits());
+    const qsizetype bytes = image->sizeInBytes();
+    const long page = sysconf(_SC_PAGESIZE);
+    if (!begin || bytes <= 0 || page <= 0)
+        return;
+    m_imagePreparation = std::thread([begin, bytes, page] {
+        // The kernel maps the pages in one call (Linux 5.14 and later) ...
+        const auto first = reinterpret_cast<quintptr>(begin) & ~quintptr(page - 1);
+        madvise(reinterpret_cast<void *>(first),
+            reinterpret_cast<quintptr>(begin) + quintptr(bytes) - first, MADV_POPULATE_WRITE);
+        // ... and a write to each page brings it in where the machine gives memory on first use
+        // (a virtual machine). The contents before the first paint do not matter.
+        for (qsizetype offset = 0; offset < bytes; offset += page)
+            static_cast<volatile uchar *>(begin)[offset] = 0;
+    });
+#else
+    Q_UNUSED(size);
+#endif
+}
+
+void HostWindow::finishWindowImage()
+{
+    if (m_imagePreparation.joinable())
+        m_imagePreparation.join();
 }
 
 void HostWindow::setContent(QWidget *content)
@@ -114,6 +173,8 @@ void HostWindow::closeEvent(QCloseEvent *event)
 
 bool HostWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == this && event->type() == QEvent::Show)
+        finishWindowImage();
     if (event->type() == QEvent::Paint && (watched == this || watched == m_content))
         notePaint();
     return QWidget::eventFilter(watched, event);
@@ -124,8 +185,25 @@ void HostWindow::notePaint()
     if (m_firstFramePresented || !isVisible() || !m_readyToShow)
         return;
     m_firstFramePresented = true;
-    // The paint is flushed to the screen when control returns to the event loop.
-    QTimer::singleShot(0, this, &HostWindow::firstFramePresented);
+    // The paint is flushed to the screen when control returns to the event loop. The notice goes
+    // ahead of the work already queued (the content's own later steps, the work that waits for
+    // the first frame): the frame is on screen from then on, whatever that work changes later.
+    QCoreApplication::postEvent(this, new QEvent(firstFrameEvent()), Qt::HighEventPriority);
+}
+
+QEvent::Type HostWindow::firstFrameEvent()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+bool HostWindow::event(QEvent *event)
+{
+    if (event->type() == firstFrameEvent()) {
+        emit firstFramePresented();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 } // namespace navro::host

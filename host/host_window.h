@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QColor>
+#include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <thread>
 
 namespace navro::host {
 
@@ -18,6 +20,7 @@ class HostWindow : public QWidget
 
 public:
     explicit HostWindow(QWidget *parent = nullptr);
+    ~HostWindow() override;
 
     // Creates the native window, hidden, at the logical origin and size; false when the window
     // system gives no window.
@@ -49,10 +52,14 @@ protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void becomeReady();
     void notePaint();
+    static QEvent::Type firstFrameEvent();
+    void prepareWindowImage(const QSize &size);
+    void finishWindowImage();
 
     QPointer<QWidget> m_content;
     QColor m_background {0x0e, 0x0e, 0x12};
@@ -61,6 +68,7 @@ private:
     bool m_firstShowHeld = false;
     bool m_firstFramePresented = false;
     bool m_darkFrame = false;
+    std::thread m_imagePreparation;
 };
 
 } // namespace navro::host

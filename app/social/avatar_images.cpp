@@ -4,10 +4,13 @@
 #include "app/social/social_style.h"
 #include "app/ui/user_avatar.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <cstdlib>
+#include <future>
+#include <mutex>
 
 namespace navro {
 
@@ -22,6 +25,19 @@ qint64 stableTextHash(const QString &text)
         h *= 16777619u;
     }
     return qint32(h);
+}
+
+// The decoding started by preloadDefaultAvatarPictures; invalid until then.
+std::shared_future<void> &preloading()
+{
+    static std::shared_future<void> decoding;
+    return decoding;
+}
+
+std::mutex &preloadMutex()
+{
+    static std::mutex mutex;
+    return mutex;
 }
 
 qint64 magnitude(qint64 value)
@@ -152,6 +168,32 @@ QPixmap defaultAvatarImage(const QString &name, const QSize &size, const QVarian
     QPixmap pm = QPixmap::fromImage(cover.copy(crop));
     pm.setDevicePixelRatio(dpr);
     return pm;
+}
+
+void preloadDefaultAvatarPictures()
+{
+    const std::lock_guard lock(preloadMutex());
+    if (preloading().valid())
+        return;
+    // One picture is decoded and dropped: what costs is loading the format's plug-in and library,
+    // which then serve every later decoding (the pictures themselves are not kept).
+    const QString asset = defaultAvatarAssets().first();
+    preloading() = std::async(std::launch::async, [asset] {
+        QImageReader reader(asset);
+        reader.read();
+    }).share();
+    // Quitting waits for a decoding still running: its thread uses the image plug-ins, which
+    // are torn down at exit.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        QObject::connect(application, &QCoreApplication::aboutToQuit, application, [] {
+            std::shared_future<void> decoding;
+            {
+                const std::lock_guard lock(preloadMutex());
+                decoding = preloading();
+            }
+            if (decoding.valid())
+                decoding.wait();
+        });
 }
 
 void installAvatarPictures()

@@ -44,6 +44,11 @@ QPixmap initialsAvatarTile(const QString &name, const QSize &size, qreal dpr = 1
 // The tile's hue in degrees, 0 … 359.
 int initialsAvatarHue(const QString &name);
 
+// Starts loading the default pictures' image format (its plug-in and library) on a worker
+// thread, so that the first view that shows one, at start the rail's avatar, does not load it on
+// the UI thread. Later calls do nothing. The application waits for it to end before it quits.
+void preloadDefaultAvatarPictures();
+
 // Makes the kit's avatar view (ui::UserAvatar) resolve avatar values and draw default pictures
 // by these rules.
 void installAvatarPictures();

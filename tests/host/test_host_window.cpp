@@ -11,12 +11,17 @@
 #include "tests/support/run_task.h"
 #include "tests/support/test_waits.h"
 
+#include <QBackingStore>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPalette>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 using namespace navro::host;
 
@@ -35,6 +40,30 @@ protected:
             throw std::runtime_error(message);
         return QWidget::event(event);
     }
+};
+
+// Queues `work` when the watched widget first paints, as the application's first-paint
+// watchers do.
+class FirstPaintWork : public QObject
+{
+public:
+    FirstPaintWork(QWidget *watched, std::function<void()> work)
+        : QObject(watched)
+        , m_work(std::move(work))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_work)
+            QTimer::singleShot(0, std::exchange(m_work, nullptr));
+        return false;
+    }
+
+private:
+    std::function<void()> m_work;
 };
 
 } // namespace
@@ -192,6 +221,72 @@ private slots:
         // The content keeps the whole client area when the window is resized.
         window.resize(900, 500);
         QTRY_COMPARE(content->size(), QSize(900, 500));
+    }
+
+    // The window's image is made at its screen's size before the window is shown, and the window
+    // shown maximised paints its first frame into that memory, whole: the thread that brought the
+    // memory in has finished before anything is painted.
+    void firstFrameIsWholeInTheImageMadeBeforeTheShow()
+    {
+        HostWindow window;
+        QVERIFY(
+            window.createWindow(QStringLiteral("Navro Zuzad - Free"), windowOrigin, windowSize));
+        QScreen *screen = window.screen();
+        QVERIFY(screen);
+        QVERIFY(window.backingStore());
+        QCOMPARE(window.backingStore()->size(), screen->geometry().size());
+        QPaintDevice *device = window.backingStore()->paintDevice();
+        QVERIFY(device && device->devType() == QInternal::Image);
+        const uchar *prepared = static_cast<const QImage *>(device)->constBits();
+
+        const QColor colour(0x12, 0x34, 0x56);
+        auto *content = new QWidget;
+        QPalette palette = content->palette();
+        palette.setColor(QPalette::Window, colour);
+        content->setPalette(palette);
+        content->setAutoFillBackground(true);
+        // At the size a maximised window has under Xvfb (no panels): the whole screen.
+        window.setGeometry(screen->geometry());
+        QSignalSpy presented(&window, &HostWindow::firstFramePresented);
+        window.setContent(content);
+        QTRY_COMPARE(presented.size(), 1);
+        QCOMPARE(window.size(), screen->geometry().size());
+
+        device = window.backingStore()->paintDevice();
+        QVERIFY(device && device->devType() == QInternal::Image);
+        const auto *image = static_cast<const QImage *>(device);
+        QCOMPARE(image->constBits(), prepared);
+        qsizetype wrong = 0;
+        for (int y = 0; y < image->height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image->constScanLine(y));
+            for (int x = 0; x < image->width(); ++x)
+                wrong += (line[x] | 0xff000000) != colour.rgb();
+        }
+        QCOMPARE(wrong, 0);
+    }
+
+    // The first frame is announced as soon as it is painted: before the work that waits for the
+    // content's first paint (whoever started watching first) and before work the content queued
+    // before it was painted.
+    void firstFrameIsAnnouncedBeforeTheWorkThatWaitsForIt()
+    {
+        HostWindow window;
+        QVERIFY(
+            window.createWindow(QStringLiteral("Navro Zuzad - Free"), windowOrigin, windowSize));
+        QStringList order;
+        connect(&window, &HostWindow::firstFramePresented, this,
+            [&order] { order << QStringLiteral("first frame"); });
+        // Opaque, as the application's root view: the window itself is not painted.
+        auto *content = new QLabel(QStringLiteral("content"));
+        content->setAutoFillBackground(true);
+        window.setContent(content);
+        // Watching starts after the content is in place, as at start-up.
+        new FirstPaintWork(content, [&order] { order << QStringLiteral("waiting work"); });
+        connect(&window, &HostWindow::readyToShow, this, [&order] {
+            QTimer::singleShot(0, [&order] { order << QStringLiteral("queued work"); });
+        });
+        QTRY_COMPARE(order.size(), 3);
+        QCOMPARE(order.first(), QStringLiteral("first frame"));
     }
 
     // The application takes over the first show: the window stays hidden while its options are
