@@ -5,6 +5,9 @@
 
 #include <QEasingCurve>
 #include <QGraphicsDropShadowEffect>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,6 +23,8 @@ constexpr int padding = 14;
 constexpr int mascotSize = 36;
 constexpr int closeSize = 24;
 constexpr int sparkleCycleMs = 5000;
+constexpr int shadowBlur = 28;
+constexpr int shadowDrop = 10;
 
 QFont pixelFont(int px, int weight)
 {
@@ -103,19 +108,12 @@ ToastBanner::ToastBanner(QString message, NotificationType kind, std::optional<Q
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
-    setCursor(Qt::PointingHandCursor);
     for (int j = 0; j < 4; ++j) {
         const int odd = j % 2;
         m_particles.append({20.0 + 28 * j, -8.0 - 10 * j, 3.5 + 1.5 * odd, 0.7 + 0.3 * odd});
     }
     m_mascot = mascotPicture(slot, mascotSize, devicePixelRatioF());
-    setFixedSize(bannerWidth, contentHeight());
-
-    auto *shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(28);
-    shadow->setOffset(0, 10);
-    shadow->setColor(style::shade);
-    setGraphicsEffect(shadow);
+    setFixedSize(QSize(bannerWidth, contentHeight()).grownBy(shadowMargins()));
 
     auto &driver = AnimationDriver::instance();
     m_shownAt = driver.now();
@@ -148,9 +146,77 @@ int ToastBanner::contentHeight() const
     return padding + std::max(mascotSize, textHeight) + padding + 2;
 }
 
+QMargins ToastBanner::shadowMargins()
+{
+    return QMargins(shadowBlur, shadowBlur - shadowDrop, shadowBlur, shadowBlur + shadowDrop);
+}
+
+QRect ToastBanner::cardRect() const
+{
+    return rect().marginsRemoved(shadowMargins());
+}
+
 QRect ToastBanner::closeButtonRect() const
 {
-    return QRect(width() - padding - closeSize, padding, closeSize, closeSize);
+    const QRect card = cardRect();
+    return QRect(
+        card.right() + 1 - padding - closeSize, card.top() + padding, closeSize, closeSize);
+}
+
+QRect ToastBanner::sparkleArea() const
+{
+    // Each sparkle moves in a straight line over a cycle, so its first and last places bound it.
+    QRectF area;
+    for (const auto &s : std::as_const(m_particles)) {
+        area |= QRectF(s.x, s.y, s.size, s.size);
+        area |= QRectF(s.x + 25, s.y + 45 * s.speed, s.size, s.size);
+    }
+    const QRect card = cardRect();
+    return area.adjusted(-1, -1, 1, 1).toAlignedRect().translated(card.topLeft()) & card;
+}
+
+QRect ToastBanner::timeBarArea() const
+{
+    const QRect card = cardRect();
+    return QRect(card.left(), card.bottom() - 1, card.width(), 2);
+}
+
+void ToastBanner::ensureShadow()
+{
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = size() * dpr;
+    if (!m_shadow.isNull() && m_shadow.size() == pixels && m_shadow.devicePixelRatio() == dpr)
+        return;
+    // The card's outline in device pixels, blurred and tinted by a drop shadow effect that is
+    // rendered once. The effect draws the outline too, so its offset moves the shadow one widget
+    // width to the right and only that half of the rendering is kept.
+    QImage outline(pixels, QImage::Format_ARGB32_Premultiplied);
+    outline.fill(Qt::transparent);
+    {
+        QPainter p(&outline);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(dpr, dpr);
+        p.setPen(Qt::NoPen);
+        p.setBrush(style::toastBackground);
+        p.drawRoundedRect(QRectF(cardRect()).adjusted(0.5, 0.5, -0.5, -0.5), style::radiusToast,
+            style::radiusToast);
+    }
+    const QSize both(pixels.width() * 2, pixels.height());
+    QGraphicsScene scene(QRectF(QPointF(0, 0), QSizeF(both)));
+    auto *item = scene.addPixmap(QPixmap::fromImage(outline));
+    auto *effect = new QGraphicsDropShadowEffect;
+    effect->setBlurRadius(shadowBlur * dpr);
+    effect->setOffset(pixels.width(), shadowDrop * dpr);
+    effect->setColor(style::shade);
+    item->setGraphicsEffect(effect);
+    QImage rendering(both, QImage::Format_ARGB32_Premultiplied);
+    rendering.fill(Qt::transparent);
+    {
+        QPainter p(&rendering);
+        scene.render(&p, QRectF(rendering.rect()), scene.sceneRect());
+    }
+    m_shadow = QPixmap::fromImage(rendering.copy(QRect(QPoint(pixels.width(), 0), pixels)));
+    m_shadow.setDevicePixelRatio(dpr);
 }
 
 double ToastBanner::timeBarValue() const
@@ -163,8 +229,9 @@ double ToastBanner::timeBarValue() const
 
 void ToastBanner::placeIn(const QSize &hostSize)
 {
-    m_restX = hostSize.width() - edgeMargin - width();
-    move(m_restX, hostSize.height() - edgeMargin - height());
+    const QMargins m = shadowMargins();
+    m_restX = hostSize.width() - edgeMargin + m.right() - width();
+    move(m_restX, hostSize.height() - edgeMargin + m.bottom() - height());
 }
 
 void ToastBanner::dismiss()
@@ -190,13 +257,18 @@ void ToastBanner::tick(qint64 now)
         const double h = std::clamp(double(now - m_hideStartedAt) / style::toastHideMs, 0.0, 1.0);
         QEasingCurve easeOut(QEasingCurve::BezierSpline);
         easeOut.addCubicBezierSegment(QPointF(0.215, 0.61), QPointF(0.355, 1.0), QPointF(1, 1));
-        move(m_restX + qRound(0.3 * width() * easeOut.valueForProgress(h)), y());
+        move(m_restX + qRound(0.3 * bannerWidth * easeOut.valueForProgress(h)), y());
+        update();
+        return;
     }
-    update();
+    // At rest only the sparkles and the time bar change.
+    update(sparkleArea());
+    update(timeBarArea());
 }
 
 void ToastBanner::paintEvent(QPaintEvent *)
 {
+    ensureShadow();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const qint64 now = AnimationDriver::instance().now();
@@ -204,8 +276,13 @@ void ToastBanner::paintEvent(QPaintEvent *)
         const double h = std::clamp(double(now - m_hideStartedAt) / style::toastHideMs, 0.0, 1.0);
         p.setOpacity(1.0 - h);
     }
+    p.drawPixmap(0, 0, m_shadow);
+    // The card is painted in its own coordinates.
+    const QRect cardArea = cardRect();
+    p.translate(cardArea.topLeft());
     const QColor kindColour = toastKindColor(m_kind);
-    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF card
+        = QRectF(QPointF(0, 0), QSizeF(cardArea.size())).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath clip;
     clip.addRoundedRect(card, style::radiusToast, style::radiusToast);
     p.fillPath(clip, style::toastBackground);
@@ -239,7 +316,7 @@ void ToastBanner::paintEvent(QPaintEvent *)
     IconPainter::paint(p, toastKindIcon(m_kind), badge.adjusted(2.5, 2.5, -2.5, -2.5), Qt::white);
 
     // Title and message.
-    const QRect close = closeButtonRect();
+    const QRect close = closeButtonRect().translated(-cardArea.topLeft());
     const int textX = padding + mascotSize + 12;
     const int textWidth = close.left() - 8 - textX;
     int y = padding;
@@ -271,7 +348,8 @@ void ToastBanner::paintEvent(QPaintEvent *)
 
     // Time bar.
     const double value = timeBarValue();
-    p.fillRect(QRectF(0, height() - 2, width() * value, 2), style::withAlphaF(kindColour, 0.55));
+    p.fillRect(QRectF(0, cardArea.height() - 2, cardArea.width() * value, 2),
+        style::withAlphaF(kindColour, 0.55));
     p.restore();
 
     p.setPen(QPen(style::withAlphaF(kindColour, 0.35), 1));
@@ -281,12 +359,21 @@ void ToastBanner::paintEvent(QPaintEvent *)
 
 void ToastBanner::mousePressEvent(QMouseEvent *event)
 {
+    // A press on the shadow is not one on the toast.
+    if (!cardRect().contains(event->position().toPoint())) {
+        event->ignore();
+        return;
+    }
     event->accept();
     dismiss();
 }
 
 void ToastBanner::mouseMoveEvent(QMouseEvent *event)
 {
+    if (cardRect().contains(event->position().toPoint()))
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
     const bool over = closeButtonRect().contains(event->position().toPoint());
     if (over != m_closeHovered) {
         m_closeHovered = over;

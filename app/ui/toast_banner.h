@@ -3,6 +3,8 @@
 #include "app/ui/notification_type.h"
 
 #include <QList>
+#include <QMargins>
+#include <QPixmap>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -14,6 +16,8 @@ namespace navro::ui {
 // It shows at once in its rest place (24 px from the right and bottom of its window), dismisses
 // itself after its duration or on a click, hides over 220 ms and calls onDismiss 250 ms later.
 // Destroying it also calls onDismiss, so the toast queue never waits for a banner that is gone.
+// The widget is larger than the card by shadowMargins(): the soft shadow below the card is blurred
+// once per size into a picture and painted under the card, so ticks do not blur it again.
 class ToastBanner : public QWidget
 {
     Q_OBJECT
@@ -42,9 +46,17 @@ public:
     // 1 when shown, 0 when the duration has run out.
     double timeBarValue() const;
     const QList<SparkleParticle> &particles() const { return m_particles; }
+    // The card inside the widget and within its parent (the widget around it holds the shadow).
+    QRect cardRect() const;
+    QRect cardGeometry() const { return cardRect().translated(pos()); }
     QRect closeButtonRect() const;
-    // Places the banner at its rest position inside a host of the given size.
+    // Places the banner so that its card rests 24 px from the right and bottom of the host.
     void placeIn(const QSize &hostSize);
+    // The shadow picture painted under the card (null before the first paint).
+    const QPixmap &shadowPicture() const { return m_shadow; }
+
+    // How far the shadow reaches outside the card on each side.
+    static QMargins shadowMargins();
 
     // The mascot picture of a slot (null when it cannot be made; the slot's fallback then shows).
     static QPixmap mascotPicture(NotificationCharacter slot, int size, qreal dpr);
@@ -58,6 +70,10 @@ protected:
 private:
     void tick(qint64 now);
     int contentHeight() const;
+    // The parts that change while the banner rests: the sparkles and the time bar.
+    QRect sparkleArea() const;
+    QRect timeBarArea() const;
+    void ensureShadow();
 
     QString m_message;
     NotificationType m_kind;
@@ -76,6 +92,7 @@ private:
     int m_restX = 0;
     QList<SparkleParticle> m_particles;
     QPixmap m_mascot;
+    QPixmap m_shadow;
 };
 
 } // namespace navro::ui

@@ -5,6 +5,7 @@
 #include "app/ui/toast_service.h"
 
 #include <QLabel>
+#include <QPaintEvent>
 #include <QTest>
 
 using namespace navro::ui;
@@ -37,6 +38,22 @@ void advance(qint64 ms)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Collects what a widget is asked to repaint.
+struct PaintWatch : QObject
+{
+    QRegion painted;
+    int paints = 0;
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent *>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 class UiToastTest : public QObject
@@ -61,9 +78,11 @@ private slots:
         QVERIFY(first->slot() == NotificationCharacter::second);
         QCOMPARE(first->title().value_or(""), QStringLiteral("Success"));
         QCOMPARE(ToastService::pendingCount(), 2);
-        // In place at 24 px from the right and bottom edges.
-        QCOMPARE(first->geometry().right() + 1, 1000 - 24);
-        QCOMPARE(first->geometry().bottom() + 1, 700 - 24);
+        // The card in place at 24 px from the right and bottom edges, the shadow around it.
+        QCOMPARE(first->cardGeometry().right() + 1, 1000 - 24);
+        QCOMPARE(first->cardGeometry().bottom() + 1, 700 - 24);
+        QCOMPARE(first->cardGeometry().width(), ToastBanner::bannerWidth);
+        QCOMPARE(first->geometry(), first->cardGeometry() + ToastBanner::shadowMargins());
         QCOMPARE(first->timeBarValue(), 1.0);
 
         advance(2999);
@@ -111,6 +130,9 @@ private slots:
         showSuccessToast(screen.page, "one");
         showSuccessToast(screen.page, "two");
         ToastBanner *first = ToastService::currentBanner();
+        // A click on the shadow beside the card leaves the toast.
+        QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(2, first->height() / 2));
+        QVERIFY(!first->isDismissed());
         QTest::mouseClick(first, Qt::LeftButton, {}, first->closeButtonRect().center());
         QVERIFY(first->isDismissed());
         advance(250);
@@ -156,6 +178,41 @@ private slots:
         showSuccessToast(screen.page, "two");
         delete ToastService::currentBanner();
         QCOMPARE(ToastService::currentBanner()->message(), QStringLiteral("two"));
+    }
+
+    void restingToastKeepsItsShadowPicture()
+    {
+        Screen screen;
+        QVERIFY(QTest::qWaitForWindowExposed(&screen.window));
+        showErrorToast(screen.page, "Failed to load. Please try again.");
+        ToastBanner *banner = ToastService::currentBanner();
+        QVERIFY(banner);
+        QVERIFY(!banner->graphicsEffect());
+        QTRY_VERIFY(!banner->shadowPicture().isNull());
+        const qint64 shadowKey = banner->shadowPicture().cacheKey();
+        // The shadow falls below the card and leaves the far corners of the margins clear.
+        const QImage shadow = banner->shadowPicture().toImage();
+        const qreal dpr = shadow.devicePixelRatio();
+        const QRect card = banner->cardRect();
+        QVERIFY(
+            qAlpha(shadow.pixel((QPointF(card.center().x(), card.bottom() + 12) * dpr).toPoint()))
+            > 20);
+        QCOMPARE(qAlpha(shadow.pixel(0, 0)), 0);
+
+        PaintWatch watch;
+        banner->installEventFilter(&watch);
+        for (int frame = 0; frame < 10; ++frame) {
+            const int paints = watch.paints;
+            const double bar = banner->timeBarValue();
+            advance(16);
+            QVERIFY(banner->timeBarValue() < bar);
+            QVERIFY(QTest::qWaitFor([&] { return watch.paints > paints; }));
+        }
+        QCOMPARE(banner->shadowPicture().cacheKey(), shadowKey);
+        // Ticks repaint the sparkles and the time bar, never the whole card.
+        QVERIFY(watch.painted.intersects(QRect(card.left(), card.bottom(), card.width(), 1)));
+        QVERIFY(!watch.painted.intersects(banner->closeButtonRect()));
+        banner->removeEventFilter(&watch);
     }
 
     void sparkleParticles()
