@@ -5,15 +5,16 @@
 #include "app/core/net/http_client.h"
 #include "app/core/net/http_error.h"
 #include "app/core/net/http_exchange.h"
+#include "app/core/net/reply_wait.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QCoro/QCoroNetworkReply>
 #include <QFile>
 #include <QImageReader>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <algorithm>
 #include <coroutine>
@@ -242,14 +243,19 @@ QCoro::Task<QImage> ImageLoader::fetch(
     request.setAttribute(
         QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     ++instance().m_networkRequests;
-    QNetworkReply *reply = net::sharedHttpClient().get(request);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(
-        reply, [](QNetworkReply *r) { r->deleteLater(); });
+    // Deleted once read, unless its client deleted it first (the deadline ends it in any case).
+    const QPointer<QNetworkReply> reply = net::sharedHttpClient().get(request);
+    const auto release = qScopeGuard([reply] {
+        if (reply)
+            reply->deleteLater();
+    });
     net::applyDeadline(reply, std::chrono::milliseconds(networkDeadlineMs));
     net::applyBodyLimit(reply, net::imageAnswerLimit);
     if (onProgress)
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply, onProgress);
-    co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(networkDeadlineMs + 5000));
+    co_await net::untilFinished(reply);
+    if (!reply)
+        throw ImageLoadError(QStringLiteral("Image request failed: Operation canceled"));
     net::HttpResponse response;
     try {
         response = net::takeResponse(reply);

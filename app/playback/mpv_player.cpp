@@ -1,10 +1,10 @@
 #include "app/playback/mpv_player.h"
 
+#include "app/core/common/signal_wait.h"
 #include "app/playback/engine/video_module_api.h"
 #include "app/playback/mpv_video_widget.h"
 #include "app/playback/video_module.h"
 
-#include <QCoro/QCoroSignal>
 #include <clocale>
 
 namespace navro {
@@ -167,6 +167,7 @@ void MpvPlayer::handleEvent(const mpv_event &event)
         refreshPlaying();
         if (m_opening) {
             m_opening = false;
+            m_openError.clear();
             emit openFinished(QString());
         }
         break;
@@ -178,6 +179,7 @@ void MpvPlayer::handleEvent(const mpv_event &event)
             emit errorOccurred(text);
             if (m_opening) {
                 m_opening = false;
+                m_openError = text;
                 emit openFinished(text);
             }
         }
@@ -306,14 +308,17 @@ QCoro::Task<void> MpvPlayer::open(QString url)
         throw PlayerError(QStringLiteral("the stream address was refused"));
     }
     QPointer<MpvPlayer> guard(this);
-    const auto outcome = co_await qCoro(this, &MpvPlayer::openFinished, std::chrono::seconds(75));
-    if (!outcome) {
-        if (guard)
-            m_opening = false;
+    // Ends as well when the player goes while it opens (the wait then ends from the event loop).
+    const bool answered
+        = co_await untilSignal(this, &MpvPlayer::openFinished, std::chrono::seconds(75));
+    if (!guard)
+        throw PlayerError(QStringLiteral("the player was closed"));
+    if (!answered) {
+        m_opening = false;
         throw PlayerError(QStringLiteral("the stream did not answer in time"));
     }
-    if (!outcome->isEmpty())
-        throw PlayerError(*outcome);
+    if (!m_openError.isEmpty())
+        throw PlayerError(m_openError);
 }
 
 bool MpvPlayer::setProperty(const QString &name, const QString &value)
@@ -394,7 +399,7 @@ QCoro::Task<void> MpvPlayer::waitForVideoOutput(std::chrono::milliseconds timeou
 {
     if (m_renderReady)
         co_return;
-    co_await qCoro(this, &MpvPlayer::renderContextReadyChanged, timeout);
+    co_await untilSignal(this, &MpvPlayer::renderContextReadyChanged, timeout);
 }
 
 QWidget *MpvPlayer::createVideoView(QWidget *parent)

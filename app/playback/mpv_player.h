@@ -77,6 +77,8 @@ private:
     bool m_paused = true;
     bool m_eof = false;
     bool m_opening = false;
+    // Why the last opening failed (empty: it succeeded); read by open() after openFinished.
+    QString m_openError;
     bool m_renderReady = false;
     QStringList m_errorLog;
     // The last track list and subtitle id the core reported.

@@ -38,6 +38,10 @@ MpvVideoWidget::MpvVideoWidget(MpvPlayer *player, QWidget *parent)
 MpvVideoWidget::~MpvVideoWidget()
 {
     freeRenderContext();
+    // The GL context goes in the base class's destructor, when this part is gone already: its
+    // aboutToBeDestroyed must no longer reach freeRenderContext.
+    if (QOpenGLContext *gl = context())
+        disconnect(gl, nullptr, this, nullptr);
     // Its frame buffer goes with the widget, after the player in the usual order.
     HeapTrimmer::trimSoon();
 }

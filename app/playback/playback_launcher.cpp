@@ -2,6 +2,7 @@
 
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
+#include "app/core/common/signal_wait.h"
 #include "app/core/records/stream_source.h"
 #include "app/platform/plugin_registry.h"
 #include "app/platform/url_launcher.h"
@@ -19,8 +20,6 @@
 #include "app/ui/navigator.h"
 #include "app/ui/toast_service.h"
 #include "app/ui/windows_page_route.h"
-
-#include <QCoro/QCoroSignal>
 
 namespace navro {
 
@@ -260,7 +259,8 @@ QCoro::Task<void> openStreamPicker(QWidget *contextPointer, ui::Navigator *rootN
     if (!panel)
         co_return;
     *panelHolder = panel;
-    co_await qCoro(panel, &playback::ModalPanel::closed);
+    // Ends as well when the panel goes without closing (its window went first).
+    co_await untilSignal(panel, &playback::ModalPanel::closed);
     if (!*chosen || !navigator)
         co_return;
     const StreamSource source = **chosen;

@@ -295,12 +295,13 @@ QCoro::Task<void> PlayerController::applySubtitleDefaults()
     if (!m_player)
         co_return;
     QPointer<PlayerController> self(this);
-    co_await sleepOnScheduler(2000);
-    if (!self || m_disposed)
+    // Named sleeps: GCC 12 destroys a temporary awaiter in a co_await expression twice.
+    SchedulerSleep first = sleepOnScheduler(2000);
+    if (!co_await first || !self || m_disposed)
         co_return;
     const bool switched = m_player && m_player->setSubtitleTrack(QStringLiteral("auto"));
-    co_await sleepOnScheduler(1500);
-    if (!self || m_disposed)
+    SchedulerSleep second = sleepOnScheduler(1500);
+    if (!co_await second || !self || m_disposed)
         co_return;
     if (switched) {
         subtitlesOn = !subtitleText.isEmpty();
@@ -308,6 +309,38 @@ QCoro::Task<void> PlayerController::applySubtitleDefaults()
     }
     subtitlesReady = true;
     notify();
+}
+
+void PlayerController::SchedulerSleep::await_suspend(std::coroutine_handle<> handle)
+{
+    // Resumes the sleeper once: when it runs, or when the scheduler drops it unrun.
+    class WakeUp
+    {
+    public:
+        WakeUp(std::coroutine_handle<> handle, std::shared_ptr<bool> woken)
+            : m_handle(handle)
+            , m_woken(std::move(woken))
+        { }
+        WakeUp(const WakeUp &) = delete;
+        WakeUp &operator=(const WakeUp &) = delete;
+        ~WakeUp() { resume(); }
+        void run()
+        {
+            *m_woken = true;
+            resume();
+        }
+
+    private:
+        void resume()
+        {
+            if (auto handle = std::exchange(m_handle, {}))
+                handle.resume();
+        }
+        std::coroutine_handle<> m_handle;
+        std::shared_ptr<bool> m_woken;
+    };
+    auto wakeUp = std::make_shared<WakeUp>(handle, woken);
+    scheduler->schedule(ms, [wakeUp] { wakeUp->run(); });
 }
 
 PlayerController::SchedulerSleep PlayerController::sleepOnScheduler(qint64 ms)

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <chrono>
 #include <coroutine>
+#include <memory>
 
 namespace navro {
 
@@ -137,17 +138,17 @@ signals:
     void controlsAnimation(bool forward);
 
 private:
-    // co_await sleepOnScheduler(ms): resumes after ms on the scheduler's clock.
+    // co_await sleepOnScheduler(ms): resumes after ms on the scheduler's clock with true, or with
+    // false as soon as the scheduler drops the wake-up without running it (it is going away):
+    // the sleeping coroutine always ends, and must not touch the scheduler after a false.
     struct SchedulerSleep
     {
         PlayerScheduler *scheduler;
         qint64 ms;
+        std::shared_ptr<bool> woken = std::make_shared<bool>(false);
         bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> handle)
-        {
-            scheduler->schedule(ms, [handle] { handle.resume(); });
-        }
-        void await_resume() const noexcept { }
+        void await_suspend(std::coroutine_handle<> handle);
+        bool await_resume() const noexcept { return *woken; }
     };
     SchedulerSleep sleepOnScheduler(qint64 ms);
     QCoro::Task<void> uploadAndRecord(qint64 durationSeconds, qint64 positionSeconds);

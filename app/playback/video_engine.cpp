@@ -1,11 +1,11 @@
 #include "app/playback/video_engine.h"
 
 #include "app/core/common/log.h"
+#include "app/core/common/signal_wait.h"
 #include "app/playback/video_engine_error.h"
 #include "app/playback/video_module.h"
 
 #include <QCoreApplication>
-#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroThread>
 #include <QDeadlineTimer>
 #include <QPointer>
@@ -112,7 +112,9 @@ QCoro::Task<QString> runVideoEngineCheck(
     while (process && process->state() != QProcess::NotRunning && !deadline.hasExpired()) {
         const auto left
             = std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
-        co_await qCoro(process.data(), &QProcess::stateChanged, left);
+        // Resumes from the event loop, once the process has reported its end in full (its exit
+        // status is set after its state changes), or as soon as the process is gone.
+        co_await untilSignal(process.data(), &QProcess::stateChanged, left);
     }
     if (!process)
         co_return QString();

@@ -146,6 +146,8 @@ QCoro::Task<void> DiscordPresenceService::connect()
     QPointer<DiscordRpcClient> client = m_deps.clientFactory(m_clientId);
     if (!client)
         co_return;
+    // The service owns its clients: a client still open (or still closing) goes with it.
+    client->setParent(this);
     m_client = client;
     // Errors of a client that is no longer current are kept away.
     m_errorSubscription = QObject::connect(client.data(), &DiscordRpcClient::errorOccurred, this,

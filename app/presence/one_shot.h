@@ -1,37 +1,22 @@
 #pragma once
 
-#include <QCoro/QCoroSignal>
+#include "app/core/common/run_later.h"
+
 #include <QCoro/QCoroTask>
-#include <QObject>
+#include <coroutine>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace navro::presence {
 
-// The signal behind a OneShot: fires once, when the result is set.
-class OneShotSignal : public QObject
-{
-    Q_OBJECT
-public:
-    bool isDone() const { return m_done; }
-    void finish()
-    {
-        if (m_done)
-            return;
-        m_done = true;
-        emit finished();
-    }
-
-signals:
-    void finished();
-
-private:
-    bool m_done = false;
-};
-
 // A one-shot completion: ends once with a value or a failure; any number of coroutines may wait
-// for it. Copies share the same completion; a waiter keeps it alive while it waits.
+// for it. Copies share the same completion; a waiter keeps it alive while it waits. Waiters
+// resume from the event loop after it ends (or as the application object goes, when the loop has
+// ended for good), never inside the call that ends it. Whoever owns the work behind it ends it,
+// at the latest when that owner goes: nothing else ends a wait.
 template<typename T> class OneShot
 {
 public:
@@ -39,14 +24,14 @@ public:
         : m_state(std::make_shared<State>())
     { }
 
-    bool isOpen() const { return !m_state->signal.isDone(); }
+    bool isOpen() const { return !m_state->done; }
     // Ends it with the value; nothing when it has ended already.
     void resolve(T value)
     {
         if (!isOpen())
             return;
         m_state->value = std::move(value);
-        m_state->signal.finish();
+        finish();
     }
     // Ends it with the failure; nothing when it has ended already.
     void reject(std::exception_ptr error)
@@ -54,7 +39,7 @@ public:
         if (!isOpen())
             return;
         m_state->error = std::move(error);
-        m_state->signal.finish();
+        finish();
     }
     template<typename E> void reject(const E &error) { reject(std::make_exception_ptr(error)); }
 
@@ -64,15 +49,32 @@ public:
 private:
     struct State
     {
-        OneShotSignal signal;
+        bool done = false;
         std::optional<T> value;
         std::exception_ptr error;
+        std::vector<std::coroutine_handle<>> waiters;
     };
+
+    struct Awaiter
+    {
+        std::shared_ptr<State> state;
+        bool await_ready() const noexcept { return state->done; }
+        void await_suspend(std::coroutine_handle<> waiter) { state->waiters.push_back(waiter); }
+        void await_resume() const noexcept { }
+    };
+
+    void finish()
+    {
+        m_state->done = true;
+        for (std::coroutine_handle<> waiter : std::exchange(m_state->waiters, {}))
+            resumeLater(waiter);
+    }
 
     static QCoro::Task<T> waitOn(std::shared_ptr<State> state)
     {
-        if (!state->signal.isDone())
-            co_await qCoro(&state->signal, &OneShotSignal::finished);
+        // A named awaiter: GCC 12 destroys a temporary one in a co_await expression twice.
+        Awaiter ended {state};
+        co_await ended;
         if (state->error)
             std::rethrow_exception(state->error);
         co_return *state->value;

@@ -100,7 +100,7 @@ QCoro::Task<void> ProfileSheetHost::untilClosed(ProfileSheetHost *host)
 {
     if (!host)
         co_return;
-    // The connections are made outside this coroutine's body, which keeps only the awaiter.
+    // A named awaiter: GCC 12 destroys a temporary awaiter holding a shared_ptr twice.
     HostEndAwaiter ending {watchEnd(host)};
     co_await ending;
 }

@@ -1,8 +1,8 @@
 #include "app/ui/route.h"
 
+#include "app/core/common/run_later.h"
 #include "app/ui/navigator.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 #include <QWidget>
 
@@ -19,25 +19,6 @@ void finish(const std::shared_ptr<Route::Completion> &state, const QVariant &res
     if (auto waiter = std::exchange(state->waiter, {}))
         waiter.resume();
 }
-
-// Finishes a completion with no result when the last copy of it goes away, unless it was
-// finished before: the queued call below either runs or is dropped with the application object,
-// and in both cases the waiting coroutine resumes and its frame ends.
-class FinishWhenDropped
-{
-public:
-    explicit FinishWhenDropped(std::shared_ptr<Route::Completion> state)
-        : m_state(std::move(state))
-    { }
-    FinishWhenDropped(const FinishWhenDropped &) = delete;
-    FinishWhenDropped &operator=(const FinishWhenDropped &) = delete;
-    ~FinishWhenDropped() { finish(m_state, QVariant()); }
-
-    void run() { finish(m_state, QVariant()); }
-
-private:
-    std::shared_ptr<Route::Completion> m_state;
-};
 
 } // namespace
 
@@ -91,11 +72,9 @@ void Route::completeLater()
 {
     if (m_completion->done || !m_completion->waiter)
         return;
-    auto pending = std::make_shared<FinishWhenDropped>(m_completion);
-    // Without an application object no event loop will run again: `pending` finishes at once.
-    if (QCoreApplication *application = QCoreApplication::instance())
-        QMetaObject::invokeMethod(
-            application, [pending] { pending->run(); }, Qt::QueuedConnection);
+    // Runs on the next turn of the event loop, or as the application object goes when the loop
+    // has ended: the waiting push resumes either way and its frame ends.
+    runLater([state = m_completion] { finish(state, QVariant()); });
 }
 
 } // namespace navro::ui

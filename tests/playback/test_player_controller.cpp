@@ -127,14 +127,9 @@ class TestPlayerController : public QObject
     QTemporaryDir m_dir;
     std::unique_ptr<platform::Preferences> m_store;
 
-    PlaybackSettingsService &loadedSettings()
-    {
-        PlaybackSettingsService::resetForTests();
-        m_store
-            = platform::Preferences::open(m_dir.filePath(QUuid::createUuid().toString() + ".json"));
-        PlaybackSettingsService::instance().load(m_store.get());
-        return PlaybackSettingsService::instance();
-    }
+    // The settings every controller of the running test uses, loaded fresh by init(): replacing
+    // them while a controller lives would leave it saving its session into a deleted service.
+    static PlaybackSettingsService &loadedSettings() { return PlaybackSettingsService::instance(); }
 
     // An opened mp4 screen over a FakePlayer.
     std::unique_ptr<PlayerController> opened(
@@ -147,6 +142,14 @@ class TestPlayerController : public QObject
     }
 
 private slots:
+    void init()
+    {
+        PlaybackSettingsService::resetForTests();
+        m_store
+            = platform::Preferences::open(m_dir.filePath(QUuid::createUuid().toString() + ".json"));
+        PlaybackSettingsService::instance().load(m_store.get());
+    }
+
     void opensAnMp4SourceInOrder()
     {
         Recorder r;

@@ -3,13 +3,13 @@
 #include "app/core/net/http_client.h"
 #include "app/core/net/http_error.h"
 #include "app/core/net/network_start_hold.h"
+#include "app/core/net/reply_wait.h"
 #include "app/core/net/time_scale.h"
 
 #include <QBuffer>
-#include <QCoro/QCoroNetworkReply>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QTimer>
-#include <memory>
 
 namespace navro::net {
 
@@ -205,18 +205,55 @@ HttpResponse takeResponse(QNetworkReply *reply)
     throw HttpError(classify(reply->error()), reply->errorString());
 }
 
+namespace {
+
+// The reply of one exchange: deleted (later) when the exchange ends, unless its client deleted it
+// first.
+class ExchangeReply
+{
+public:
+    explicit ExchangeReply(QNetworkReply *reply)
+        : m_reply(reply)
+    { }
+    ExchangeReply(const ExchangeReply &) = delete;
+    ExchangeReply &operator=(const ExchangeReply &) = delete;
+    ~ExchangeReply()
+    {
+        if (m_reply)
+            m_reply->deleteLater();
+    }
+
+    QNetworkReply *get() const { return m_reply; }
+
+    QCoro::Task<void> finished() const { return untilFinished(m_reply); }
+
+    // The answer of the finished reply (see takeResponse); an exchange whose client went away
+    // before it finished ends as cancelled.
+    HttpResponse response() const
+    {
+        if (!m_reply)
+            throw HttpError(classify(QNetworkReply::OperationCanceledError),
+                QStringLiteral("Operation canceled"));
+        return takeResponse(m_reply);
+    }
+
+private:
+    QPointer<QNetworkReply> m_reply;
+};
+
+} // namespace
+
 QCoro::Task<HttpResponse> send(HttpRequest request,
     std::optional<std::chrono::milliseconds> deadline, QNetworkAccessManager *client,
     qint64 bodyLimit)
 {
     if (NetworkStartHold::instance().isHeld())
         co_await NetworkStartHold::instance().untilReleased();
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        startRequest(request, client, bodyLimit), [](QNetworkReply *r) { r->deleteLater(); });
+    const ExchangeReply reply(startRequest(request, client, bodyLimit));
     if (deadline)
         applyDeadline(reply.get(), *deadline);
-    co_await reply.get();
-    co_return takeResponse(reply.get());
+    co_await reply.finished();
+    co_return reply.response();
 }
 
 QCoro::Task<HttpResponse> sendUntilHeaders(HttpRequest request, std::chrono::milliseconds deadline,
@@ -224,11 +261,10 @@ QCoro::Task<HttpResponse> sendUntilHeaders(HttpRequest request, std::chrono::mil
 {
     if (NetworkStartHold::instance().isHeld())
         co_await NetworkStartHold::instance().untilReleased();
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        startRequest(request, client, bodyLimit), [](QNetworkReply *r) { r->deleteLater(); });
+    const ExchangeReply reply(startRequest(request, client, bodyLimit));
     applyHeadersDeadline(reply.get(), deadline);
-    co_await reply.get();
-    co_return takeResponse(reply.get());
+    co_await reply.finished();
+    co_return reply.response();
 }
 
 } // namespace navro::net

@@ -195,6 +195,42 @@ private slots:
         QCOMPARE(outcome.value->statusCode, 200);
     }
 
+    // An exchange whose client goes away before the answer ends as cancelled: its client deletes
+    // the unfinished reply without finishing it. The waiting coroutine resumes from the event loop
+    // afterwards, not inside the client's destructor, and its frame ends.
+    void exchangeEndsWhenItsClientGoes_data()
+    {
+        QTest::addColumn<bool>("untilHeaders");
+        QTest::newRow("send") << false;
+        QTest::newRow("sendUntilHeaders") << true;
+    }
+    void exchangeEndsWhenItsClientGoes()
+    {
+        QFETCH(bool, untilHeaders);
+        auto *client = new CountingClient;
+        const auto request = net::HttpRequest::get(
+            QUrl(QStringLiteral("https://api.navro.test/api/content/featured")))
+                                 .setHeader("X-Navro-Fault", "delay=20000");
+        const auto deadline = std::chrono::seconds(30);
+        QCoro::Task<net::HttpResponse> task = untilHeaders
+            ? net::sendUntilHeaders(request, deadline, client)
+            : net::send(request, deadline, client);
+        QCOMPARE(client->created, 1);
+        bool ended = false;
+        std::exception_ptr failure;
+        auto watched = task.then([&ended](const net::HttpResponse &) { ended = true; },
+            [&ended, &failure](const std::exception &) {
+                failure = std::current_exception();
+                ended = true;
+            });
+        delete client;
+        QVERIFY(!ended);
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 5000);
+        const net::HttpError error = httpFailure(failure);
+        QVERIFY2(error.kind() == net::HttpError::Kind::Timeout, qPrintable(error.message()));
+        QCOMPARE(error.message(), QStringLiteral("Operation canceled"));
+    }
+
     void credentialsOnlyOverHttps_data()
     {
         QTest::addColumn<QString>("sender");
