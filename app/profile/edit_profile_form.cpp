@@ -2,6 +2,7 @@
 
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
+#include "app/core/common/signal_wait.h"
 #include "app/core/records/message_error.h"
 #include "app/profile/edit_profile_model.h"
 #include "app/profile/profile_api.h"
@@ -470,7 +471,8 @@ QCoro::Task<std::optional<User>> EditProfileForm::open(
         if (guard)
             guard->close();
     });
-    co_await ProfileSheetHost::untilClosed(host);
+    // Ends also when the sheet goes away without closing (its window destroyed under it).
+    co_await untilSignal(host, &ProfileSheetHost::closed);
     co_return *result;
 }
 
