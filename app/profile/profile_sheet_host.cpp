@@ -1,6 +1,7 @@
 #include "app/profile/profile_sheet_host.h"
 
 #include "app/ui/overlay_layer.h"
+#include "app/ui/style.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -78,7 +79,7 @@ void ProfileSheetHost::place()
 void ProfileSheetHost::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 191));
+    p.fillRect(rect(), ui::style::black(191));
 }
 
 void ProfileSheetHost::mousePressEvent(QMouseEvent *event)
