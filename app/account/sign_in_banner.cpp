@@ -28,7 +28,7 @@ SignInBanner::SignInBanner(Kind kind, QWidget *parent)
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
     QFont f = m_label->font();
-    f.setPixelSize(13);
+    f.setPixelSize(ui::style::textBody);
     f.setWeight(QFont::Medium);
     m_label->setFont(f);
     QPalette palette = m_label->palette();

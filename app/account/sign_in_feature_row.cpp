@@ -26,7 +26,7 @@ SignInFeatureRow::SignInFeatureRow(
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
     QFont f = m_label->font();
-    f.setPixelSize(14);
+    f.setPixelSize(ui::style::textLarge);
     m_label->setFont(f);
     QPalette palette = m_label->palette();
     palette.setColor(QPalette::WindowText, ui::style::whiteF(0.85));

@@ -18,20 +18,20 @@ using ui::style::accentDeep;
 // The spotlight's loading panel: a shade lighter than its fill, so the placeholder bars stand out.
 inline const QColor spotlightShimmerHighlight {0x17, 0x17, 0x1E};
 inline const QColor selectorFill {0x0F, 0x10, 0x15};
-inline const QColor chipFill {0x14, 0x15, 0x1B};
+inline const QColor chipFill = ui::style::chipFill;
 inline const QColor chipHoverFill {0x1B, 0x1B, 0x22};
-inline const QColor fieldFill {0x12, 0x12, 0x18};
+inline const QColor fieldFill = ui::style::fieldFill;
 inline const QColor fieldBorder = white(25); // a search field's outline while it is empty
-inline const QColor completedGreen {0x22, 0xC5, 0x5E};
-inline const QColor errorRed {0xEF, 0x44, 0x44};
+inline const QColor completedGreen = ui::style::positive;
+inline const QColor errorRed = ui::style::negative;
 inline const QColor pageBackground = ui::style::windowBackground;
-inline const QColor transparent {0, 0, 0, 0};
+inline const QColor transparent = ui::style::transparentBlack;
 // Home page backdrop: the violet glow and the blue glow behind the rows.
 inline const QColor homeGlowVioletInner {35, 22, 58, 71};
 inline const QColor homeGlowVioletMiddle {19, 15, 36, 26};
 inline const QColor homeGlowBlueInner {16, 27, 46, 56};
 inline constexpr double homeGridDotOpacity = 0.022;
-inline const QColor editionBadgeText {0xC4, 0xB5, 0xFD};
+inline const QColor editionBadgeText = ui::style::accentPale;
 inline constexpr double editionBadgeFillOpacity = 0.16;
 
 inline constexpr int selectorRadius = 10;

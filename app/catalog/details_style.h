@@ -13,11 +13,11 @@ using ui::style::blackF;
 using ui::style::white;
 using ui::style::whiteF;
 
-inline const QColor pageBackground {10, 10, 10};
-inline const QColor panelFill {15, 15, 20}; // sheets, dialogs and the comments panel
-inline const QColor sidePanelFill {12, 12, 16};
-inline const QColor tileFill {0x16, 0x16, 0x1D};
-inline const QColor accentSoft {0xC4, 0xB5, 0xFD}; // glyphs on accent-tinted boxes
+inline const QColor pageBackground = ui::style::neutralPageBackground;
+inline const QColor panelFill = ui::style::dialogFill; // sheets, dialogs and the comments panel
+inline const QColor sidePanelFill = ui::style::insetFill;
+inline const QColor tileFill = ui::style::elevatedFill;
+inline const QColor accentSoft = ui::style::accentPale;
 inline const QColor starYellow {0xFA, 0xCC, 0x15};
 inline QColor withAccent(double opacity)
 {
@@ -64,6 +64,6 @@ inline constexpr double episodeAspect = 1.4;
 inline constexpr int episodeRowGap = 18;
 inline constexpr int episodeColumnGap = 12;
 inline constexpr int episodeGridMaxHeight = 580;
-inline constexpr int episodeHoverMs = 200;
+inline constexpr int episodeHoverMs = ui::style::hoverMs;
 
 } // namespace navro::details::style

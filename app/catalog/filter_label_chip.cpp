@@ -2,6 +2,7 @@
 
 #include "app/catalog/catalog_style.h"
 #include "app/catalog/tween.h"
+#include "app/ui/style.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -35,7 +36,7 @@ void FilterLabelChip::setSelected(bool selected)
 QFont FilterLabelChip::labelFont() const
 {
     QFont f = font();
-    f.setPixelSize(13);
+    f.setPixelSize(ui::style::textBody);
     f.setWeight(m_selected ? QFont::DemiBold : QFont::Normal);
     return f;
 }

@@ -2,6 +2,7 @@
 
 #include "app/catalog/catalog_style.h"
 #include "app/catalog/tween.h"
+#include "app/ui/style.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,7 +16,7 @@ namespace {
 QFont buttonFont(const QFont &base)
 {
     QFont f = base;
-    f.setPixelSize(14);
+    f.setPixelSize(ui::style::textLarge);
     f.setWeight(QFont::DemiBold);
     return f;
 }

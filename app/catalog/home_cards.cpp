@@ -4,6 +4,7 @@
 #include "app/catalog/catalog_style.h"
 #include "app/social/follow_button.h"
 #include "app/ui/icon_painter.h"
+#include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/user_avatar.h"
 
@@ -75,14 +76,14 @@ FollowSuggestionCard::FollowSuggestionCard(
     column->addWidget(picture, 0, Qt::AlignHCenter);
     column->addSpacing(10);
     auto *name = plainLabel(summary.displayName(),
-        QStringLiteral("color: white; font-size: 13px; font-weight: 600;"), this);
+        ui::style::textStyleSheet(ui::style::primaryText, ui::style::textBody, 600), this);
     name->setAlignment(Qt::AlignHCenter);
     name->setText(
         QFontMetrics(name->font()).elidedText(summary.displayName(), Qt::ElideRight, 116));
     column->addWidget(name);
     column->addSpacing(2);
     auto *handle = plainLabel(QStringLiteral("@") + summary.username,
-        QStringLiteral("color: %1; font-size: 12px;").arg(ui::style::css(cs::whiteF(0.55))), this);
+        ui::style::textStyleSheet(cs::whiteF(0.55), ui::style::textSmall), this);
     handle->setAlignment(Qt::AlignHCenter);
     handle->setText(QFontMetrics(handle->font())
                         .elidedText(QStringLiteral("@") + summary.username, Qt::ElideRight, 116));

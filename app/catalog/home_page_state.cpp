@@ -5,7 +5,6 @@
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
 
-#include <QCoro/QCoroSignal>
 #include <QJsonObject>
 #include <QPointer>
 #include <algorithm>
@@ -220,10 +219,13 @@ QCoro::Task<void> HomePageState::loadWhoToFollow()
     if (!session)
         co_return;
     if (session->isRestoring()) {
-        // The stored session is still being read: decide once it is known.
-        co_await qCoro(session.data(), &AuthSession::restoreFinished);
-        if (!self || !session)
-            co_return;
+        // The stored session is still being read: decide once it is known. A connection, not an
+        // awaited signal: a session that goes away while restoring would leave the waiting
+        // coroutine suspended for ever. Direct, so the session is alive when it runs.
+        connect(
+            session.data(), &AuthSession::restoreFinished, this,
+            [this] { detached(loadWhoToFollow()); }, Qt::SingleShotConnection);
+        co_return;
     }
     if (!session->isAuthenticated())
         co_return;

@@ -53,7 +53,8 @@ public:
     QCoro::Task<void> loadRows(bool force = false);
     // Copies a fresh cache into the page (one change); false when the cache is not fresh.
     bool applyCachedRows();
-    // Signed-in users only: the suggested users; failures leave the list as it was.
+    // Signed-in users only: the suggested users; failures leave the list as it was. While the
+    // stored session is still being read, loads again once it has been (the task ends at once).
     QCoro::Task<void> loadWhoToFollow();
     // After returning from a post: reloads (not forced) when the last load is 600 s old or more.
     void reloadIfStale();

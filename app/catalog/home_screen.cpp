@@ -15,6 +15,7 @@
 #include "app/ui/navigator.h"
 #include "app/ui/route.h"
 #include "app/ui/shell_navigation.h"
+#include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 
@@ -222,8 +223,7 @@ QWidget *HomeScreen::titleRow(const QString &name, const QString &title,
         auto *text = new QLabel(emptyText);
         text->setTextFormat(Qt::PlainText);
         text->setObjectName(QStringLiteral("emptyFilterLine"));
-        text->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 14px;").arg(ui::style::css(cs::whiteF(0.55))));
+        text->setStyleSheet(ui::style::textStyleSheet(cs::whiteF(0.55), ui::style::textLarge));
         layout->addWidget(text, 1);
         column->addWidget(line);
         return row;
@@ -462,7 +462,7 @@ void HomeScreen::paintBackdrop(QPainter &p) const
     p.translate(width() - 18, 520);
     p.rotate(90);
     QFont f = font();
-    f.setPixelSize(11);
+    f.setPixelSize(ui::style::textCaption);
     f.setWeight(QFont::DemiBold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 4);
     p.setFont(f);

@@ -7,6 +7,7 @@
 #include "app/catalog/tween.h"
 #include "app/ui/icon_painter.h"
 #include "app/ui/logo_monogram_painter.h"
+#include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 
 #include <QHBoxLayout>
@@ -36,7 +37,7 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         QFont f = font();
-        f.setPixelSize(13);
+        f.setPixelSize(ui::style::textBody);
         f.setWeight(QFont::DemiBold);
         setFixedSize(QFontMetrics(f).horizontalAdvance(label) + 30, 34);
     }
@@ -52,7 +53,7 @@ protected:
         p.setBrush(ui::style::blend(cs::chipFill, cs::accent, s));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         QFont f = font();
-        f.setPixelSize(13);
+        f.setPixelSize(ui::style::textBody);
         f.setWeight(s >= 0.5 ? QFont::DemiBold : QFont::Normal);
         p.setFont(f);
         p.setPen(ui::style::blend(cs::whiteF(0.75), Qt::white, s));
@@ -153,8 +154,7 @@ HomeFooterPanel::HomeFooterPanel(std::function<void(int)> openSection, QWidget *
         QStringLiteral("High-fidelity anime streaming, manga vault & community network. "
                        "Clean architectural interface."),
         this);
-    line->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 12px;").arg(ui::style::css(cs::whiteF(0.5))));
+    line->setStyleSheet(ui::style::textStyleSheet(cs::whiteF(0.5), ui::style::textSmall));
     text->addWidget(line);
     row->addLayout(text, 1);
     auto *chips = new QHBoxLayout;
@@ -199,14 +199,12 @@ HomeErrorView::HomeErrorView(std::function<void()> onRetry, QWidget *parent)
     disc->setPixmap(pm);
     column->addWidget(disc, 0, Qt::AlignHCenter);
     auto *title = new QLabel(QStringLiteral("Zuzad Stream Offline"), this);
-    title->setStyleSheet(QStringLiteral("color: %1; font-size: 22px; font-weight: 700;")
-                             .arg(ui::style::css(cs::white(255))));
+    title->setStyleSheet(ui::style::textStyleSheet(cs::white(255), 22, 700));
     column->addWidget(title, 0, Qt::AlignHCenter);
     auto *message = new QLabel(
         QStringLiteral("Unable to retrieve anime content. Please check your internet connection."),
         this);
-    message->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 14px;").arg(ui::style::css(cs::whiteF(0.6))));
+    message->setStyleSheet(ui::style::textStyleSheet(cs::whiteF(0.6), ui::style::textLarge));
     column->addWidget(message, 0, Qt::AlignHCenter);
     auto *retry = new QPushButton(QStringLiteral("Try Again"), this);
     retry->setObjectName(QStringLiteral("homeTryAgain"));

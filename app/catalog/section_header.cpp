@@ -94,8 +94,7 @@ SectionHeader::SectionHeader(const Options &options, QWidget *parent)
     row->setSpacing(0);
     auto *title = new QLabel(options.title, this);
     title->setTextFormat(Qt::PlainText);
-    title->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: 700;")
-                             .arg(ui::style::css(cs::white(255))));
+    title->setStyleSheet(ui::style::textStyleSheet(cs::white(255), 20, 700));
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(title, 1);
     if (options.linkLabel) {

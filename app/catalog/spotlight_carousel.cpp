@@ -7,6 +7,7 @@
 #include "app/catalog/shimmer_box.h"
 #include "app/catalog/tween.h"
 #include "app/ui/rounded_network_image.h"
+#include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 
 #include <QHBoxLayout>
@@ -227,7 +228,7 @@ SpotlightCarousel::SpotlightCarousel(QList<ContentItem> featured, OpenAction ope
     m_overview->setTextFormat(Qt::PlainText);
     m_overview->setWordWrap(true);
     QFont overviewFont = m_overview->font();
-    overviewFont.setPixelSize(14);
+    overviewFont.setPixelSize(ui::style::textLarge);
     m_overview->setFont(overviewFont);
     m_overview->setStyleSheet(
         QStringLiteral("color: ") + ui::style::css(cs::whiteF(0.72)) + QLatin1Char(';'));

@@ -107,13 +107,13 @@ void TitleModal::paintEvent(QPaintEvent *)
     double opacity = m_options.barrierOpacity;
     if (m_slide)
         opacity *= std::clamp(m_slide->value(), 0.0, 1.0);
-    painter.fillRect(rect(), QColor(0, 0, 0, int(opacity * 255)));
+    painter.fillRect(rect(), ui::style::black(int(opacity * 255)));
     if (m_options.placement == Placement::RightEdge) {
-        // The panel's shadow: black at 50 %, blur 30, 5 to the left.
+        // The panel's shadow, a little to its left.
         const QRect panel = m_content->geometry().translated(-5, 0);
         QLinearGradient shade(panel.left() - 30, 0, panel.left(), 0);
-        shade.setColorAt(0, QColor(0, 0, 0, 0));
-        shade.setColorAt(1, QColor(0, 0, 0, 128));
+        shade.setColorAt(0, ui::style::transparentBlack);
+        shade.setColorAt(1, ui::style::shadeSoft);
         painter.fillRect(QRect(panel.left() - 30, 0, 30 + 5, height()), shade);
     }
 }

@@ -89,8 +89,7 @@ CommentSection::CommentSection(
     m_rows->setAttribute(Qt::WA_StyledBackground);
     m_rows->setStyleSheet(
         QStringLiteral("#commentRows { background: %1; }").arg(discussion::columnFill.name()));
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border: none; }")
-                                .arg(discussion::columnFill.name()));
+    m_scroll->setStyleSheet(ui::style::filledScrollAreaStyleSheet(discussion::columnFill));
     m_rowsLayout = new QVBoxLayout(m_rows);
     m_rowsLayout->setContentsMargins(16, 8, 16, 16);
     m_rowsLayout->setSpacing(6);

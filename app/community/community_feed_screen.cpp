@@ -224,7 +224,7 @@ void CommunityFeedScreen::buildHeader()
     row->setSpacing(20);
     auto *title = new QLabel(QStringLiteral("Community Feed"), m_header);
     title->setTextFormat(Qt::PlainText);
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 22px; font-weight: 700;"));
+    title->setStyleSheet(ui::style::textStyleSheet(ui::style::primaryText, 22, 700));
     row->addWidget(title);
     QList<SegmentOption> tabs {{CommunityFeedController::forYou, QStringLiteral("For You"), {}},
         {CommunityFeedController::following, QStringLiteral("Following"), {}},

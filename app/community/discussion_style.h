@@ -14,11 +14,11 @@ using ui::style::whiteF;
 
 inline const QColor pageFill = ui::style::windowBackground;
 inline const QColor columnFill {0x0B, 0x0B, 0x10};
-inline const QColor rowFill {0x12, 0x12, 0x18};
+inline const QColor rowFill = ui::style::fieldFill;
 inline const QColor fieldFill {0x14, 0x14, 0x1B};
-inline const QColor danger {0xEF, 0x44, 0x44};
+inline const QColor danger = ui::style::negative;
 inline const QColor verified {0x3B, 0x82, 0xF6};
-inline const QColor badgeFill {0x8B, 0x5C, 0xF6, 0x33};
+inline const QColor badgeFill = ui::style::accentTint;
 
 inline constexpr int commentColumnWidth = 450;
 inline constexpr int headerHeight = 56;

@@ -1,6 +1,7 @@
 #include "app/community/editor_backdrop.h"
 
 #include "app/ui/overlay_layer.h"
+#include "app/ui/style.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -68,7 +69,7 @@ void EditorBackdrop::close()
 void EditorBackdrop::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 150));
+    p.fillRect(rect(), ui::style::shadeDeep);
 }
 
 void EditorBackdrop::mousePressEvent(QMouseEvent *event)

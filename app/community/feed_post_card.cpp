@@ -163,8 +163,7 @@ void FeedPostCard::build()
     names->setSpacing(2);
     m_handle = new QLabel(m_nameColumn);
     m_handle->setTextFormat(Qt::PlainText);
-    m_handle->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 11.5px;").arg(ui::style::css(ui::style::white(115))));
+    m_handle->setStyleSheet(ui::style::textStyleSheet(ui::style::white(115), 11.5));
     m_handle->setAttribute(Qt::WA_TransparentForMouseEvents);
     names->addWidget(m_handle);
     header->addWidget(m_nameColumn, 1);

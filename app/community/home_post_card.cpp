@@ -7,6 +7,7 @@
 #include "app/community/hover_fade.h"
 #include "app/community/post_card_rules.h"
 #include "app/core/auth/auth_session.h"
+#include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/user_avatar.h"
 
@@ -41,8 +42,8 @@ QWidget *countItem(CommunityIcon icon, qint64 count, QWidget *parent)
     row->addWidget(glyph);
     auto *number = new QLabel(QString::number(count), item);
     number->setTextFormat(Qt::PlainText);
-    number->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600;")
-                              .arg(ui::style::css(ui::style::white(153))));
+    number->setStyleSheet(
+        ui::style::textStyleSheet(ui::style::white(153), ui::style::textSmall, 600));
     row->addWidget(number);
     return item;
 }
@@ -94,8 +95,7 @@ HomePostCard::HomePostCard(
     auto *age = new QLabel(formatHomeCardAge(post.created, QDateTime::currentDateTimeUtc()), this);
     age->setObjectName(QStringLiteral("homeCardAge"));
     age->setTextFormat(Qt::PlainText);
-    age->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 11px;").arg(ui::style::css(ui::style::white(102))));
+    age->setStyleSheet(ui::style::textStyleSheet(ui::style::white(102), ui::style::textCaption));
     author->addSpacing(6 - 10);
     author->addWidget(age);
     column->addLayout(author);

@@ -155,8 +155,7 @@ PostDetailView::PostDetailView(
     m_content->setAttribute(Qt::WA_StyledBackground);
     m_content->setStyleSheet(
         QStringLiteral("#postContent { background: %1; }").arg(discussion::pageFill.name()));
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border: none; }")
-                                .arg(discussion::pageFill.name()));
+    m_scroll->setStyleSheet(ui::style::filledScrollAreaStyleSheet(discussion::pageFill));
     m_contentLayout = new QVBoxLayout(m_content);
     m_contentLayout->setContentsMargins(32, 24, 32, 32);
     m_contentLayout->setSpacing(18);

@@ -123,8 +123,7 @@ PostDialog::PostDialog(Mode mode, std::optional<CommunityPost> post, AuthSession
     form->setAttribute(Qt::WA_StyledBackground);
     form->setStyleSheet(
         QStringLiteral("#postForm { background: %1; }").arg(ui::style::darkPanelFill.name()));
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border: none; }")
-                              .arg(ui::style::darkPanelFill.name()));
+    scroll->setStyleSheet(ui::style::filledScrollAreaStyleSheet(ui::style::darkPanelFill));
     auto *formLayout = new QVBoxLayout(form);
     formLayout->setContentsMargins(0, 0, 4, 0);
     formLayout->setSpacing(14);

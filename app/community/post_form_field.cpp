@@ -1,6 +1,7 @@
 #include "app/community/post_form_field.h"
 
 #include "app/community/discussion_style.h"
+#include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 
 #include <QLabel>
@@ -21,7 +22,7 @@ PostFormField::PostFormField(const QString &label, const std::optional<QString> 
     caption->setTextFormat(Qt::PlainText);
     caption->setObjectName(QStringLiteral("fieldLabel"));
     QFont f = caption->font();
-    f.setPixelSize(13);
+    f.setPixelSize(ui::style::textBody);
     f.setWeight(QFont::DemiBold);
     caption->setFont(f);
     caption->setText(caption->fontMetrics().elidedText(label, Qt::ElideRight, 560));

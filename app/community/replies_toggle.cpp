@@ -1,6 +1,7 @@
 #include "app/community/replies_toggle.h"
 
 #include "app/community/discussion_style.h"
+#include "app/ui/style.h"
 #include "app/ui/tween.h"
 
 #include <QPainter>
@@ -13,7 +14,7 @@ RepliesToggle::RepliesToggle(QWidget *parent)
 {
     setCursor(Qt::PointingHandCursor);
     QFont f = font();
-    f.setPixelSize(12);
+    f.setPixelSize(ui::style::textSmall);
     f.setWeight(QFont::DemiBold);
     setFont(f);
     m_turn = new ui::Tween(

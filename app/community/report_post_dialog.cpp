@@ -10,6 +10,7 @@
 #include "app/core/common/detached.h"
 #include "app/ui/box_decoration.h"
 #include "app/ui/icon_painter.h"
+#include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 
@@ -79,9 +80,9 @@ ReportPostDialog::ReportPostDialog(
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(plainLabel(QStringLiteral("Report Post"),
-        QStringLiteral("color: white; font-size: 16px; font-weight: 600;"), this));
+        ui::style::textStyleSheet(ui::style::primaryText, ui::style::textTitle, 600), this));
     titles->addWidget(plainLabel(QStringLiteral("Flag violations to Navro community moderators"),
-        QStringLiteral("color: %1; font-size: 12px;").arg(ui::style::css(cs::white(140))), this));
+        ui::style::textStyleSheet(cs::white(140), ui::style::textSmall), this));
     header->addLayout(titles, 1);
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("reportClose"));
@@ -101,8 +102,7 @@ ReportPostDialog::ReportPostDialog(
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
-        + ui::style::scrollBarStyleSheet());
+    scroll->setStyleSheet(ui::style::transparentScrollAreaStyleSheet());
     auto *body = new QWidget(scroll);
     body->setObjectName(QStringLiteral("reportBody"));
     body->setStyleSheet(QStringLiteral("#reportBody { background: transparent; }"));
@@ -132,7 +132,7 @@ ReportPostDialog::ReportPostDialog(
     summaryText->setSpacing(2);
     // One line at whatever width the summary gets, cut with "…".
     QFont titleFont = font();
-    titleFont.setPixelSize(13);
+    titleFont.setPixelSize(ui::style::textBody);
     titleFont.setWeight(QFont::DemiBold);
     auto *postTitle = new ClampedTextLabel(post.title, titleFont, Qt::white, 1, 1.3, summary);
     postTitle->setObjectName(QStringLiteral("reportPostTitle"));
@@ -148,7 +148,7 @@ ReportPostDialog::ReportPostDialog(
 
     content->addSpacing(16);
     content->addWidget(plainLabel(QStringLiteral("Reason for reporting"),
-        QStringLiteral("color: white; font-size: 13px; font-weight: 600;"), body));
+        ui::style::textStyleSheet(ui::style::primaryText, ui::style::textBody, 600), body));
     content->addSpacing(10);
     for (const ReportReason &reason : ReportReason::all()) {
         auto *option = new QWidget(body);
@@ -186,7 +186,7 @@ ReportPostDialog::ReportPostDialog(
 
     content->addSpacing(8);
     content->addWidget(plainLabel(QStringLiteral("Additional details (optional)"),
-        QStringLiteral("color: white; font-size: 13px; font-weight: 600;"), body));
+        ui::style::textStyleSheet(ui::style::primaryText, ui::style::textBody, 600), body));
     content->addSpacing(8);
     m_details = new QPlainTextEdit(body);
     m_details->setObjectName(QStringLiteral("reportDetails"));

@@ -2,6 +2,7 @@
 
 #include "app/community/community_style.h"
 #include "app/community/hover_fade.h"
+#include "app/ui/style.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -16,7 +17,7 @@ namespace {
 QFont chipFont()
 {
     QFont font;
-    font.setPixelSize(12);
+    font.setPixelSize(ui::style::textSmall);
     font.setWeight(QFont::DemiBold);
     return font;
 }

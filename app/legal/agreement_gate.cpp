@@ -8,6 +8,7 @@
 #include "app/legal/legal_style.h"
 #include "app/legal/legal_transition_layer.h"
 #include "app/ui/loading_spinner.h"
+#include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/tween.h"
 #include "app/ui/window_title_bar.h"
@@ -162,11 +163,10 @@ void AgreementGate::buildUi()
     m_badge = new LegalDocumentBadge(m_content);
     header->addWidget(m_badge);
     m_stepTitle = new QLabel(m_content);
-    m_stepTitle->setStyleSheet(QStringLiteral("color: %1; font-size: 22px; font-weight: 700;")
-                                   .arg(ui::style::css(style::text)));
+    m_stepTitle->setStyleSheet(ui::style::textStyleSheet(style::text, 22, 700));
     header->addWidget(m_stepTitle, 1);
     m_counter = new QLabel(m_content);
-    m_counter->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(style::grey.name()));
+    m_counter->setStyleSheet(ui::style::textStyleSheet(style::grey, ui::style::textBody));
     header->addWidget(m_counter);
     auto *toggle = new QFrame(m_content);
     toggle->setObjectName(QStringLiteral("languageToggle"));

@@ -11,9 +11,9 @@ namespace navro::legal::style {
 
 inline const QColor accent = ui::style::accent; // primary buttons, progress, language toggle
 inline const QColor success = ui::style::online; // progress once read, "end reached" hint
-inline const QColor pageBackground {0x0A, 0x0A, 0x0A};
-inline const QColor cardFill {0x11, 0x11, 0x16};
-inline const QColor documentBoxFill {0x0C, 0x0C, 0x10};
+inline const QColor pageBackground = ui::style::neutralPageBackground;
+inline const QColor cardFill = ui::style::imagePlaceholder;
+inline const QColor documentBoxFill = ui::style::insetFill;
 inline const QColor calloutFill = ui::style::cardFill;
 inline const QColor privacyAccent = ui::style::cyan; // the privacy policy's badge and marks
 inline const QColor text = ui::style::primaryText; // titles, strong runs, the mail link

@@ -3,6 +3,7 @@
 #include "app/manga/chapter_text.h"
 #include "app/manga/manga_style.h"
 #include "app/manga/reader_icon.h"
+#include "app/ui/style.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -54,7 +55,7 @@ void MangaChapterRow::paintEvent(QPaintEvent *)
     p.setBrush(ms::withAlphaF(ms::accent, 0.2));
     p.drawEllipse(badgeRect);
     QFont numberFont = font();
-    numberFont.setPixelSize(13);
+    numberFont.setPixelSize(ui::style::textBody);
     numberFont.setBold(true);
     p.setFont(numberFont);
     p.setPen(ms::accent);
@@ -62,7 +63,7 @@ void MangaChapterRow::paintEvent(QPaintEvent *)
     const int left = int(badgeRect.right()) + 14;
     const int right = width() - 40;
     QFont titleFont = font();
-    titleFont.setPixelSize(14);
+    titleFont.setPixelSize(ui::style::textLarge);
     titleFont.setWeight(QFont::DemiBold);
     p.setFont(titleFont);
     p.setPen(Qt::white);
@@ -70,7 +71,7 @@ void MangaChapterRow::paintEvent(QPaintEvent *)
     p.drawText(QRect(left, 12, right - left, 20), Qt::AlignLeft | Qt::AlignVCenter,
         titleMetrics.elidedText(titleText(), Qt::ElideRight, right - left));
     QFont dateFont = font();
-    dateFont.setPixelSize(12);
+    dateFont.setPixelSize(ui::style::textSmall);
     p.setFont(dateFont);
     p.setPen(ms::detailsMutedText);
     p.drawText(QRect(left, 34, right - left, 18), Qt::AlignLeft | Qt::AlignVCenter, dateText());

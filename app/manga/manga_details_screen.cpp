@@ -159,8 +159,7 @@ QWidget *MangaDetailsScreen::buildSide()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
-        + ui::style::scrollBarStyleSheet());
+    scroll->setStyleSheet(ui::style::transparentScrollAreaStyleSheet());
     scroll->viewport()->setAutoFillBackground(false);
     m_sideBody = new QWidget;
     auto *column = new QVBoxLayout(m_sideBody);
@@ -250,7 +249,7 @@ void MangaDetailsScreen::rebuildHero()
     auto *shadow = new QGraphicsDropShadowEffect(poster);
     shadow->setBlurRadius(30);
     shadow->setOffset(0, 10);
-    shadow->setColor(QColor(0, 0, 0, 150));
+    shadow->setColor(ui::style::shadeDeep);
     poster->setGraphicsEffect(shadow);
     row->addWidget(poster, 0, Qt::AlignBottom);
 
@@ -361,8 +360,7 @@ void MangaDetailsScreen::rebuildSide()
         chipScroll->setFixedHeight(48);
         chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         chipScroll->setWidgetResizable(true);
-        chipScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
-            + ui::style::scrollBarStyleSheet());
+        chipScroll->setStyleSheet(ui::style::transparentScrollAreaStyleSheet());
         chipScroll->viewport()->setAutoFillBackground(false);
         m_chipRow = new QWidget;
         auto *chipLayout = new QHBoxLayout(m_chipRow);

@@ -1,6 +1,7 @@
 #include "app/manga/manga_volume_chip.h"
 
 #include "app/manga/manga_style.h"
+#include "app/ui/style.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,7 +17,7 @@ MangaVolumeChip::MangaVolumeChip(const QString &label, std::function<void()> onT
 {
     setCursor(Qt::PointingHandCursor);
     QFont f = font();
-    f.setPixelSize(13);
+    f.setPixelSize(ui::style::textBody);
     setFont(f);
     setFixedSize(sizeHint());
 }

@@ -4,6 +4,8 @@
 #include "app/manga/manga_reader_flow.h"
 #include "app/manga/manga_style.h"
 #include "app/manga/reader_icon_button.h"
+#include "app/ui/style.h"
+#include "app/ui/style_sheets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,12 +36,11 @@ ReaderBottomBar::ReaderBottomBar(MangaReaderFlow &flow, QWidget *parent)
     m_slider->setCursor(Qt::PointingHandCursor);
     m_slider->setFocusPolicy(Qt::NoFocus);
     m_slider->setStyleSheet(QStringLiteral(
-        "QSlider::groove:horizontal { height: 4px; background: rgba(255,255,255,0.18);"
-        " border-radius: 2px; }"
+        "QSlider::groove:horizontal { height: 4px; background: %2; border-radius: 2px; }"
         "QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }"
         "QSlider::handle:horizontal { background: %1; width: 14px; height: 14px;"
         " margin: -5px 0; border-radius: 7px; }")
-                                .arg(ms::accent.name()));
+                                .arg(ms::accent.name(), ui::style::css(ms::readerSliderTrack)));
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
         if (value != m_flow.pageIndex())
             emit sliderMoved(value);
@@ -47,7 +48,8 @@ ReaderBottomBar::ReaderBottomBar(MangaReaderFlow &flow, QWidget *parent)
     m_spacer = new QWidget(this);
     m_counter = new QLabel(this);
     m_counter->setTextFormat(Qt::PlainText);
-    m_counter->setStyleSheet(QStringLiteral("color: white; font-size: 14px; font-weight: 600;"));
+    m_counter->setStyleSheet(
+        ui::style::textStyleSheet(ui::style::primaryText, ui::style::textLarge, 600));
     m_counter->setMinimumWidth(64);
     m_counter->setAlignment(Qt::AlignCenter);
     auto *layout = new QHBoxLayout(this);
@@ -61,13 +63,13 @@ ReaderBottomBar::ReaderBottomBar(MangaReaderFlow &flow, QWidget *parent)
     if (m_flow.hasChapterSwitcher()) {
         m_menu = new QMenu(this);
         m_menu->setStyleSheet(QStringLiteral(
-            "QMenu { background: #16161D; color: white; border: 1px solid rgba(255,255,255,0.08);"
-            " padding: 6px; }"
+            "QMenu { background: %2; color: white; border: 1px solid %3; padding: 6px; }"
             "QMenu::item { padding: 8px 18px; border-radius: 6px; }"
-            "QMenu::item:selected { background: rgba(255,255,255,0.08); }"
+            "QMenu::item:selected { background: %3; }"
             "QMenu::item:checked { color: %1; }"
             "QMenu::indicator { width: 0px; }")
-                                  .arg(ms::accent.name()));
+                                  .arg(ms::accent.name(), ui::style::css(ui::style::elevatedFill),
+                                      ui::style::css(ui::style::hairline)));
         m_chapterButton = new ReaderIconButton(
             ReaderGlyph::chapterList, QStringLiteral("Switch Chapter"),
             [this] {

@@ -1,6 +1,7 @@
 #include "app/manga/reader_icon_button.h"
 
 #include "app/manga/manga_style.h"
+#include "app/ui/style.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,7 +27,7 @@ ReaderIconButton::ReaderIconButton(ReaderGlyph glyph, const QString &label, cons
     setAttribute(Qt::WA_Hover);
     if (!m_label.isEmpty()) {
         QFont f = font();
-        f.setPixelSize(13);
+        f.setPixelSize(ui::style::textBody);
         f.setWeight(QFont::DemiBold);
         setFont(f);
     }

@@ -2,6 +2,8 @@
 
 #include "app/manga/manga_style.h"
 #include "app/ui/icon_painter.h"
+#include "app/ui/style.h"
+#include "app/ui/style_sheets.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -31,7 +33,7 @@ ReaderPageFailureBox::ReaderPageFailureBox(
     auto *label = new QLabel(m_text, this);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7); font-size: 14px;"));
+    label->setStyleSheet(ui::style::textStyleSheet(ms::readerFailureText, ui::style::textLarge));
     auto *retry = new QPushButton(QStringLiteral("Retry"), this);
     retry->setCursor(Qt::PointingHandCursor);
     retry->setFocusPolicy(Qt::NoFocus);

@@ -5,6 +5,7 @@
 #include "app/manga/manga_style.h"
 #include "app/manga/reader_icon_button.h"
 #include "app/ui/navigator.h"
+#include "app/ui/style.h"
 
 #include <QHBoxLayout>
 #include <QLinearGradient>
@@ -76,7 +77,7 @@ void ReaderTopBar::paintEvent(QPaintEvent *)
     if (right <= left)
         return;
     QFont title = font();
-    title.setPixelSize(16);
+    title.setPixelSize(ui::style::textTitle);
     title.setWeight(QFont::Bold);
     p.setFont(title);
     p.setPen(Qt::white);
@@ -86,7 +87,7 @@ void ReaderTopBar::paintEvent(QPaintEvent *)
         Qt::AlignLeft | Qt::AlignVCenter,
         titleMetrics.elidedText(titleText(), Qt::ElideRight, right - left));
     QFont line = font();
-    line.setPixelSize(13);
+    line.setPixelSize(ui::style::textBody);
     p.setFont(line);
     p.setPen(ms::whiteF(0.65));
     const QFontMetrics lineMetrics(line);

@@ -22,8 +22,7 @@ ReaderWebtoonView::ReaderWebtoonView(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
-        + ui::style::scrollBarStyleSheet());
+    setStyleSheet(ui::style::transparentScrollAreaStyleSheet());
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
     m_strip->setMouseTracking(true);

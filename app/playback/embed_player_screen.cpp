@@ -5,6 +5,8 @@
 #include "app/playback/video_module.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/status_message_panel.h"
+#include "app/ui/style.h"
+#include "app/ui/style_sheets.h"
 
 #include <QFile>
 #include <QLibrary>
@@ -182,9 +184,10 @@ void EmbedPlayerScreen::rebuild()
             column->addWidget(panel);
             auto *open = new QPushButton(QStringLiteral("Open in browser"), view);
             open->setCursor(Qt::PointingHandCursor);
-            open->setStyleSheet(QStringLiteral(
-                "QPushButton { color: white; background: rgba(255,255,255,20); border-radius: "
-                "10px; padding: 10px 20px; font-size: 14px; }"));
+            open->setStyleSheet(
+                QStringLiteral("QPushButton { color: white; background: %1; border-radius: 10px;"
+                               " padding: 10px 20px; font-size: 14px; }")
+                    .arg(ui::style::css(ui::style::hairline)));
             connect(open, &QPushButton::clicked, this, [this] {
                 if (m_onOpenInBrowser)
                     m_onOpenInBrowser();

@@ -75,7 +75,7 @@ void ModalPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), QColor(0, 0, 0, 153));
+    painter.fillRect(rect(), ui::style::black(153));
     QPainterPath path;
     path.addRoundedRect(QRectF(m_content->geometry()).adjusted(0.5, 0.5, -0.5, -0.5),
         ui::style::radiusDarkPanel, ui::style::radiusDarkPanel);

@@ -6,6 +6,7 @@
 #include "app/playback/player_icon.h"
 #include "app/playback/player_icon_button.h"
 #include "app/ui/style.h"
+#include "app/ui/style_sheets.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -228,8 +229,8 @@ ModalPanel *openAdvancedOptionsDialog(QWidget *context, PlayerController *contro
     column->addWidget(text(QStringLiteral("SUBTITLE APPEARANCE"), 12, 700, style::violet, body));
     auto *card = new QWidget(body);
     card->setObjectName(QStringLiteral("appearanceCard"));
-    card->setStyleSheet(QStringLiteral("#appearanceCard { background: rgba(255,255,255,10); "
-                                       "border-radius: 12px; }"));
+    card->setStyleSheet(QStringLiteral("#appearanceCard { background: %1; border-radius: 12px; }")
+                            .arg(ui::style::css(ui::style::faintFill)));
     auto *cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(16, 14, 16, 16);
     QPointer<PlayerController> target(controller);

@@ -1,5 +1,7 @@
 #include "app/playback/player_icon_button.h"
 
+#include "app/ui/style.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -43,7 +45,7 @@ void PlayerIconButton::paintEvent(QPaintEvent *)
         path.addRoundedRect(box, m_look.radius, m_look.radius);
     QColor fill = m_look.fill;
     if (underMouse() && isEnabled())
-        fill = fill.alpha() ? fill.lighter(130) : QColor(255, 255, 255, 20);
+        fill = fill.alpha() ? fill.lighter(130) : ui::style::hairline;
     p.fillPath(path, fill);
     if (m_look.border.alpha()) {
         p.setPen(QPen(m_look.border, 1));

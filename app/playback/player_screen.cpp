@@ -75,7 +75,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter(this).fillRect(rect(), QColor(0, 0, 0, 179));
+        QPainter(this).fillRect(rect(), ui::style::black(179));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "app/playback/stream_source_tile.h"
 #include "app/ui/status_message_panel.h"
 #include "app/ui/style.h"
+#include "app/ui/style_sheets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -89,7 +90,7 @@ StreamSourcePicker::StreamSourcePicker(QList<StreamSource> sources,
     auto *title = new QLabel(QStringLiteral("Choose stream"), header);
     title->setTextFormat(Qt::PlainText);
     QFont titleFont = title->font();
-    titleFont.setPixelSize(16);
+    titleFont.setPixelSize(ui::style::textTitle);
     titleFont.setWeight(QFont::DemiBold);
     title->setFont(titleFont);
     title->setStyleSheet(QStringLiteral("color: white;"));
@@ -103,7 +104,8 @@ StreamSourcePicker::StreamSourcePicker(QList<StreamSource> sources,
     column->addWidget(header);
     auto *line = new QWidget(this);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,10);"));
+    line->setStyleSheet(
+        QStringLiteral("background: %1;").arg(ui::style::css(ui::style::faintFill)));
     column->addWidget(line);
 
     if (m_sources.isEmpty()) {

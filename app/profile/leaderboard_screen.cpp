@@ -104,7 +104,7 @@ protected:
         }
         p.drawRoundedRect(box, 6, 6);
         QFont f = font();
-        f.setPixelSize(12);
+        f.setPixelSize(ui::style::textSmall);
         f.setWeight(m_selected ? QFont::DemiBold : QFont::Medium);
         p.setFont(f);
         p.setPen(m_selected ? QColor(Qt::white) : cs::whiteF(0.4));
@@ -285,7 +285,7 @@ LeaderboardScreen::LeaderboardScreen(int limit, QWidget *parent)
     m_body->layout()->setContentsMargins(0, 0, 0, 0);
     auto *divider = new QWidget(this);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,15);"));
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(cs::css(cs::white(15))));
     layout->addSpacing(0);
     m_selector = new QWidget(this);
     new QVBoxLayout(m_selector);
@@ -356,8 +356,7 @@ void LeaderboardScreen::rebuild()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
-        + ui::style::scrollBarStyleSheet());
+    scroll->setStyleSheet(ui::style::transparentScrollAreaStyleSheet());
     auto *list = new QWidget(scroll);
     list->setObjectName(QStringLiteral("leaderboardList"));
     auto *rows = new QVBoxLayout(list);

@@ -14,6 +14,7 @@
 #include "app/social/follow_button.h"
 #include "app/social/level_ring_painter.h"
 #include "app/ui/style.h"
+#include "app/ui/style_sheets.h"
 #include "app/ui/tween.h"
 #include "app/ui/user_avatar.h"
 
@@ -117,9 +118,9 @@ public:
             pill, 10, m_level.isMaxLevel ? cs::amber : cs::accentLight, 800, this);
         m_pill->setObjectName(QStringLiteral("levelPill"));
         m_pill->setAlignment(Qt::AlignCenter);
-        m_pill->setStyleSheet(
-            QStringLiteral("background: #16161D; border: 1px solid rgba(255,255,255,30);"
-                           " border-radius: 8px; padding: 1px 6px;"));
+        m_pill->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2;"
+                                             " border-radius: 8px; padding: 1px 6px;")
+                                  .arg(cs::css(cs::elevatedFill), cs::css(style::outline)));
         m_pill->adjustSize();
         m_pill->move((width() - m_pill->width()) / 2, 88 - m_pill->height() / 2 + 2);
     }
@@ -143,11 +144,11 @@ QWidget *chip(
     auto *box = new QWidget(parent);
     box->setObjectName(QStringLiteral("profileChip"));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(highlighted
-            ? QStringLiteral("#profileChip { background: rgba(139,92,246,40); border: 1px solid "
-                             "rgba(139,92,246,140); border-radius: 9px; }")
-            : QStringLiteral("#profileChip { background: rgba(255,255,255,10); border: 1px solid "
-                             "rgba(255,255,255,20); border-radius: 9px; }"));
+    const QColor fill = highlighted ? cs::withAlpha(cs::accent, 40) : cs::faintFill;
+    const QColor border = highlighted ? cs::withAlpha(cs::accent, 140) : cs::hairline;
+    box->setStyleSheet(
+        QStringLiteral("#profileChip { background: %1; border: 1px solid %2; border-radius: 9px; }")
+            .arg(cs::css(fill), cs::css(border)));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(8, 3, 9, 3);
     row->setSpacing(4);
@@ -309,9 +310,8 @@ QWidget *experienceCard(const User &user, std::function<void()> onOpenXp, QWidge
     card->setObjectName(QStringLiteral("experienceCard"));
     card->setAttribute(Qt::WA_StyledBackground);
     card->setStyleSheet(QStringLiteral("#experienceCard { background: %1; border-radius: 12px; "
-                                       "border: 1px solid rgba(255,255,255,20); }")
-                            .arg(onOpenXp ? QStringLiteral("rgba(255,255,255,14)")
-                                          : QStringLiteral("rgba(255,255,255,8)")));
+                                       "border: 1px solid %2; }")
+                            .arg(cs::css(cs::white(onOpenXp ? 14 : 8)), cs::css(cs::hairline)));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(8);
@@ -369,7 +369,7 @@ QWidget *divider(Qt::Orientation orientation, int length, QWidget *parent)
 {
     auto *line = new QWidget(parent);
     line->setAttribute(Qt::WA_StyledBackground);
-    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,18);"));
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(cs::css(cs::white(18))));
     if (orientation == Qt::Vertical)
         line->setFixedSize(1, length);
     else
@@ -430,8 +430,9 @@ QWidget *communityCard(const ProfileBody::Input &in, QWidget *parent)
             auto *c = ProfileWidgets::icon(ProfileIcon::Person, 14, cs::whiteF(0.8), stack);
             c->setFixedSize(26, 26);
             c->setAlignment(Qt::AlignCenter);
-            c->setStyleSheet(QStringLiteral(
-                "background: #2A2A35; border: 2px solid #0E0E14; border-radius: 13px;"));
+            c->setStyleSheet(
+                QStringLiteral("background: %1; border: 2px solid %2; border-radius: 13px;")
+                    .arg(cs::css(style::mutualCircleFill), cs::css(cs::panelFill)));
             c->move(16 * i, 0);
         }
         row->addWidget(stack);
@@ -465,7 +466,7 @@ QWidget *activitySection(const ProfileBody::Input &in, QWidget *parent)
             skeleton->setFixedHeight(40);
             skeleton->setAttribute(Qt::WA_StyledBackground);
             skeleton->setStyleSheet(
-                QStringLiteral("background: rgba(255,255,255,12); border-radius: 8px;"));
+                QStringLiteral("background: %1; border-radius: 8px;").arg(cs::css(cs::white(12))));
             row->addWidget(skeleton, 1);
             if (i < 2)
                 row->addSpacing(16);

@@ -123,7 +123,7 @@ void ProfileQrCard::paintEvent(QPaintEvent *)
     const int s = side();
     const int total = s + 2 * (cardMargin + markInset + markSize);
     const QRectF card((width() - total) / 2.0, 0, total, total);
-    p.setPen(QPen(cs::withAlphaF(QColor(0x8B, 0x5C, 0xF6), 0.22), 1.5));
+    p.setPen(QPen(cs::withAlphaF(cs::accent, 0.22), 1.5));
     p.setBrush(Qt::white);
     p.drawRoundedRect(card.adjusted(0.75, 0.75, -0.75, -0.75), 20, 20);
     // Corner marks.

@@ -6,6 +6,7 @@
 #include "app/profile/profile_texts.h"
 #include "app/profile/profile_widgets.h"
 #include "app/ui/style.h"
+#include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 #include "app/ui/user_avatar.h"
 
@@ -57,8 +58,9 @@ QWidget *identityCard(const User &user, QWidget *parent)
         auto *pill = ProfileWidgets::label(
             QStringLiteral("Lv. ") + QString::number(*user.level), 11, cs::accentLight, 700, card);
         pill->setObjectName(QStringLiteral("levelPill"));
-        pill->setStyleSheet(QStringLiteral(
-            "border: 1px solid rgba(139,92,246,120); border-radius: 9px; padding: 2px 8px;"));
+        pill->setStyleSheet(
+            QStringLiteral("border: 1px solid %1; border-radius: 9px; padding: 2px 8px;")
+                .arg(cs::css(cs::withAlpha(cs::accent, 120))));
         row->addWidget(pill);
     }
     return card;
@@ -77,7 +79,8 @@ ProfileQrSheet::ProfileQrSheet(const User &user, QWidget *parent)
     outer->setSpacing(0);
     auto *handle = new QWidget(this);
     handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background: rgba(255,255,255,64); border-radius: 2px;"));
+    handle->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 2px;").arg(cs::css(cs::white(64))));
     outer->addWidget(handle, 0, Qt::AlignHCenter);
     outer->addSpacing(14);
 

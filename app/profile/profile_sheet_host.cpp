@@ -1,79 +1,13 @@
 #include "app/profile/profile_sheet_host.h"
 
 #include "app/ui/overlay_layer.h"
+#include "app/ui/style.h"
 
-#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <coroutine>
-#include <memory>
-#include <utility>
 
 namespace navro::profile {
-
-namespace {
-
-// The end of a host as something to await.
-struct HostEnd
-{
-    bool done = false;
-    std::coroutine_handle<> waiter;
-};
-
-void finish(const std::shared_ptr<HostEnd> &end)
-{
-    if (end->done)
-        return;
-    end->done = true;
-    if (auto waiter = std::exchange(end->waiter, {}))
-        waiter.resume();
-}
-
-// Finishes from the event loop, or when the queued call is dropped with the application object:
-// either way the waiting coroutine resumes and its frame ends.
-class FinishWhenDropped
-{
-public:
-    explicit FinishWhenDropped(std::shared_ptr<HostEnd> end)
-        : m_end(std::move(end))
-    { }
-    FinishWhenDropped(const FinishWhenDropped &) = delete;
-    FinishWhenDropped &operator=(const FinishWhenDropped &) = delete;
-    ~FinishWhenDropped() { finish(m_end); }
-
-    void run() { finish(m_end); }
-
-private:
-    std::shared_ptr<HostEnd> m_end;
-};
-
-struct HostEndAwaiter
-{
-    std::shared_ptr<HostEnd> end;
-    bool await_ready() const noexcept { return end->done; }
-    void await_suspend(std::coroutine_handle<> h) noexcept { end->waiter = h; }
-    void await_resume() const noexcept { }
-};
-
-// Ends when `host` closes or is destroyed, whichever comes first. No context object: the
-// connections last exactly as long as the host.
-std::shared_ptr<HostEnd> watchEnd(ProfileSheetHost *host)
-{
-    auto end = std::make_shared<HostEnd>();
-    const auto finishLater = [end] {
-        auto pending = std::make_shared<FinishWhenDropped>(end);
-        // Without an application object no event loop runs again: `pending` finishes at once.
-        if (QCoreApplication *application = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                application, [pending] { pending->run(); }, Qt::QueuedConnection);
-    };
-    QObject::connect(host, &ProfileSheetHost::closed, finishLater);
-    QObject::connect(host, &QObject::destroyed, finishLater);
-    return end;
-}
-
-} // namespace
 
 ProfileSheetHost *ProfileSheetHost::open(
     QWidget *context, QWidget *content, Placement placement, QSize maximum)
@@ -94,15 +28,6 @@ ProfileSheetHost *ProfileSheetHost::open(
     host->show();
     host->raise();
     return host;
-}
-
-QCoro::Task<void> ProfileSheetHost::untilClosed(ProfileSheetHost *host)
-{
-    if (!host)
-        co_return;
-    // The connections are made outside this coroutine's body, which keeps only the awaiter.
-    HostEndAwaiter ending {watchEnd(host)};
-    co_await ending;
 }
 
 ProfileSheetHost *ProfileSheetHost::enclosing(const QWidget *w)
@@ -154,7 +79,7 @@ void ProfileSheetHost::place()
 void ProfileSheetHost::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 191));
+    p.fillRect(rect(), ui::style::black(191));
 }
 
 void ProfileSheetHost::mousePressEvent(QMouseEvent *event)

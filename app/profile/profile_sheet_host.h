@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
 #include <QWidget>
 #include <functional>
 
@@ -24,10 +23,6 @@ public:
     void place();
     // The nearest host around w.
     static ProfileSheetHost *enclosing(const QWidget *w);
-    // Completes once `host` has closed, or has gone away without closing (its window destroyed
-    // under it), from the event loop. An await on closed() alone would never end in the second
-    // case.
-    static QCoro::Task<void> untilClosed(ProfileSheetHost *host);
 
 signals:
     void closed();

@@ -133,7 +133,7 @@ UserActivityLine::UserActivityLine(
     m_text->setObjectName(QStringLiteral("activityText"));
     m_text->setTextFormat(Qt::PlainText);
     QFont font = m_text->font();
-    font.setPixelSize(13);
+    font.setPixelSize(ui::style::textBody);
     font.setWeight(QFont::DemiBold);
     m_text->setFont(font);
     m_text->setStyleSheet(QStringLiteral("color: white;"));

@@ -244,8 +244,7 @@ void UserProfileScreen::rebuild()
     auto *scroll = new QScrollArea(m_content);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea { background: transparent; }") + cs::scrollBarStyleSheet());
+    scroll->setStyleSheet(cs::transparentScrollAreaStyleSheet());
     auto *page = new QWidget(scroll);
     auto *centre = new QHBoxLayout(page);
     centre->setContentsMargins(16, 8, 16, 16);

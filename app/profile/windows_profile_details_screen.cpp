@@ -267,8 +267,7 @@ void WindowsProfileDetailsScreen::rebuild()
     auto *scroll = new QScrollArea(m_content);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea { background: transparent; }") + cs::scrollBarStyleSheet());
+    scroll->setStyleSheet(cs::transparentScrollAreaStyleSheet());
     auto *page = new QWidget(scroll);
     auto *centre = new QHBoxLayout(page);
     centre->setContentsMargins(16, 8, 16, 16);

@@ -42,8 +42,9 @@ QWidget *levelCard(const XpSummary &s, QWidget *parent)
     top->addLayout(texts, 1);
     if (s.isMaxLevel) {
         auto *max = ProfileWidgets::label(QStringLiteral("MAX"), 11, cs::amber, 800, card);
-        max->setStyleSheet(QStringLiteral(
-            "border: 1px solid rgba(245,158,11,120); border-radius: 8px; padding: 2px 8px;"));
+        max->setStyleSheet(
+            QStringLiteral("border: 1px solid %1; border-radius: 8px; padding: 2px 8px;")
+                .arg(cs::css(cs::withAlpha(cs::amber, 120))));
         top->addWidget(max, 0, Qt::AlignTop);
     }
     column->addLayout(top);
@@ -248,8 +249,7 @@ void WindowsXpScreen::rebuild()
     auto *scroll = new QScrollArea(m_content);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea { background: transparent; }") + cs::scrollBarStyleSheet());
+    scroll->setStyleSheet(cs::transparentScrollAreaStyleSheet());
     auto *page = new QWidget(scroll);
     page->setAutoFillBackground(false);
     auto *centre = new QHBoxLayout(page);

@@ -63,13 +63,13 @@ public:
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         QFont nameFont = font();
-        nameFont.setPixelSize(14);
+        nameFont.setPixelSize(ui::style::textLarge);
         nameFont.setWeight(QFont::DemiBold);
         auto *name = new ClampedText(summary.displayName(), 2, nameFont, Qt::white, this);
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(name);
         QFont handleFont = font();
-        handleFont.setPixelSize(12);
+        handleFont.setPixelSize(ui::style::textSmall);
         auto *handle = new ClampedText(
             QStringLiteral("@") + summary.username, 2, handleFont, st::notificationTimeText, this);
         handle->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -107,28 +107,29 @@ bool askUnfollow(QWidget *parent, const QString &username)
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("unfollowDialog"));
     dialog.setWindowTitle(QStringLiteral("Unfollow"));
-    dialog.setStyleSheet(QStringLiteral(
-        "#unfollowDialog { background: #14141A; border: 1px solid rgba(255,255,255,20);"
-        " border-radius: 16px; } QLabel { background: transparent; }"));
+    dialog.setStyleSheet(
+        ui::style::panelStyleSheet(QStringLiteral("#unfollowDialog"), ui::style::cardFill, 16)
+        + QStringLiteral(" QLabel { background: transparent; }"));
     auto *column = new QVBoxLayout(&dialog);
     column->setContentsMargins(24, 22, 24, 18);
     column->setSpacing(10);
     auto *title = new QLabel(QStringLiteral("Unfollow @") + username + QLatin1Char('?'), &dialog);
     title->setTextFormat(Qt::PlainText);
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: 600;"));
+    title->setStyleSheet(
+        ui::style::textStyleSheet(ui::style::primaryText, ui::style::textTitle, 600));
     column->addWidget(title);
     auto *text = new QLabel(
         QStringLiteral("Their posts will no longer appear in your following feed."), &dialog);
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("color: #B3B3B3; font-size: 13px;"));
+    text->setStyleSheet(ui::style::textStyleSheet(ui::style::iconGrey, ui::style::textBody));
     column->addWidget(text);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
-    cancel->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #B3B3B3; background: transparent; border: none; padding: 8px 14px;"
-        " font-size: 13px; }"));
+    cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
+                                         " border: none; padding: 8px 14px; font-size: 13px; }")
+                              .arg(ui::style::css(ui::style::iconGrey)));
     auto *confirm = new QPushButton(QStringLiteral("Unfollow"), &dialog);
     confirm->setStyleSheet(QStringLiteral(
         "QPushButton { color: white; background: %1; border: none; border-radius: 8px;"
@@ -225,8 +226,7 @@ void FollowListScreen::rebuild()
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setWidgetResizable(true);
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
-            + ui::style::scrollBarStyleSheet());
+        m_scroll->setStyleSheet(ui::style::transparentScrollAreaStyleSheet());
         auto *content = new QWidget;
         content->setStyleSheet(QStringLiteral("background: transparent;"));
         auto *centre = new QHBoxLayout(content);

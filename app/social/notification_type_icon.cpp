@@ -3,6 +3,7 @@
 #include "app/social/social_icons.h"
 #include "app/social/social_style.h"
 #include "app/ui/icon_painter.h"
+#include "app/ui/style.h"
 
 #include <QPainter>
 
@@ -34,7 +35,7 @@ NotificationTypeIcon::Look NotificationTypeIcon::lookFor(const QString &type)
         return {Glyph::crossCircle, st::notificationRed};
     if (is({"request_processing", "request_approved", "request"}))
         return {Glyph::hourglass, st::notificationAmber};
-    return {Glyph::bell, QColor(255, 255, 255, qRound(0.4 * 255))};
+    return {Glyph::bell, ui::style::whiteF(0.4)};
 }
 
 NotificationTypeIcon::NotificationTypeIcon(const QString &type, bool unread, QWidget *parent)

@@ -98,15 +98,14 @@ public:
         auto *texts = new QVBoxLayout;
         texts->setSpacing(3);
         QFont sentence = font();
-        sentence.setPixelSize(13);
+        sentence.setPixelSize(ui::style::textBody);
         sentence.setWeight(unread ? QFont::DemiBold : QFont::Medium);
         auto *message = new ClampedText(notificationMessage(n), 4, sentence,
             unread ? QColor(Qt::white) : st::notificationReadText, this);
         message->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(message);
         auto *time = plain(formatNotificationTime(n.created),
-            QStringLiteral("color: %1; font-size: 12px;").arg(st::notificationTimeText.name()),
-            this);
+            ui::style::textStyleSheet(st::notificationTimeText, ui::style::textSmall), this);
         time->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(time);
         row->addLayout(texts, 1);
@@ -163,16 +162,13 @@ public:
         row->setContentsMargins(8, 10, 8, 10);
         row->setSpacing(4);
         row->addStretch();
-        auto *l = plain(label,
-            QStringLiteral("color: %1; font-size: 13px; font-weight: 600;")
-                .arg(st::followViolet.name()),
-            this);
+        auto *l = plain(
+            label, ui::style::textStyleSheet(st::followViolet, ui::style::textBody, 600), this);
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(l);
         if (!note.isEmpty()) {
             auto *n = plain(note,
-                QStringLiteral("color: %1; font-size: 12px;").arg(st::notificationTimeText.name()),
-                this);
+                ui::style::textStyleSheet(st::notificationTimeText, ui::style::textSmall), this);
             n->setObjectName(QStringLiteral("linkNote"));
             n->setAttribute(Qt::WA_TransparentForMouseEvents);
             row->addWidget(n);
@@ -315,11 +311,10 @@ void NotificationsPanel::rebuild()
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(plain(QStringLiteral("Notifications"),
-        QStringLiteral("color: white; font-size: 15px; font-weight: 600;"), m_content));
+        ui::style::textStyleSheet(ui::style::primaryText, 15, 600), m_content));
     if (c.unreadCount() > 0)
         titles->addWidget(plain(QString::number(c.unreadCount()) + QStringLiteral(" unread"),
-            QStringLiteral("color: %1; font-size: 12px;").arg(st::notificationTimeText.name()),
-            m_content));
+            ui::style::textStyleSheet(st::notificationTimeText, ui::style::textSmall), m_content));
     header->addLayout(titles, 1);
     QPointer<NotificationsController> controller = m_controller;
     if (c.isLoading()) {
@@ -356,7 +351,7 @@ void NotificationsPanel::rebuild()
         auto *l = new QVBoxLayout(holder);
         l->setContentsMargins(0, 24, 0, 16);
         auto *text = plain(QStringLiteral("Could not load notifications"),
-            QStringLiteral("color: #D0D0D0; font-size: 13px;"), holder);
+            ui::style::textStyleSheet(st::notificationsErrorText, ui::style::textBody), holder);
         text->setAlignment(Qt::AlignCenter);
         l->addWidget(text);
         l->addWidget(new PanelLink(
@@ -380,12 +375,11 @@ void NotificationsPanel::rebuild()
         bell->setAlignment(Qt::AlignCenter);
         l->addWidget(bell);
         auto *title = plain(QStringLiteral("Nothing yet"),
-            QStringLiteral("color: white; font-size: 14px; font-weight: 600;"), holder);
+            ui::style::textStyleSheet(ui::style::primaryText, ui::style::textLarge, 600), holder);
         title->setAlignment(Qt::AlignCenter);
         l->addWidget(title);
         auto *text = plain(QStringLiteral("Replies and mentions will show up here."),
-            QStringLiteral("color: %1; font-size: 12px;").arg(st::notificationTimeText.name()),
-            holder);
+            ui::style::textStyleSheet(st::notificationTimeText, ui::style::textSmall), holder);
         text->setAlignment(Qt::AlignCenter);
         l->addWidget(text);
         column->addWidget(holder);
@@ -396,8 +390,7 @@ void NotificationsPanel::rebuild()
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
-            + ui::style::scrollBarStyleSheet());
+        scroll->setStyleSheet(ui::style::transparentScrollAreaStyleSheet());
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto *rows = new QWidget;
         rows->setStyleSheet(QStringLiteral("background: transparent;"));

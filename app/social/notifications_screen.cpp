@@ -57,7 +57,7 @@ public:
         auto *texts = new QVBoxLayout;
         texts->setSpacing(4);
         QFont sentence = font();
-        sentence.setPixelSize(14); // 13.5 px
+        sentence.setPixelSize(ui::style::textLarge); // 13.5 px
         sentence.setWeight(m_unread ? QFont::DemiBold : QFont::Medium);
         auto *message = new ClampedText(notificationMessage(n), 2, sentence,
             m_unread ? QColor(Qt::white) : st::notificationReadText, this);
@@ -152,10 +152,12 @@ QPushButton *markAllReadButton(std::function<void()> onPressed, QWidget *parent)
     auto *button = new QPushButton(QStringLiteral("Mark all read"), parent);
     button->setObjectName(QStringLiteral("markAllRead"));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #B3B3B3; background: transparent; border: none; border-radius: 6px;"
-        " padding: 6px 10px; font-size: 13px; font-weight: 600; }"
-        "QPushButton:hover { background: rgba(255,255,255,13); color: white; }"));
+    button->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { color: %1; background: transparent; border: none; border-radius: 6px;"
+            " padding: 6px 10px; font-size: 13px; font-weight: 600; }"
+            "QPushButton:hover { background: %2; color: white; }")
+            .arg(ui::style::css(ui::style::iconGrey), ui::style::css(ui::style::subtleFill)));
     QObject::connect(button, &QPushButton::clicked, button, [onPressed] { onPressed(); });
     return button;
 }
@@ -299,8 +301,7 @@ void NotificationsScreen::rebuildBody()
         m_scroll = new QScrollArea(m_bodyHost);
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setWidgetResizable(true);
-        m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
-            + ui::style::scrollBarStyleSheet());
+        m_scroll->setStyleSheet(ui::style::transparentScrollAreaStyleSheet());
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto *content = new QWidget;
         content->setStyleSheet(QStringLiteral("background: transparent;"));

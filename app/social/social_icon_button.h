@@ -2,6 +2,7 @@
 
 #include "app/social/social_icons.h"
 #include "app/ui/spring_hover.h"
+#include "app/ui/style.h"
 
 namespace navro {
 
@@ -12,7 +13,7 @@ class SocialIconButton : public ui::SpringHover
     Q_OBJECT
 public:
     SocialIconButton(SocialIcon icon, const QString &label, std::function<void()> onPressed,
-        QWidget *parent = nullptr, QColor iconColour = QColor(0xB3, 0xB3, 0xB3), int size = 36,
+        QWidget *parent = nullptr, QColor iconColour = ui::style::iconGrey, int size = 36,
         int radius = 8, int iconSize = 18);
 };
 

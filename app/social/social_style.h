@@ -2,12 +2,14 @@
 
 // The look of the follow controls, the avatars and the notifications views, by name.
 
+#include "app/ui/style.h"
+
 #include <QColor>
 
 namespace navro::social::style {
 
 // Follow button
-inline const QColor followViolet {0x8B, 0x5C, 0xF6};
+inline const QColor followViolet = ui::style::accent;
 inline constexpr double followingTextOpacity = 0.72;
 inline constexpr double followingBorderOpacity = 0.12;
 inline constexpr double followPrefixOpacity = 0.35;
@@ -26,56 +28,57 @@ inline constexpr int filledFollowIconPx = 15;
 inline constexpr int textFollowCheckPx = 13;
 
 // Verified badge
-inline const QColor verifiedViolet {0x8B, 0x5C, 0xF6};
+inline const QColor verifiedViolet = ui::style::accent;
 inline constexpr int verifiedGap = 4;
 
 // Level ring
 inline constexpr int levelRingTrackAlpha = 31;
 inline constexpr double levelRingStroke = 4.0;
-inline const QColor levelRingViolet {0x8B, 0x5C, 0xF6};
-inline const QColor levelRingAmber {0xFB, 0xBF, 0x24};
+inline const QColor levelRingViolet = ui::style::accent;
+inline const QColor levelRingAmber = ui::style::gold;
 
 // Page header bar
 inline constexpr int headerHeight = 64;
 inline constexpr int headerPadding = 16;
-inline constexpr int headerBorderAlpha = 10; // white at 4 %
+inline constexpr int headerBorderAlpha = 10; // the faint white of its bottom border
 inline constexpr int headerTitleGap = 12;
 inline constexpr int headerTitlePx = 20;
 inline constexpr int headerSubtitlePx = 12;
-inline const QColor headerSubtitle {0x99, 0x99, 0x99};
+inline const QColor headerSubtitle = ui::style::dimGrey;
 inline constexpr double headerMinTextScale = 1.0;
 inline constexpr double headerMaxTextScale = 1.3215859030837005;
 
 // Initials tile
-inline constexpr float initialsSaturation = 0.34f;
-inline constexpr float initialsLightness = 0.30f;
+using ui::style::initialsLightness;
+using ui::style::initialsSaturation;
 
 // Notifications
-inline const QColor notificationCyan {6, 182, 212};
-inline const QColor notificationViolet {139, 92, 246};
-inline const QColor notificationYellow {251, 191, 36};
-inline const QColor notificationGreen {34, 197, 94};
-inline const QColor notificationAmber {245, 158, 11};
-inline const QColor notificationRed {239, 68, 68};
+inline const QColor notificationCyan = ui::style::cyan;
+inline const QColor notificationViolet = ui::style::accent;
+inline const QColor notificationYellow = ui::style::gold;
+inline const QColor notificationGreen = ui::style::positive;
+inline const QColor notificationAmber = ui::style::amber;
+inline const QColor notificationRed = ui::style::negative;
 inline constexpr int notificationIconTile = 34;
 inline constexpr int notificationIconGlyph = 17;
-inline const QColor notificationsPageBackground {0x0A, 0x0A, 0x0D};
-inline const QColor notificationRowFill {0x0E, 0x0E, 0x14};
+inline const QColor notificationsPageBackground = ui::style::pageBackground;
+inline const QColor notificationRowFill = ui::style::panelFill;
 inline constexpr double notificationUnreadBorderOpacity = 0.35;
 inline constexpr double notificationReadFillOpacity = 0.60;
 inline constexpr double notificationReadBorderOpacity = 0.08;
-inline const QColor notificationReadText {0xB3, 0xB3, 0xB3};
+inline const QColor notificationReadText = ui::style::iconGrey;
 inline const QColor notificationTimeText {0x80, 0x80, 0x88};
+inline const QColor notificationsErrorText {0xD0, 0xD0, 0xD0};
 inline constexpr int notificationsPageMaxWidth = 820;
 inline constexpr int notificationsPanelWidth = 380;
 inline constexpr int notificationsPanelRows = 10;
 inline constexpr double notificationsPanelStartScale = 0.94;
 inline constexpr int notificationDeleteFadeMs = 200;
-inline const QColor deleteRed {0xEF, 0x44, 0x44};
+inline const QColor deleteRed = ui::style::negative;
 
 // Follow lists
 inline constexpr int followListMaxWidth = 720;
-inline const QColor followRowFill {14, 14, 20};
+inline const QColor followRowFill = ui::style::panelFill;
 inline constexpr double followRowBorderOpacity = 0.08;
 inline constexpr int followRowAvatar = 42;
 

@@ -15,7 +15,7 @@ DocumentSearchField::DocumentSearchField(const QString &hint, QWidget *parent)
     setFrame(false);
     setTextMargins(38, 0, 10, 0);
     QFont f = font();
-    f.setPixelSize(14);
+    f.setPixelSize(style::textLarge);
     f.setWeight(QFont::Medium);
     setFont(f);
     QPalette pal = palette();

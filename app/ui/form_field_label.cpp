@@ -1,5 +1,7 @@
 #include "app/ui/form_field_label.h"
 
+#include "app/ui/style.h"
+
 namespace navro::ui {
 
 FormFieldLabel::FormFieldLabel(const QString &label, QWidget *parent)
@@ -7,7 +9,7 @@ FormFieldLabel::FormFieldLabel(const QString &label, QWidget *parent)
 {
     setTextFormat(Qt::PlainText);
     QFont f = font();
-    f.setPixelSize(13);
+    f.setPixelSize(style::textBody);
     f.setWeight(QFont::DemiBold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.1);
     setFont(f);

@@ -48,7 +48,7 @@ void FormSubmitButton::paintEvent(QPaintEvent *)
     p.drawRoundedRect(rect(), 12, 12);
     if (!m_busy) {
         QFont f = font();
-        f.setPixelSize(14);
+        f.setPixelSize(style::textLarge);
         f.setWeight(QFont::DemiBold);
         p.setFont(f);
         p.setPen(Qt::white);

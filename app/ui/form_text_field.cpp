@@ -1,5 +1,8 @@
 #include "app/ui/form_text_field.h"
 
+#include "app/ui/style.h"
+#include "app/ui/style_sheets.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,9 +13,13 @@ namespace navro::ui {
 
 namespace {
 
-const char *fieldStyle = "background: rgba(255,255,255,13); color: white; font-size: 14px;"
-                         " border: 1px solid rgba(255,255,255,20); border-radius: 10px;"
-                         " padding: 8px 12px; selection-background-color: #8B5CF6;";
+QString fieldStyle()
+{
+    return QStringLiteral("background: %1; color: white; font-size: 14px;"
+                          " border: 1px solid %2; border-radius: 10px;"
+                          " padding: 8px 12px; selection-background-color: %3;")
+        .arg(style::css(style::subtleFill), style::css(style::hairline), style::css(style::accent));
+}
 
 } // namespace
 
@@ -29,7 +36,7 @@ FormTextField::FormTextField(const QString &hint, int maxLines, Validator valida
     if (maxLines <= 1) {
         m_line = new QLineEdit(this);
         m_line->setPlaceholderText(hint);
-        m_line->setStyleSheet(QString::fromLatin1(fieldStyle));
+        m_line->setStyleSheet(fieldStyle());
         if (m_maxLength && *m_maxLength > 0)
             m_line->setMaxLength(*m_maxLength);
         connect(m_line, &QLineEdit::textChanged, this, &FormTextField::textChanged);
@@ -37,7 +44,7 @@ FormTextField::FormTextField(const QString &hint, int maxLines, Validator valida
     } else {
         m_multi = new QPlainTextEdit(this);
         m_multi->setPlaceholderText(hint);
-        m_multi->setStyleSheet(QString::fromLatin1(fieldStyle));
+        m_multi->setStyleSheet(fieldStyle());
         const int lineHeight = m_multi->fontMetrics().lineSpacing();
         m_multi->setFixedHeight(lineHeight * std::clamp(maxLines, 2, 12) + 20);
         connect(m_multi, &QPlainTextEdit::textChanged, this, [this]() {
@@ -47,14 +54,14 @@ FormTextField::FormTextField(const QString &hint, int maxLines, Validator valida
         layout->addWidget(m_multi);
     }
     QPalette pal = palette();
-    pal.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 115));
+    pal.setColor(QPalette::PlaceholderText, style::white(115));
     if (m_line)
         m_line->setPalette(pal);
     if (m_multi)
         m_multi->setPalette(pal);
     m_errorLabel = new QLabel(this);
     m_errorLabel->setTextFormat(Qt::PlainText);
-    m_errorLabel->setStyleSheet(QStringLiteral("color: #EF4444; font-size: 12px;"));
+    m_errorLabel->setStyleSheet(style::textStyleSheet(style::negative, style::textSmall));
     m_errorLabel->hide();
     layout->addWidget(m_errorLabel);
 }

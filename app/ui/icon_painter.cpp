@@ -1,6 +1,7 @@
 #include "app/ui/icon_painter.h"
 
 #include "app/ui/icon_pixmap.h"
+#include "app/ui/style.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -205,7 +206,7 @@ void IconPainter::paint(QPainter &painter, Icon icon, const QRectF &box, const Q
         leaf.cubicTo(20, 14, 14, 20, 5, 19);
         painter.setBrush(colour);
         painter.drawPath(leaf);
-        painter.setPen(QPen(QColor(0, 0, 0, 90), 1.4, Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(QPen(style::black(90), 1.4, Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(QPointF(6, 18), QPointF(15, 9));
         break;
     }
@@ -304,7 +305,7 @@ void IconPainter::paint(QPainter &painter, Icon icon, const QRectF &box, const Q
         painter.setBrush(colour);
         painter.setPen(Qt::NoPen);
         painter.drawEllipse(QPointF(12, 12), 10, 10);
-        painter.setPen(QPen(QColor(0, 0, 0, 200), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(style::black(200), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(polyline({{7.5, 12.5}, {10.5, 15.5}, {16.5, 9}}));
         break;

@@ -5,6 +5,7 @@
 #include "app/ui/loading_spinner.h"
 #include "app/ui/navigator.h"
 #include "app/ui/style.h"
+#include "app/ui/style_sheets.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -39,7 +40,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 140));
+        p.setBrush(style::shade);
         p.drawEllipse(rect());
         IconPainter::paint(p, Icon::Close, QRectF(8, 8, 28, 28), Qt::white);
     }
@@ -79,9 +80,10 @@ ImageViewer::ImageViewer(const QString &url, const QString &heroTag, QWidget *pa
     grabGesture(Qt::PinchGesture);
     auto *pill = new QLabel(QStringLiteral("Pinch to zoom"), this);
     pill->setTextFormat(Qt::PlainText);
-    pill->setStyleSheet(QStringLiteral("QLabel { background: rgba(0,0,0,140); color: white;"
+    pill->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white;"
                                        " border-radius: 12px; padding: 6px 12px;"
-                                       " font-size: 12px; }"));
+                                       " font-size: 12px; }")
+                            .arg(style::css(style::shade)));
     pill->adjustSize();
     m_pill = pill;
 
@@ -153,7 +155,7 @@ void ImageViewer::paintEvent(QPaintEvent *)
     if (m_failed) {
         const QColor colour = style::whiteF(0.5);
         QFont f = font();
-        f.setPixelSize(14);
+        f.setPixelSize(style::textLarge);
         const int textHeight = QFontMetrics(f).height();
         const double top = (height() - 64 - 16 - textHeight) / 2.0;
         IconPainter::paint(p, Icon::BrokenImage, QRectF((width() - 64) / 2.0, top, 64, 64), colour);

@@ -80,7 +80,7 @@ void LanguageTabSwitch::paintEvent(QPaintEvent *)
     for (int tab = 0; tab < 2; ++tab) {
         const QRect r = tabRect(tab);
         QFont f = font();
-        f.setPixelSize(13);
+        f.setPixelSize(style::textBody);
         f.setWeight(QFont::DemiBold);
         // Scaled down to fit the 16 px box on one line.
         const int textWidth = QFontMetrics(f).horizontalAdvance(m_labels[tab]);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/style.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -12,7 +14,7 @@ class OnlineStatusDot : public QWidget
 {
     Q_OBJECT
 public:
-    OnlineStatusDot(bool online, double size, QColor ringColour = QColor(0x0F, 0x0F, 0x14),
+    OnlineStatusDot(bool online, double size, QColor ringColour = style::presenceRing,
         QWidget *parent = nullptr);
     bool isOnline() const { return m_online; }
     double dotSize() const { return m_size; }

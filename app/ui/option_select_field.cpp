@@ -4,6 +4,7 @@
 #include "app/ui/option_sheet_row.h"
 #include "app/ui/overlay_layer.h"
 #include "app/ui/style.h"
+#include "app/ui/style_sheets.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,7 +27,7 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         QFont f = font();
-        f.setPixelSize(14);
+        f.setPixelSize(style::textLarge);
         setFont(f);
         setFixedHeight(QFontMetrics(f).height() + 28);
     }
@@ -57,7 +58,7 @@ private:
     QString m_text;
 };
 
-// A full-window barrier with the bottom sheet (#141416, top corners rounded 16) on it.
+// A full-window barrier with the bottom sheet (its top corners rounded) on it.
 class OptionSheet : public QWidget
 {
 public:
@@ -72,13 +73,13 @@ public:
         layout->setSpacing(0);
         auto *handle = new QWidget(m_panel);
         handle->setFixedSize(40, 4);
-        handle->setStyleSheet(
-            QStringLiteral("background: rgba(255,255,255,60); border-radius: 2px;"));
+        handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
+                                  .arg(style::css(style::white(60))));
         layout->addWidget(handle, 0, Qt::AlignHCenter);
         layout->addSpacing(16);
         auto *heading = new QLabel(QStringLiteral("Select ") + label, m_panel);
         heading->setTextFormat(Qt::PlainText);
-        heading->setStyleSheet(QStringLiteral("color: white; font-size: 18px;"));
+        heading->setStyleSheet(style::textStyleSheet(style::primaryText, 18));
         layout->addWidget(heading);
         layout->addSpacing(12);
         for (const QString &option : options) {
@@ -107,11 +108,11 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillRect(rect(), QColor(0, 0, 0, 138));
+        p.fillRect(rect(), style::black(138));
         const QRectF r = m_panel->geometry();
         QPainterPath path;
         path.addRoundedRect(r.adjusted(0, 0, 0, 16), 16, 16);
-        p.fillPath(path, QColor(0x14, 0x14, 0x16));
+        p.fillPath(path, style::bottomSheetFill);
     }
     void mousePressEvent(QMouseEvent *event) override
     {

@@ -22,7 +22,7 @@ OptionSheetRow::OptionSheetRow(
 QSize OptionSheetRow::sizeHint() const
 {
     QFont f = font();
-    f.setPixelSize(14);
+    f.setPixelSize(style::textLarge);
     return QSize(200, QFontMetrics(f).height() + 26 + 8); // insets 13 + 8 px below
 }
 
@@ -36,11 +36,11 @@ void OptionSheetRow::paintEvent(QPaintEvent *)
         p.setBrush(style::withAlphaF(style::accent, 0.12));
     } else {
         p.setPen(QPen(style::white(20), 1));
-        p.setBrush(QColor(0x14, 0x14, 0x14));
+        p.setBrush(style::sheetRowFill);
     }
     p.drawRoundedRect(box, 12, 12);
     QFont f = font();
-    f.setPixelSize(14);
+    f.setPixelSize(style::textLarge);
     p.setFont(f);
     p.setPen(Qt::white);
     const QRectF text = box.adjusted(14, 0, m_selected ? -42 : -14, 0);

@@ -15,7 +15,7 @@ namespace navro::ui {
 
 namespace {
 
-// The #424242 box behind the loading spinner and the fallback.
+// The grey box behind the loading spinner and the fallback.
 class GreyBox : public QWidget
 {
 public:
@@ -35,7 +35,7 @@ protected:
         p.fillPath(clip, style::resolvedImageFill);
         if (!m_fallback)
             return;
-        const QColor colour(255, 255, 255, 138);
+        const QColor colour = style::white(138);
         const int h = height();
         const int icon = h >= 100 ? 40 : 24;
         const bool text = h > 60;

@@ -41,14 +41,14 @@ void SectionCounter::paintEvent(QPaintEvent *)
         return;
     QPainter p(this);
     QFont f = font();
-    f.setPixelSize(12);
+    f.setPixelSize(style::textSmall);
     f.setWeight(QFont::DemiBold);
     p.setFont(f);
     p.setPen(style::accent);
     const int counterWidth = QFontMetrics(f).horizontalAdvance(counter);
     p.drawText(QRect(0, 0, counterWidth, height()), Qt::AlignVCenter, counter);
     QFont hf = font();
-    hf.setPixelSize(14);
+    hf.setPixelSize(style::textLarge);
     hf.setLetterSpacing(QFont::AbsoluteSpacing, -0.1);
     p.setFont(hf);
     p.setPen(Qt::white);

@@ -24,7 +24,7 @@ namespace {
 constexpr int textGap = 8;
 constexpr int textBlock = 62;
 
-// The placeholder of a poster: #111116 with a faint image-off icon.
+// The placeholder of a poster: the placeholder fill with a faint image-off icon.
 class PosterPlaceholder : public QWidget
 {
 protected:
@@ -69,7 +69,7 @@ protected:
         p.fillRect(QRectF(0, height() * 0.6, width(), height() * 0.4 + 1), fade);
 
         QFont f = font();
-        f.setPixelSize(11);
+        f.setPixelSize(style::textCaption);
         f.setWeight(QFont::Bold);
         f.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
         p.setFont(f);
@@ -277,7 +277,7 @@ void SpringCard::paintEvent(QPaintEvent *)
         for (int i = steps; i >= 1; --i) {
             const double grow = blur / 2.0 * double(i) / steps;
             sp.setBrush(
-                QColor(0, 0, 0, int(255 * alpha / steps * 1.4 * (1.0 - double(i - 1) / steps))));
+                style::black(int(255 * alpha / steps * 1.4 * (1.0 - double(i - 1) / steps))));
             sp.drawRoundedRect(base.adjusted(-grow, -grow, grow, grow), 8 + grow, 8 + grow);
         }
     };

@@ -4,6 +4,7 @@
 #include "app/ui/error_state_view.h"
 #include "app/ui/primary_action_button.h"
 #include "app/ui/style.h"
+#include "app/ui/style_sheets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,7 +80,7 @@ StatusMessagePanel::StatusMessagePanel(Icon icon, const QString &title,
         m_message->setTextFormat(Qt::PlainText);
         m_message->setAlignment(Qt::AlignCenter);
         m_message->setWordWrap(true);
-        m_message->setStyleSheet(QStringLiteral("color: rgba(255,255,255,150); font-size: 14px;"));
+        m_message->setStyleSheet(style::textStyleSheet(style::white(150), style::textLarge));
         layout->addWidget(m_message);
     }
     if (actionLabel && onAction) {

@@ -24,6 +24,24 @@ QString scrollBarStyleSheet()
         .arg(css(white(scrollBarHandleAlpha)), css(white(scrollBarHandleHoverAlpha)));
 }
 
+QString transparentScrollAreaStyleSheet()
+{
+    return QStringLiteral("QScrollArea { background: transparent; }") + scrollBarStyleSheet();
+}
+
+QString filledScrollAreaStyleSheet(const QColor &fill)
+{
+    return QStringLiteral("QScrollArea { background: %1; border: none; }").arg(css(fill));
+}
+
+QString textStyleSheet(const QColor &colour, double pixelSize, int weight)
+{
+    QString sheet = QStringLiteral("color: %1; font-size: %2px;").arg(css(colour)).arg(pixelSize);
+    if (weight)
+        sheet += QStringLiteral(" font-weight: %1;").arg(weight);
+    return sheet;
+}
+
 QString slimScrollBarStyleSheet(int width, int handleRadius)
 {
     return QStringLiteral(

@@ -14,6 +14,15 @@ QString css(const QColor &colour);
 // The thin, light vertical scroll bar of the dark pages (transparent track, no arrows).
 QString scrollBarStyleSheet();
 
+// A scroll area that lets its page's background show through, with the dark pages' scroll bar.
+QString transparentScrollAreaStyleSheet();
+
+// A frameless scroll area on the given fill.
+QString filledScrollAreaStyleSheet(const QColor &fill);
+
+// A label's text: the colour, the pixel size and, when not 0, the weight.
+QString textStyleSheet(const QColor &colour, double pixelSize, int weight = 0);
+
 // The slim vertical scroll bar of cards and side columns: a handle of the given width and radius
 // in the faint slim-bar white, no arrows.
 QString slimScrollBarStyleSheet(int width, int handleRadius);

@@ -12,7 +12,7 @@ namespace {
 QFont labelFont()
 {
     QFont f;
-    f.setPixelSize(13);
+    f.setPixelSize(style::textBody);
     f.setWeight(QFont::DemiBold);
     return f;
 }

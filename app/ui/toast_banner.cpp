@@ -67,7 +67,7 @@ QPixmap ToastBanner::mascotPicture(NotificationCharacter slot, int size, qreal d
     const QRectF r(0, 0, size, size);
     const bool first = slot == NotificationCharacter::first;
     // A small round mascot: violet with a leaf sprout (first) or pink with a blush (second).
-    const QColor body = first ? style::accent : QColor(0xEC, 0x48, 0x99);
+    const QColor body = first ? style::accent : style::mascotPink;
     p.setPen(Qt::NoPen);
     p.setBrush(body);
     p.drawEllipse(r.adjusted(size * 0.06, size * 0.16, -size * 0.06, -size * 0.02));
@@ -75,18 +75,18 @@ QPixmap ToastBanner::mascotPicture(NotificationCharacter slot, int size, qreal d
     const double eyeY = size * 0.5;
     p.drawEllipse(QPointF(size * 0.36, eyeY), size * 0.09, size * 0.11);
     p.drawEllipse(QPointF(size * 0.64, eyeY), size * 0.09, size * 0.11);
-    p.setBrush(QColor(20, 20, 28));
+    p.setBrush(style::mascotPupil);
     p.drawEllipse(QPointF(size * 0.37, eyeY + size * 0.02), size * 0.045, size * 0.06);
     p.drawEllipse(QPointF(size * 0.65, eyeY + size * 0.02), size * 0.045, size * 0.06);
     if (first) {
-        IconPainter::paint(p, Icon::Leaf, QRectF(size * 0.42, 0, size * 0.34, size * 0.34),
-            QColor(0x22, 0xC5, 0x5E));
+        IconPainter::paint(
+            p, Icon::Leaf, QRectF(size * 0.42, 0, size * 0.34, size * 0.34), style::positive);
     } else {
-        p.setBrush(QColor(255, 255, 255, 90));
+        p.setBrush(style::white(90));
         p.drawEllipse(QPointF(size * 0.24, size * 0.68), size * 0.07, size * 0.045);
         p.drawEllipse(QPointF(size * 0.76, size * 0.68), size * 0.07, size * 0.045);
-        IconPainter::paint(p, Icon::Heart, QRectF(size * 0.38, 0, size * 0.3, size * 0.3),
-            QColor(0xFF, 0xD1, 0xE6));
+        IconPainter::paint(
+            p, Icon::Heart, QRectF(size * 0.38, 0, size * 0.3, size * 0.3), style::mascotHeart);
     }
     return pm;
 }
@@ -114,7 +114,7 @@ ToastBanner::ToastBanner(QString message, NotificationType kind, std::optional<Q
     auto *shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(28);
     shadow->setOffset(0, 10);
-    shadow->setColor(QColor(0, 0, 0, 140));
+    shadow->setColor(style::shade);
     setGraphicsEffect(shadow);
 
     auto &driver = AnimationDriver::instance();

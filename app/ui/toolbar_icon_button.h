@@ -2,6 +2,7 @@
 
 #include "app/ui/icon_painter.h"
 #include "app/ui/spring_hover.h"
+#include "app/ui/style.h"
 
 namespace navro::ui {
 
@@ -14,7 +15,7 @@ class ToolbarIconButton : public SpringHover
     Q_OBJECT
 public:
     ToolbarIconButton(Icon icon, const QString &label, std::function<void()> onPressed,
-        QWidget *parent = nullptr, QColor iconColour = QColor(255, 255, 255, 179), int size = 36,
+        QWidget *parent = nullptr, QColor iconColour = style::white(179), int size = 36,
         int radius = 8, int iconSize = 18);
 };
 

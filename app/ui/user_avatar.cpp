@@ -123,7 +123,8 @@ QPixmap UserAvatar::initialsTile(const QString &name, const QSize &size, qreal d
     pm.setDevicePixelRatio(dpr);
     const QString trimmed = name.trimmed();
     const qint64 h = trimmed.isEmpty() ? 0 : std::llabs(stableHash(trimmed)) * 47;
-    pm.fill(QColor::fromHslF(float((h % 360) / 360.0), 0.34f, 0.30f));
+    pm.fill(QColor::fromHslF(
+        float((h % 360) / 360.0), style::initialsSaturation, style::initialsLightness));
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     QFont f;

@@ -79,7 +79,7 @@ void WindowTitleBar::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(rect(), style::windowBackground);
     QFont f = font();
-    f.setPixelSize(12);
+    f.setPixelSize(style::textSmall);
     f.setWeight(QFont::Medium);
     p.setFont(f);
     p.setPen(style::whiteF(0.85));

@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 
 using namespace navro;
 using navro::platform::MemorySecureStorage;
@@ -131,6 +132,7 @@ private slots:
 
     void guestPage();
     void signedInPage();
+    void whoToFollowWaitsForTheStoredSession();
     void loadingAndErrorViews();
     void draggingScrollsWithoutOpening();
 
@@ -349,6 +351,35 @@ void TestHome::signedInPage()
     QTRY_COMPARE_WITH_TIMEOUT(sectionOverlap(screen), QString(), 5000);
     QVERIFY(ScreenFixture::screenshot(
         &screen, QStringLiteral("catalog"), QStringLiteral("home_signed_in")));
+}
+
+// Who to follow waits for a stored session being read, then loads; a session that goes away
+// while it is read leaves nothing waiting.
+void TestHome::whoToFollowWaitsForTheStoredSession()
+{
+    const QString storedBob
+        = QString::fromUtf8(QJsonDocument(standIn().issueSession(StandInService::Bob)).toJson());
+    ContentApi api;
+    {
+        MemorySecureStorage storage;
+        storage.setEntry(TokenStore::tokenKey, storedBob);
+        AuthSession session {TokenStore(&storage)};
+        HomePageState state(api, &session);
+        QVERIFY(session.isRestoring());
+        finish(state.loadWhoToFollow());
+        QTRY_VERIFY_WITH_TIMEOUT(!state.whoToFollow().isEmpty(), 15000);
+    }
+    {
+        MemorySecureStorage storage;
+        storage.setEntry(TokenStore::tokenKey, storedBob);
+        auto session = std::make_unique<AuthSession>(TokenStore(&storage));
+        HomePageState state(api, session.get());
+        QVERIFY(session->isRestoring());
+        auto loading = state.loadWhoToFollow();
+        session.reset();
+        finish(std::move(loading));
+        QVERIFY(state.whoToFollow().isEmpty());
+    }
 }
 
 void TestHome::loadingAndErrorViews()

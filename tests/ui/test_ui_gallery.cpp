@@ -55,6 +55,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace navro::ui;
 
@@ -510,18 +511,21 @@ private slots:
         a.showStatus = true;
         a.borderWidth = 0;
         a.ringColour.reset();
-        avatars->addWidget(new UserAvatar(a));
+        auto *remote = new UserAvatar(a);
+        avatars->addWidget(remote);
         avatars->addStretch();
         grid->addWidget(caption("UserAvatar: online, offline+ring, no name, remote"), 3, 0, 1, 4);
         grid->addLayout(avatars, 4, 0, 1, 4);
         s->show();
+        RoundedNetworkImage *remoteAvatar = remote->networkImage();
+        QVERIFY(remoteAvatar);
         QVERIFY(QTest::qWaitFor(
             [&] {
                 return loaded->state() == RoundedNetworkImage::State::Loaded
-                    && missing->state() == RoundedNetworkImage::State::Failed;
+                    && missing->state() == RoundedNetworkImage::State::Failed
+                    && remoteAvatar->state() == RoundedNetworkImage::State::Loaded;
             },
             10000));
-        QTest::qWait(300);
         settle(400);
         QVERIFY(broken->state() == RoundedNetworkImage::State::Failed);
         QVERIFY(shimmer->state() == RoundedNetworkImage::State::Loading);
@@ -570,9 +574,18 @@ private slots:
         row->addWidget(noRating);
         row->addWidget(reduced);
         s->show();
+        // Every card's picture has arrived, or failed for the card without one.
+        const QList<SpringCard *> cards = {rest, hovered, noRating, reduced};
         QVERIFY(QTest::qWaitFor(
-            [&] { return rest->image()->state() == RoundedNetworkImage::State::Loaded; }, 10000));
-        QTest::qWait(200);
+            [&] {
+                return std::none_of(cards.begin(), cards.end(), [](SpringCard *card) {
+                    return card->image()->state() == RoundedNetworkImage::State::Loading;
+                });
+            },
+            10000));
+        for (SpringCard *card : {rest, hovered, reduced})
+            QCOMPARE(card->image()->state(), RoundedNetworkImage::State::Loaded);
+        QCOMPARE(noRating->image()->state(), RoundedNetworkImage::State::Failed);
         hovered->setHovered(true);
         settle(90); // mid-spring: overshooting scale
         MotionSettings::instance().setAnimationsEnabled(false);

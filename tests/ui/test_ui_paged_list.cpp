@@ -223,6 +223,10 @@ private slots:
         bar->setValue(bar->maximum() - 800);
         QCOMPARE(f.requests.size(), 3);
         QCOMPARE(f.requests[2]->page, 2);
+        // The page asked for by scrolling is added below.
+        f.requests[2]->answer({rows(201, 210), false});
+        QCOMPARE(f.controller.itemCount(), 210);
+        QVERIFY(!f.controller.loadingMore());
     }
 };
 

@@ -2,6 +2,7 @@
 // embed_module_api.h).
 #include "app/playback/embed/embed_module_api.h"
 #include "app/playback/embed/trusted_chain.h"
+#include "app/playback/playback_style.h"
 
 #include <QFile>
 #include <QSslCertificate>
@@ -71,7 +72,7 @@ public:
         , m_callbacks(callbacks)
         , m_trusted(std::move(ca))
     {
-        setBackgroundColor(QColor(0x0A, 0x0A, 0x0D));
+        setBackgroundColor(navro::playback::style::webBackground);
         connect(this, &QWebEnginePage::featurePermissionRequested, this,
             [this](const QUrl &origin, Feature feature) {
                 setFeaturePermission(origin, feature, PermissionDeniedByUser);
