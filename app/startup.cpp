@@ -43,7 +43,9 @@ QCoro::Task<void> checkVideoEngine(StartupSteps steps)
     if (!steps.checkVideoEngine)
         co_return;
     const QString error = co_await steps.checkVideoEngine();
-    if (!error.isEmpty())
+    // A check cut short by the application going away (its process ends with the application
+    // object) is no verdict, and nothing may be shown while the program tears itself down.
+    if (!error.isEmpty() && QCoreApplication::instance() && !QCoreApplication::closingDown())
         steps.reportFatalError(error);
 }
 

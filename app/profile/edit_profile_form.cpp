@@ -14,7 +14,6 @@
 #include "app/ui/user_avatar.h"
 
 #include <QComboBox>
-#include <QCoro/QCoroSignal>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -354,11 +353,11 @@ QCoro::Task<void> EditProfileForm::confirmDiscard()
     box->addButton(QStringLiteral("Keep editing"), QMessageBox::RejectRole);
     QPushButton *discard = box->addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
     discard->setStyleSheet(QStringLiteral("color: #EF4444; font-weight: 600;"));
-    // Deleted only after its answer was read: QCoro resumes through a queued call that is
-    // dropped when the dialog is gone, which a delete-on-close dialog would be by then.
+    // Deleted only after its answer was read (a delete-on-close dialog would be gone by then).
+    // The wait ends also when the box goes away unanswered (its window destroyed under it).
     box->open();
     QPointer<QMessageBox> guard(box);
-    co_await qCoro(box, &QMessageBox::finished);
+    co_await untilSignal(box, &QMessageBox::finished);
     const bool discarded = guard && guard->clickedButton() == discard;
     if (guard)
         guard->deleteLater();
@@ -375,7 +374,8 @@ QCoro::Task<void> EditProfileForm::pickAvatar()
     // Deleted only after its answer was read (see confirmDiscard).
     dialog->open();
     QPointer<QFileDialog> guard(dialog);
-    const int result = co_await qCoro(dialog, &QFileDialog::finished);
+    co_await untilSignal(dialog, &QFileDialog::finished);
+    const int result = guard ? guard->result() : int(QDialog::Rejected);
     const QStringList files = guard ? guard->selectedFiles() : QStringList();
     if (guard)
         guard->deleteLater();

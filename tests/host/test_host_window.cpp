@@ -266,8 +266,7 @@ private slots:
     }
 
     // The first frame is announced as soon as it is painted: before the work that waits for the
-    // content's first paint (whoever started watching first) and before work the content queued
-    // before it was painted.
+    // content's first paint, whoever started watching first.
     void firstFrameIsAnnouncedBeforeTheWorkThatWaitsForIt()
     {
         HostWindow window;
@@ -282,11 +281,9 @@ private slots:
         window.setContent(content);
         // Watching starts after the content is in place, as at start-up.
         new FirstPaintWork(content, [&order] { order << QStringLiteral("waiting work"); });
-        connect(&window, &HostWindow::readyToShow, this, [&order] {
-            QTimer::singleShot(0, [&order] { order << QStringLiteral("queued work"); });
-        });
-        QTRY_COMPARE(order.size(), 3);
-        QCOMPARE(order.first(), QStringLiteral("first frame"));
+        QTRY_COMPARE(order.size(), 2);
+        QCOMPARE(
+            order, QStringList({QStringLiteral("first frame"), QStringLiteral("waiting work")}));
     }
 
     // The application takes over the first show: the window stays hidden while its options are

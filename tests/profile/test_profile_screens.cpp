@@ -631,6 +631,28 @@ void TestProfileScreens::editFormFileAndDiscardQuestions()
     const auto ended = navro::test::runTask(std::move(opened));
     QVERIFY(ended.ok());
     QVERIFY(!*ended.value);
+
+    // A window destroyed while its question is open takes the form and the question with it;
+    // the open call ends without a user.
+    auto other = std::make_unique<Stage>();
+    QWidget *otherPage
+        = other->open(QSize(1000, 900), [](QWidget *parent) { return new QWidget(parent); });
+    auto reopened
+        = EditProfileForm::open(otherPage, alice.session.get(), *alice.session->state().user, {});
+    auto *otherForm = otherPage->window()->findChild<EditProfileForm *>();
+    QVERIFY(otherForm);
+    auto *otherFirst = otherForm->findChild<QLineEdit *>(QStringLiteral("firstName"));
+    otherFirst->selectAll();
+    QTest::keyClicks(otherFirst, QStringLiteral("Alba"));
+    otherForm->requestClose();
+    QPointer<QMessageBox> unanswered;
+    QTRY_VERIFY((unanswered = otherPage->window()->findChild<QMessageBox *>()) != nullptr
+        && unanswered->isVisible());
+    other.reset();
+    QVERIFY(!unanswered);
+    const auto gone = navro::test::runTask(std::move(reopened));
+    QVERIFY(gone.ok());
+    QVERIFY(!*gone.value);
 }
 
 QTEST_MAIN(TestProfileScreens)
