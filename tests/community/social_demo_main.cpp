@@ -251,14 +251,28 @@ void typeInto(QWidget *field, const QString &text)
     spin(100);
 }
 
-// Clicks `opener`, which shows a menu in its own event loop, and chooses the entry `entry` in it.
+// Clicks `opener`, which shows a menu in its own event loop, and chooses the entry `entry` in it
+// once the menu has been on screen for a moment (a loaded machine may take long to show it).
 bool chooseFromMenu(QWidget *opener, const QString &entry)
 {
     bool chosen = false;
-    QTimer::singleShot(400, [&] {
+    QElapsedTimer waited;
+    waited.start();
+    QElapsedTimer shown;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
+        if (!menu || !menu->isVisible()) {
+            if (waited.elapsed() > 10000)
+                poll.stop();
             return;
+        }
+        if (!shown.isValid())
+            shown.start();
+        if (shown.elapsed() < 300)
+            return;
+        poll.stop();
         const QList<QAction *> actions = menu->actions();
         for (QAction *action : actions) {
             if (action->text().remove(QLatin1Char('&')) == entry) {
@@ -271,7 +285,11 @@ bool chooseFromMenu(QWidget *opener, const QString &entry)
         }
         menu->close();
     });
+    poll.start();
     click(opener);
+    // A menu shown without its own event loop is chosen from while the walk waits here.
+    while (poll.isActive())
+        spin(50);
     spin(300);
     if (!chosen)
         fail(QStringLiteral("the menu had no \"") + entry + QStringLiteral("\""));
