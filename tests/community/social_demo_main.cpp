@@ -781,7 +781,10 @@ void walkFollowsAndNotifications(shell::AppRoot *root, qint64 viewerId)
             click(follow);
             waitUntil([author] { return allAgree(author, false); }, 10000,
                 "the follow controls for bob do not all say Follow after unfollowing");
-            say(QStringLiteral("unfollowed bob: ") + follow->label());
+            // The feed may have rebuilt bob's card meanwhile: read the button that stands now.
+            const QList<FollowButton *> now = followButtonsFor(author);
+            say(QStringLiteral("unfollowed bob: ")
+                + (now.isEmpty() ? QStringLiteral("no control") : now.first()->label()));
             shot("card-unfollowed");
         }
     }
