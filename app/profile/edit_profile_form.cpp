@@ -8,8 +8,10 @@
 #include "app/profile/profile_api.h"
 #include "app/profile/profile_save_error.h"
 #include "app/profile/profile_sheet_host.h"
+#include "app/profile/profile_style.h"
 #include "app/profile/profile_widgets.h"
 #include "app/ui/style.h"
+#include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 #include "app/ui/user_avatar.h"
 
@@ -35,11 +37,13 @@ using Field = EditProfileModel::Field;
 
 namespace {
 
-const QString fieldStyle = QStringLiteral(
-    "QLineEdit, QPlainTextEdit, QComboBox { background: rgba(255,255,255,10); color: white;"
-    " border: 1px solid rgba(255,255,255,30); border-radius: 10px; padding: 8px 10px;"
-    " font-size: 13px; }"
-    "QLineEdit:focus, QPlainTextEdit:focus { border-color: #8B5CF6; }");
+const QString fieldStyle
+    = QStringLiteral("QLineEdit, QPlainTextEdit, QComboBox { background: %1; color: %2;"
+                     " border: 1px solid %3; border-radius: 10px; padding: 8px 10px;"
+                     " font-size: 13px; }"
+                     "QLineEdit:focus, QPlainTextEdit:focus { border-color: %4; }")
+          .arg(cs::css(cs::faintFill), cs::css(cs::primaryText), cs::css(profile::style::outline),
+              cs::css(cs::accent));
 
 QLabel *errorLabel(QWidget *parent)
 {
@@ -62,21 +66,17 @@ QString presetFolder()
 
 QImage EditProfileForm::presetImage(int index, int size)
 {
-    static const QColor tops[] = {QColor(0x8B, 0x5C, 0xF6), QColor(0x06, 0xB6, 0xD4),
-        QColor(0xF5, 0x9E, 0x0B), QColor(0x22, 0xC5, 0x5E)};
-    static const QColor bottoms[] = {QColor(0x4C, 0x1D, 0x95), QColor(0x1E, 0x3A, 0x8A),
-        QColor(0xB4, 0x53, 0x09), QColor(0x14, 0x53, 0x2D)};
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, size, size);
-    g.setColorAt(0, tops[index % presetCount]);
-    g.setColorAt(1, bottoms[index % presetCount]);
+    g.setColorAt(0, profile::style::presetTops[index % presetCount]);
+    g.setColorAt(1, profile::style::presetBottoms[index % presetCount]);
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawRect(0, 0, size, size);
-    p.setBrush(QColor(255, 255, 255, 220));
+    p.setBrush(profile::style::presetFigure);
     p.drawEllipse(QRectF(size * 0.34, size * 0.2, size * 0.32, size * 0.32));
     p.drawEllipse(QRectF(size * 0.18, size * 0.58, size * 0.64, size * 0.6));
     return image;
@@ -156,8 +156,9 @@ EditProfileForm::EditProfileForm(
         tile->setIcon(QIcon(QPixmap::fromImage(presetImage(i, 72))));
         tile->setIconSize(QSize(32, 32));
         tile->setCursor(Qt::PointingHandCursor);
-        tile->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid rgba(255,255,255,30); "
-                                           "border-radius: 8px; background: transparent; }"));
+        tile->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; "
+                                           "border-radius: 8px; background: transparent; }")
+                                .arg(cs::css(profile::style::outline)));
         connect(tile, &QPushButton::clicked, this, [this, i] { applyPresetAvatar(i); });
         presetRow->addWidget(tile);
     }
@@ -352,7 +353,8 @@ QCoro::Task<void> EditProfileForm::confirmDiscard()
     box->setTextFormat(Qt::PlainText);
     box->addButton(QStringLiteral("Keep editing"), QMessageBox::RejectRole);
     QPushButton *discard = box->addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
-    discard->setStyleSheet(QStringLiteral("color: #EF4444; font-weight: 600;"));
+    discard->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: 600;").arg(cs::css(cs::negative)));
     // Deleted only after its answer was read (a delete-on-close dialog would be gone by then).
     // The wait ends also when the box goes away unanswered (its window destroyed under it).
     box->open();
