@@ -97,7 +97,7 @@ void PlayerVideoLayers::paintWatermark(QPainter &p)
         width() - 28 - size.width(), height() - 96 - size.height(), size.width(), size.height());
     QPainterPath path;
     path.addRoundedRect(box, 4, 4);
-    p.fillPath(path, QColor(0, 0, 0, 230));
+    p.fillPath(path, ui::style::black(230));
     p.setPen(QPen(ui::style::white(20), 1));
     p.drawPath(path);
     p.setFont(font);
@@ -109,9 +109,9 @@ void PlayerVideoLayers::paintBuffering(QPainter &p)
 {
     const QPointF centre = rect().center();
     QRadialGradient shade(centre, std::max(width(), height()) / 2.0);
-    shade.setColorAt(0.0, QColor(0, 0, 0, 158));
-    shade.setColorAt(0.5, QColor(0, 0, 0, 61));
-    shade.setColorAt(1.0, QColor(0, 0, 0, 0));
+    shade.setColorAt(0.0, ui::style::black(158));
+    shade.setColorAt(0.5, ui::style::black(61));
+    shade.setColorAt(1.0, ui::style::transparentBlack);
     p.fillRect(rect(), shade);
     paintLoadingMascot(p, centre, QStringLiteral("Just a moment"));
 }
@@ -125,7 +125,7 @@ void paintLoadingMascot(QPainter &p, QPointF centre, const QString &message)
     // The mascot: a violet disc with the player glyph.
     QRadialGradient glow(box.center(), mascot / 2);
     glow.setColorAt(0, style::violet);
-    glow.setColorAt(1, QColor(0x4C, 0x1D, 0x95));
+    glow.setColorAt(1, ui::style::accentDark);
     p.setPen(Qt::NoPen);
     p.setBrush(glow);
     p.drawEllipse(box);

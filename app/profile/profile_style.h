@@ -22,7 +22,7 @@ inline const QColor bannerDeep {0x1E, 0x1B, 0x4B};
 inline const QColor presetTops[]
     = {ui::style::accent, ui::style::cyan, ui::style::amber, ui::style::positive};
 inline const QColor presetBottoms[]
-    = {{0x4C, 0x1D, 0x95}, {0x1E, 0x3A, 0x8A}, {0xB4, 0x53, 0x09}, {0x14, 0x53, 0x2D}};
+    = {ui::style::accentDark, {0x1E, 0x3A, 0x8A}, {0xB4, 0x53, 0x09}, {0x14, 0x53, 0x2D}};
 inline const QColor presetFigure = ui::style::white(220);
 
 } // namespace navro::profile::style

@@ -38,6 +38,7 @@ inline const QColor midGrey {0x80, 0x80, 0x80}; // counters, numbering, idle tog
 inline const QColor dimGrey {0x99, 0x99, 0x99}; // idle controls and header subtitles
 inline const QColor accentPale {0xC4, 0xB5, 0xFD}; // glyphs and text on accent-tinted boxes
 inline const QColor accentLilac {0xC0, 0x84, 0xFC}; // second accents of radio marks and badges
+inline const QColor accentDark {0x4C, 0x1D, 0x95}; // the far end of violet gradients and glows
 // Surfaces, from the darkest.
 inline const QColor neutralPageBackground {0x0A, 0x0A, 0x0A}; // the details and legal pages
 inline const QColor insetFill {0x0C, 0x0C, 0x10}; // side columns and sunken boxes
