@@ -12,6 +12,7 @@
 #include "host/host_process.h"
 #include "host/host_window.h"
 #include "host/plugin_registration.h"
+#include "host/start_warm_up.h"
 #include "host/window_geometry.h"
 
 #include <QDateTime>
@@ -100,6 +101,9 @@ int main(int argc, char **argv)
     if (navro::host::isVideoEngineCheck(navro::host::commandLineArguments(argc, argv)))
         return checkVideoEngine(argc, argv);
     navro::host::prepareHostProcess();
+    // Before the application object: the threads run while it and the window are made.
+    navro::host::StartWarmUp warmUp(
+        navro::host::AppLibrary::pathFor(navro::host::StartWarmUp::programDirectory()));
     qInstallMessageHandler(fatalAsWindowFailure);
     // No OpenGL context is made at start: the first GL surface sets up context sharing when it is
     // created (platform::ensureSharedGlContexts).

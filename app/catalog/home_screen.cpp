@@ -22,6 +22,7 @@
 #include <QCoro/QCoroTask>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -430,16 +431,26 @@ void HomeScreen::rebuild()
     });
 }
 
-void HomeScreen::paintEvent(QPaintEvent *)
+void HomeScreen::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     if (showsErrorView()) {
+        m_backdrop = QPixmap();
         p.fillRect(rect(), cs::pageBackground);
         return;
     }
-    // Every picture and card that changes repaints the backdrop behind it: keep it as a picture.
+    // Every picture and card that changes repaints the backdrop behind it: those repaints draw
+    // it from a picture of it. A paint of the whole page (the first one, or after a resize)
+    // draws it straight, which costs the same as making the picture; the picture is made when a
+    // part of the page is repainted, so a page that is only drawn whole keeps no copy of itself.
     const qreal dpr = devicePixelRatioF();
-    if (m_backdrop.size() != size() * dpr || m_backdrop.devicePixelRatio() != dpr) {
+    const bool current = m_backdrop.size() == size() * dpr && m_backdrop.devicePixelRatio() == dpr;
+    if (!current && event->rect().contains(rect())) {
+        m_backdrop = QPixmap();
+        paintBackdrop(p);
+        return;
+    }
+    if (!current) {
         m_backdrop = QPixmap(size() * dpr);
         m_backdrop.setDevicePixelRatio(dpr);
         QPainter backdrop(&m_backdrop);
