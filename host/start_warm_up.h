@@ -1,32 +1,26 @@
 #pragma once
 
-#include <QString>
 #include <thread>
 
 namespace navro::host {
 
-// Work the window does not wait for but the first frame does, started on threads of its own
-// while the main thread makes the application object and the window: the libraries the
-// application library needs and the program itself does not (so that loading it later only
-// places the library itself), and the font configuration (read once per process; the first
-// text laid out would otherwise wait for it). Both are what the main thread would do anyway and
-// do not change what it finds. The destructor waits for the threads.
+// Work the window does not wait for but its first frame does, started on a thread of its own
+// while the main thread makes the application object and the window: reading the font
+// configuration (once per process; the first text laid out would otherwise wait for it). The
+// thread does what the main thread would do anyway and does not change what it finds; it uses no
+// Qt, so it cannot race the application object's set-up. The destructor waits for the thread.
 class StartWarmUp
 {
 public:
-    explicit StartWarmUp(const QString &applicationLibrary);
+    StartWarmUp();
     ~StartWarmUp();
     StartWarmUp(const StartWarmUp &) = delete;
     StartWarmUp &operator=(const StartWarmUp &) = delete;
 
-    // The folder of the running program, known before the application object exists.
-    static QString programDirectory();
-    // The libraries an ELF shared object names as needed, in order; empty when the file cannot be
-    // read as one.
-    static QStringList neededLibraries(const QString &path);
+    // Whether the platform's font configuration was found to read ahead.
+    bool readsFontConfiguration() const { return m_fonts.joinable(); }
 
 private:
-    std::thread m_libraries;
     std::thread m_fonts;
 };
 
