@@ -131,8 +131,6 @@ HomeScreen::HomeScreen(
     m_content->setAutoFillBackground(false); // the scroll area turned it on
     new HomeDragScroller(m_scroll, Qt::Vertical);
     m_stack->addWidget(m_scroll);
-    m_errorView = new HomeErrorView([this] { detached(m_state->loadRows(true)); }, this);
-    m_stack->addWidget(m_errorView);
 
     connect(m_state, &HomePageState::changed, this, [this] { rebuild(); });
     connect(m_state, &HomePageState::loadErrorShown, this, [this] {
@@ -150,7 +148,7 @@ HomeScreen::~HomeScreen()
 
 bool HomeScreen::showsErrorView() const
 {
-    return m_stack->currentWidget() == m_errorView;
+    return m_errorView && m_stack->currentWidget() == m_errorView;
 }
 
 QWidget *HomeScreen::section(const QString &name) const
@@ -316,6 +314,11 @@ QWidget *HomeScreen::postsRow()
 void HomeScreen::rebuild()
 {
     if (m_state->hasError()) {
+        // Made when first needed: most starts never show it.
+        if (!m_errorView) {
+            m_errorView = new HomeErrorView([this] { detached(m_state->loadRows(true)); }, this);
+            m_stack->addWidget(m_errorView);
+        }
         m_stack->setCurrentWidget(m_errorView);
         return;
     }
