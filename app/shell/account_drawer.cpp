@@ -389,8 +389,9 @@ void AccountDrawer::buildUserCard(QWidget *parent)
     m_levelBox = new QFrame(m_userCard);
     m_levelBox->setObjectName(QStringLiteral("levelBox"));
     m_levelBox->setStyleSheet(QStringLiteral(
-        "#levelBox { background: transparent; border: 0.8px solid %1; border-radius: 10px; }")
-                                  .arg(ui::style::css(ui::style::white(15))));
+        "#levelBox { background: transparent; border: 0.8px solid %1; border-radius: %2px; }")
+                                  .arg(ui::style::css(ui::style::white(15)))
+                                  .arg(ui::style::radiusControl));
     auto *box = new QVBoxLayout(m_levelBox);
     box->setContentsMargins(10, 8, 10, 8);
     box->setSpacing(6);

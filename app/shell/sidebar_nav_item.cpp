@@ -110,7 +110,7 @@ void SidebarNavItem::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(ui::style::whiteF(m_pressed ? 0.10 : 0.06));
-    painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    painter.drawRoundedRect(QRectF(rect()), ui::style::radiusCard, ui::style::radiusCard);
 }
 
 } // namespace navro::shell
