@@ -29,7 +29,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(st::whiteF(0.06));
-        painter.drawRoundedRect(rect(), 6, 6);
+        painter.drawRoundedRect(rect(), ui::style::radiusBadge, ui::style::radiusBadge);
         DetailsIcons::paint(painter, DetailsIcon::Television,
             QRectF((width() - 22) / 2.0, (height() - 22) / 2.0, 22, 22), st::whiteF(0.4));
     }
