@@ -78,8 +78,8 @@ HomePostCard::HomePostCard(
     author->addWidget(avatar);
     auto *names = new QVBoxLayout;
     names->setSpacing(1);
-    auto *name = new ClampedTextLabel(
-        post.displayName(), pixelFont(13, QFont::DemiBold), Qt::white, 1, 1.2, this);
+    auto *name = new ClampedTextLabel(post.displayName(),
+        pixelFont(ui::style::textBody, QFont::DemiBold), Qt::white, 1, 1.2, this);
     name->setObjectName(QStringLiteral("homeCardName"));
     names->addWidget(name);
     if (post.username && !post.username->isEmpty()) {
