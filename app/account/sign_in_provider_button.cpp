@@ -29,7 +29,7 @@ SignInProviderButton::SignInProviderButton(Look look, std::function<void()> onTa
     setFixedHeight(buttonHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QFont f = font();
-    f.setPixelSize(15);
+    f.setPixelSize(ui::style::textHeading);
     f.setWeight(QFont::DemiBold);
     setFont(f);
 
