@@ -274,7 +274,7 @@ AccountDrawer::AccountDrawer(ShellServices services, ui::ShellNavigation &naviga
             ShellDestination::feedback, false},
     };
     auto addGroup = [&](const QString &title, const Entry *entries, int count) {
-        auto *groupTitle = label(title, 10, ui::style::white(102), true, m_menu);
+        auto *groupTitle = label(title, ui::style::textTiny, ui::style::white(102), true, m_menu);
         groupTitle->setContentsMargins(18, 12, 18, 6);
         m_groupLabels.append(groupTitle);
         menuLayout->addWidget(groupTitle);
@@ -367,11 +367,11 @@ void AccountDrawer::buildUserCard(QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
     texts->addStretch();
-    auto *name = label(
-        elided(m_name, 15, true, textColumnWidth), 15, ui::style::primaryText, true, m_userCard);
+    auto *name = label(elided(m_name, ui::style::textHeading, true, textColumnWidth),
+        ui::style::textHeading, ui::style::primaryText, true, m_userCard);
     name->setToolTip(QString());
-    auto *hint = label(
-        elided(m_hint, 12, false, textColumnWidth), 12, ui::style::white(115), false, m_userCard);
+    auto *hint = label(elided(m_hint, ui::style::textSmall, false, textColumnWidth),
+        ui::style::textSmall, ui::style::white(115), false, m_userCard);
     texts->addWidget(name);
     texts->addWidget(hint);
     texts->addStretch();
@@ -396,12 +396,12 @@ void AccountDrawer::buildUserCard(QWidget *parent)
     box->setContentsMargins(10, 8, 10, 8);
     box->setSpacing(6);
     auto *figures = new QHBoxLayout;
-    figures->addWidget(label(QStringLiteral("Level ") + QString::number(level.level), 11,
-        ui::style::accent, true, m_levelBox));
+    figures->addWidget(label(QStringLiteral("Level ") + QString::number(level.level),
+        ui::style::textCaption, ui::style::accent, true, m_levelBox));
     figures->addStretch();
     figures->addWidget(label(QString::number(level.xpIntoLevel) + QStringLiteral(" / ")
             + QString::number(level.levelSpan) + QStringLiteral(" XP"),
-        10, ui::style::white(140), false, m_levelBox));
+        ui::style::textTiny, ui::style::white(140), false, m_levelBox));
     box->addLayout(figures);
     auto *bar = new LevelBar(level.progress);
     bar->setObjectName(QStringLiteral("levelBar"));
