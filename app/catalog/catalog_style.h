@@ -40,7 +40,7 @@ inline constexpr int optionRadius = 7;
 inline constexpr int optionPaddingX = 14;
 inline constexpr int optionIconGap = 7;
 inline constexpr int optionIconSize = 15;
-inline constexpr double optionFontPx = 12.5;
+inline constexpr double optionFontPx = ui::style::textSmallPlus;
 inline constexpr int selectorAnimationMs = ui::style::motionFastMs;
 
 inline constexpr int chipAnimationMs = ui::style::motionFastMs;

@@ -61,7 +61,7 @@ CreditTile::CreditTile(const QJsonObject &credit, Form form, std::optional<QStri
     ui::RoundedNetworkImage::Options options;
     options.width = picture;
     options.height = picture;
-    options.radius = card ? 10 : 8;
+    options.radius = card ? ui::style::radiusControl : ui::style::radiusCard;
     options.cacheWidth = 200;
     options.cacheHeight = 200;
     options.shimmer = !card;

@@ -113,7 +113,7 @@ EpisodeTile::EpisodeTile(const Episode &episode, std::function<void()> onTap, QW
     setAccessibleName(TitleDetailsRules::episodeTitle(episode));
     setCursor(Qt::PointingHandCursor);
     ui::RoundedNetworkImage::Options options;
-    options.radius = 10;
+    options.radius = ui::style::radiusControl;
     options.cacheWidth = 280;
     options.cacheHeight = 160;
     options.shimmer = true;

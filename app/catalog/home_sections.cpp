@@ -128,7 +128,7 @@ HomeFooterPanel::HomeFooterPanel(std::function<void(int)> openSection, QWidget *
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(cs::accent);
-        p.drawRoundedRect(QRectF(0, 0, 38, 38), 9, 9);
+        p.drawRoundedRect(QRectF(0, 0, 38, 38), ui::style::radiusChip, ui::style::radiusChip);
         p.translate(7, 7);
         ui::LogoMonogramPainter::paint(p, QSizeF(24, 24));
     }
@@ -260,7 +260,7 @@ RowSkeleton::RowSkeleton(QWidget *parent)
     for (int i = 0; i < 8; ++i) {
         auto *card = new QVBoxLayout;
         card->setSpacing(8);
-        card->addWidget(new ShimmerBox(154, 231, 8));
+        card->addWidget(new ShimmerBox(154, 231, ui::style::radiusCard));
         card->addWidget(new ShimmerBox(130, 14, 4));
         card->addWidget(new ShimmerBox(80, 11, 4));
         card->addStretch(1);
@@ -282,7 +282,7 @@ DiscussionRowSkeleton::DiscussionRowSkeleton(QWidget *parent)
     blocks->setContentsMargins(cs::sidePadding, 0, cs::sidePadding, 0);
     blocks->setSpacing(16);
     for (int i = 0; i < 3; ++i) {
-        auto *block = new ShimmerBox(10, 120, 12);
+        auto *block = new ShimmerBox(10, 120, ui::style::radiusPanel);
         block->setMinimumWidth(0);
         block->setMaximumWidth(QWIDGETSIZE_MAX);
         block->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

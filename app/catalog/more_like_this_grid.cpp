@@ -59,7 +59,7 @@ public:
         : QWidget(parent)
     {
         ui::RoundedNetworkImage::Options options;
-        options.radius = 10;
+        options.radius = ui::style::radiusControl;
         options.cacheWidth = 200;
         options.cacheHeight = 300;
         options.shimmer = true;

@@ -101,7 +101,7 @@ SectionHeader::SectionHeader(const Options &options, QWidget *parent)
     if (options.linkLabel) {
         ui::SpringHoverOptions hover;
         hover.scaleEnabled = false;
-        hover.borderRadius = 6;
+        hover.borderRadius = ui::style::radiusBadge;
         auto *link = new ui::SpringHover(linkView(*options.linkLabel, bool(options.linkAction)),
             options.linkAction, hover, this);
         link->setObjectName(QStringLiteral("sectionLink"));

@@ -67,7 +67,7 @@ SimilarShowsList::SimilarShowsList(const QList<ContentItem> &items, QWidget *par
             ui::RoundedNetworkImage::Options options;
             options.width = 50;
             options.height = 75;
-            options.radius = 6;
+            options.radius = ui::style::radiusBadge;
             options.cacheWidth = 100;
             options.cacheHeight = 150;
             options.shimmer = true;

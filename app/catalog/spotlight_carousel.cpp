@@ -416,17 +416,17 @@ SpotlightSkeleton::SpotlightSkeleton(QWidget *parent)
     auto *chips = new QHBoxLayout;
     chips->setSpacing(8);
     for (int w : {110, 70, 90})
-        chips->addWidget(new ShimmerBox(w, 22, 6));
+        chips->addWidget(new ShimmerBox(w, 22, ui::style::radiusBadge));
     chips->addStretch(1);
     bars->addLayout(chips);
-    bars->addWidget(new ShimmerBox(460, 38, 8));
-    bars->addWidget(new ShimmerBox(300, 38, 8));
+    bars->addWidget(new ShimmerBox(460, 38, ui::style::radiusCard));
+    bars->addWidget(new ShimmerBox(300, 38, ui::style::radiusCard));
     bars->addWidget(new ShimmerBox(560, 14, 4));
     bars->addWidget(new ShimmerBox(420, 14, 4));
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(14);
-    buttons->addWidget(new ShimmerBox(140, 44, 8));
-    buttons->addWidget(new ShimmerBox(120, 44, 8));
+    buttons->addWidget(new ShimmerBox(140, 44, ui::style::radiusCard));
+    buttons->addWidget(new ShimmerBox(120, 44, ui::style::radiusCard));
     buttons->addStretch(1);
     bars->addLayout(buttons);
     column->addWidget(panel);
@@ -434,7 +434,7 @@ SpotlightSkeleton::SpotlightSkeleton(QWidget *parent)
     chipRow->setContentsMargins(cs::sidePadding, 0, cs::sidePadding, 0);
     chipRow->setSpacing(8);
     for (int i = 0; i < 7; ++i)
-        chipRow->addWidget(new ShimmerBox(80, 34, 6));
+        chipRow->addWidget(new ShimmerBox(80, 34, ui::style::radiusBadge));
     chipRow->addStretch(1);
     column->addLayout(chipRow);
 }

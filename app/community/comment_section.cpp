@@ -197,8 +197,9 @@ void CommentSection::buildHeader(QVBoxLayout *layout)
     m_count->setAlignment(Qt::AlignCenter);
     m_count->setMinimumWidth(22);
     m_count->setFixedHeight(18);
-    m_count->setStyleSheet(QStringLiteral("background: %1; border-radius: 9px; padding: 1px 7px;")
-                               .arg(ui::style::css(ui::style::withAlpha(discussion::accent, 60))));
+    m_count->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px; padding: 1px 7px;")
+                               .arg(ui::style::css(ui::style::withAlpha(discussion::accent, 60)))
+                               .arg(ui::style::radiusChip));
     row->addWidget(m_count, 0, Qt::AlignVCenter);
     row->addStretch(1);
     auto *close = new QToolButton(header);

@@ -28,7 +28,7 @@ FeedCardSkeleton::FeedCardSkeleton(QWidget *parent)
     names->addWidget(new ui::SkeletonBox(84, 10, 4, this));
     header->addLayout(names);
     header->addStretch(1);
-    header->addWidget(new ui::SkeletonBox(64, 24, 6, this));
+    header->addWidget(new ui::SkeletonBox(64, 24, ui::style::radiusBadge, this));
     column->addLayout(header);
 
     column->addWidget(new ui::SkeletonBox(220, 15, 4, this));

@@ -71,10 +71,11 @@ private:
 
 QString buttonLook()
 {
-    return QStringLiteral("QPushButton { border-radius: 9px; padding: 9px 18px; color: white;"
+    return QStringLiteral("QPushButton { border-radius: %3px; padding: 9px 18px; color: white;"
                           " background: %1; border: none; font-weight: 600; }"
                           "QPushButton:disabled { color: %2; }")
-        .arg(ui::style::css(ui::style::white(18)), ui::style::css(ui::style::white(90)));
+        .arg(ui::style::css(ui::style::white(18)), ui::style::css(ui::style::white(90)))
+        .arg(ui::style::radiusChip);
 }
 
 } // namespace

@@ -140,8 +140,9 @@ ReportPostDialog::ReportPostDialog(
     postTitle->setObjectName(QStringLiteral("reportPostTitle"));
     summaryText->addWidget(postTitle);
     auto *byline = plainLabel(bylineFor(post),
-        QStringLiteral("color: %1; font-size: 11.5px; border: none;")
-            .arg(ui::style::css(cs::white(102))),
+        QStringLiteral("color: %1; font-size: %2px; border: none;")
+            .arg(ui::style::css(cs::white(102)))
+            .arg(ui::style::textCaptionPlus),
         summary);
     byline->setObjectName(QStringLiteral("reportByline"));
     summaryText->addWidget(byline);
@@ -172,9 +173,10 @@ ReportPostDialog::ReportPostDialog(
         title->setObjectName(QStringLiteral("reasonTitle"));
         texts->addWidget(title);
         auto *desc = plainLabel(reason.desc,
-            QStringLiteral("color: %1; font-size: 11.5px; border: none; "
+            QStringLiteral("color: %1; font-size: %2px; border: none; "
                            "background: transparent;")
-                .arg(ui::style::css(cs::white(102))),
+                .arg(ui::style::css(cs::white(102)))
+                .arg(ui::style::textCaptionPlus),
             option);
         desc->setWordWrap(true);
         texts->addWidget(desc);
@@ -281,12 +283,14 @@ void ReportPostDialog::selectReason(const QString &id)
                       .arg(ui::style::radiusCard));
         auto *radio = option->findChild<QLabel *>(QStringLiteral("radio"));
         radio->setStyleSheet(chosen
-                ? QStringLiteral("border: 5px solid %1; border-radius: 9px; background: "
+                ? QStringLiteral("border: 5px solid %1; border-radius: %2px; background: "
                                  "transparent;")
                       .arg(cs::radioViolet.name())
-                : QStringLiteral("border: 1.5px solid %1; border-radius: 9px; "
+                      .arg(ui::style::radiusChip)
+                : QStringLiteral("border: 1.5px solid %1; border-radius: %2px; "
                                  "background: transparent;")
-                      .arg(ui::style::css(cs::white(102))));
+                      .arg(ui::style::css(cs::white(102)))
+                      .arg(ui::style::radiusChip));
         auto *title = option->findChild<QLabel *>(QStringLiteral("reasonTitle"));
         title->setStyleSheet(chosen
                 ? QStringLiteral("color: white; font-size: %1px; font-weight: 600; border: none; "

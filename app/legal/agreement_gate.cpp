@@ -172,8 +172,9 @@ void AgreementGate::buildUi()
     toggle->setObjectName(QStringLiteral("languageToggle"));
     toggle->setStyleSheet(
         QStringLiteral("QFrame#languageToggle { background: %1; border: 1px solid "
-                       "%2; border-radius: 9px; }")
-            .arg(ui::style::css(style::toggleFill), ui::style::css(style::thinBorder)));
+                       "%2; border-radius: %3px; }")
+            .arg(ui::style::css(style::toggleFill), ui::style::css(style::thinBorder))
+            .arg(ui::style::radiusChip));
     auto *toggleLayout = new QHBoxLayout(toggle);
     toggleLayout->setContentsMargins(3, 3, 3, 3);
     toggleLayout->setSpacing(2);

@@ -147,9 +147,10 @@ QWidget *chip(
     box->setAttribute(Qt::WA_StyledBackground);
     const QColor fill = highlighted ? cs::withAlpha(cs::accent, 40) : cs::faintFill;
     const QColor border = highlighted ? cs::withAlpha(cs::accent, 140) : cs::hairline;
-    box->setStyleSheet(
-        QStringLiteral("#profileChip { background: %1; border: 1px solid %2; border-radius: 9px; }")
-            .arg(cs::css(fill), cs::css(border)));
+    box->setStyleSheet(QStringLiteral(
+        "#profileChip { background: %1; border: 1px solid %2; border-radius: %3px; }")
+                           .arg(cs::css(fill), cs::css(border))
+                           .arg(ui::style::radiusChip));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(8, 3, 9, 3);
     row->setSpacing(4);
@@ -268,7 +269,7 @@ QWidget *detailTile(ProfileIcon icon, const QString &label, const QString &value
     return tile;
 }
 
-// The progress bar of the experience card, filled over 300 ms.
+// The progress bar of the experience card, filled over the kit's progress duration.
 class AnimatedBar : public QWidget
 {
 public:

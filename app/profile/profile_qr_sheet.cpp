@@ -59,8 +59,9 @@ QWidget *identityCard(const User &user, QWidget *parent)
             cs::textCaption, cs::accentLight, 700, card);
         pill->setObjectName(QStringLiteral("levelPill"));
         pill->setStyleSheet(
-            QStringLiteral("border: 1px solid %1; border-radius: 9px; padding: 2px 8px;")
-                .arg(cs::css(cs::withAlpha(cs::accent, 120))));
+            QStringLiteral("border: 1px solid %1; border-radius: %2px; padding: 2px 8px;")
+                .arg(cs::css(cs::withAlpha(cs::accent, 120)))
+                .arg(ui::style::radiusChip));
         row->addWidget(pill);
     }
     return card;

@@ -313,7 +313,7 @@ AccountDrawer::AccountDrawer(ShellServices services, ui::ShellNavigation &naviga
         m_signOut->setCursor(Qt::PointingHandCursor);
         m_signOut->setStyleSheet(
             QStringLiteral("#signOutButton { color: %1; background: %2; border: 1px solid %3;"
-                           " border-radius: 8px; font-size: 12.5px; font-weight: 600; }"
+                           " border-radius: %7px; font-size: %8px; font-weight: 600; }"
                            "#signOutButton:hover { background: %4; }"
                            "#signOutButton:focus { border: 1px solid %5; }"
                            "#signOutButton:pressed { background: %6; }")
@@ -322,7 +322,9 @@ AccountDrawer::AccountDrawer(ShellServices services, ui::ShellNavigation &naviga
                     ui::style::css(ui::style::withAlpha(ui::style::negative, 64)),
                     ui::style::css(ui::style::withAlpha(ui::style::negative, 40)),
                     ui::style::accentLight.name(),
-                    ui::style::css(ui::style::withAlpha(ui::style::negative, 56))));
+                    ui::style::css(ui::style::withAlpha(ui::style::negative, 56)))
+                .arg(ui::style::radiusCard)
+                .arg(ui::style::textSmallPlus));
         m_signOut->setFocusPolicy(Qt::TabFocus);
         m_signOut->setAutoDefault(true); // Enter presses it, as Space does
         connect(m_signOut, &QPushButton::clicked, this, &AccountDrawer::signOut);

@@ -51,7 +51,7 @@ SidebarNavItem::SidebarNavItem(
     options.hoverScale = 1.03;
     options.pressScale = 0.97;
     options.tintEnabled = false;
-    options.borderRadius = 8;
+    options.borderRadius = ui::style::radiusCard;
     m_hover = new ui::SpringHover(
         m_glyph, [this] { click(); }, options, this);
     m_hover->setGeometry(rect());

@@ -57,7 +57,8 @@ public:
         auto *texts = new QVBoxLayout;
         texts->setSpacing(4);
         QFont sentence = font();
-        sentence.setPixelSize(ui::style::textLarge); // 13.5 px
+        sentence.setPixelSize(
+            ui::style::textLarge); // a half step over body text, rounded up to the large size
         sentence.setWeight(m_unread ? QFont::DemiBold : QFont::Medium);
         auto *message = new ClampedText(notificationMessage(n), 2, sentence,
             m_unread ? QColor(Qt::white) : st::notificationReadText, this);

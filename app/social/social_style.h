@@ -16,14 +16,14 @@ inline constexpr double followPrefixOpacity = 0.35;
 inline constexpr double followPlaceholderOpacity = 0.25;
 inline constexpr int compactFollowHeight = 26;
 inline constexpr int filledFollowHeight = 40;
-inline constexpr double compactFollowFontPx = 11.5;
+inline constexpr double compactFollowFontPx = ui::style::textCaptionPlus;
 inline constexpr double filledFollowFontPx = ui::style::textLarge;
 inline constexpr int compactFollowPadding = 11;
 inline constexpr int filledFollowPadding = 16;
 inline constexpr int compactFollowRadius = ui::style::radiusCard;
 inline constexpr int filledFollowRadius = ui::style::radiusPanel;
 inline constexpr double textFollowFontPx = ui::style::textSmall;
-inline constexpr double textFollowActionFontPx = 12.5;
+inline constexpr double textFollowActionFontPx = ui::style::textSmallPlus;
 inline constexpr int filledFollowIconPx = 15;
 inline constexpr int textFollowCheckPx = 13;
 

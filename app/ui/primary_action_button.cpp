@@ -30,7 +30,7 @@ SpringHover::Options buttonOptions()
     o.hoverScale = 1.02;
     o.pressScale = 0.97;
     o.tintEnabled = false;
-    o.borderRadius = 8;
+    o.borderRadius = style::radiusCard;
     return o;
 }
 

@@ -113,6 +113,7 @@ inline const QColor accentTint = withAlpha(accent, 51); // active modes and acce
 // Radii and spacing (logical pixels). The corner radii, from the smallest.
 inline constexpr int radiusBadge = 6; // badges, small chips and close buttons
 inline constexpr int radiusCard = 8; // cards, buttons, menus and icon boxes
+inline constexpr int radiusChip = 9; // counters, chips and radio rings 18 high, chip-like buttons
 inline constexpr int radiusControl = 10; // fields, tiles, rows and large buttons
 inline constexpr int radiusPanel = 12; // panels and the cards of pages
 inline constexpr int radiusLargeCard = 14; // feed cards, forms and comment fields
@@ -142,6 +143,9 @@ inline constexpr int textBody = 13;
 inline constexpr int textLarge = 14;
 inline constexpr int textHeading = 15; // card and panel titles, the labels of large buttons
 inline constexpr int textTitle = 16;
+// Half steps: notes under names and small follow buttons; option and small button labels.
+inline constexpr double textCaptionPlus = 11.5;
+inline constexpr double textSmallPlus = 12.5;
 
 // Durations (milliseconds). The steps of the kit's motion, from the quickest: small controls
 // changing state; selections, toggles and dims; hovers and short fades; slides, page turns and
