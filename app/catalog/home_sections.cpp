@@ -261,8 +261,8 @@ RowSkeleton::RowSkeleton(QWidget *parent)
         auto *card = new QVBoxLayout;
         card->setSpacing(8);
         card->addWidget(new ShimmerBox(154, 231, ui::style::radiusCard));
-        card->addWidget(new ShimmerBox(130, 14, 4));
-        card->addWidget(new ShimmerBox(80, 11, 4));
+        card->addWidget(new ShimmerBox(130, 14, ui::style::radiusSmall));
+        card->addWidget(new ShimmerBox(80, 11, ui::style::radiusSmall));
         card->addStretch(1);
         cards->addLayout(card);
     }

@@ -421,8 +421,8 @@ SpotlightSkeleton::SpotlightSkeleton(QWidget *parent)
     bars->addLayout(chips);
     bars->addWidget(new ShimmerBox(460, 38, ui::style::radiusCard));
     bars->addWidget(new ShimmerBox(300, 38, ui::style::radiusCard));
-    bars->addWidget(new ShimmerBox(560, 14, 4));
-    bars->addWidget(new ShimmerBox(420, 14, 4));
+    bars->addWidget(new ShimmerBox(560, 14, ui::style::radiusSmall));
+    bars->addWidget(new ShimmerBox(420, 14, ui::style::radiusSmall));
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(14);
     buttons->addWidget(new ShimmerBox(140, 44, ui::style::radiusCard));

@@ -24,18 +24,18 @@ FeedCardSkeleton::FeedCardSkeleton(QWidget *parent)
     header->addWidget(new ui::SkeletonBox(38, 38, 19, this));
     auto *names = new QVBoxLayout;
     names->setSpacing(6);
-    names->addWidget(new ui::SkeletonBox(132, 12, 4, this));
-    names->addWidget(new ui::SkeletonBox(84, 10, 4, this));
+    names->addWidget(new ui::SkeletonBox(132, 12, ui::style::radiusSmall, this));
+    names->addWidget(new ui::SkeletonBox(84, 10, ui::style::radiusSmall, this));
     header->addLayout(names);
     header->addStretch(1);
     header->addWidget(new ui::SkeletonBox(64, 24, ui::style::radiusBadge, this));
     column->addLayout(header);
 
-    column->addWidget(new ui::SkeletonBox(220, 15, 4, this));
-    auto *fullBar = new ui::SkeletonBox(100, 12, 4, this);
+    column->addWidget(new ui::SkeletonBox(220, 15, ui::style::radiusSmall, this));
+    auto *fullBar = new ui::SkeletonBox(100, 12, ui::style::radiusSmall, this);
     fullBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column->addWidget(fullBar);
-    column->addWidget(new ui::SkeletonBox(260, 12, 4, this));
+    column->addWidget(new ui::SkeletonBox(260, 12, ui::style::radiusSmall, this));
     auto *box = new QWidget(this);
     box->setObjectName(QStringLiteral("skeletonImageBox"));
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -46,7 +46,7 @@ FeedCardSkeleton::FeedCardSkeleton(QWidget *parent)
             .arg(ui::style::css(cs::skeletonBox), ui::style::css(ui::style::white(15)))
             .arg(ui::style::radiusCard));
     column->addWidget(box, 1);
-    column->addWidget(new ui::SkeletonBox(180, 14, 4, this));
+    column->addWidget(new ui::SkeletonBox(180, 14, ui::style::radiusSmall, this));
 }
 
 void FeedCardSkeleton::paintEvent(QPaintEvent *)

@@ -118,8 +118,9 @@ QWidget *LegalSectionView::makeCallout(const LegalCallout &callout)
     auto *box = new QFrame(this);
     box->setObjectName(QStringLiteral("legalCallout"));
     box->setStyleSheet(QStringLiteral("QFrame#legalCallout { background: %1; border: 1px solid %2;"
-                                      " border-radius: 4px; }")
-                           .arg(style::calloutFill.name(), ui::style::css(style::calloutBorder)));
+                                      " border-radius: %3px; }")
+                           .arg(style::calloutFill.name(), ui::style::css(style::calloutBorder))
+                           .arg(ui::style::radiusSmall));
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(8);

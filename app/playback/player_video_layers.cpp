@@ -96,7 +96,7 @@ void PlayerVideoLayers::paintWatermark(QPainter &p)
     const QRectF box(
         width() - 28 - size.width(), height() - 96 - size.height(), size.width(), size.height());
     QPainterPath path;
-    path.addRoundedRect(box, 4, 4);
+    path.addRoundedRect(box, ui::style::radiusSmall, ui::style::radiusSmall);
     p.fillPath(path, ui::style::black(230));
     p.setPen(QPen(ui::style::white(20), 1));
     p.drawPath(path);

@@ -57,7 +57,7 @@ double chip(QPainter &p, QPointF topLeft, const QString &text, const QFont &f, Q
     const QFontMetricsF metrics(f);
     const QRectF box(topLeft, QSizeF(metrics.horizontalAdvance(text) + 10, metrics.height() + 2));
     QPainterPath path;
-    path.addRoundedRect(box, 4, 4);
+    path.addRoundedRect(box, ui::style::radiusSmall, ui::style::radiusSmall);
     p.fillPath(path, fill);
     p.setFont(f);
     p.setPen(textColour);

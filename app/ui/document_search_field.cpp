@@ -36,7 +36,8 @@ void DocumentSearchField::paintEvent(QPaintEvent *event)
         const double pen = focused ? 1.5 : 1.0;
         p.setPen(QPen(focused ? style::accent : style::white(31), pen));
         p.setBrush(style::cardFill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2), 4, 4);
+        p.drawRoundedRect(QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2),
+            style::radiusSmall, style::radiusSmall);
         IconPainter::paint(
             p, Icon::Search, QRectF(11, (height() - 17) / 2.0, 17, 17), style::mutedText);
     }

@@ -78,7 +78,7 @@ QList<PosterHero::Flight> PosterHero::beginFlights(QWidget *covered, QWidget *to
         f.tag = to->tag();
         f.from = QRectF(placeIn(from, root), QSizeF(from->size()));
         f.to = QRectF(placeIn(to, root), QSizeF(to->size()));
-        f.fromRadius = from->heroRadius().value_or(10.0);
+        f.fromRadius = from->heroRadius().value_or(style::radiusControl);
         f.toRadius = to->heroRadius().value_or(0.0);
         f.picture = to->grab();
         flights.append(f);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/style.h"
+
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
@@ -15,7 +17,8 @@ namespace navro::ui {
 // pushed (or popped) and the page underneath and the new page both show a PosterHero with the
 // same tag, the destination's picture flies from one place to the other during the route
 // transition, along the application spring (ease-out with reduced motion), its corner radius
-// moving from the start's hero radius (10 when none) to the destination's (0 when none).
+// moving from the start's hero radius (the control radius when none) to the destination's (0 when
+// none).
 class PosterHero : public QWidget
 {
     Q_OBJECT
@@ -34,7 +37,7 @@ public:
         QString tag;
         QRectF from;
         QRectF to;
-        double fromRadius = 10.0;
+        double fromRadius = style::radiusControl;
         double toRadius = 0.0;
         QPixmap picture;
     };

@@ -41,7 +41,7 @@ void drawChip(QPainter &p, const QRectF &r)
 {
     p.setPen(QPen(style::cardChipBorder, 1));
     p.setBrush(style::cardChipFill);
-    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), style::radiusSmall, style::radiusSmall);
 }
 
 // The fade, the chips and the play button over the poster.

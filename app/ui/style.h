@@ -111,9 +111,10 @@ inline const QColor shadeDeep = black(150); // editor backdrops, poster shadows
 inline const QColor accentTint = withAlpha(accent, 51); // active modes and accent badges
 
 // Radii and spacing (logical pixels). The corner radii, from the smallest.
+inline constexpr int radiusSmall = 4; // text-line placeholders, poster chips and small boxes
 inline constexpr int radiusBadge = 6; // badges, small chips and close buttons
 inline constexpr int radiusCard = 8; // cards, buttons, menus and icon boxes
-inline constexpr int radiusChip = 9; // counters, chips and radio rings 18 high, chip-like buttons
+inline constexpr int radiusChip = 9; // counters and chips 18 high, radio rings, small icon tiles
 inline constexpr int radiusControl = 10; // fields, tiles, rows and large buttons
 inline constexpr int radiusPanel = 12; // panels and the cards of pages
 inline constexpr int radiusLargeCard = 14; // feed cards, forms and comment fields
