@@ -36,8 +36,9 @@ struct Queue
 
 Queue &queue()
 {
-    static Queue instance;
-    return instance;
+    // Never destroyed: work may be handed over from static destructors.
+    static Queue *instance = new Queue;
+    return *instance;
 }
 
 void run(const std::shared_ptr<Item> &item)
