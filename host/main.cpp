@@ -12,6 +12,7 @@
 #include "host/host_process.h"
 #include "host/host_window.h"
 #include "host/plugin_registration.h"
+#include "host/start_warm_up.h"
 #include "host/window_geometry.h"
 
 #include <QDateTime>
@@ -36,14 +37,27 @@ void failLine(const QString &what)
 }
 
 // Qt ends the process when the window system cannot be reached (no display, no platform
-// plug-in). That is the window not being created: one line, exit code 1. Every other message is
-// left to the application's own handler.
+// plug-in). That is the window not being created: one line, exit code 1, which names the first
+// reason Qt gave before (say, the display that could not be reached). Every other message is left
+// to the application's own handler.
+QString &firstWarning()
+{
+    static QString message;
+    return message;
+}
+
 void fatalAsWindowFailure(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
-    if (type != QtFatalMsg)
+    if (type != QtFatalMsg) {
+        if (firstWarning().isEmpty())
+            firstWarning() = message.section(QLatin1Char('\n'), 0, 0);
         return;
-    failLine(
-        QStringLiteral("cannot create the window: ") + message.section(QLatin1Char('\n'), 0, 0));
+    }
+    QString line
+        = QStringLiteral("cannot create the window: ") + message.section(QLatin1Char('\n'), 0, 0);
+    if (!firstWarning().isEmpty())
+        line += QStringLiteral(" (") + firstWarning() + QLatin1Char(')');
+    failLine(line);
     std::_Exit(1);
 }
 
@@ -100,6 +114,8 @@ int main(int argc, char **argv)
     if (navro::host::isVideoEngineCheck(navro::host::commandLineArguments(argc, argv)))
         return checkVideoEngine(argc, argv);
     navro::host::prepareHostProcess();
+    // Before the application object: the threads run while it and the window are made.
+    navro::host::StartWarmUp warmUp;
     qInstallMessageHandler(fatalAsWindowFailure);
     // No OpenGL context is made at start: the first GL surface sets up context sharing when it is
     // created (platform::ensureSharedGlContexts).

@@ -22,6 +22,7 @@
 #include <QCoro/QCoroTask>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -130,8 +131,6 @@ HomeScreen::HomeScreen(
     m_content->setAutoFillBackground(false); // the scroll area turned it on
     new HomeDragScroller(m_scroll, Qt::Vertical);
     m_stack->addWidget(m_scroll);
-    m_errorView = new HomeErrorView([this] { detached(m_state->loadRows(true)); }, this);
-    m_stack->addWidget(m_errorView);
 
     connect(m_state, &HomePageState::changed, this, [this] { rebuild(); });
     connect(m_state, &HomePageState::loadErrorShown, this, [this] {
@@ -149,7 +148,7 @@ HomeScreen::~HomeScreen()
 
 bool HomeScreen::showsErrorView() const
 {
-    return m_stack->currentWidget() == m_errorView;
+    return m_errorView && m_stack->currentWidget() == m_errorView;
 }
 
 QWidget *HomeScreen::section(const QString &name) const
@@ -315,6 +314,11 @@ QWidget *HomeScreen::postsRow()
 void HomeScreen::rebuild()
 {
     if (m_state->hasError()) {
+        // Made when first needed: most starts never show it.
+        if (!m_errorView) {
+            m_errorView = new HomeErrorView([this] { detached(m_state->loadRows(true)); }, this);
+            m_stack->addWidget(m_errorView);
+        }
         m_stack->setCurrentWidget(m_errorView);
         return;
     }
@@ -430,16 +434,26 @@ void HomeScreen::rebuild()
     });
 }
 
-void HomeScreen::paintEvent(QPaintEvent *)
+void HomeScreen::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     if (showsErrorView()) {
+        m_backdrop = QPixmap();
         p.fillRect(rect(), cs::pageBackground);
         return;
     }
-    // Every picture and card that changes repaints the backdrop behind it: keep it as a picture.
+    // Every picture and card that changes repaints the backdrop behind it: those repaints draw
+    // it from a picture of it. A paint of the whole page (the first one, or after a resize)
+    // draws it straight, which costs the same as making the picture; the picture is made when a
+    // part of the page is repainted, so a page that is only drawn whole keeps no copy of itself.
     const qreal dpr = devicePixelRatioF();
-    if (m_backdrop.size() != size() * dpr || m_backdrop.devicePixelRatio() != dpr) {
+    const bool current = m_backdrop.size() == size() * dpr && m_backdrop.devicePixelRatio() == dpr;
+    if (!current && event->rect().contains(rect())) {
+        m_backdrop = QPixmap();
+        paintBackdrop(p);
+        return;
+    }
+    if (!current) {
         m_backdrop = QPixmap(size() * dpr);
         m_backdrop.setDevicePixelRatio(dpr);
         QPainter backdrop(&m_backdrop);

@@ -68,7 +68,7 @@ private:
     // The backdrop behind the page at the screen's size, drawn once per size.
     QPixmap m_backdrop;
     QStackedLayout *m_stack;
-    QWidget *m_errorView;
+    QWidget *m_errorView = nullptr;
     QScrollArea *m_scroll;
     QWidget *m_content;
     QList<QWidget *> m_slots;

@@ -29,6 +29,7 @@ struct RunTimes
     double shellFrame = -1; // ms to the shell's first frame (navro_app only)
     double lastChange = -1; // ms to the last window change after the first frame
     int changes = 0; // window changes after the first frame
+    QByteArray failure; // when no first frame came: how the process ended and its last output
 };
 
 struct IdleFigures
@@ -149,6 +150,18 @@ RunTimes measureOnce(const QString &program, const QProcessEnvironment &environm
             }
         }
     }
+    if (times.firstFrame < 0) {
+        const bool running = process.state() == QProcess::Running;
+        if (running)
+            times.failure = "still running after " + QByteArray::number(clock.elapsed()) + " ms";
+        else
+            times.failure = "exited with " + QByteArray::number(process.exitCode())
+                + (process.exitStatus() == QProcess::CrashExit ? " (crashed)" : "");
+        stop(process);
+        times.failure += "\nstdout:\n" + pending + process.readAllStandardOutput()
+            + "\nstderr (end):\n" + process.readAllStandardError().right(4000);
+        return times;
+    }
     if (idle && times.firstFrame >= 0) {
         const auto waitUntil = [&](double ms) {
             const double left = ms - double(clock.nsecsElapsed()) / 1e6;
@@ -223,6 +236,7 @@ int main(int argc, char **argv)
         if (a.firstFrame < 0 || b.firstFrame < 0) {
             std::fprintf(stderr, "bench_startup: run %d showed no first frame (%s)\n", i + 1,
                 a.firstFrame < 0 ? "navro_app" : "bare window");
+            std::fprintf(stderr, "%s\n", (a.firstFrame < 0 ? a.failure : b.failure).constData());
             return 1;
         }
         bareFirst.push_back(b.firstFrame);

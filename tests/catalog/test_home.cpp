@@ -134,6 +134,7 @@ private slots:
     void signedInPage();
     void whoToFollowWaitsForTheStoredSession();
     void loadingAndErrorViews();
+    void backdropWholeOrInParts();
     void draggingScrollsWithoutOpening();
 
 private:
@@ -413,6 +414,38 @@ void TestHome::loadingAndErrorViews()
     standIn().clearFaults();
     finish(screen.state()->loadRows(true));
     QVERIFY(!screen.showsErrorView());
+}
+
+// The backdrop is drawn straight when the whole page is painted and from a picture of it when a
+// part is: both give the same pixels.
+void TestHome::backdropWholeOrInParts()
+{
+    MemorySecureStorage storage;
+    AuthSession session {TokenStore(&storage)};
+    ContentApi api;
+    standIn().setFault(QStringLiteral("/api/content/featured"), QStringLiteral("delay=4000"));
+    HomeScreen screen(api, &session, m_routes);
+    screen.resize(1200, 1300);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QVERIFY(!screen.showsErrorView());
+    const auto paint = [&screen](const QRegion &region) {
+        QImage image(screen.size(), QImage::Format_RGB32);
+        image.fill(Qt::red);
+        screen.render(&image, region.isEmpty() ? QPoint() : region.boundingRect().topLeft(), region,
+            QWidget::DrawWindowBackground);
+        return image;
+    };
+    const QImage whole = paint(QRegion());
+    // A glow, part of the dot grid and the watermark's strip, and a corner.
+    for (const QRect &part :
+        {QRect(700, 100, 400, 300), QRect(1150, 600, 50, 500), QRect(0, 1200, 120, 100)}) {
+        const QImage parts = paint(QRegion(part));
+        QCOMPARE(parts.copy(part), whole.copy(part));
+    }
+    // Whole again, now that the picture exists.
+    QCOMPARE(paint(QRegion()), whole);
+    standIn().clearFaults();
 }
 
 void TestHome::draggingScrollsWithoutOpening()

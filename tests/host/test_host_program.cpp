@@ -201,6 +201,8 @@ private slots:
         const QStringList lines = errorLines(program);
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.first().startsWith(QLatin1String("navro_app: cannot create the window")));
+        // With the reason: the display that could not be reached.
+        QVERIFY2(lines.first().contains(QLatin1String(":8765")), qPrintable(lines.first()));
     }
 };
 
