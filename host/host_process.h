@@ -8,4 +8,8 @@ namespace navro::host {
 void prepareHostProcess();
 void finishHostProcess();
 
+// Hands the memory the program freed back to the system (start-up leaves much of it in the
+// allocator's free lists: the font configuration's parsing, the first layout, the first requests).
+void releaseFreedMemory();
+
 } // namespace navro::host

@@ -37,4 +37,9 @@ void finishHostProcess()
     CoUninitialize();
 }
 
+void releaseFreedMemory()
+{
+    HeapCompact(GetProcessHeap(), 0);
+}
+
 } // namespace navro::host

@@ -17,7 +17,9 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QTimer>
 #include <QWindow>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,7 @@
 namespace {
 
 const char *const programName = "navro_app";
+constexpr std::chrono::milliseconds startUpSettleTime {3000};
 
 void failLine(const QString &what)
 {
@@ -142,6 +145,12 @@ int main(int argc, char **argv)
     }
     QObject::connect(
         &window, &navro::host::HostWindow::closed, &application, [] { QCoreApplication::exit(0); });
+    // Start-up's own work (the first requests, the video engine check) is over a few seconds
+    // after the first frame; what it freed goes back to the system then.
+    QObject::connect(&window, &navro::host::HostWindow::firstFramePresented, &window, [] {
+        QTimer::singleShot(startUpSettleTime, QCoreApplication::instance(),
+            [] { navro::host::releaseFreedMemory(); });
+    });
     if (qEnvironmentVariableIsSet("NAVRO_FIRST_FRAME_MARKER"))
         markFrames(window);
 

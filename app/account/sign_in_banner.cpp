@@ -60,7 +60,8 @@ void SignInBanner::paintEvent(QPaintEvent *)
     const QColor c = colour();
     p.setPen(QPen(ui::style::withAlphaF(c, 0.35), 1));
     p.setBrush(ui::style::withAlphaF(c, 0.10));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), ui::style::radiusControl,
+        ui::style::radiusControl);
     // The icon sits beside the first line of the text.
     const double top
         = m_label->geometry().top() + (m_label->fontMetrics().height() - kIconSize) / 2.0;

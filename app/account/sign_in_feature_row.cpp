@@ -47,7 +47,7 @@ void SignInFeatureRow::paintEvent(QPaintEvent *)
     const QRectF box(0, (height() - kIconBox) / 2.0, kIconBox, kIconBox);
     p.setPen(Qt::NoPen);
     p.setBrush(ui::style::withAlphaF(ui::style::accent, 0.15));
-    p.drawRoundedRect(box, 8, 8);
+    p.drawRoundedRect(box, ui::style::radiusCard, ui::style::radiusCard);
     const double inset = (kIconBox - kIconSize) / 2.0;
     if (m_glyph)
         m_glyph(p, box.adjusted(inset, inset, -inset, -inset), ui::style::accent);

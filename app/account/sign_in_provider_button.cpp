@@ -1,6 +1,7 @@
 #include "app/account/sign_in_provider_button.h"
 
 #include "app/ui/loading_spinner.h"
+#include "app/ui/style.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -10,7 +11,7 @@ namespace navro::auth {
 
 namespace {
 
-constexpr int kRadius = 12;
+constexpr int kRadius = ui::style::radiusPanel;
 constexpr int kLogoSize = 20;
 constexpr int kLogoGap = 10;
 constexpr int kSpinnerSize = 20;
@@ -29,7 +30,7 @@ SignInProviderButton::SignInProviderButton(Look look, std::function<void()> onTa
     setFixedHeight(buttonHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QFont f = font();
-    f.setPixelSize(15);
+    f.setPixelSize(ui::style::textHeading);
     f.setWeight(QFont::DemiBold);
     setFont(f);
 

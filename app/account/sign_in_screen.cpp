@@ -113,11 +113,13 @@ SignInScreen::SignInScreen(AuthSession &session, SignInFlows flows, QWidget *par
     m_card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_card->setStyleSheet(
         QStringLiteral("QFrame#signInCard { background: %1; border: 1px solid %2; "
-                       "border-radius: 20px; }"
+                       "border-radius: %5px; }"
                        "QFrame#signInFeatures { background: %3; border: 1px solid "
-                       "%4; border-radius: 14px; }")
+                       "%4; border-radius: %6px; }")
             .arg(ui::style::css(ui::style::cardFill), ui::style::css(ui::style::whiteF(0.06)),
-                ui::style::css(ui::style::whiteF(0.03)), ui::style::css(ui::style::whiteF(0.06))));
+                ui::style::css(ui::style::whiteF(0.03)), ui::style::css(ui::style::whiteF(0.06)))
+            .arg(ui::style::radiusDarkPanel)
+            .arg(ui::style::radiusLargeCard));
     row->addWidget(m_card, 100);
     row->addStretch(1);
     centre->addLayout(row);

@@ -9,9 +9,9 @@ class CatalogBrowseController;
 class ContentApi;
 
 // The browse section: movies or TV series as a growing grid with one row of sort and genre
-// labels, a search applied 350 ms after the last keystroke, and the empty, error and loading
-// states. Each tab keeps its own controller (label, query, items, error); the search field and
-// the scroll position are shared. A card opens the movie or series details.
+// labels, a search applied the debounce time after the last keystroke, and the empty, error and
+// loading states. Each tab keeps its own controller (label, query, items, error); the search field
+// and the scroll position are shared. A card opens the movie or series details.
 class BrowseScreen : public CatalogListScreen
 {
     Q_OBJECT

@@ -122,11 +122,13 @@ void CatalogFilterPanel::updateSearchLook()
     m_clear->move(
         m_search->width() - m_clear->width() - 6, (m_search->height() - m_clear->height()) / 2);
     m_search->setStyleSheet(
-        QStringLiteral("QLineEdit#catalogSearch { background: %1; color: %3; border-radius: 10px;"
-                       " border: 1px solid %2; padding: 0 30px 0 6px; font-size: 13px; }")
+        QStringLiteral("QLineEdit#catalogSearch { background: %1; color: %3; border-radius: %4px;"
+                       " border: 1px solid %2; padding: 0 30px 0 6px; font-size: %5px; }")
             .arg(cs::fieldFill.name(QColor::HexRgb),
                 ui::style::css(hasText ? cs::accent : cs::fieldBorder),
-                ui::style::css(ui::style::primaryText)));
+                ui::style::css(ui::style::primaryText))
+            .arg(ui::style::radiusControl)
+            .arg(ui::style::textBody));
 }
 
 void CatalogFilterPanel::setSelectedTab(const QVariant &value)

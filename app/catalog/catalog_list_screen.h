@@ -21,9 +21,9 @@ namespace navro {
 
 // The frame both catalog grid screens share (the browse catalog and the manga library): the
 // filter panel on top and, under it, either the growing grid or, centred, the spinner, the error
-// view or the empty view. A search is applied 350 ms after the last keystroke (and only while the
-// screen is shown); clearing the search or resetting cancels a pending one, empties the field and
-// jumps to the top. Scrolling near the end of the grid asks for more.
+// view or the empty view. A search is applied the debounce time after the last keystroke (and only
+// while the screen is shown); clearing the search or resetting cancels a pending one, empties the
+// field and jumps to the top. Scrolling near the end of the grid asks for more.
 class CatalogListScreen : public QWidget
 {
     Q_OBJECT

@@ -34,17 +34,19 @@ inline constexpr double homeGridDotOpacity = 0.022;
 inline const QColor editionBadgeText = ui::style::accentPale;
 inline constexpr double editionBadgeFillOpacity = 0.16;
 
-inline constexpr int selectorRadius = 10;
+inline constexpr int selectorRadius = ui::style::radiusControl;
 inline constexpr int selectorPadding = 3;
 inline constexpr int optionRadius = 7;
 inline constexpr int optionPaddingX = 14;
 inline constexpr int optionIconGap = 7;
 inline constexpr int optionIconSize = 15;
-inline constexpr double optionFontPx = 12.5;
-inline constexpr int selectorAnimationMs = 150;
+inline constexpr double optionFontPx = ui::style::textSmallPlus;
+inline constexpr int selectorAnimationMs = ui::style::motionFastMs;
 
-inline constexpr int chipAnimationMs = 150;
-inline constexpr int genreChipAnimationMs = 200;
+inline constexpr int chipAnimationMs = ui::style::motionFastMs;
+inline constexpr int genreChipAnimationMs = ui::style::motionBaseMs;
+// The hover of the spotlight's and the details hero's action buttons.
+inline constexpr int heroButtonHoverMs = ui::style::motionFastMs;
 
 // Browse and manga grids.
 inline constexpr int gridCellMaxWidth = 220;
@@ -62,11 +64,12 @@ inline constexpr int rowHeight = 301;
 inline constexpr int followRowHeight = 176;
 inline constexpr int homeCardWidth = 154;
 inline constexpr int rowScrollStep = 500;
-inline constexpr int rowScrollMs = 200;
+inline constexpr int rowScrollMs = ui::style::motionBaseMs;
 inline constexpr int spotlightHeight = 490;
 inline constexpr int spotlightAdvanceMs = 8000;
 inline constexpr int spotlightMoveMs = 500;
-inline constexpr int spotlightStepMs = 300;
+inline constexpr int spotlightStepMs = ui::style::motionSlowMs;
+inline constexpr int spotlightDotMs = ui::style::motionSlideMs; // a page dot widening or narrowing
 inline constexpr int spotlightMaxSlides = 8;
 inline constexpr int sidePadding = 24;
 
@@ -75,14 +78,14 @@ inline constexpr int infoRowPaddingX = 16;
 inline constexpr int infoRowPaddingY = 12;
 inline constexpr int infoIconBox = 34;
 inline constexpr int infoIconSize = 18;
-inline constexpr int infoIconRadius = 8;
+inline constexpr int infoIconRadius = ui::style::radiusCard;
 inline constexpr int infoRowGap = 12;
 inline constexpr int infoChevronGap = 8;
 inline constexpr int infoChevronSize = 16;
-inline constexpr int infoTitleFontPx = 14;
-inline constexpr int infoSubtitleFontPx = 12;
+inline constexpr int infoTitleFontPx = ui::style::textLarge;
+inline constexpr int infoSubtitleFontPx = ui::style::textSmall;
 inline constexpr int infoSubtitleLines = 2;
-inline constexpr int infoSectionFontPx = 13;
+inline constexpr int infoSectionFontPx = ui::style::textBody;
 inline const QColor infoIconColour = ui::style::iconGrey;
 inline const QColor infoIconFill = ui::style::withAlphaF(ui::style::iconGrey, 0.10);
 inline const QColor infoSubtitleText = whiteF(0.55);

@@ -31,7 +31,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(st::whiteF(0.06));
-        painter.drawRoundedRect(rect(), 8, 8);
+        painter.drawRoundedRect(rect(), ui::style::radiusCard, ui::style::radiusCard);
         const double glyph = std::min(width(), height()) * 0.5;
         DetailsIcons::paint(painter, DetailsIcon::Person,
             QRectF((width() - glyph) / 2, (height() - glyph) / 2, glyph, glyph), st::whiteF(0.4));
@@ -61,7 +61,7 @@ CreditTile::CreditTile(const QJsonObject &credit, Form form, std::optional<QStri
     ui::RoundedNetworkImage::Options options;
     options.width = picture;
     options.height = picture;
-    options.radius = card ? 10 : 8;
+    options.radius = card ? ui::style::radiusControl : ui::style::radiusCard;
     options.cacheWidth = 200;
     options.cacheHeight = 200;
     options.shimmer = !card;
@@ -99,11 +99,13 @@ void CreditTile::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(st::whiteF(0.06), 1.0));
     painter.setBrush(st::whiteF(0.03));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), ui::style::radiusPanel,
+        ui::style::radiusPanel);
     if (const auto *badge = findChild<QLabel *>(QStringLiteral("creditBadge"))) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(st::withAccent(0.16));
-        painter.drawRoundedRect(QRectF(badge->geometry()), 8, 8);
+        painter.drawRoundedRect(
+            QRectF(badge->geometry()), ui::style::radiusCard, ui::style::radiusCard);
     }
 }
 

@@ -30,7 +30,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(st::whiteF(0.06), 1.0));
         painter.setBrush(st::whiteF(0.03));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5),
+            ui::style::radiusPanel, ui::style::radiusPanel);
     }
 };
 

@@ -8,7 +8,7 @@
 namespace navro {
 
 // A fact chip of a details hero: an optional glyph and a short text on white at 8 % with a white
-// 12 % border, radius 6.
+// 12 % border, the badge radius.
 class DetailsChip : public QWidget
 {
     Q_OBJECT

@@ -8,7 +8,7 @@
 namespace navro {
 
 // An outlined square action of a details page: a white glyph of 20 in a 1-wide white 15 % border
-// (radius 8). A count above 0 shows as a violet badge over the top-right corner (6 over).
+// (the card radius). A count above 0 shows as a violet badge over the top-right corner (6 over).
 class DetailsIconButton : public QWidget
 {
     Q_OBJECT

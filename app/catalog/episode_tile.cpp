@@ -68,7 +68,7 @@ protected:
             const QRectF box(at, QSizeF(metrics.horizontalAdvance(text) + 14, 22));
             painter.setPen(Qt::NoPen);
             painter.setBrush(fill);
-            painter.drawRoundedRect(box, 6, 6);
+            painter.drawRoundedRect(box, ui::style::radiusBadge, ui::style::radiusBadge);
             painter.setPen(Qt::white);
             painter.drawText(box, Qt::AlignCenter, text);
             return box;
@@ -76,7 +76,8 @@ protected:
         if (m_hoverValue > 0.0) {
             painter.setPen(QPen(st::withAccent(0.8 * m_hoverValue), 2.0));
             painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), ui::style::radiusControl,
+                ui::style::radiusControl);
         }
         badge(QPointF(8, 8), m_number, st::withAccent(0.9));
         if (!m_runtime.isEmpty()) {
@@ -112,7 +113,7 @@ EpisodeTile::EpisodeTile(const Episode &episode, std::function<void()> onTap, QW
     setAccessibleName(TitleDetailsRules::episodeTitle(episode));
     setCursor(Qt::PointingHandCursor);
     ui::RoundedNetworkImage::Options options;
-    options.radius = 10;
+    options.radius = ui::style::radiusControl;
     options.cacheWidth = 280;
     options.cacheHeight = 160;
     options.shimmer = true;

@@ -11,7 +11,8 @@ class Tween;
 
 // One episode of the series grid: the still (decoded at 280 x 160, a shimmer while loading, a
 // film glyph when it fails) with a dark fade, the badge "E<n>" and, with a runtime, "<r>m"; under
-// it the name (or "Episode <n>", two lines) and the air date. Hover lifts it over 200 ms.
+// it the name (or "Episode <n>", two lines) and the air date. Hover lifts it over the hover
+// duration.
 class EpisodeTile : public QWidget
 {
     Q_OBJECT

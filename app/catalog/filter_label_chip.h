@@ -8,7 +8,7 @@ namespace navro {
 class Tween;
 
 // A label of the browse filter row: the label in a pill; the selected chip has an accent border
-// and bolder text; hovering tints an unselected chip; changes animate over 150 ms.
+// and bolder text; hovering tints an unselected chip; changes animate over the fast motion step.
 class FilterLabelChip : public QWidget
 {
     Q_OBJECT

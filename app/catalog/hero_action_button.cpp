@@ -30,7 +30,7 @@ HeroActionButton::HeroActionButton(const QString &label, CatalogIcon icon, bool 
     , m_icon(icon)
     , m_primary(primary)
     , m_onTap(std::move(onTap))
-    , m_hover(new Tween(0.0, 150, easeInOut(), this, [this] { update(); }))
+    , m_hover(new Tween(0.0, cs::heroButtonHoverMs, easeInOut(), this, [this] { update(); }))
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -54,7 +54,7 @@ void HeroActionButton::paintEvent(QPaintEvent *)
         p.setPen(QPen(cs::whiteF(0.14 + 0.14 * h), 1.0));
         p.setBrush(cs::whiteF(0.08 + 0.06 * h));
     }
-    p.drawRoundedRect(r, 8, 8);
+    p.drawRoundedRect(r, ui::style::radiusCard, ui::style::radiusCard);
     const QFont f = buttonFont(font());
     p.setFont(f);
     const int textWidth = QFontMetrics(f).horizontalAdvance(m_label);
@@ -86,7 +86,7 @@ HeroNavChip::HeroNavChip(const QString &label, std::function<void()> onTap, QWid
     : QWidget(parent)
     , m_label(label)
     , m_onTap(std::move(onTap))
-    , m_hover(new Tween(0.0, 150, easeInOut(), this, [this] { update(); }))
+    , m_hover(new Tween(0.0, cs::heroButtonHoverMs, easeInOut(), this, [this] { update(); }))
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -112,7 +112,8 @@ void HeroNavChip::paintEvent(QPaintEvent *)
     const double h = m_hover->value();
     p.setPen(QPen(cs::whiteF(0.08 + 0.12 * h), 0.8));
     p.setBrush(cs::whiteF(0.04 + 0.06 * h));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), ui::style::radiusBadge,
+        ui::style::radiusBadge);
     p.setFont(chipFont());
     p.setPen(cs::whiteF(0.70 + 0.30 * h));
     p.drawText(rect(), Qt::AlignCenter, m_label);

@@ -9,9 +9,9 @@ namespace navro {
 
 class Tween;
 
-// The large buttons of the spotlight: an icon and a label 8 apart, radius 8. Primary: accent
+// The large buttons of the spotlight: an icon and a label 8 apart, the card radius. Primary: accent
 // fill, a deeper violet while hovered. Secondary: white at 8 % with a 14 % border (14 % and 28 %
-// while hovered). The look moves over 150 ms.
+// while hovered). The look moves over the fast motion step.
 class HeroActionButton : public QWidget
 {
     Q_OBJECT
@@ -37,7 +37,8 @@ private:
 };
 
 // A section chip of the home footer: label 11.5 pt, weight 500, white at 70 % (white while
-// hovered) on white at 4 % (10 %), a white 8 % (20 %) border, radius 6; 150 ms.
+// hovered) on white at 4 % (10 %), a white 8 % (20 %) border, the badge radius; the fast motion
+// step.
 class HeroNavChip : public QWidget
 {
     Q_OBJECT

@@ -105,7 +105,8 @@ void FollowSuggestionCard::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(cs::whiteF(0.06), 1.0));
     p.setBrush(m_pressed ? cs::whiteF(0.09) : (m_hovered ? cs::whiteF(0.05) : cs::whiteF(0.025)));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), ui::style::radiusPanel,
+        ui::style::radiusPanel);
 }
 
 void FollowSuggestionCard::enterEvent(QEnterEvent *)

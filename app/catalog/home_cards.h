@@ -22,7 +22,7 @@ public:
 
 // A suggested user: 132 wide; avatar (56), display name, "@username" and a compact follow button
 // starting from the summary's state; the rest of the card is one tap target (hover fill white at
-// 5 %, press white at 9 %, radius 12).
+// 5 %, press white at 9 %, the panel radius).
 class FollowSuggestionCard : public QWidget
 {
     Q_OBJECT

@@ -24,7 +24,7 @@ namespace cs = catalog::style;
 namespace {
 
 // One genre chip: accent fill, weight 600 and white text when selected; a dark fill with a thin
-// light border, weight 400 and white at 75 % otherwise; radius 6; 200 ms.
+// light border, weight 400 and white at 75 % otherwise; the badge radius; the base motion step.
 class GenreChip : public QWidget
 {
 public:
@@ -51,7 +51,8 @@ protected:
         const double s = m_selection->value();
         p.setPen(QPen(cs::whiteF(0.10 * (1.0 - s)), 1.0));
         p.setBrush(ui::style::blend(cs::chipFill, cs::accent, s));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), ui::style::radiusBadge,
+            ui::style::radiusBadge);
         QFont f = font();
         f.setPixelSize(ui::style::textBody);
         f.setWeight(s >= 0.5 ? QFont::DemiBold : QFont::Normal);
@@ -93,8 +94,9 @@ GenreChipBar::GenreChipBar(const QStringList &labels, int selected,
     reload->setIconSize(QSize(18, 18));
     reload->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; border: 1px solid %2; "
-                       "border-radius: 8px; } QPushButton:hover { background: %2; }")
-            .arg(ui::style::css(cs::whiteF(0.05)), ui::style::css(cs::whiteF(0.10))));
+                       "border-radius: %3px; } QPushButton:hover { background: %2; }")
+            .arg(ui::style::css(cs::whiteF(0.05)), ui::style::css(cs::whiteF(0.10)))
+            .arg(ui::style::radiusCard));
     connect(reload, &QPushButton::clicked, this, [onReload] { onReload(); });
     row->addWidget(reload);
     row->addStretch(1);
@@ -126,7 +128,7 @@ HomeFooterPanel::HomeFooterPanel(std::function<void(int)> openSection, QWidget *
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(cs::accent);
-        p.drawRoundedRect(QRectF(0, 0, 38, 38), 9, 9);
+        p.drawRoundedRect(QRectF(0, 0, 38, 38), ui::style::radiusChip, ui::style::radiusChip);
         p.translate(7, 7);
         ui::LogoMonogramPainter::paint(p, QSizeF(24, 24));
     }
@@ -138,15 +140,17 @@ HomeFooterPanel::HomeFooterPanel(std::function<void(int)> openSection, QWidget *
     head->setSpacing(10);
     auto *name = new QLabel(QStringLiteral("NAVRO ANIME PLATFORM"), this);
     name->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 13px; font-weight: 800; letter-spacing: 1px;")
-            .arg(ui::style::css(cs::white(255))));
+        QStringLiteral("color: %1; font-size: %2px; font-weight: 800; letter-spacing: 1px;")
+            .arg(ui::style::css(cs::white(255)))
+            .arg(ui::style::textBody));
     head->addWidget(name);
     auto *edition = new QLabel(QStringLiteral("DESKTOP EDITION • v1.0.4"), this);
     edition->setStyleSheet(QStringLiteral("color: ") + ui::style::css(cs::editionBadgeText)
         + QStringLiteral("; background: ")
         + ui::style::css(ui::style::withAlphaF(cs::accent, cs::editionBadgeFillOpacity))
-        + QStringLiteral("; border-radius: 5px; padding: 2px 7px; "
-                         "font-size: 10px; font-weight: 700;"));
+        + QStringLiteral(
+            "; border-radius: 5px; padding: 2px 7px; font-size: %1px; font-weight: 700;")
+              .arg(ui::style::textTiny));
     head->addWidget(edition);
     head->addStretch(1);
     text->addLayout(head);
@@ -174,7 +178,8 @@ void HomeFooterPanel::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(cs::whiteF(0.08), 1.0));
     p.setBrush(cs::whiteF(0.02));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), ui::style::radiusLargeCard,
+        ui::style::radiusLargeCard);
 }
 
 HomeErrorView::HomeErrorView(std::function<void()> onRetry, QWidget *parent)
@@ -211,10 +216,12 @@ HomeErrorView::HomeErrorView(std::function<void()> onRetry, QWidget *parent)
     retry->setCursor(Qt::PointingHandCursor);
     retry->setIcon(QIcon(CatalogIcons::pixmap(CatalogIcon::Refresh, 18, cs::white(255), 2.0)));
     retry->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %3; border: none; "
-                                        "border-radius: 8px; padding: 10px 20px; font-size: 14px; "
+                                        "border-radius: %4px; padding: 10px 20px; font-size: %5px; "
                                         "font-weight: 600; } QPushButton:hover { background: %2; }")
                              .arg(ui::style::css(cs::accent), ui::style::css(cs::accentDeep),
-                                 ui::style::css(cs::white(255))));
+                                 ui::style::css(cs::white(255)))
+                             .arg(ui::style::radiusCard)
+                             .arg(ui::style::textLarge));
     connect(retry, &QPushButton::clicked, this, [onRetry] { onRetry(); });
     column->addSpacing(6);
     column->addWidget(retry, 0, Qt::AlignHCenter);
@@ -253,7 +260,7 @@ RowSkeleton::RowSkeleton(QWidget *parent)
     for (int i = 0; i < 8; ++i) {
         auto *card = new QVBoxLayout;
         card->setSpacing(8);
-        card->addWidget(new ShimmerBox(154, 231, 8));
+        card->addWidget(new ShimmerBox(154, 231, ui::style::radiusCard));
         card->addWidget(new ShimmerBox(130, 14, 4));
         card->addWidget(new ShimmerBox(80, 11, 4));
         card->addStretch(1);
@@ -275,7 +282,7 @@ DiscussionRowSkeleton::DiscussionRowSkeleton(QWidget *parent)
     blocks->setContentsMargins(cs::sidePadding, 0, cs::sidePadding, 0);
     blocks->setSpacing(16);
     for (int i = 0; i < 3; ++i) {
-        auto *block = new ShimmerBox(10, 120, 12);
+        auto *block = new ShimmerBox(10, 120, ui::style::radiusPanel);
         block->setMinimumWidth(0);
         block->setMaximumWidth(QWIDGETSIZE_MAX);
         block->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -42,7 +42,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(st::blackF(st::cardBadgeOpacity));
-        painter.drawRoundedRect(rect(), 6, 6);
+        painter.drawRoundedRect(rect(), ui::style::radiusBadge, ui::style::radiusBadge);
         DetailsIcons::paint(painter, DetailsIcon::Star, QRectF(6, 4, 14, 14), st::starYellow);
         painter.setPen(Qt::white);
         painter.drawText(rect().adjusted(22, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, m_text);
@@ -59,7 +59,7 @@ public:
         : QWidget(parent)
     {
         ui::RoundedNetworkImage::Options options;
-        options.radius = 10;
+        options.radius = ui::style::radiusControl;
         options.cacheWidth = 200;
         options.cacheHeight = 300;
         options.shimmer = true;

@@ -56,12 +56,13 @@ protected:
         if (underMouse()) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(st::whiteF(0.04));
-            painter.drawRoundedRect(QRectF(rect()).adjusted(6, 2, -6, -2), 10, 10);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(6, 2, -6, -2), ui::style::radiusControl,
+                ui::style::radiusControl);
         }
         const QRectF frame(16, (height() - 75) / 2.0, 50, 75);
         painter.setPen(m_selected ? QPen(st::accent, 2.0) : QPen(st::whiteF(0.08), 1.0));
         painter.setBrush(st::whiteF(0.05));
-        painter.drawRoundedRect(frame, 8, 8);
+        painter.drawRoundedRect(frame, ui::style::radiusCard, ui::style::radiusCard);
         DetailsIcons::paint(painter, DetailsIcon::Television,
             QRectF(frame.center() - QPointF(11, 11), QSizeF(22, 22)), st::whiteF(0.5));
         if (m_selected)

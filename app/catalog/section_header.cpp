@@ -53,8 +53,9 @@ QWidget *linkView(const QString &label, bool active)
     auto *text = new QLabel(label);
     text->setTextFormat(Qt::PlainText);
     const QColor colour = active ? ui::style::iconGrey : cs::whiteF(0.30);
-    text->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 500;")
-                            .arg(colour.name(QColor::HexArgb)));
+    text->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: 500;")
+                            .arg(colour.name(QColor::HexArgb))
+                            .arg(ui::style::textBody));
     row->addWidget(text);
     row->addWidget(new Glyph(CatalogIcon::ChevronRight, 16, colour));
     return box;
@@ -100,7 +101,7 @@ SectionHeader::SectionHeader(const Options &options, QWidget *parent)
     if (options.linkLabel) {
         ui::SpringHoverOptions hover;
         hover.scaleEnabled = false;
-        hover.borderRadius = 6;
+        hover.borderRadius = ui::style::radiusBadge;
         auto *link = new ui::SpringHover(linkView(*options.linkLabel, bool(options.linkAction)),
             options.linkAction, hover, this);
         link->setObjectName(QStringLiteral("sectionLink"));

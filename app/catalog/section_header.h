@@ -13,7 +13,8 @@ class Tween;
 
 // The header of a home row: the title (one line, ellipsis) and, on the right, the link (grey
 // with an action, white at 30 % and inert without), a trailing element, and with a row to
-// scroll, "Scroll left" and "Scroll right" buttons that move it 500 px over 200 ms.
+// scroll, "Scroll left" and "Scroll right" buttons that move it 500 px over the row scroll
+// duration.
 class SectionHeader : public QWidget
 {
     Q_OBJECT
@@ -29,8 +30,8 @@ public:
 
     explicit SectionHeader(const Options &options, QWidget *parent = nullptr);
 
-    // Moves the row by step (clamped to its range) with the 200 ms ease-out; nothing without a
-    // row.
+    // Moves the row by step (clamped to its range) with the row scroll's ease-out; nothing without
+    // a row.
     void scrollBy(int step);
     static int clampedTarget(int current, int step, int maximum);
 

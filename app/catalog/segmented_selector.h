@@ -20,9 +20,10 @@ struct SegmentOption
     std::optional<CatalogIcon> icon;
 };
 
-// The rounded row of mutually exclusive options (radius 10, dark fill, a white 8 % border, 3 of
-// padding). An option is selected when its value equals the selected value. A tap on any option,
-// the selected one included, calls the change action; the owner then sets the selected value.
+// The rounded row of mutually exclusive options (the control radius, dark fill, a white 8 % border,
+// 3 of padding). An option is selected when its value equals the selected value. A tap on any
+// option, the selected one included, calls the change action; the owner then sets the selected
+// value.
 class SegmentedSelector : public QWidget
 {
     Q_OBJECT

@@ -66,7 +66,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(st::whiteF(0.15), 1.0));
         painter.setBrush(st::whiteF(0.06));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5),
+            ui::style::radiusCard, ui::style::radiusCard);
         DetailsIcons::paint(painter, DetailsIcon::Layers, QRectF(12, 10, 18, 18), st::accentSoft);
         painter.setPen(Qt::white);
         painter.drawText(rect().adjusted(38, 0, -30, 0), Qt::AlignVCenter | Qt::AlignLeft, m_text);

@@ -29,7 +29,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(st::whiteF(0.06));
-        painter.drawRoundedRect(rect(), 6, 6);
+        painter.drawRoundedRect(rect(), ui::style::radiusBadge, ui::style::radiusBadge);
         DetailsIcons::paint(painter, DetailsIcon::Television,
             QRectF((width() - 22) / 2.0, (height() - 22) / 2.0, 22, 22), st::whiteF(0.4));
     }
@@ -67,7 +67,7 @@ SimilarShowsList::SimilarShowsList(const QList<ContentItem> &items, QWidget *par
             ui::RoundedNetworkImage::Options options;
             options.width = 50;
             options.height = 75;
-            options.radius = 6;
+            options.radius = ui::style::radiusBadge;
             options.cacheWidth = 100;
             options.cacheHeight = 150;
             options.shimmer = true;

@@ -24,7 +24,7 @@ namespace navro {
 namespace cs = catalog::style;
 
 // The slide indicators: the current one 22 wide in the accent colour, the others 6 wide in white
-// at 25 %; 5 high, 3 apart on each side; width and colour move over 250 ms.
+// at 25 %; 5 high, 3 apart on each side; width and colour move over the slide step.
 class SpotlightDots : public QWidget
 {
 public:
@@ -33,8 +33,8 @@ public:
         , m_onTap(std::move(onTap))
     {
         for (int i = 0; i < count; ++i)
-            m_widths.append(
-                new Tween(i == 0 ? 1.0 : 0.0, 250, easeOutCubic(), this, [this] { update(); }));
+            m_widths.append(new Tween(i == 0 ? 1.0 : 0.0, cs::spotlightDotMs, easeOutCubic(), this,
+                [this] { update(); }));
         setFixedSize(count * 12 + 16, 13);
         setCursor(Qt::PointingHandCursor);
     }
@@ -123,14 +123,16 @@ QLabel *chip(const QString &text, bool accent)
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     const QString look = QStringLiteral("color: %1; background: %2; border: 1px solid %3; "
-                                        "border-radius: 6px; padding: 3px 8px; font-size: 11px; "
+                                        "border-radius: %5px; padding: 3px 8px; font-size: %6px; "
                                         "font-weight: %4;");
-    label->setStyleSheet(accent
-            ? look.arg(ui::style::css(cs::editionBadgeText),
-                ui::style::css(ui::style::withAlphaF(cs::accent, 0.22)),
-                ui::style::css(ui::style::withAlphaF(cs::accent, 0.5)), QStringLiteral("700"))
-            : look.arg(ui::style::css(cs::whiteF(0.85)), ui::style::css(cs::whiteF(0.08)),
-                ui::style::css(cs::whiteF(0.12)), QStringLiteral("600")));
+    label->setStyleSheet(
+        (accent ? look.arg(ui::style::css(cs::editionBadgeText),
+             ui::style::css(ui::style::withAlphaF(cs::accent, 0.22)),
+             ui::style::css(ui::style::withAlphaF(cs::accent, 0.5)), QStringLiteral("700"))
+                : look.arg(ui::style::css(cs::whiteF(0.85)), ui::style::css(cs::whiteF(0.08)),
+                    ui::style::css(cs::whiteF(0.12)), QStringLiteral("600")))
+            .arg(ui::style::radiusBadge)
+            .arg(ui::style::textCaption));
     return label;
 }
 
@@ -414,17 +416,17 @@ SpotlightSkeleton::SpotlightSkeleton(QWidget *parent)
     auto *chips = new QHBoxLayout;
     chips->setSpacing(8);
     for (int w : {110, 70, 90})
-        chips->addWidget(new ShimmerBox(w, 22, 6));
+        chips->addWidget(new ShimmerBox(w, 22, ui::style::radiusBadge));
     chips->addStretch(1);
     bars->addLayout(chips);
-    bars->addWidget(new ShimmerBox(460, 38, 8));
-    bars->addWidget(new ShimmerBox(300, 38, 8));
+    bars->addWidget(new ShimmerBox(460, 38, ui::style::radiusCard));
+    bars->addWidget(new ShimmerBox(300, 38, ui::style::radiusCard));
     bars->addWidget(new ShimmerBox(560, 14, 4));
     bars->addWidget(new ShimmerBox(420, 14, 4));
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(14);
-    buttons->addWidget(new ShimmerBox(140, 44, 8));
-    buttons->addWidget(new ShimmerBox(120, 44, 8));
+    buttons->addWidget(new ShimmerBox(140, 44, ui::style::radiusCard));
+    buttons->addWidget(new ShimmerBox(120, 44, ui::style::radiusCard));
     buttons->addStretch(1);
     bars->addLayout(buttons);
     column->addWidget(panel);
@@ -432,7 +434,7 @@ SpotlightSkeleton::SpotlightSkeleton(QWidget *parent)
     chipRow->setContentsMargins(cs::sidePadding, 0, cs::sidePadding, 0);
     chipRow->setSpacing(8);
     for (int i = 0; i < 7; ++i)
-        chipRow->addWidget(new ShimmerBox(80, 34, 6));
+        chipRow->addWidget(new ShimmerBox(80, 34, ui::style::radiusBadge));
     chipRow->addStretch(1);
     column->addLayout(chipRow);
 }

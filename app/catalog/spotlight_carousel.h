@@ -19,10 +19,10 @@ class SpotlightDots;
 class Tween;
 
 // The spotlight of the home page, 490 high: up to 8 featured titles, one slide per view, looping
-// without end; it advances by itself every 8 s (500 ms, ease-out cubic) unless the pointer is on
-// it; arrows and dots move it over 300 ms, linearly (dots the shorter way round), and restart the
-// timer. Over the slides: the two scrims, the info block of the current slide with "Watch Now" and
-// "Details", the arrows and the dots.
+// without end; it advances by itself every 8 s (the move duration, ease-out cubic) unless the
+// pointer is on it; arrows and dots move it over the step duration, linearly (dots the shorter way
+// round), and restart the timer. Over the slides: the two scrims, the info block of the current
+// slide with "Watch Now" and "Details", the arrows and the dots.
 class SpotlightCarousel : public QWidget
 {
     Q_OBJECT
@@ -34,12 +34,12 @@ public:
     int slideCount() const { return int(m_slides.size()); }
     int currentIndex() const { return m_index; }
     bool isPaused() const { return m_paused; }
-    // Moves to the next / previous slide (300 ms) and restarts the timer.
+    // Moves to the next / previous slide (the step duration) and restarts the timer.
     void next();
     void previous();
-    // Moves to the slide the shorter way round (300 ms) and restarts the timer.
+    // Moves to the slide the shorter way round (the step duration) and restarts the timer.
     void goTo(int index);
-    // The automatic step (500 ms).
+    // The automatic step (the move duration).
     void advance();
     // The signed step from `from` to `to` the shorter way round a loop of `count`.
     static int shortestStep(int from, int to, int count);

@@ -48,7 +48,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(st::withAccent(0.35), 1.0));
         painter.setBrush(st::withAccent(0.12));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5),
+            ui::style::radiusCard, ui::style::radiusCard);
         painter.end();
         QLabel::paintEvent(event);
     }

@@ -11,7 +11,8 @@ class Tween;
 // A modal layer of the details pages in the window's overlay: a black barrier over the whole
 // window (a tap on it, or Esc, closes it) and the content, either centred at its size hint
 // (bounded by `maximum` and the window less 32 on each side) or, for side panels, right-aligned at
-// full height, sliding in from the right edge over 250 ms (ease-out cubic). Closing deletes it.
+// full height, sliding in from the right edge over the slide step (ease-out cubic). Closing deletes
+// it.
 class TitleModal : public QWidget
 {
     Q_OBJECT

@@ -53,12 +53,13 @@ protected:
         if (underMouse()) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(st::whiteF(0.05));
-            painter.drawRoundedRect(QRectF(rect()).adjusted(8, 2, -8, -2), 10, 10);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(8, 2, -8, -2), ui::style::radiusControl,
+                ui::style::radiusControl);
         }
         const QRectF box(18, (height() - 34) / 2.0, 34, 34);
         painter.setPen(Qt::NoPen);
         painter.setBrush(st::withAccent(0.16));
-        painter.drawRoundedRect(box, 8, 8);
+        painter.drawRoundedRect(box, ui::style::radiusCard, ui::style::radiusCard);
         DetailsIcons::paint(painter, m_icon, box.adjusted(8, 8, -8, -8), st::accentSoft);
     }
     void mouseReleaseEvent(QMouseEvent *event) override

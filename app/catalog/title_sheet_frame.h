@@ -7,8 +7,8 @@ class QVBoxLayout;
 
 namespace navro {
 
-// The frame of the details pages' sheets: a dark panel (radius 16, a faint light border) with a
-// header (title, optional subtitle, a close button "Close"), a divider and the body.
+// The frame of the details pages' sheets: a dark panel (the sheet radius, a faint light border)
+// with a header (title, optional subtitle, a close button "Close"), a divider and the body.
 class TitleSheetFrame : public QWidget
 {
     Q_OBJECT

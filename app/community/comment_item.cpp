@@ -100,7 +100,8 @@ CommentItem::CommentItem(const Comment &comment, CommentSectionController::Viewe
     column->setSpacing(3);
     auto *head = new QHBoxLayout;
     head->setSpacing(5);
-    auto *name = inertLabel(comment.displayName(), 13, Qt::white, this, QFont::DemiBold);
+    auto *name
+        = inertLabel(comment.displayName(), ui::style::textBody, Qt::white, this, QFont::DemiBold);
     name->setObjectName(QStringLiteral("commentAuthor"));
     head->addWidget(name);
     if (comment.accountType == QStringLiteral("admin")) {
@@ -110,13 +111,14 @@ CommentItem::CommentItem(const Comment &comment, CommentSectionController::Viewe
             DiscussionIcon::Verified, 13, discussion::verified, true, devicePixelRatioF()));
         head->addWidget(mark);
     }
-    auto *age = inertLabel(formatCommentAge(comment.created), 11, discussion::whiteF(0.45), this);
+    auto *age = inertLabel(
+        formatCommentAge(comment.created), ui::style::textCaption, discussion::whiteF(0.45), this);
     age->setObjectName(QStringLiteral("commentAge"));
     head->addWidget(age);
     head->addStretch(1);
     column->addLayout(head);
 
-    auto *text = inertLabel(comment.comment, 13, discussion::whiteF(0.88), this);
+    auto *text = inertLabel(comment.comment, ui::style::textBody, discussion::whiteF(0.88), this);
     text->setObjectName(QStringLiteral("commentText"));
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -132,9 +134,10 @@ CommentItem::CommentItem(const Comment &comment, CommentSectionController::Viewe
     reply->setFlat(true);
     reply->setCursor(Qt::PointingHandCursor);
     reply->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none;"
-                                        " font-size: 12px; font-weight: 600; padding: 2px 6px; }"
+                                        " font-size: %2px; font-weight: 600; padding: 2px 6px; }"
                                         "QPushButton:hover { color: white; }")
-                             .arg(ui::style::css(ui::style::white(150))));
+                             .arg(ui::style::css(ui::style::white(150)))
+                             .arg(ui::style::textSmall));
     connect(reply, &QPushButton::clicked, this, [this] {
         if (m_callbacks.reply)
             m_callbacks.reply();

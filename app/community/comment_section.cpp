@@ -112,11 +112,11 @@ CommentSection::CommentSection(
     emptyLayout->addStretch(1);
     emptyLayout->addWidget(iconLabel(DiscussionIcon::Bubble, 48, discussion::whiteF(0.25), empty),
         0, Qt::AlignHCenter);
-    emptyLayout->addWidget(plainLabel(QStringLiteral("Be the first to comment"), 16, Qt::white,
-                               empty, QFont::DemiBold),
+    emptyLayout->addWidget(plainLabel(QStringLiteral("Be the first to comment"),
+                               ui::style::textTitle, Qt::white, empty, QFont::DemiBold),
         0, Qt::AlignHCenter);
-    auto *share = plainLabel(
-        QStringLiteral("Share your thoughts about ") + title, 13, discussion::whiteF(0.55), empty);
+    auto *share = plainLabel(QStringLiteral("Share your thoughts about ") + title,
+        ui::style::textBody, discussion::whiteF(0.55), empty);
     share->setWordWrap(true);
     share->setAlignment(Qt::AlignHCenter);
     emptyLayout->addWidget(share);
@@ -189,14 +189,17 @@ void CommentSection::buildHeader(QVBoxLayout *layout)
     row->setContentsMargins(16, 0, 10, 0);
     row->setSpacing(8);
     row->addWidget(iconLabel(DiscussionIcon::Bubble, 18, discussion::accent, header));
-    row->addWidget(plainLabel(QStringLiteral("Comments"), 16, Qt::white, header, QFont::Bold));
-    m_count = plainLabel(QStringLiteral("0"), 11, Qt::white, header, QFont::DemiBold);
+    row->addWidget(plainLabel(
+        QStringLiteral("Comments"), ui::style::textTitle, Qt::white, header, QFont::Bold));
+    m_count = plainLabel(
+        QStringLiteral("0"), ui::style::textCaption, Qt::white, header, QFont::DemiBold);
     m_count->setObjectName(QStringLiteral("commentCount"));
     m_count->setAlignment(Qt::AlignCenter);
     m_count->setMinimumWidth(22);
     m_count->setFixedHeight(18);
-    m_count->setStyleSheet(QStringLiteral("background: %1; border-radius: 9px; padding: 1px 7px;")
-                               .arg(ui::style::css(ui::style::withAlpha(discussion::accent, 60))));
+    m_count->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px; padding: 1px 7px;")
+                               .arg(ui::style::css(ui::style::withAlpha(discussion::accent, 60)))
+                               .arg(ui::style::radiusChip));
     row->addWidget(m_count, 0, Qt::AlignVCenter);
     row->addStretch(1);
     auto *close = new QToolButton(header);
@@ -206,9 +209,10 @@ void CommentSection::buildHeader(QVBoxLayout *layout)
     close->setToolTip(QStringLiteral("Close"));
     close->setCursor(Qt::PointingHandCursor);
     close->setStyleSheet(
-        QStringLiteral("QToolButton { color: %1; border: none; font-size: 15px; padding: 6px; }"
+        QStringLiteral("QToolButton { color: %1; border: none; font-size: %2px; padding: 6px; }"
                        "QToolButton:hover { color: white; }")
-            .arg(ui::style::css(ui::style::white(170))));
+            .arg(ui::style::css(ui::style::white(170)))
+            .arg(ui::style::textHeading));
     connect(close, &QToolButton::clicked, this, [this] {
         if (isSignalConnected(QMetaMethod::fromSignal(&CommentSection::closeRequested)))
             emit closeRequested();
@@ -249,18 +253,19 @@ void CommentSection::buildComposer()
         row->addWidget(iconLabel(DiscussionIcon::Lock, 20, discussion::whiteF(0.6), box));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
-        texts->addWidget(
-            plainLabel(QStringLiteral("Join the discussion"), 14, Qt::white, box, QFont::DemiBold));
-        texts->addWidget(plainLabel(
-            QStringLiteral("Sign in to leave a comment"), 12, discussion::whiteF(0.55), box));
+        texts->addWidget(plainLabel(QStringLiteral("Join the discussion"), ui::style::textLarge,
+            Qt::white, box, QFont::DemiBold));
+        texts->addWidget(plainLabel(QStringLiteral("Sign in to leave a comment"),
+            ui::style::textSmall, discussion::whiteF(0.55), box));
         row->addLayout(texts, 1);
         auto *signIn = new QPushButton(QStringLiteral("Sign In"), box);
         signIn->setObjectName(QStringLiteral("signInButton"));
         signIn->setCursor(Qt::PointingHandCursor);
         signIn->setStyleSheet(
             QStringLiteral("QPushButton { background: %1; color: white; border: none; "
-                           "border-radius: 8px; padding: 8px 16px; font-weight: 600; }")
-                .arg(discussion::accent.name()));
+                           "border-radius: %2px; padding: 8px 16px; font-weight: 600; }")
+                .arg(discussion::accent.name())
+                .arg(ui::style::radiusCard));
         connect(signIn, &QPushButton::clicked, this, [this] {
             if (discussionLinks().signIn)
                 pushOn(this, discussionLinks().signIn());
@@ -272,8 +277,9 @@ void CommentSection::buildComposer()
     m_banner = new QWidget(box);
     m_banner->setObjectName(QStringLiteral("composerBanner"));
     m_banner->setStyleSheet(
-        QStringLiteral("#composerBanner { background: %1; border-radius: 10px; }")
-            .arg(ui::style::css(ui::style::withAlpha(discussion::accent, 28))));
+        QStringLiteral("#composerBanner { background: %1; border-radius: %2px; }")
+            .arg(ui::style::css(ui::style::withAlpha(discussion::accent, 28)))
+            .arg(ui::style::radiusControl));
     auto *bannerRow = new QHBoxLayout(m_banner);
     bannerRow->setContentsMargins(10, 6, 6, 6);
     auto *bannerIcon = new QLabel(m_banner);
@@ -281,8 +287,10 @@ void CommentSection::buildComposer()
     bannerRow->addWidget(bannerIcon);
     auto *bannerTexts = new QVBoxLayout;
     bannerTexts->setSpacing(0);
-    m_bannerTitle = plainLabel(QString(), 12, Qt::white, m_banner, QFont::DemiBold);
-    m_bannerText = plainLabel(QString(), 11, discussion::whiteF(0.55), m_banner);
+    m_bannerTitle
+        = plainLabel(QString(), ui::style::textSmall, Qt::white, m_banner, QFont::DemiBold);
+    m_bannerText
+        = plainLabel(QString(), ui::style::textCaption, discussion::whiteF(0.55), m_banner);
     bannerTexts->addWidget(m_bannerTitle);
     bannerTexts->addWidget(m_bannerText);
     bannerRow->addLayout(bannerTexts, 1);
@@ -398,11 +406,12 @@ void CommentSection::refreshComposer()
     const bool focused = m_field->hasFocus();
     m_field->setStyleSheet(
         QStringLiteral("QPlainTextEdit { background: %1; color: white; border-radius: %2px;"
-                       " border: 1px solid %3; padding: 6px 10px; font-size: 13px; }")
+                       " border: 1px solid %3; padding: 6px 10px; font-size: %4px; }")
             .arg(discussion::fieldFill.name())
             .arg(discussion::radiusField)
             .arg(ui::style::css(
-                focused ? ui::style::withAlpha(discussion::accent, 200) : ui::style::white(24))));
+                focused ? ui::style::withAlpha(discussion::accent, 200) : ui::style::white(24)))
+            .arg(ui::style::textBody));
     const bool canSend
         = !m_controller->isSending() && !m_controller->composerText().trimmed().isEmpty();
     m_send->setEnabled(canSend);

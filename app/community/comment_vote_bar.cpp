@@ -36,9 +36,11 @@ CommentVoteBar::CommentVoteBar(qint64 commentId, qint64 likes, qint64 dislikes,
         button->setCursor(Qt::PointingHandCursor);
         button->setIconSize(QSize(15, 15));
         button->setStyleSheet(QStringLiteral(
-            "QToolButton { border: none; padding: 2px 6px; border-radius: 10px; font-size: 12px; }"
+            "QToolButton { border: none; padding: 2px 6px; border-radius: %2px; font-size: %3px; }"
             "QToolButton:hover { background: %1; }")
-                                  .arg(ui::style::css(ui::style::white(16))));
+                                  .arg(ui::style::css(ui::style::white(16)))
+                                  .arg(ui::style::radiusControl)
+                                  .arg(ui::style::textSmall));
         layout->addWidget(button);
         return button;
     };

@@ -82,7 +82,7 @@ public:
     bool shouldLoadMore(int position, int maximum) const;
     void selectTab(int index);
     void selectSort(const QString &sort);
-    // Every edit of the search field; commits after 300 ms without edits.
+    // Every edit of the search field; commits after searchDelayMs without edits.
     void onSearchChanged(const QString &text);
     // An edit waits for its commit.
     bool isSearchPending() const { return m_searchTimer.isActive(); }

@@ -252,7 +252,8 @@ void CommunityFeedScreen::buildHeader()
     m_search->setPlaceholderText(QStringLiteral("Search community posts..."));
     m_search->setFrame(false);
     m_search->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: transparent; color: white; font-size: 13px; border: none; }"));
+        "QLineEdit { background: transparent; color: white; font-size: %1px; border: none; }")
+                                .arg(ui::style::textBody));
     QPalette palette = m_search->palette();
     palette.setColor(QPalette::PlaceholderText, cs::whiteF(0.4));
     m_search->setPalette(palette);
@@ -292,10 +293,12 @@ void CommunityFeedScreen::buildHeader()
     create->setCursor(Qt::PointingHandCursor);
     create->setIcon(QIcon(CommunityIcons::pixmap(CommunityIcon::Plus, 16, Qt::white, 2.0)));
     create->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; background: %1; border: none; border-radius: 8px; "
-        "padding: 8px 16px; font-size: 12px; font-weight: 700; letter-spacing: 0.5px; } "
+        "QPushButton { color: white; background: %1; border: none; border-radius: %3px; "
+        "padding: 8px 16px; font-size: %4px; font-weight: 700; letter-spacing: 0.5px; } "
         "QPushButton:hover { background: %2; }")
-                              .arg(ui::style::css(cs::accent), ui::style::css(cs::accentDeep)));
+                              .arg(ui::style::css(cs::accent), ui::style::css(cs::accentDeep))
+                              .arg(ui::style::radiusCard)
+                              .arg(ui::style::textSmall));
     connect(create, &QPushButton::clicked, this, &CommunityFeedScreen::createPost);
     sortRow->addWidget(create);
 }
@@ -454,7 +457,7 @@ void CommunityFeedScreen::paintEvent(QPaintEvent *)
     const double t = fade ? fade->value() : 0.0;
     painter.setBrush(cs::searchFill);
     painter.setPen(QPen(cs::blend(cs::white(20), cs::accent, t), 1));
-    painter.drawRoundedRect(box, 10, 10);
+    painter.drawRoundedRect(box, ui::style::radiusControl, ui::style::radiusControl);
 }
 
 } // namespace navro::community

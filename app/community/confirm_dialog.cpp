@@ -20,11 +20,12 @@ ConfirmDialog::ConfirmDialog(
     setStyleSheet(
         QStringLiteral("#confirmDialog { background: %1; }"
                        "QLabel { color: white; }"
-                       "QPushButton { border-radius: 8px; padding: 8px 18px; color: white;"
+                       "QPushButton { border-radius: %4px; padding: 8px 18px; color: white;"
                        " background: %3; border: none; }"
                        "QPushButton#confirm { background: %2; }")
             .arg(ui::style::darkPanelFill.name(), discussion::danger.name(),
-                ui::style::css(ui::style::white(20))));
+                ui::style::css(ui::style::white(20)))
+            .arg(ui::style::radiusCard));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 18);
     layout->setSpacing(12);

@@ -26,10 +26,10 @@ inline constexpr int rowAvatar = 36;
 inline constexpr int composerAvatar = 40;
 inline constexpr int replyIndent = 44;
 inline constexpr int sendButton = 40;
-inline constexpr int radiusField = 14;
-inline constexpr int radiusRow = 12;
-inline constexpr int toggleTurnMs = 200;
-inline constexpr int sendLookMs = 200;
+inline constexpr int radiusField = ui::style::radiusLargeCard;
+inline constexpr int radiusRow = ui::style::radiusPanel;
+inline constexpr int toggleTurnMs = ui::style::motionBaseMs;
+inline constexpr int sendLookMs = ui::style::motionBaseMs;
 inline constexpr double avatarBorderWidth = 0.8;
 inline constexpr double avatarBorderOpacity = 0.08;
 inline constexpr int loadMoreDistance = 120; // px from the list's end
@@ -45,6 +45,6 @@ inline constexpr int formMaxWidth = 350;
 inline constexpr int formMaxHeight = 600;
 inline constexpr int createPreviewHeight = 180;
 inline constexpr int formPreviewHeight = 120;
-inline constexpr int formZoomMs = 180;
+inline constexpr int formZoomMs = ui::style::motionQuickMs;
 
 } // namespace navro::community::discussion

@@ -28,7 +28,7 @@ FeedCardSkeleton::FeedCardSkeleton(QWidget *parent)
     names->addWidget(new ui::SkeletonBox(84, 10, 4, this));
     header->addLayout(names);
     header->addStretch(1);
-    header->addWidget(new ui::SkeletonBox(64, 24, 6, this));
+    header->addWidget(new ui::SkeletonBox(64, 24, ui::style::radiusBadge, this));
     column->addLayout(header);
 
     column->addWidget(new ui::SkeletonBox(220, 15, 4, this));
@@ -42,8 +42,9 @@ FeedCardSkeleton::FeedCardSkeleton(QWidget *parent)
     box->setAttribute(Qt::WA_StyledBackground, true);
     box->setStyleSheet(
         QStringLiteral("#skeletonImageBox { background: %1; border: 1px solid %2;"
-                       " border-radius: 8px; }")
-            .arg(ui::style::css(cs::skeletonBox), ui::style::css(ui::style::white(15))));
+                       " border-radius: %3px; }")
+            .arg(ui::style::css(cs::skeletonBox), ui::style::css(ui::style::white(15)))
+            .arg(ui::style::radiusCard));
     column->addWidget(box, 1);
     column->addWidget(new ui::SkeletonBox(180, 14, 4, this));
 }

@@ -4,8 +4,8 @@
 
 namespace navro::community {
 
-// One placeholder card of the feed's loading grid: a panel (radius 12, 16 px inner spacing) of
-// pulsing shapes: avatar circle, two name bars and a pill; a title bar, two text bars, an image
+// One placeholder card of the feed's loading grid: a panel (the panel radius, 16 px inner spacing)
+// of pulsing shapes: avatar circle, two name bars and a pill; a title bar, two text bars, an image
 // box that fills the remaining height and a footer bar.
 class FeedCardSkeleton : public QWidget
 {

@@ -68,8 +68,9 @@ QWidget *imageState(bool failed)
 {
     auto *box = new QWidget;
     box->setAttribute(Qt::WA_StyledBackground, true);
-    box->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 8px;").arg(ui::style::css(cs::imageBox)));
+    box->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
+                           .arg(ui::style::css(cs::imageBox))
+                           .arg(ui::style::radiusCard));
     auto *layout = new QHBoxLayout(box);
     if (failed) {
         auto *icon = new QLabel(box);
@@ -101,12 +102,12 @@ constexpr int imageGap = 8;
 
 QFont titleFont()
 {
-    return pixelFont(15, QFont::Bold, -0.2);
+    return pixelFont(ui::style::textHeading, QFont::Bold, -0.2);
 }
 
 QFont excerptFont()
 {
-    return pixelFont(14, QFont::Normal);
+    return pixelFont(ui::style::textLarge, QFont::Normal);
 }
 
 std::optional<User> viewerOf(const CommunityContext &context)
@@ -179,9 +180,10 @@ void FeedPostCard::build()
     m_options->setIconSize(QSize(18, 18));
     m_options->setToolTip(QStringLiteral("Post options"));
     m_options->setAutoRaise(true);
-    m_options->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 16px; } "
+    m_options->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: %2px; } "
                                             "QToolButton:hover { background: %1; }")
-                                 .arg(ui::style::css(ui::style::white(15))));
+                                 .arg(ui::style::css(ui::style::white(15)))
+                                 .arg(ui::style::radiusSheet));
     connect(m_options, &QToolButton::clicked, this, &FeedPostCard::showMenu);
     header->addWidget(m_options, 0, Qt::AlignVCenter);
     column->addLayout(header);
@@ -362,12 +364,14 @@ void FeedPostCard::showMenu()
 {
     QMenu menu(this);
     menu.setStyleSheet(QStringLiteral(
-        "QMenu { background: %1; border: 1px solid %2; border-radius: 8px; "
-        "padding: 4px; } QMenu::item { padding: 0 18px 0 12px; min-height: 48px; font-size: 13px; "
+        "QMenu { background: %1; border: 1px solid %2; border-radius: %5px; "
+        "padding: 4px; } QMenu::item { padding: 0 18px 0 12px; min-height: 48px; font-size: %6px; "
         "color: %3; } QMenu::item:selected { background: %4; } "
         "QMenu::icon { padding-left: 12px; }")
                            .arg(ui::style::css(cs::menuFill), ui::style::css(cs::white(20)),
-                               ui::style::css(cs::excerptGrey), ui::style::css(cs::white(12))));
+                               ui::style::css(cs::excerptGrey), ui::style::css(cs::white(12)))
+                           .arg(ui::style::radiusCard)
+                           .arg(ui::style::textBody));
     for (const QString &value : optionValues()) {
         QAction *action = nullptr;
         if (value == QLatin1String("edit"))

@@ -78,13 +78,13 @@ HomePostCard::HomePostCard(
     author->addWidget(avatar);
     auto *names = new QVBoxLayout;
     names->setSpacing(1);
-    auto *name = new ClampedTextLabel(
-        post.displayName(), pixelFont(13, QFont::DemiBold), Qt::white, 1, 1.2, this);
+    auto *name = new ClampedTextLabel(post.displayName(),
+        pixelFont(ui::style::textBody, QFont::DemiBold), Qt::white, 1, 1.2, this);
     name->setObjectName(QStringLiteral("homeCardName"));
     names->addWidget(name);
     if (post.username && !post.username->isEmpty()) {
         auto *handle = new ClampedTextLabel(QLatin1Char('@') + *post.username,
-            pixelFont(11.5, QFont::Normal), cs::whiteF(0.45), 1, 1.2, this);
+            pixelFont(ui::style::textCaptionPlus, QFont::Normal), cs::whiteF(0.45), 1, 1.2, this);
         names->addWidget(handle);
     }
     author->addLayout(names, 1);
@@ -106,8 +106,8 @@ HomePostCard::HomePostCard(
     title->setObjectName(QStringLiteral("homeCardTitle"));
     column->addWidget(title);
     column->addSpacing(6);
-    auto *excerpt = new ClampedTextLabel(
-        post.description, pixelFont(12.5, QFont::Normal), cs::whiteF(0.55), 2, 1.4, this);
+    auto *excerpt = new ClampedTextLabel(post.description,
+        pixelFont(ui::style::textSmallPlus, QFont::Normal), cs::whiteF(0.55), 2, 1.4, this);
     excerpt->setObjectName(QStringLiteral("homeCardExcerpt"));
     column->addWidget(excerpt);
     column->addStretch(1);

@@ -244,12 +244,13 @@ void PostDetailView::openOptions(QToolButton *anchor)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setStyleSheet(
         QStringLiteral("QMenu { background: %1; border: 1px solid %3; "
-                       "border-radius: 10px; padding: 4px; }"
+                       "border-radius: %5px; padding: 4px; }"
                        "QMenu::item { min-height: %2px; padding: 0 18px; color: white; }"
                        "QMenu::item:selected { background: %4; }")
             .arg(ui::style::darkPanelFill.name())
             .arg(discussion::menuItemHeight - 8)
-            .arg(ui::style::css(ui::style::white(25)), ui::style::css(ui::style::white(18))));
+            .arg(ui::style::css(ui::style::white(25)), ui::style::css(ui::style::white(18)))
+            .arg(ui::style::radiusControl));
     if (isOwner()) {
         menu->addAction(QStringLiteral("Edit Post"), this, &PostDetailView::editPost)
             ->setData(QStringLiteral("edit"));
@@ -310,7 +311,7 @@ void PostDetailView::rebuild()
     auto *handle
         = plainLabel(QStringLiteral("@") + post.username.value_or(QStringLiteral("unknown"))
                 + QStringLiteral("  •  ") + formatAge(post.created),
-            12, discussion::whiteF(0.5), author);
+            ui::style::textSmall, discussion::whiteF(0.5), author);
     handle->setObjectName(QStringLiteral("authorHandle"));
     meta->addWidget(handle);
     const bool signedIn = m_session && m_session->isAuthenticated();
@@ -360,7 +361,7 @@ void PostDetailView::rebuild()
                             .arg(ui::style::css(ui::style::white(12))));
     auto *cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(18, 16, 18, 16);
-    auto *text = plainLabel(post.description, 14, discussion::whiteF(0.85), card);
+    auto *text = plainLabel(post.description, ui::style::textLarge, discussion::whiteF(0.85), card);
     text->setObjectName(QStringLiteral("postBody"));
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -427,7 +428,7 @@ void PostDetailView::rebuild()
     } else {
         auto *counts = plainLabel(
             QStringLiteral("%1 likes  •  %2 dislikes").arg(post.likeCount).arg(post.dislikeCount),
-            13, discussion::whiteF(0.7), bar);
+            ui::style::textBody, discussion::whiteF(0.7), bar);
         counts->setObjectName(QStringLiteral("reactionCounts"));
         barLayout->addWidget(counts);
     }
@@ -439,9 +440,10 @@ void PostDetailView::rebuild()
     share->setCursor(Qt::PointingHandCursor);
     share->setStyleSheet(
         QStringLiteral("QPushButton { color: white; background: %1; border: "
-                       "none; border-radius: 8px; padding: 8px 14px; font-weight: 700; }"
+                       "none; border-radius: %3px; padding: 8px 14px; font-weight: 700; }"
                        "QPushButton:hover { background: %2; }")
-            .arg(ui::style::css(ui::style::white(14)), ui::style::css(ui::style::white(28))));
+            .arg(ui::style::css(ui::style::white(14)), ui::style::css(ui::style::white(28)))
+            .arg(ui::style::radiusCard));
     connect(share, &QPushButton::clicked, this, &PostDetailView::copyToClipboard);
     barLayout->addWidget(share);
     m_contentLayout->addWidget(bar);

@@ -54,7 +54,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath clip;
-        clip.addRoundedRect(rect(), 10, 10);
+        clip.addRoundedRect(rect(), ui::style::radiusControl, ui::style::radiusControl);
         p.setClipPath(clip);
         p.fillRect(rect(), ui::style::imagePlaceholder);
         if (m_image.isNull())
@@ -71,10 +71,11 @@ private:
 
 QString buttonLook()
 {
-    return QStringLiteral("QPushButton { border-radius: 9px; padding: 9px 18px; color: white;"
+    return QStringLiteral("QPushButton { border-radius: %3px; padding: 9px 18px; color: white;"
                           " background: %1; border: none; font-weight: 600; }"
                           "QPushButton:disabled { color: %2; }")
-        .arg(ui::style::css(ui::style::white(18)), ui::style::css(ui::style::white(90)));
+        .arg(ui::style::css(ui::style::white(18)), ui::style::css(ui::style::white(90)))
+        .arg(ui::style::radiusChip);
 }
 
 } // namespace
@@ -91,9 +92,10 @@ PostDialog::PostDialog(Mode mode, std::optional<CommunityPost> post, AuthSession
                                        : QStringLiteral("editPostDialog"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(
-        QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 16px; }")
-            .arg(objectName(), ui::style::darkPanelFill.name(),
-                ui::style::css(ui::style::white(22))));
+        QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: %4px; }")
+            .arg(
+                objectName(), ui::style::darkPanelFill.name(), ui::style::css(ui::style::white(22)))
+            .arg(ui::style::radiusSheet));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(22, 18, 22, 18);
     layout->setSpacing(14);
@@ -108,8 +110,9 @@ PostDialog::PostDialog(Mode mode, std::optional<CommunityPost> post, AuthSession
     close->setText(QStringLiteral("✕"));
     close->setToolTip(QStringLiteral("Close"));
     close->setAutoRaise(true);
-    close->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; font-size: 16px; }")
-                             .arg(ui::style::css(ui::style::white(170))));
+    close->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; font-size: %2px; }")
+                             .arg(ui::style::css(ui::style::white(170)))
+                             .arg(ui::style::textTitle));
     connect(close, &QToolButton::clicked, this, &PostDialog::close);
     heading->addWidget(close);
     layout->addLayout(heading);
@@ -217,13 +220,14 @@ void PostDialog::rebuildImageArea()
         return button;
     };
     if (m_mode == Mode::edit) {
-        m_imageLayout->addWidget(plainLabel(
-            QStringLiteral("Image"), 13, discussion::whiteF(0.8), m_imageArea, QFont::DemiBold));
+        m_imageLayout->addWidget(plainLabel(QStringLiteral("Image"), ui::style::textBody,
+            discussion::whiteF(0.8), m_imageArea, QFont::DemiBold));
         auto *row = new QHBoxLayout;
         m_imageButton = makeButton(
             m_newImagePicked ? QStringLiteral("Replace image") : QStringLiteral("Change image"));
         row->addWidget(m_imageButton);
-        auto *note = plainLabel(imageNote(), 12, discussion::whiteF(0.55), m_imageArea);
+        auto *note
+            = plainLabel(imageNote(), ui::style::textSmall, discussion::whiteF(0.55), m_imageArea);
         note->setObjectName(QStringLiteral("imageNote"));
         row->addWidget(note, 1);
         m_imageLayout->addLayout(row);
@@ -233,8 +237,8 @@ void PostDialog::rebuildImageArea()
         auto *row = new QHBoxLayout;
         m_imageButton = makeButton(QStringLiteral("Add image"));
         row->addWidget(m_imageButton);
-        auto *note
-            = plainLabel(QStringLiteral("Optional"), 12, discussion::whiteF(0.55), m_imageArea);
+        auto *note = plainLabel(QStringLiteral("Optional"), ui::style::textSmall,
+            discussion::whiteF(0.55), m_imageArea);
         note->setObjectName(QStringLiteral("imageNote"));
         row->addWidget(note, 1);
         m_imageLayout->addLayout(row);
@@ -243,7 +247,7 @@ void PostDialog::rebuildImageArea()
     m_imageLayout->addWidget(
         new ImagePreview(*m_imageBytes, discussion::createPreviewHeight, m_imageArea));
     auto *row = new QHBoxLayout;
-    auto *name = plainLabel(QString(), 12, discussion::whiteF(0.7), m_imageArea);
+    auto *name = plainLabel(QString(), ui::style::textSmall, discussion::whiteF(0.7), m_imageArea);
     name->setObjectName(QStringLiteral("imageName"));
     name->setText(name->fontMetrics().elidedText(m_imageName, Qt::ElideRight, 420));
     row->addWidget(name, 1);

@@ -45,7 +45,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath clip;
-        clip.addRoundedRect(rect(), 8, 8);
+        clip.addRoundedRect(rect(), ui::style::radiusCard, ui::style::radiusCard);
         p.setClipPath(clip);
         p.fillRect(rect(), ui::style::imagePlaceholder);
         if (m_image.isNull())
@@ -62,10 +62,11 @@ private:
 
 QString buttonLook()
 {
-    return QStringLiteral("QPushButton { border-radius: 8px; padding: 8px 14px; color: white;"
+    return QStringLiteral("QPushButton { border-radius: %3px; padding: 8px 14px; color: white;"
                           " background: %1; border: none; font-weight: 600; }"
                           "QPushButton:disabled { color: %2; }")
-        .arg(ui::style::css(ui::style::white(18)), ui::style::css(ui::style::white(90)));
+        .arg(ui::style::css(ui::style::white(18)), ui::style::css(ui::style::white(90)))
+        .arg(ui::style::radiusCard);
 }
 
 } // namespace
@@ -99,8 +100,9 @@ PostEditForm::PostEditForm(const CommunityPost &post, AuthSession *session,
 {
     setObjectName(QStringLiteral("postEditForm"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#postEditForm { background: %1; border-radius: 14px; }")
-                      .arg(ui::style::darkPanelFill.name()));
+    setStyleSheet(QStringLiteral("#postEditForm { background: %1; border-radius: %2px; }")
+                      .arg(ui::style::darkPanelFill.name())
+                      .arg(ui::style::radiusLargeCard));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 14);
     layout->setSpacing(10);
@@ -113,14 +115,16 @@ PostEditForm::PostEditForm(const CommunityPost &post, AuthSession *session,
                            .arg(discussion::accent.name()));
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(16, 10, 8, 10);
-    barRow->addWidget(plainLabel(QStringLiteral("Edit Post"), 16, Qt::white, bar, QFont::Bold));
+    barRow->addWidget(
+        plainLabel(QStringLiteral("Edit Post"), ui::style::textTitle, Qt::white, bar, QFont::Bold));
     barRow->addStretch(1);
     auto *close = new QToolButton(bar);
     close->setObjectName(QStringLiteral("closeForm"));
     close->setText(QStringLiteral("✕"));
     close->setAutoRaise(true);
     close->setStyleSheet(
-        QStringLiteral("QToolButton { color: white; border: none; font-size: 14px; }"));
+        QStringLiteral("QToolButton { color: white; border: none; font-size: %1px; }")
+            .arg(ui::style::textLarge));
     connect(close, &QToolButton::clicked, this, &PostEditForm::close);
     barRow->addWidget(close);
     layout->addWidget(bar);
@@ -131,11 +135,12 @@ PostEditForm::PostEditForm(const CommunityPost &post, AuthSession *session,
     m_title = new PostFormField(QStringLiteral("Title"), QStringLiteral("Enter post title..."), 1,
         validateTitle, titleLimit, this);
     m_title->setText(post.title.left(titleLimit));
-    m_titleCount = plainLabel(QString(), 11, discussion::whiteF(0.45), this);
+    m_titleCount = plainLabel(QString(), ui::style::textCaption, discussion::whiteF(0.45), this);
     m_description = new PostFormField(QStringLiteral("Description"),
         QStringLiteral("Share your thoughts..."), 3, validateDescription, descriptionLimit, this);
     m_description->setText(post.description.left(descriptionLimit));
-    m_descriptionCount = plainLabel(QString(), 11, discussion::whiteF(0.45), this);
+    m_descriptionCount
+        = plainLabel(QString(), ui::style::textCaption, discussion::whiteF(0.45), this);
     const auto count = [this] {
         m_titleCount->setText(QStringLiteral("%1/%2").arg(m_title->text().size()).arg(titleLimit));
         m_descriptionCount->setText(
@@ -201,7 +206,7 @@ void PostEditForm::close()
 void PostEditForm::rebuildImageArea()
 {
     clearLayout(m_imageLayout);
-    m_imageLayout->addWidget(plainLabel(QStringLiteral("Image (Optional)"), 13,
+    m_imageLayout->addWidget(plainLabel(QStringLiteral("Image (Optional)"), ui::style::textBody,
         discussion::whiteF(0.8), m_imageArea, QFont::DemiBold));
     if (!m_file) {
         auto *change = new QPushButton(QStringLiteral("Change Image"), m_imageArea);

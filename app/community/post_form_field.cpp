@@ -31,9 +31,11 @@ PostFormField::PostFormField(const QString &label, const std::optional<QString> 
     m_field = new ui::FormTextField(hint.value_or(QString()), lines, std::move(validator),
         ui::FormTextField::Capitalization::None, maxLength, this);
     const QString look
-        = QStringLiteral("background: %1; color: white; border: 1px solid %2; border-radius: 10px;"
-                         " padding: 8px 10px; font-size: 14px;")
-              .arg(discussion::fieldFill.name(), ui::style::css(ui::style::white(30)));
+        = QStringLiteral("background: %1; color: white; border: 1px solid %2; border-radius: %3px;"
+                         " padding: 8px 10px; font-size: %4px;")
+              .arg(discussion::fieldFill.name(), ui::style::css(ui::style::white(30)))
+              .arg(ui::style::radiusControl)
+              .arg(ui::style::textLarge);
     if (m_field->lineEdit())
         m_field->lineEdit()->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(look));
     if (m_field->textEdit()) {

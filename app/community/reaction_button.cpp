@@ -114,11 +114,11 @@ void ReactionButton::paintEvent(QPaintEvent *)
     if (m_look == Look::boxed && m_active) {
         painter.setBrush(cs::withAlphaF(m_activeColour, 0.16));
         painter.setPen(QPen(cs::withAlphaF(m_activeColour, 0.45), 1));
-        painter.drawRoundedRect(box, 6, 6);
+        painter.drawRoundedRect(box, ui::style::radiusBadge, ui::style::radiusBadge);
     } else if (hover > 0 && m_enabled) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(cs::white(int(std::lround(10 * hover))));
-        painter.drawRoundedRect(box, 6, 6);
+        painter.drawRoundedRect(box, ui::style::radiusBadge, ui::style::radiusBadge);
         if (m_look == Look::boxed)
             colour = cs::blend(cs::idleGrey, cs::excerptGrey, hover);
     }

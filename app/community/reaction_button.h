@@ -13,7 +13,7 @@ class HoverFade;
 // One control of the reaction and action bars: an icon and a label. `plain` is the action bar's
 // look (grey, the active colour when active, white at 30 % when disabled, a faint hover fill);
 // `boxed` the reaction bar's (the active one on a tinted fill with a tinted border). Hover
-// changes fade over 200 ms.
+// changes fade over the hover duration.
 class ReactionButton : public QWidget
 {
     Q_OBJECT

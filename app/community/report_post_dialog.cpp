@@ -74,8 +74,9 @@ ReportPostDialog::ReportPostDialog(
     flag->setFixedSize(36, 36);
     flag->setAlignment(Qt::AlignCenter);
     flag->setPixmap(CommunityIcons::pixmap(CommunityIcon::Flag, 18, cs::dangerRed, 2.0));
-    flag->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
-                            .arg(ui::style::css(ui::style::withAlpha(cs::dangerRed, 38))));
+    flag->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
+                            .arg(ui::style::css(ui::style::withAlpha(cs::dangerRed, 38)))
+                            .arg(ui::style::radiusCard));
     header->addWidget(flag);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
@@ -120,8 +121,9 @@ ReportPostDialog::ReportPostDialog(
     summary->setObjectName(QStringLiteral("reportSummary"));
     summary->setAttribute(Qt::WA_StyledBackground, true);
     summary->setStyleSheet(QStringLiteral("#reportSummary { background: %1; border: 1px solid "
-                                          "%2; border-radius: 8px; }")
-                               .arg(ui::style::css(cs::cardFill), ui::style::css(cs::white(15))));
+                                          "%2; border-radius: %3px; }")
+                               .arg(ui::style::css(cs::cardFill), ui::style::css(cs::white(15)))
+                               .arg(ui::style::radiusCard));
     auto *summaryRow = new QHBoxLayout(summary);
     summaryRow->setContentsMargins(12, 10, 12, 10);
     summaryRow->setSpacing(10);
@@ -138,8 +140,9 @@ ReportPostDialog::ReportPostDialog(
     postTitle->setObjectName(QStringLiteral("reportPostTitle"));
     summaryText->addWidget(postTitle);
     auto *byline = plainLabel(bylineFor(post),
-        QStringLiteral("color: %1; font-size: 11.5px; border: none;")
-            .arg(ui::style::css(cs::white(102))),
+        QStringLiteral("color: %1; font-size: %2px; border: none;")
+            .arg(ui::style::css(cs::white(102)))
+            .arg(ui::style::textCaptionPlus),
         summary);
     byline->setObjectName(QStringLiteral("reportByline"));
     summaryText->addWidget(byline);
@@ -170,9 +173,10 @@ ReportPostDialog::ReportPostDialog(
         title->setObjectName(QStringLiteral("reasonTitle"));
         texts->addWidget(title);
         auto *desc = plainLabel(reason.desc,
-            QStringLiteral("color: %1; font-size: 11.5px; border: none; "
+            QStringLiteral("color: %1; font-size: %2px; border: none; "
                            "background: transparent;")
-                .arg(ui::style::css(cs::white(102))),
+                .arg(ui::style::css(cs::white(102)))
+                .arg(ui::style::textCaptionPlus),
             option);
         desc->setWordWrap(true);
         texts->addWidget(desc);
@@ -195,10 +199,12 @@ ReportPostDialog::ReportPostDialog(
     m_details->setFixedHeight(3 * 20 + 24);
     m_details->setStyleSheet(
         QStringLiteral(
-            "QPlainTextEdit { background: %1; color: white; font-size: 13px; border: 1px solid "
-            "%2; border-radius: 8px; padding: 8px; } QPlainTextEdit:focus { border: "
+            "QPlainTextEdit { background: %1; color: white; font-size: %4px; border: 1px solid "
+            "%2; border-radius: %5px; padding: 8px; } QPlainTextEdit:focus { border: "
             "1px solid %3; }")
-            .arg(cs::cardFill.name(), ui::style::css(cs::white(15)), cs::accent.name()));
+            .arg(cs::cardFill.name(), ui::style::css(cs::white(15)), cs::accent.name())
+            .arg(ui::style::textBody)
+            .arg(ui::style::radiusCard));
     QPalette palette = m_details->palette();
     palette.setColor(QPalette::PlaceholderText, cs::whiteF(0.4));
     m_details->setPalette(palette);
@@ -225,11 +231,12 @@ ReportPostDialog::ReportPostDialog(
     footer->addStretch(1);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setCursor(Qt::PointingHandCursor);
-    m_cancel->setStyleSheet(QStringLiteral(
-        "QPushButton { color: %1; background: transparent; border: none; padding: 9px 14px; "
-        "font-size: 13px; } QPushButton:disabled { color: %2; }")
-                                .arg(cs::excerptGrey.name(),
-                                    ui::style::css(ui::style::withAlpha(cs::excerptGrey, 90))));
+    m_cancel->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { color: %1; background: transparent; border: none; padding: 9px 14px; "
+            "font-size: %3px; } QPushButton:disabled { color: %2; }")
+            .arg(cs::excerptGrey.name(), ui::style::css(ui::style::withAlpha(cs::excerptGrey, 90)))
+            .arg(ui::style::textBody));
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     footer->addWidget(m_cancel);
     m_submit = new QPushButton(this);
@@ -238,10 +245,12 @@ ReportPostDialog::ReportPostDialog(
     m_submit->setIconSize(QSize(16, 16));
     m_submit->setStyleSheet(
         QStringLiteral(
-            "QPushButton { color: white; background: %1; border: none; border-radius: 8px; "
-            "padding: 9px 16px; font-size: 13px; font-weight: 600; } QPushButton:disabled { "
+            "QPushButton { color: white; background: %1; border: none; border-radius: %3px; "
+            "padding: 9px 16px; font-size: %4px; font-weight: 600; } QPushButton:disabled { "
             "background: %2; }")
-            .arg(cs::dangerRed.name(), ui::style::css(ui::style::withAlpha(cs::dangerRed, 150))));
+            .arg(cs::dangerRed.name(), ui::style::css(ui::style::withAlpha(cs::dangerRed, 150)))
+            .arg(ui::style::radiusCard)
+            .arg(ui::style::textBody));
     connect(m_submit, &QPushButton::clicked, this, [this] { detached(submit()); });
     footer->addWidget(m_submit);
     column->addLayout(footer);
@@ -264,28 +273,33 @@ void ReportPostDialog::selectReason(const QString &id)
         const bool chosen = option->property("reasonId").toString() == id;
         option->setStyleSheet(chosen
                 ? QStringLiteral("QWidget#%1 { background: %2; border: 1.5px "
-                                 "solid %3; border-radius: 8px; }")
+                                 "solid %3; border-radius: %4px; }")
                       .arg(option->objectName(),
                           ui::style::css(ui::style::withAlpha(cs::accent, 31)), cs::accent.name())
+                      .arg(ui::style::radiusCard)
                 : QStringLiteral("QWidget#%1 { background: %2; border: 1px solid "
-                                 "%3; border-radius: 8px; }")
-                      .arg(option->objectName(), cs::cardFill.name(),
-                          ui::style::css(cs::white(15))));
+                                 "%3; border-radius: %4px; }")
+                      .arg(option->objectName(), cs::cardFill.name(), ui::style::css(cs::white(15)))
+                      .arg(ui::style::radiusCard));
         auto *radio = option->findChild<QLabel *>(QStringLiteral("radio"));
         radio->setStyleSheet(chosen
-                ? QStringLiteral("border: 5px solid %1; border-radius: 9px; background: "
+                ? QStringLiteral("border: 5px solid %1; border-radius: %2px; background: "
                                  "transparent;")
                       .arg(cs::radioViolet.name())
-                : QStringLiteral("border: 1.5px solid %1; border-radius: 9px; "
+                      .arg(ui::style::radiusChip)
+                : QStringLiteral("border: 1.5px solid %1; border-radius: %2px; "
                                  "background: transparent;")
-                      .arg(ui::style::css(cs::white(102))));
+                      .arg(ui::style::css(cs::white(102)))
+                      .arg(ui::style::radiusChip));
         auto *title = option->findChild<QLabel *>(QStringLiteral("reasonTitle"));
         title->setStyleSheet(chosen
-                ? QStringLiteral("color: white; font-size: 13px; font-weight: 600; border: none; "
+                ? QStringLiteral("color: white; font-size: %1px; font-weight: 600; border: none; "
                                  "background: transparent;")
-                : QStringLiteral("color: %1; font-size: 13px; font-weight: 500; border: "
+                      .arg(ui::style::textBody)
+                : QStringLiteral("color: %1; font-size: %2px; font-weight: 500; border: "
                                  "none; background: transparent;")
-                      .arg(cs::excerptGrey.name()));
+                      .arg(cs::excerptGrey.name())
+                      .arg(ui::style::textBody));
     }
 }
 

@@ -56,7 +56,8 @@ void SortChip::paintEvent(QPaintEvent *)
     const double t = m_fade->value();
     painter.setPen(QPen(cs::blend(cs::white(20), cs::accent, t), 1));
     painter.setBrush(cs::blend(cs::chipFill, cs::accent, t));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), ui::style::radiusCard,
+        ui::style::radiusCard);
     painter.setFont(chipFont());
     painter.setPen(cs::blend(cs::excerptGrey, Qt::white, t));
     painter.drawText(rect(), Qt::AlignCenter, m_label);

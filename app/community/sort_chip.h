@@ -8,7 +8,7 @@ namespace navro::community {
 class HoverFade;
 
 // One sort chip of the feed ("Latest", "Popular"): filled with the accent colour while selected,
-// the change fading over 180 ms.
+// the change fading over the chip duration.
 class SortChip : public QWidget
 {
     Q_OBJECT

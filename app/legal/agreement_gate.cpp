@@ -172,8 +172,9 @@ void AgreementGate::buildUi()
     toggle->setObjectName(QStringLiteral("languageToggle"));
     toggle->setStyleSheet(
         QStringLiteral("QFrame#languageToggle { background: %1; border: 1px solid "
-                       "%2; border-radius: 9px; }")
-            .arg(ui::style::css(style::toggleFill), ui::style::css(style::thinBorder)));
+                       "%2; border-radius: %3px; }")
+            .arg(ui::style::css(style::toggleFill), ui::style::css(style::thinBorder))
+            .arg(ui::style::radiusChip));
     auto *toggleLayout = new QHBoxLayout(toggle);
     toggleLayout->setContentsMargins(3, 3, 3, 3);
     toggleLayout->setSpacing(2);
@@ -247,12 +248,14 @@ void AgreementGate::buildUi()
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setStyleSheet(
         QStringLiteral("QPushButton { background: transparent; color: %2; border: 1px solid %3;"
-                       " border-radius: 10px; padding: 9px 18px; font-size: 14px; }"
+                       " border-radius: %5px; padding: 9px 18px; font-size: %6px; }"
                        "QPushButton:hover { background: %4; }"
                        "QPushButton:focus { border: 1px solid %1; }")
             .arg(focusBorder(), ui::style::css(style::secondaryButtonText),
                 ui::style::css(style::secondaryButtonBorder),
-                ui::style::css(style::secondaryButtonHover)));
+                ui::style::css(style::secondaryButtonHover))
+            .arg(ui::style::radiusControl)
+            .arg(ui::style::textLarge));
     m_back->installEventFilter(this);
     connect(m_back, &QPushButton::clicked, this, [this] { goToStep(0); });
     bottom->addWidget(m_back);
@@ -264,13 +267,15 @@ void AgreementGate::buildUi()
     m_primary->setStyleSheet(
         QStringLiteral(
             "QPushButton { background: %1; color: %5; border: 2px solid transparent;"
-            " border-radius: 10px; padding: 8px 18px; font-size: 14px; font-weight: 600; }"
+            " border-radius: %7px; padding: 8px 18px; font-size: %8px; font-weight: 600; }"
             "QPushButton:hover { background: %2; }"
             "QPushButton:focus { border: 2px solid %4; }"
             "QPushButton:disabled { background: %3; color: %6; }")
             .arg(style::accent.name(), style::accent.lighter(112).name(),
                 ui::style::css(style::withAlpha(style::accent, 64)), focusBorder(),
-                ui::style::css(style::text), ui::style::css(style::disabledButtonText)));
+                ui::style::css(style::text), ui::style::css(style::disabledButtonText))
+            .arg(ui::style::radiusControl)
+            .arg(ui::style::textLarge));
     m_primary->installEventFilter(this);
     connect(m_primary, &QPushButton::clicked, this, &AgreementGate::accept);
     bottom->addWidget(m_primary);
@@ -490,15 +495,17 @@ void AgreementGate::refresh()
 
     const QString on = QStringLiteral(
         "QPushButton { background: %1; color: %3; border: 1px solid transparent;"
-        " border-radius: 7px; padding: 4px 11px; font-size: 13px; font-weight: 700; }"
+        " border-radius: 7px; padding: 4px 11px; font-size: %4px; font-weight: 700; }"
         "QPushButton:focus { border: 1px solid %2; }")
-                           .arg(style::accent.name(), focusBorder(), ui::style::css(style::text));
+                           .arg(style::accent.name(), focusBorder(), ui::style::css(style::text))
+                           .arg(ui::style::textBody);
     const QString off = QStringLiteral(
         "QPushButton { background: transparent; color: %2; border: 1px solid transparent;"
-        " border-radius: 7px; padding: 4px 11px; font-size: 13px; font-weight: 400; }"
+        " border-radius: 7px; padding: 4px 11px; font-size: %4px; font-weight: 400; }"
         "QPushButton:hover { color: %3; }"
         "QPushButton:focus { border: 1px solid %1; }")
-                            .arg(focusBorder(), style::grey.name(), style::greyHover.name());
+                            .arg(focusBorder(), style::grey.name(), style::greyHover.name())
+                            .arg(ui::style::textBody);
     m_langEn->setStyleSheet(m_showSinhala ? off : on);
     m_langSi->setStyleSheet(m_showSinhala ? on : off);
 
@@ -510,8 +517,9 @@ void AgreementGate::refresh()
             .arg(read ? style::success.name() : style::accent.name(),
                 ui::style::css(style::progressTrack)));
     m_hint->setText((read ? readHint : unreadHint).resolve(lang));
-    m_hint->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;")
-                              .arg(read ? style::success.name() : ui::style::css(style::grey)));
+    m_hint->setStyleSheet(QStringLiteral("font-size: %2px; color: %1;")
+                              .arg(read ? style::success.name() : ui::style::css(style::grey))
+                              .arg(ui::style::textSmall));
 
     {
         const QSignalBlocker block(m_check);
@@ -520,8 +528,9 @@ void AgreementGate::refresh()
     m_check->setEnabled(read);
     m_checkRow->setCursor(read ? Qt::PointingHandCursor : Qt::ArrowCursor);
     m_checkLabel->setText(checkboxLabel(m_step).resolve(lang));
-    m_checkLabel->setStyleSheet(QStringLiteral("font-size: 14px; color: %1;")
-                                    .arg(ui::style::css(read ? style::text : style::dimmedText)));
+    m_checkLabel->setStyleSheet(QStringLiteral("font-size: %2px; color: %1;")
+                                    .arg(ui::style::css(read ? style::text : style::dimmedText))
+                                    .arg(ui::style::textLarge));
 
     m_back->setVisible(m_step == 1);
     m_back->setText(backLabel.resolve(lang));

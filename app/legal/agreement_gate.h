@@ -33,8 +33,8 @@ class LegalTransitionLayer;
 // The application's first screen. On every start it reads the device's agreement flag; when set
 // it asks for the shell at once. Otherwise the user reads the Terms of Service, then the Privacy
 // Policy, each scrolled to its end and ticked; accepting the second stores the flag, fades the
-// card out over 600 ms and asks for the shell, which the caller fades in over 600 ms
-// (fadeInShell).
+// card out (exitDurationMs) and asks for the shell, which the caller fades in (fadeInShell,
+// shellFadeMs).
 class AgreementGate : public QWidget
 {
     Q_OBJECT
@@ -103,8 +103,8 @@ public:
     QLabel *hintLabel() const { return m_hint; }
     LegalDocumentView *documentView() const;
 
-    // Fades a freshly shown shell in over 600 ms (opacity 0 to 1); the effect is removed at the
-    // end.
+    // Fades a freshly shown shell in over shellFadeMs (opacity 0 to 1); the effect is removed at
+    // the end.
     static void fadeInShell(QWidget *shell);
 
 signals:

@@ -11,8 +11,8 @@ namespace navro::legal {
 class LegalSectionView;
 
 // Every section of a document in order. With matches given, sections not among them are dimmed
-// to 28 % (animated over 180 ms); without, nothing is dimmed. The section widgets are reachable
-// so a viewer can measure where each section lies.
+// to 28 % (animated over the section dim duration); without, nothing is dimmed. The section widgets
+// are reachable so a viewer can measure where each section lies.
 class LegalSectionList : public QWidget
 {
     Q_OBJECT

@@ -97,7 +97,7 @@ QWidget *LegalSectionView::makeBullets(const LegalBulletList &list)
         dash->setStyleSheet(
             QStringLiteral("background: %1; border: none;").arg(style::grey.name()));
         auto *dashHolder = new QVBoxLayout;
-        // Level with the middle of the first line (15 px text at 1.72 line height).
+        // Level with the middle of the first line (body text at the body line height).
         dashHolder->setContentsMargins(
             0, qRound(style::bodySize * style::bodyLineHeight / 2), 0, 0);
         dashHolder->addWidget(dash);

@@ -43,20 +43,20 @@ using ui::style::withAlpha;
 inline constexpr int documentMaxWidth = 600;
 inline constexpr int cardWidth = 800;
 inline constexpr int cardHeight = 600;
-inline constexpr int cardRadius = 20;
-inline constexpr int boxRadius = 12;
+inline constexpr int cardRadius = ui::style::radiusDarkPanel;
+inline constexpr int boxRadius = ui::style::radiusPanel;
 
 inline constexpr int titleSize = 46;
-inline constexpr int summarySize = 16;
+inline constexpr int summarySize = ui::style::textTitle;
 inline constexpr int sectionTitleSize = 19;
 inline constexpr int bodySize = 15;
-inline constexpr int calloutTitleSize = 14;
-inline constexpr int smallSize = 12;
+inline constexpr int calloutTitleSize = ui::style::textLarge;
+inline constexpr int smallSize = ui::style::textSmall;
 
 inline constexpr double bodyLineHeight = 1.72;
 inline constexpr double titleLineHeight = 1.06;
 
-inline constexpr int sectionDimMs = 180;
+inline constexpr int sectionDimMs = ui::style::motionQuickMs;
 inline constexpr double sectionDimOpacity = 0.28;
 
 } // namespace navro::legal::style

@@ -49,7 +49,7 @@ void MangaChapterRow::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(m_hovered ? ms::detailsRowHoverFill : ms::detailsRowFill);
-    p.drawRoundedRect(QRectF(rect()), 10, 10);
+    p.drawRoundedRect(QRectF(rect()), ui::style::radiusControl, ui::style::radiusControl);
     const int badge = ms::detailsChapterBadgeSize;
     const QRectF badgeRect(12, (height() - badge) / 2.0, badge, badge);
     p.setBrush(ms::withAlphaF(ms::accent, 0.2));

@@ -324,8 +324,9 @@ void MangaDetailsScreen::rebuildSide()
         panel->setObjectName(QStringLiteral("overviewPanel"));
         panel->setAttribute(Qt::WA_StyledBackground);
         panel->setStyleSheet(
-            QStringLiteral("#overviewPanel { background: %1; border-radius: 12px; }")
-                .arg(ui::style::css(ms::detailsPanelFill)));
+            QStringLiteral("#overviewPanel { background: %1; border-radius: %2px; }")
+                .arg(ui::style::css(ms::detailsPanelFill))
+                .arg(ui::style::radiusPanel));
         auto *panelLayout = new QVBoxLayout(panel);
         panelLayout->setContentsMargins(16, 14, 16, 14);
         auto *overview = textLabel(manga.overview.trimmed().isEmpty()

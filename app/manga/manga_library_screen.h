@@ -10,7 +10,7 @@ class MangaBrowseController;
 
 // The manga library section: a growing grid of manga cards with the tabs "All Manga" and
 // "Popular" (the loaded manga by views, without a request), one row of sort, status and genre
-// labels, and a search over title and author applied 350 ms after the last keystroke.
+// labels, and a search over title and author applied the debounce time after the last keystroke.
 class MangaLibraryScreen : public CatalogListScreen
 {
     Q_OBJECT

@@ -64,12 +64,13 @@ ReaderBottomBar::ReaderBottomBar(MangaReaderFlow &flow, QWidget *parent)
         m_menu = new QMenu(this);
         m_menu->setStyleSheet(QStringLiteral(
             "QMenu { background: %2; color: white; border: 1px solid %3; padding: 6px; }"
-            "QMenu::item { padding: 8px 18px; border-radius: 6px; }"
+            "QMenu::item { padding: 8px 18px; border-radius: %4px; }"
             "QMenu::item:selected { background: %3; }"
             "QMenu::item:checked { color: %1; }"
             "QMenu::indicator { width: 0px; }")
                                   .arg(ms::accent.name(), ui::style::css(ui::style::elevatedFill),
-                                      ui::style::css(ui::style::hairline)));
+                                      ui::style::css(ui::style::hairline))
+                                  .arg(ui::style::radiusBadge));
         m_chapterButton = new ReaderIconButton(
             ReaderGlyph::chapterList, QStringLiteral("Switch Chapter"),
             [this] {

@@ -21,8 +21,9 @@ ReaderPageFailureBox::ReaderPageFailureBox(
     setFixedHeight(ms::readerFailureBoxHeight);
     setAttribute(Qt::WA_StyledBackground);
     setObjectName(QStringLiteral("readerPageFailure"));
-    setStyleSheet(QStringLiteral("#readerPageFailure { background: %1; border-radius: 12px; }")
-                      .arg(ms::readerFailureFill.name()));
+    setStyleSheet(QStringLiteral("#readerPageFailure { background: %1; border-radius: %2px; }")
+                      .arg(ms::readerFailureFill.name())
+                      .arg(ui::style::radiusPanel));
     auto *layout = new QVBoxLayout(this);
     layout->setAlignment(Qt::AlignCenter);
     layout->setSpacing(12);
@@ -38,10 +39,11 @@ ReaderPageFailureBox::ReaderPageFailureBox(
     retry->setCursor(Qt::PointingHandCursor);
     retry->setFocusPolicy(Qt::NoFocus);
     retry->setStyleSheet(QStringLiteral(
-        "QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
+        "QPushButton { background: %1; color: white; border: none; border-radius: %3px;"
         " padding: 8px 22px; font-weight: 600; }"
         "QPushButton:hover { background: %2; }")
-                             .arg(ms::accent.name(), ms::accent.lighter(115).name()));
+                             .arg(ms::accent.name(), ms::accent.lighter(115).name())
+                             .arg(ui::style::radiusCard));
     connect(retry, &QPushButton::clicked, this, [onRetry = std::move(onRetry)] {
         if (onRetry)
             onRetry();

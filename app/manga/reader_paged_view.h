@@ -12,11 +12,11 @@ namespace navro {
 class ReaderPageView;
 class Tween;
 
-// The reader's horizontal pager: one page at a time, turned with a 250 ms ease-out slide. Page
-// widgets are made when first needed; the zoom of each page index is kept for as long as the
-// pager lives, also across chapters (page 3 of the next chapter opens as page 3 was left); the
-// pictures of the page on show and its neighbours are loaded (decoded at the size they are shown
-// at) ahead of the turn, and those far away are released.
+// The reader's horizontal pager: one page at a time, turned with an ease-out slide (the page-turn
+// duration). Page widgets are made when first needed; the zoom of each page index is kept for as
+// long as the pager lives, also across chapters (page 3 of the next chapter opens as page 3 was
+// left); the pictures of the page on show and its neighbours are loaded (decoded at the size they
+// are shown at) ahead of the turn, and those far away are released.
 class ReaderPagedView : public QWidget
 {
     Q_OBJECT
@@ -25,7 +25,7 @@ public:
 
     // Shows these pages at `index` (no animation); the widgets of earlier pages go.
     void setPages(const QList<ChapterPage> &pages, int index);
-    // Turns to `index` over 250 ms; settled(index) follows.
+    // Turns to `index` over the page-turn duration; settled(index) follows.
     void turnTo(int index);
     // Moves to `index` at once; settled(index) follows.
     void jumpTo(int index);

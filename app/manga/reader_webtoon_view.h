@@ -12,8 +12,8 @@ class Tween;
 
 // The reader's webtoon strip: every page in one vertical column without gaps, each at most
 // 880 px wide and as high as its picture; a page's picture is loaded when the page comes near
-// the visible part of the strip. Scroll steps animate over 250 ms (ease-out) and stay within the
-// strip.
+// the visible part of the strip. Scroll steps animate over the page-turn duration (ease-out) and
+// stay within the strip.
 class ReaderWebtoonView : public QScrollArea
 {
     Q_OBJECT

@@ -185,9 +185,11 @@ void EmbedPlayerScreen::rebuild()
             auto *open = new QPushButton(QStringLiteral("Open in browser"), view);
             open->setCursor(Qt::PointingHandCursor);
             open->setStyleSheet(
-                QStringLiteral("QPushButton { color: white; background: %1; border-radius: 10px;"
-                               " padding: 10px 20px; font-size: 14px; }")
-                    .arg(ui::style::css(ui::style::hairline)));
+                QStringLiteral("QPushButton { color: white; background: %1; border-radius: %2px;"
+                               " padding: 10px 20px; font-size: %3px; }")
+                    .arg(ui::style::css(ui::style::hairline))
+                    .arg(ui::style::radiusControl)
+                    .arg(ui::style::textLarge));
             connect(open, &QPushButton::clicked, this, [this] {
                 if (m_onOpenInBrowser)
                     m_onOpenInBrowser();

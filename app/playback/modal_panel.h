@@ -7,9 +7,9 @@
 namespace navro::playback {
 
 // A modal dialog of the playback screens: a black 60 % barrier over the whole window (a click on
-// it or Esc closes the dialog) and, centred, the dark panel (radius 20, white 12 % border)
-// holding `content`, at most `maximum` and 32 px from the window's edges. Lives in the window's
-// overlay layer; closing deletes it.
+// it or Esc closes the dialog) and, centred, the dark panel (the dark panel radius, white 12 %
+// border) holding `content`, at most `maximum` and 32 px from the window's edges. Lives in the
+// window's overlay layer; closing deletes it.
 class ModalPanel : public QWidget
 {
     Q_OBJECT

@@ -40,13 +40,13 @@ inline constexpr int pickerMaxHeight = 480;
 inline constexpr int dialogWindowMargin = 32;
 inline constexpr int tileIconBox = 34;
 inline constexpr int tilePadding = 12;
-inline constexpr int tileRadius = 8;
+inline constexpr int tileRadius = ui::style::radiusCard;
 
 // Durations (milliseconds)
 inline constexpr int dialogAppearMs = 100;
 inline constexpr int tileHoverMs = ui::style::hoverMs;
-inline constexpr int controlsFadeMs = 300;
-inline constexpr int seekButtonFadeMs = 200;
+inline constexpr int controlsFadeMs = ui::style::motionSlowMs;
+inline constexpr int seekButtonFadeMs = ui::style::motionBaseMs;
 inline constexpr int choiceToastMs = 2000;
 
 } // namespace navro::playback::style

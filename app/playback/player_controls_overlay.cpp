@@ -92,7 +92,7 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController *controller, QWidg
     m_title = label(this, 20, Qt::white, 600);
     m_title->setWordWrap(true);
     m_title->setMaximumHeight(56);
-    m_year = label(this, 14, ui::style::whiteF(0.6));
+    m_year = label(this, ui::style::textLarge, ui::style::whiteF(0.6));
     titles->addWidget(m_title);
     titles->addWidget(m_year);
     top->addLayout(titles, 1);
@@ -141,7 +141,7 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController *controller, QWidg
 
     // Bottom band
     auto *seekRow = new QHBoxLayout;
-    m_positionLabel = label(this, 14, Qt::white);
+    m_positionLabel = label(this, ui::style::textLarge, Qt::white);
     // Tabular figures: a fixed width for the changing clock.
     m_positionLabel->setMinimumWidth(
         m_positionLabel->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")));
@@ -159,7 +159,7 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController *controller, QWidg
         m_dragging = false;
         m_controller->restartHideTimer();
     });
-    m_durationLabel = label(this, 14, ui::style::whiteF(0.7));
+    m_durationLabel = label(this, ui::style::textLarge, ui::style::whiteF(0.7));
     seekRow->addWidget(m_positionLabel);
     seekRow->addSpacing(12);
     seekRow->addWidget(m_seek, 1);
@@ -172,11 +172,11 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController *controller, QWidg
         = new PlayerIconButton(PlayerIcon::Subtitles, {40, 22}, QStringLiteral("Subtitles"), this);
     connect(m_subtitles, &QAbstractButton::clicked, this,
         &PlayerControlsOverlay::subtitlesDialogRequested);
-    m_subtitleLabel = label(this, 14, ui::style::whiteF(0.7), 500);
+    m_subtitleLabel = label(this, ui::style::textLarge, ui::style::whiteF(0.7), 500);
     m_speed
         = new PlayerIconButton(PlayerIcon::Speed, {40, 22}, QStringLiteral("Playback Speed"), this);
     connect(m_speed, &QAbstractButton::clicked, this, &PlayerControlsOverlay::speedDialogRequested);
-    m_speedLabel = label(this, 14, ui::style::whiteF(0.7), 500);
+    m_speedLabel = label(this, ui::style::textLarge, ui::style::whiteF(0.7), 500);
     m_mute = new PlayerIconButton(PlayerIcon::VolumeUp, {40, 22}, QStringLiteral("Mute"), this);
     connect(m_mute, &QAbstractButton::clicked, this, [this] { m_controller->toggleMute(); });
     m_volume = slider(this, 3, 6, Qt::white, ui::style::white(51));

@@ -62,7 +62,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), ui::style::radiusControl,
+            ui::style::radiusControl);
         p.fillPath(path, underMouse() ? ui::style::white(18) : ui::style::white(8));
         double x = 16;
         if (m_leading == Mark::RadioOn || m_leading == Mark::RadioOff) {
@@ -78,7 +79,7 @@ protected:
             x += 30;
         }
         QFont f = font();
-        f.setPixelSize(15);
+        f.setPixelSize(ui::style::textHeading);
         f.setWeight(m_selected ? QFont::Bold : QFont::Medium);
         p.setFont(f);
         p.setPen(m_selected && m_leading != Mark::None ? style::violet : QColor(Qt::white));
@@ -226,19 +227,21 @@ ModalPanel *openAdvancedOptionsDialog(QWidget *context, PlayerController *contro
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    column->addWidget(text(QStringLiteral("SUBTITLE APPEARANCE"), 12, 700, style::violet, body));
+    column->addWidget(text(
+        QStringLiteral("SUBTITLE APPEARANCE"), ui::style::textSmall, 700, style::violet, body));
     auto *card = new QWidget(body);
     card->setObjectName(QStringLiteral("appearanceCard"));
-    card->setStyleSheet(QStringLiteral("#appearanceCard { background: %1; border-radius: 12px; }")
-                            .arg(ui::style::css(ui::style::faintFill)));
+    card->setStyleSheet(QStringLiteral("#appearanceCard { background: %1; border-radius: %2px; }")
+                            .arg(ui::style::css(ui::style::faintFill))
+                            .arg(ui::style::radiusPanel));
     auto *cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(16, 14, 16, 16);
     QPointer<PlayerController> target(controller);
 
     auto *sizeRow = new QHBoxLayout;
-    sizeRow->addWidget(text(QStringLiteral("Size"), 14, 500, Qt::white, card));
-    auto *sizeValue
-        = text(QString::number(qRound(controller->subtitleSize)), 14, 600, style::violet, card);
+    sizeRow->addWidget(text(QStringLiteral("Size"), ui::style::textLarge, 500, Qt::white, card));
+    auto *sizeValue = text(QString::number(qRound(controller->subtitleSize)), ui::style::textLarge,
+        600, style::violet, card);
     sizeRow->addStretch(1);
     sizeRow->addWidget(sizeValue);
     cardColumn->addLayout(sizeRow);
@@ -253,7 +256,8 @@ ModalPanel *openAdvancedOptionsDialog(QWidget *context, PlayerController *contro
     });
     cardColumn->addWidget(size);
 
-    cardColumn->addWidget(text(QStringLiteral("Vertical Position"), 14, 500, Qt::white, card));
+    cardColumn->addWidget(
+        text(QStringLiteral("Vertical Position"), ui::style::textLarge, 500, Qt::white, card));
     auto *bottom = new QSlider(Qt::Horizontal, card);
     bottom->setRange(0, 1000);
     bottom->setValue(qRound((controller->subtitleBottom - 0.05) / 0.75 * 1000));
@@ -263,7 +267,8 @@ ModalPanel *openAdvancedOptionsDialog(QWidget *context, PlayerController *contro
     });
     cardColumn->addWidget(bottom);
 
-    cardColumn->addWidget(text(QStringLiteral("Color"), 14, 500, Qt::white, card));
+    cardColumn->addWidget(
+        text(QStringLiteral("Color"), ui::style::textLarge, 500, Qt::white, card));
     auto *swatches = new QHBoxLayout;
     const QList<QColor> colours {style::subtitleWhite, style::subtitleYellow, style::subtitleGreen,
         style::subtitleOrange, style::subtitleCyan};

@@ -86,10 +86,12 @@ QPushButton *actionButton(const QString &label, QColor fill, QWidget *parent)
     button->setMinimumHeight(44);
     button->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border: "
-                       "none; border-radius: 10px; padding: 0 22px; font-size: "
-                       "15px; font-weight: 600; } QPushButton:hover { background: "
+                       "none; border-radius: %3px; padding: 0 22px; font-size: "
+                       "%4px; font-weight: 600; } QPushButton:hover { background: "
                        "%2; }")
-            .arg(fill.name(), fill.lighter(120).name()));
+            .arg(fill.name(), fill.lighter(120).name())
+            .arg(ui::style::radiusControl)
+            .arg(ui::style::textHeading));
     return button;
 }
 
@@ -258,10 +260,10 @@ QWidget *PlayerScreen::buildLoadingView()
     column->addWidget(centre, 0, Qt::AlignHCenter);
     column->addWidget(centredText(
         QStringLiteral("Loading ") + item.title + QStringLiteral("..."), 18, 500, Qt::white, view));
-    column->addWidget(centredText(
-        QStringLiteral("Preparing your video experience"), 14, 400, ui::style::whiteF(0.7), view));
-    column->addWidget(centredText(QStringLiteral("වීඩියෝව load වෙමින් පවතී, කරුණාකර රැඳී සිටින්න..."), 14,
-        400, ui::style::whiteF(0.7), view));
+    column->addWidget(centredText(QStringLiteral("Preparing your video experience"),
+        ui::style::textLarge, 400, ui::style::whiteF(0.7), view));
+    column->addWidget(centredText(QStringLiteral("වීඩියෝව load වෙමින් පවතී, කරුණාකර රැඳී සිටින්න..."),
+        ui::style::textLarge, 400, ui::style::whiteF(0.7), view));
     column->addStretch(1);
     view->installEventFilter(this);
     return view;
@@ -286,7 +288,7 @@ QWidget *PlayerScreen::buildErrorView()
     column->addWidget(
         centredText(QStringLiteral("Unable to Play Video"), 24, 700, Qt::white, view));
     column->addSpacing(8);
-    auto *message = centredText(QString(), 16, 400, ui::style::whiteF(0.7), view);
+    auto *message = centredText(QString(), ui::style::textTitle, 400, ui::style::whiteF(0.7), view);
     message->setObjectName(QStringLiteral("playerErrorMessage"));
     m_errorMessage = message;
     column->addWidget(message);

@@ -87,7 +87,7 @@ void PlayerVideoLayers::paintSubtitles(QPainter &p)
 void PlayerVideoLayers::paintWatermark(QPainter &p)
 {
     QFont font = this->font();
-    font.setPixelSize(12);
+    font.setPixelSize(ui::style::textSmall);
     font.setBold(true);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
     const QString text = watermarkText(m_username);
@@ -131,7 +131,7 @@ void paintLoadingMascot(QPainter &p, QPointF centre, const QString &message)
     p.drawEllipse(box);
     paintPlayerIcon(p, PlayerIcon::Play, box.adjusted(36, 36, -32, -36), Qt::white);
     QFont font = p.font();
-    font.setPixelSize(12);
+    font.setPixelSize(ui::style::textSmall);
     font.setWeight(QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 4.5);
     p.setFont(font);

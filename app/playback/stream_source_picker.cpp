@@ -62,7 +62,7 @@ protected:
         if (underMouse()) {
             p.setPen(Qt::NoPen);
             p.setBrush(ui::style::white(20));
-            p.drawRoundedRect(rect(), 8, 8);
+            p.drawRoundedRect(rect(), ui::style::radiusCard, ui::style::radiusCard);
         }
         paintPlayerIcon(
             p, PlayerIcon::Close, QRectF(rect()).adjusted(8, 8, -8, -8), ui::style::white(200));

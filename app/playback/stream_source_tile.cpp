@@ -167,7 +167,7 @@ void StreamSourceTile::paintEvent(QPaintEvent *)
     const QRectF iconBox(
         pad, (height() - style::tileIconBox) / 2.0, style::tileIconBox, style::tileIconBox);
     QPainterPath iconPath;
-    iconPath.addRoundedRect(iconBox, 8, 8);
+    iconPath.addRoundedRect(iconBox, ui::style::radiusCard, ui::style::radiusCard);
     p.fillPath(iconPath, ui::style::withAlphaF(colour, 0.16));
     paintPlayerIcon(p, kindIcon(m_source.type), iconBox.adjusted(8, 8, -8, -8), colour);
 

@@ -13,7 +13,7 @@ class Tween;
 namespace navro::playback {
 
 // One row of the source picker: kind badge, title, quality chip, kind label (and "ADS" for embed
-// pages) and an arrow. Hover animates over 200 ms; a click anywhere calls onTap.
+// pages) and an arrow. Hover animates over the hover duration; a click anywhere calls onTap.
 class StreamSourceTile : public QWidget
 {
     Q_OBJECT

@@ -39,15 +39,17 @@ namespace {
 
 const QString fieldStyle
     = QStringLiteral("QLineEdit, QPlainTextEdit, QComboBox { background: %1; color: %2;"
-                     " border: 1px solid %3; border-radius: 10px; padding: 8px 10px;"
-                     " font-size: 13px; }"
+                     " border: 1px solid %3; border-radius: %5px; padding: 8px 10px;"
+                     " font-size: %6px; }"
                      "QLineEdit:focus, QPlainTextEdit:focus { border-color: %4; }")
           .arg(cs::css(cs::faintFill), cs::css(cs::primaryText), cs::css(profile::style::outline),
-              cs::css(cs::accent));
+              cs::css(cs::accent))
+          .arg(ui::style::radiusControl)
+          .arg(ui::style::textBody);
 
 QLabel *errorLabel(QWidget *parent)
 {
-    auto *l = ProfileWidgets::label(QString(), 11, cs::toastError, 600, parent);
+    auto *l = ProfileWidgets::label(QString(), cs::textCaption, cs::toastError, 600, parent);
     l->hide();
     return l;
 }
@@ -109,7 +111,7 @@ EditProfileForm::EditProfileForm(
     column->addSpacing(6);
 
     column->addWidget(
-        ProfileWidgets::label(QStringLiteral("Photo"), 12, cs::whiteF(0.6), 600, this));
+        ProfileWidgets::label(QStringLiteral("Photo"), cs::textSmall, cs::whiteF(0.6), 600, this));
     auto *photoRow = new QHBoxLayout;
     photoRow->setSpacing(12);
     ui::UserAvatar::Options options;
@@ -134,9 +136,9 @@ EditProfileForm::EditProfileForm(
     photoTexts->addWidget(upload, 0, Qt::AlignLeft);
     photoTexts->addWidget(
         ProfileWidgets::label(QStringLiteral("JPG or PNG, up to 2 MB. A square image works best."),
-            11, cs::whiteF(0.45), 400, this));
+            cs::textCaption, cs::whiteF(0.45), 400, this));
     auto *noteRow = new QHBoxLayout;
-    m_avatarNote = ProfileWidgets::label(QString(), 11, cs::accentLight, 600, this);
+    m_avatarNote = ProfileWidgets::label(QString(), cs::textCaption, cs::accentLight, 600, this);
     noteRow->addWidget(m_avatarNote);
     m_undo = ProfileWidgets::button(
         QStringLiteral("Undo"), std::nullopt, false, [this] { m_model->undoAvatar(); }, this, 24);
@@ -147,8 +149,8 @@ EditProfileForm::EditProfileForm(
     column->addLayout(photoRow);
     auto *presetRow = new QHBoxLayout;
     presetRow->setSpacing(8);
-    presetRow->addWidget(
-        ProfileWidgets::label(QStringLiteral("Presets"), 11, cs::whiteF(0.5), 600, this));
+    presetRow->addWidget(ProfileWidgets::label(
+        QStringLiteral("Presets"), cs::textCaption, cs::whiteF(0.5), 600, this));
     for (int i = 0; i < presetCount; ++i) {
         auto *tile = new QPushButton(this);
         tile->setObjectName(QStringLiteral("preset_") + QString::number(i));
@@ -157,8 +159,9 @@ EditProfileForm::EditProfileForm(
         tile->setIconSize(QSize(32, 32));
         tile->setCursor(Qt::PointingHandCursor);
         tile->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; "
-                                           "border-radius: 8px; background: transparent; }")
-                                .arg(cs::css(profile::style::outline)));
+                                           "border-radius: %2px; background: transparent; }")
+                                .arg(cs::css(profile::style::outline))
+                                .arg(ui::style::radiusCard));
         connect(tile, &QPushButton::clicked, this, [this, i] { applyPresetAvatar(i); });
         presetRow->addWidget(tile);
     }
@@ -167,7 +170,7 @@ EditProfileForm::EditProfileForm(
     column->addSpacing(6);
 
     column->addWidget(
-        ProfileWidgets::label(QStringLiteral("Name"), 12, cs::whiteF(0.6), 600, this));
+        ProfileWidgets::label(QStringLiteral("Name"), cs::textSmall, cs::whiteF(0.6), 600, this));
     auto *names = new QHBoxLayout;
     names->setSpacing(10);
     auto *firstColumn = new QVBoxLayout;
@@ -188,8 +191,8 @@ EditProfileForm::EditProfileForm(
     names->addLayout(lastColumn, 1);
     column->addLayout(names);
 
-    column->addWidget(
-        ProfileWidgets::label(QStringLiteral("Username"), 12, cs::whiteF(0.6), 600, this));
+    column->addWidget(ProfileWidgets::label(
+        QStringLiteral("Username"), cs::textSmall, cs::whiteF(0.6), 600, this));
     m_username = new QLineEdit(m_model->text(Field::username), this);
     m_username->setObjectName(QStringLiteral("username"));
     m_username->setPlaceholderText(QStringLiteral("yourhandle"));
@@ -199,7 +202,7 @@ EditProfileForm::EditProfileForm(
     column->addWidget(m_usernameError);
 
     column->addWidget(
-        ProfileWidgets::label(QStringLiteral("Gender"), 12, cs::whiteF(0.6), 600, this));
+        ProfileWidgets::label(QStringLiteral("Gender"), cs::textSmall, cs::whiteF(0.6), 600, this));
     m_gender = new QComboBox(this);
     m_gender->setObjectName(QStringLiteral("gender"));
     m_gender->addItem(QStringLiteral("Male"), QStringLiteral("male"));
@@ -210,19 +213,20 @@ EditProfileForm::EditProfileForm(
     m_gender->setCurrentIndex(genderIndex >= 0 ? genderIndex : 3);
     column->addWidget(m_gender);
 
-    column->addWidget(ProfileWidgets::label(QStringLiteral("Bio"), 12, cs::whiteF(0.6), 600, this));
+    column->addWidget(
+        ProfileWidgets::label(QStringLiteral("Bio"), cs::textSmall, cs::whiteF(0.6), 600, this));
     m_bio = new QPlainTextEdit(this);
     m_bio->setObjectName(QStringLiteral("bio"));
     m_bio->setPlainText(m_model->text(Field::bio));
     m_bio->setPlaceholderText(QStringLiteral("Tell people what you are watching…"));
     m_bio->setFixedHeight(84);
     column->addWidget(m_bio);
-    m_counter = ProfileWidgets::label(QString(), 11, cs::whiteF(0.45), 500, this);
+    m_counter = ProfileWidgets::label(QString(), cs::textCaption, cs::whiteF(0.45), 500, this);
     m_counter->setObjectName(QStringLiteral("bioCounter"));
     column->addWidget(m_counter, 0, Qt::AlignRight);
 
     m_unsaved = ProfileWidgets::label(
-        QStringLiteral("You have unsaved changes"), 11, cs::amber, 600, this);
+        QStringLiteral("You have unsaved changes"), cs::textCaption, cs::amber, 600, this);
     m_unsaved->setObjectName(QStringLiteral("unsavedChanges"));
     column->addWidget(m_unsaved);
     auto *buttons = new QHBoxLayout;

@@ -102,7 +102,7 @@ protected:
             p.setPen(Qt::NoPen);
             p.setBrush(cs::whiteF(0.04 * m_hover.value()));
         }
-        p.drawRoundedRect(box, 6, 6);
+        p.drawRoundedRect(box, cs::radiusBadge, cs::radiusBadge);
         QFont f = font();
         f.setPixelSize(ui::style::textSmall);
         f.setWeight(m_selected ? QFont::DemiBold : QFont::Medium);
@@ -146,7 +146,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(cs::whiteF(0.08), 1.0));
         p.setBrush(cs::imagePlaceholder);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        p.drawRoundedRect(
+            QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cs::radiusCard, cs::radiusCard);
     }
 };
 
@@ -192,9 +193,10 @@ public:
         row->addSpacing(12);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
-        texts->addWidget(ProfileWidgets::elidedLabel(shown, 13, Qt::white, 600, this));
+        texts->addWidget(ProfileWidgets::elidedLabel(shown, cs::textBody, Qt::white, 600, this));
         if (rank <= 3)
-            texts->addWidget(ProfileWidgets::label(medalWord(rank), 11, medal, 600, this));
+            texts->addWidget(
+                ProfileWidgets::label(medalWord(rank), cs::textCaption, medal, 600, this));
         row->addLayout(texts, 1);
         row->addSpacing(12);
         if (rank <= 3) {
@@ -203,8 +205,8 @@ public:
             row->addWidget(trophy);
         }
         row->addSpacing(8);
-        row->addWidget(ProfileWidgets::label(
-            formatCompactCount(xp) + QStringLiteral(" XP"), 12, cs::whiteF(0.55), 700, this));
+        row->addWidget(ProfileWidgets::label(formatCompactCount(xp) + QStringLiteral(" XP"),
+            cs::textSmall, cs::whiteF(0.55), 700, this));
     }
 
 protected:
@@ -263,8 +265,8 @@ LeaderboardScreen::LeaderboardScreen(int limit, QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
     texts->addWidget(
-        ProfileWidgets::label(QStringLiteral("Leaderboard"), 16, Qt::white, 700, this));
-    auto *subtitle = ProfileWidgets::label(QString(), 12, cs::whiteF(0.5), 400, this);
+        ProfileWidgets::label(QStringLiteral("Leaderboard"), cs::textTitle, Qt::white, 700, this));
+    auto *subtitle = ProfileWidgets::label(QString(), cs::textSmall, cs::whiteF(0.5), 400, this);
     subtitle->setObjectName(QStringLiteral("leaderboardSubtitle"));
     m_subtitle = subtitle;
     texts->addWidget(subtitle);
@@ -382,7 +384,8 @@ void LeaderboardScreen::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(cs::white(cs::panelBorderAlpha), 1.0));
     p.setBrush(cs::panelFill);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    p.drawRoundedRect(
+        QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cs::radiusSheet, cs::radiusSheet);
 }
 
 } // namespace navro::profile

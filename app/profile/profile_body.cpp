@@ -89,7 +89,7 @@ protected:
         g.setColorAt(0.55, cs::withAlphaF(cs::accent, 0.35));
         g.setColorAt(1, style::bannerDeep);
         QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 16), 16, 16);
+        path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 16), cs::radiusSheet, cs::radiusSheet);
         p.setClipRect(rect());
         p.fillPath(path, g);
     }
@@ -115,12 +115,13 @@ public:
             ? QStringLiteral("MAX")
             : QStringLiteral("LV ") + QString::number(m_level.level);
         m_pill = ProfileWidgets::label(
-            pill, 10, m_level.isMaxLevel ? cs::amber : cs::accentLight, 800, this);
+            pill, cs::textTiny, m_level.isMaxLevel ? cs::amber : cs::accentLight, 800, this);
         m_pill->setObjectName(QStringLiteral("levelPill"));
         m_pill->setAlignment(Qt::AlignCenter);
         m_pill->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2;"
-                                             " border-radius: 8px; padding: 1px 6px;")
-                                  .arg(cs::css(cs::elevatedFill), cs::css(style::outline)));
+                                             " border-radius: %3px; padding: 1px 6px;")
+                                  .arg(cs::css(cs::elevatedFill), cs::css(style::outline))
+                                  .arg(ui::style::radiusCard));
         m_pill->adjustSize();
         m_pill->move((width() - m_pill->width()) / 2, 88 - m_pill->height() / 2 + 2);
     }
@@ -146,17 +147,18 @@ QWidget *chip(
     box->setAttribute(Qt::WA_StyledBackground);
     const QColor fill = highlighted ? cs::withAlpha(cs::accent, 40) : cs::faintFill;
     const QColor border = highlighted ? cs::withAlpha(cs::accent, 140) : cs::hairline;
-    box->setStyleSheet(
-        QStringLiteral("#profileChip { background: %1; border: 1px solid %2; border-radius: 9px; }")
-            .arg(cs::css(fill), cs::css(border)));
+    box->setStyleSheet(QStringLiteral(
+        "#profileChip { background: %1; border: 1px solid %2; border-radius: %3px; }")
+                           .arg(cs::css(fill), cs::css(border))
+                           .arg(ui::style::radiusChip));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(8, 3, 9, 3);
     row->setSpacing(4);
     if (icon)
         row->addWidget(
             ProfileWidgets::icon(*icon, 12, highlighted ? cs::amber : cs::iconGrey, box));
-    row->addWidget(ProfileWidgets::label(
-        text, 11, highlighted ? cs::accentLight : cs::whiteF(0.7), highlighted ? 700 : 600, box));
+    row->addWidget(ProfileWidgets::label(text, cs::textCaption,
+        highlighted ? cs::accentLight : cs::whiteF(0.7), highlighted ? 700 : 600, box));
     return box;
 }
 
@@ -177,7 +179,7 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(6);
-        m_label = ProfileWidgets::label(QString(), 13, cs::whiteF(0.85), 400, this);
+        m_label = ProfileWidgets::label(QString(), cs::textBody, cs::whiteF(0.85), 400, this);
         m_label->setObjectName(QStringLiteral("bioText"));
         m_label->setWordWrap(true);
         column->addWidget(m_label);
@@ -190,7 +192,8 @@ public:
                 this);
             auto *row = new QHBoxLayout(m_toggle);
             row->setContentsMargins(0, 0, 0, 0);
-            m_toggleLabel = ProfileWidgets::label(QString(), 12, cs::accentLight, 600, m_toggle);
+            m_toggleLabel
+                = ProfileWidgets::label(QString(), cs::textSmall, cs::accentLight, 600, m_toggle);
             m_toggleLabel->setObjectName(QStringLiteral("bioToggle"));
             row->addWidget(m_toggleLabel);
             row->addStretch();
@@ -259,13 +262,14 @@ QWidget *detailTile(ProfileIcon icon, const QString &label, const QString &value
     auto *top = new QHBoxLayout;
     top->setSpacing(6);
     top->addWidget(ProfileWidgets::icon(icon, 13, cs::iconGrey, tile));
-    top->addWidget(ProfileWidgets::elidedLabel(label, 11, cs::whiteF(0.5), 500, tile), 1);
+    top->addWidget(
+        ProfileWidgets::elidedLabel(label, cs::textCaption, cs::whiteF(0.5), 500, tile), 1);
     column->addLayout(top);
-    column->addWidget(ProfileWidgets::elidedLabel(value, 13, Qt::white, 600, tile));
+    column->addWidget(ProfileWidgets::elidedLabel(value, cs::textBody, Qt::white, 600, tile));
     return tile;
 }
 
-// The progress bar of the experience card, filled over 300 ms.
+// The progress bar of the experience card, filled over the kit's progress duration.
 class AnimatedBar : public QWidget
 {
 public:
@@ -309,9 +313,10 @@ QWidget *experienceCard(const User &user, std::function<void()> onOpenXp, QWidge
     auto *card = new Tappable(onOpenXp, parent);
     card->setObjectName(QStringLiteral("experienceCard"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#experienceCard { background: %1; border-radius: 12px; "
+    card->setStyleSheet(QStringLiteral("#experienceCard { background: %1; border-radius: %3px; "
                                        "border: 1px solid %2; }")
-                            .arg(cs::css(cs::white(onOpenXp ? 14 : 8)), cs::css(cs::hairline)));
+                            .arg(cs::css(cs::white(onOpenXp ? 14 : 8)), cs::css(cs::hairline))
+                            .arg(ui::style::radiusPanel));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(8);
@@ -319,7 +324,7 @@ QWidget *experienceCard(const User &user, std::function<void()> onOpenXp, QWidge
     header->setSpacing(6);
     header->addWidget(ProfileWidgets::icon(ProfileIcon::Bolt, 14, cs::amber, card));
     header->addWidget(
-        ProfileWidgets::label(QStringLiteral("Experience"), 13, Qt::white, 700, card));
+        ProfileWidgets::label(QStringLiteral("Experience"), cs::textBody, Qt::white, 700, card));
     header->addStretch();
     header->addWidget(
         chip(QString::number(level.xp) + QStringLiteral(" XP"), std::nullopt, true, card));
@@ -328,13 +333,13 @@ QWidget *experienceCard(const User &user, std::function<void()> onOpenXp, QWidge
             ProfileWidgets::label(QStringLiteral("›"), 18, cs::whiteF(0.5), 600, card));
     column->addLayout(header);
     auto *levels = new QHBoxLayout;
-    levels->addWidget(ProfileWidgets::label(
-        QStringLiteral("Level ") + QString::number(level.level), 12, Qt::white, 600, card));
+    levels->addWidget(ProfileWidgets::label(QStringLiteral("Level ") + QString::number(level.level),
+        cs::textSmall, Qt::white, 600, card));
     levels->addStretch();
     levels->addWidget(level.isMaxLevel
             ? chip(QStringLiteral("MAX"), std::nullopt, true, card)
-            : ProfileWidgets::label(QStringLiteral("Level ") + QString::number(level.level + 1), 12,
-                cs::whiteF(0.5), 600, card));
+            : ProfileWidgets::label(QStringLiteral("Level ") + QString::number(level.level + 1),
+                cs::textSmall, cs::whiteF(0.5), 600, card));
     column->addLayout(levels);
     column->addWidget(
         new AnimatedBar(level.progress, level.isMaxLevel ? cs::amber : cs::accent, card));
@@ -342,7 +347,7 @@ QWidget *experienceCard(const User &user, std::function<void()> onOpenXp, QWidge
         ProfileWidgets::label(level.isMaxLevel ? QStringLiteral("You've reached the highest level.")
                                                : QString::number(level.xpToNextLevel)
                     + QStringLiteral(" XP to Level ") + QString::number(level.level + 1),
-            11, cs::whiteF(0.55), 400, card));
+            cs::textCaption, cs::whiteF(0.55), 400, card));
     return card;
 }
 
@@ -358,7 +363,7 @@ QWidget *countTile(
         count ? formatCompactCount(std::max<qint64>(0, *count)) : QStringLiteral("—"), 20,
         Qt::white, 700, tile);
     number->setAlignment(Qt::AlignCenter);
-    auto *caption = ProfileWidgets::label(label, 11, cs::whiteF(0.5), 500, tile);
+    auto *caption = ProfileWidgets::label(label, cs::textCaption, cs::whiteF(0.5), 500, tile);
     caption->setAlignment(Qt::AlignCenter);
     column->addWidget(number);
     column->addWidget(caption);
@@ -395,7 +400,7 @@ QWidget *communityCard(const ProfileBody::Input &in, QWidget *parent)
     if (!in.followersPreview.isEmpty()) {
         column->addWidget(divider(Qt::Horizontal, 1, card));
         column->addWidget(ProfileWidgets::label(
-            QStringLiteral("Recent followers"), 11, cs::whiteF(0.5), 600, card));
+            QStringLiteral("Recent followers"), cs::textCaption, cs::whiteF(0.5), 600, card));
         auto *row = new QHBoxLayout;
         row->setSpacing(6);
         for (const FollowSummary &f : in.followersPreview.mid(0, 8)) {
@@ -439,7 +444,7 @@ QWidget *communityCard(const ProfileBody::Input &in, QWidget *parent)
         row->addWidget(ProfileWidgets::label(QString::number(in.user.mutualCount)
                 + QStringLiteral(" mutual follower")
                 + (in.user.mutualCount == 1 ? QString() : QStringLiteral("s")),
-            12, cs::whiteF(0.6), 500, card));
+            cs::textSmall, cs::whiteF(0.6), 500, card));
         row->addStretch();
         column->addLayout(row);
     }
@@ -453,7 +458,8 @@ QWidget *activitySection(const ProfileBody::Input &in, QWidget *parent)
     row->setContentsMargins(12, 14, 12, 14);
     if (in.statsError) {
         row->addWidget(ProfileWidgets::icon(ProfileIcon::Eye, 16, cs::whiteF(0.4), card));
-        auto *message = ProfileWidgets::label(*in.statsError, 12, cs::whiteF(0.6), 500, card);
+        auto *message
+            = ProfileWidgets::label(*in.statsError, cs::textSmall, cs::whiteF(0.6), 500, card);
         message->setObjectName(QStringLiteral("statsError"));
         message->setWordWrap(true);
         row->addWidget(message, 1);
@@ -465,8 +471,9 @@ QWidget *activitySection(const ProfileBody::Input &in, QWidget *parent)
             skeleton->setObjectName(QStringLiteral("statsSkeleton"));
             skeleton->setFixedHeight(40);
             skeleton->setAttribute(Qt::WA_StyledBackground);
-            skeleton->setStyleSheet(
-                QStringLiteral("background: %1; border-radius: 8px;").arg(cs::css(cs::white(12))));
+            skeleton->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
+                                        .arg(cs::css(cs::white(12)))
+                                        .arg(ui::style::radiusCard));
             row->addWidget(skeleton, 1);
             if (i < 2)
                 row->addSpacing(16);
@@ -493,8 +500,8 @@ QWidget *activitySection(const ProfileBody::Input &in, QWidget *parent)
             = ProfileWidgets::label(QString::number(tiles[i].value), 18, Qt::white, 700, tile);
         number->setAlignment(Qt::AlignCenter);
         column->addWidget(number);
-        auto *caption
-            = ProfileWidgets::label(QLatin1String(tiles[i].label), 11, cs::whiteF(0.5), 500, tile);
+        auto *caption = ProfileWidgets::label(
+            QLatin1String(tiles[i].label), cs::textCaption, cs::whiteF(0.5), 500, tile);
         caption->setAlignment(Qt::AlignCenter);
         column->addWidget(caption);
         row->addWidget(tile, 1);
@@ -557,7 +564,7 @@ ProfileBody::ProfileBody(Input input, QWidget *parent)
     auto *handleRow = new QHBoxLayout;
     handleRow->setSpacing(8);
     auto *handle = ProfileWidgets::label(
-        QStringLiteral("@") + user.username, 13, cs::whiteF(0.55), 500, identity);
+        QStringLiteral("@") + user.username, cs::textBody, cs::whiteF(0.55), 500, identity);
     handle->setObjectName(QStringLiteral("profileHandle"));
     handleRow->addWidget(handle);
     if (!user.accountType.value_or(QString()).isEmpty())
@@ -639,7 +646,7 @@ ProfileBody::ProfileBody(Input input, QWidget *parent)
         auto *placeholder = ProfileWidgets::label(m_input.isOwn
                 ? QStringLiteral("Add a bio so people know what you watch.")
                 : QStringLiteral("This profile has no bio yet."),
-            13, cs::whiteF(0.45), 400, aboutPanel);
+            cs::textBody, cs::whiteF(0.45), 400, aboutPanel);
         QFont f = placeholder->font();
         f.setItalic(true);
         placeholder->setFont(f);

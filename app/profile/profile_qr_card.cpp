@@ -125,7 +125,8 @@ void ProfileQrCard::paintEvent(QPaintEvent *)
     const QRectF card((width() - total) / 2.0, 0, total, total);
     p.setPen(QPen(cs::withAlphaF(cs::accent, 0.22), 1.5));
     p.setBrush(Qt::white);
-    p.drawRoundedRect(card.adjusted(0.75, 0.75, -0.75, -0.75), 20, 20);
+    p.drawRoundedRect(
+        card.adjusted(0.75, 0.75, -0.75, -0.75), cs::radiusDarkPanel, cs::radiusDarkPanel);
     // Corner marks.
     const QColor markColour = cs::withAlphaF(cs::accent, 0.85);
     const QRectF inner = card.adjusted(cardMargin, cardMargin, -cardMargin, -cardMargin);

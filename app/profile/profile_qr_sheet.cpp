@@ -41,8 +41,8 @@ QWidget *identityCard(const User &user, QWidget *parent)
     texts->setSpacing(2);
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(4);
-    nameRow->addWidget(
-        ProfileWidgets::elidedLabel(ProfileTexts::shownName(user), 14, Qt::white, 600, card));
+    nameRow->addWidget(ProfileWidgets::elidedLabel(
+        ProfileTexts::shownName(user), cs::textLarge, Qt::white, 600, card));
     if (user.isVerified.value_or(false)) {
         auto *check = ProfileWidgets::icon(ProfileIcon::VerifiedCheck, 15, cs::accent, card);
         check->setToolTip(QStringLiteral("Verified"));
@@ -52,15 +52,16 @@ QWidget *identityCard(const User &user, QWidget *parent)
     nameRow->addStretch();
     texts->addLayout(nameRow);
     texts->addWidget(ProfileWidgets::elidedLabel(
-        QStringLiteral("@") + user.username, 12, cs::whiteF(0.5), 500, card));
+        QStringLiteral("@") + user.username, cs::textSmall, cs::whiteF(0.5), 500, card));
     row->addLayout(texts, 1);
     if (user.level) {
-        auto *pill = ProfileWidgets::label(
-            QStringLiteral("Lv. ") + QString::number(*user.level), 11, cs::accentLight, 700, card);
+        auto *pill = ProfileWidgets::label(QStringLiteral("Lv. ") + QString::number(*user.level),
+            cs::textCaption, cs::accentLight, 700, card);
         pill->setObjectName(QStringLiteral("levelPill"));
         pill->setStyleSheet(
-            QStringLiteral("border: 1px solid %1; border-radius: 9px; padding: 2px 8px;")
-                .arg(cs::css(cs::withAlpha(cs::accent, 120))));
+            QStringLiteral("border: 1px solid %1; border-radius: %2px; padding: 2px 8px;")
+                .arg(cs::css(cs::withAlpha(cs::accent, 120)))
+                .arg(ui::style::radiusChip));
         row->addWidget(pill);
     }
     return card;
@@ -95,7 +96,7 @@ ProfileQrSheet::ProfileQrSheet(const User &user, QWidget *parent)
     titles->addWidget(
         ProfileWidgets::label(QStringLiteral("Friend Tag"), 19, Qt::white, 700, column));
     auto *at = ProfileWidgets::label(
-        QStringLiteral("@") + user.username, 12, cs::whiteF(0.45), 500, column);
+        QStringLiteral("@") + user.username, cs::textSmall, cs::whiteF(0.45), 500, column);
     at->setWordWrap(true);
     titles->addWidget(at);
     header->addLayout(titles, 1);
@@ -117,7 +118,7 @@ ProfileQrSheet::ProfileQrSheet(const User &user, QWidget *parent)
     layout->addWidget(qr, 0, Qt::AlignHCenter);
     layout->addSpacing(16);
     auto *hint = ProfileWidgets::label(
-        QStringLiteral("Let them scan this from their camera to open your profile"), 12,
+        QStringLiteral("Let them scan this from their camera to open your profile"), cs::textSmall,
         cs::whiteF(0.5), 400, column);
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);

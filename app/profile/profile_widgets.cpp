@@ -136,7 +136,7 @@ protected:
             p.setBrush(m_hovered ? cs::white(10) : Qt::transparent);
             text = cs::whiteF(enabled ? 0.85 : 0.4);
         }
-        p.drawRoundedRect(box, 10, 10);
+        p.drawRoundedRect(box, cs::radiusControl, cs::radiusControl);
         const int textWidth = fontMetrics().horizontalAdvance(m_text);
         const int total = textWidth + (m_icon ? 15 + 8 : 0);
         int x = (width() - total) / 2;
@@ -195,7 +195,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(cs::white(m_hovered ? 40 : 20), 1.0));
         p.setBrush(cs::white(m_hovered ? 18 : 8));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        p.drawRoundedRect(
+            QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cs::radiusCard, cs::radiusCard);
         const double inset = (width() - m_iconSize) / 2.0;
         ProfileIcons::paint(p, m_icon, QRectF(inset, inset, m_iconSize, m_iconSize),
             isEnabled() ? cs::iconGrey : cs::whiteF(0.25));
@@ -350,10 +351,10 @@ QWidget *ProfileWidgets::sectionHeading(
     auto *box = new QWidget(parent);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(label(title, 16, Qt::white, 700, box));
+    row->addWidget(label(title, cs::textTitle, Qt::white, 700, box));
     row->addStretch();
     if (!trailing.isEmpty())
-        row->addWidget(label(trailing, 12, cs::whiteF(0.5), 400, box));
+        row->addWidget(label(trailing, cs::textSmall, cs::whiteF(0.5), 400, box));
     return box;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/profile/profile_icons.h"
+#include "app/ui/style.h"
 
 #include <QColor>
 #include <QString>
@@ -38,7 +39,8 @@ public:
     // A centred spinner of the given size.
     static QWidget *spinner(int size, QWidget *parent = nullptr);
     // A rounded card (fill and faint border) holding the layout's widgets.
-    static QWidget *card(QWidget *parent = nullptr, int radius = 14, bool highlighted = false);
+    static QWidget *card(QWidget *parent = nullptr, int radius = ui::style::radiusLargeCard,
+        bool highlighted = false);
     // A filled (violet) or outlined button with an icon and a label.
     static QWidget *button(const QString &text, std::optional<ProfileIcon> icon, bool filled,
         std::function<void()> onPress, QWidget *parent = nullptr, int height = 40);

@@ -128,7 +128,7 @@ UserActivityLine::UserActivityLine(
     row->addWidget(m_icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    m_caption = ProfileWidgets::label(QString(), 10, cs::online, 700, m_card);
+    m_caption = ProfileWidgets::label(QString(), cs::textTiny, cs::online, 700, m_card);
     m_text = new ElidingLabel(m_card);
     m_text->setObjectName(QStringLiteral("activityText"));
     m_text->setTextFormat(Qt::PlainText);

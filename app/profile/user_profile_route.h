@@ -4,9 +4,9 @@
 
 namespace navro::profile {
 
-// The route of another user's profile page: it fades in over 180 ms above the page it covers and
-// fades out over 300 ms, ticked by the navigator on the kit's one animation driver. Opaque; the
-// covered page keeps its state.
+// The route of another user's profile page: it fades in above the page it covers and fades
+// out over the kit's profile route durations, ticked by the navigator on the kit's one animation
+// driver. Opaque; the covered page keeps its state.
 class UserProfileRoute : public ui::Route
 {
     Q_OBJECT

@@ -199,7 +199,7 @@ void UserProfileScreen::rebuild()
     }
     if (!m_profile) {
         auto *none = ProfileWidgets::label(
-            QStringLiteral("Profile unavailable"), 14, cs::whiteF(0.6), 500, m_content);
+            QStringLiteral("Profile unavailable"), cs::textLarge, cs::whiteF(0.6), 500, m_content);
         none->setAlignment(Qt::AlignCenter);
         contentLayout->addWidget(none);
         return;

@@ -37,14 +37,16 @@ QWidget *levelCard(const XpSummary &s, QWidget *parent)
     texts->setSpacing(2);
     texts->addWidget(ProfileWidgets::label(
         QStringLiteral("Level ") + QString::number(s.level), 26, Qt::white, 800, card));
-    texts->addWidget(ProfileWidgets::label(
-        QString::number(s.xp) + QStringLiteral(" XP total"), 12, cs::whiteF(0.55), 500, card));
+    texts->addWidget(ProfileWidgets::label(QString::number(s.xp) + QStringLiteral(" XP total"),
+        cs::textSmall, cs::whiteF(0.55), 500, card));
     top->addLayout(texts, 1);
     if (s.isMaxLevel) {
-        auto *max = ProfileWidgets::label(QStringLiteral("MAX"), 11, cs::amber, 800, card);
+        auto *max
+            = ProfileWidgets::label(QStringLiteral("MAX"), cs::textCaption, cs::amber, 800, card);
         max->setStyleSheet(
-            QStringLiteral("border: 1px solid %1; border-radius: 8px; padding: 2px 8px;")
-                .arg(cs::css(cs::withAlpha(cs::amber, 120))));
+            QStringLiteral("border: 1px solid %1; border-radius: %2px; padding: 2px 8px;")
+                .arg(cs::css(cs::withAlpha(cs::amber, 120)))
+                .arg(ui::style::radiusCard));
         top->addWidget(max, 0, Qt::AlignTop);
     }
     column->addLayout(top);
@@ -54,7 +56,7 @@ QWidget *levelCard(const XpSummary &s, QWidget *parent)
             : QString::number(s.xpInLevel) + QStringLiteral(" / ") + QString::number(s.xpForLevel)
                 + QStringLiteral(" XP · ") + QString::number(std::max<qint64>(0, s.xpToNextLevel))
                 + QStringLiteral(" XP to go"),
-        12, cs::whiteF(0.6), 500, card);
+        cs::textSmall, cs::whiteF(0.6), 500, card);
     line->setObjectName(QStringLiteral("xpLevelLine"));
     column->addWidget(line);
     return card;
@@ -67,18 +69,19 @@ QWidget *rankCard(const XpSummary &s, QWidget *parent)
     row->setContentsMargins(18, 14, 18, 14);
     auto *left = new QVBoxLayout;
     left->setSpacing(2);
-    left->addWidget(ProfileWidgets::label(QStringLiteral("Rank"), 11, cs::whiteF(0.5), 600, card));
-    left->addWidget(ProfileWidgets::label(s.rank, 16, Qt::white, 700, card));
+    left->addWidget(
+        ProfileWidgets::label(QStringLiteral("Rank"), cs::textCaption, cs::whiteF(0.5), 600, card));
+    left->addWidget(ProfileWidgets::label(s.rank, cs::textTitle, Qt::white, 700, card));
     row->addLayout(left, 1);
     if (s.leaderboardPosition) {
         auto *right = new QVBoxLayout;
         right->setSpacing(2);
-        auto *caption
-            = ProfileWidgets::label(QStringLiteral("Leaderboard"), 11, cs::whiteF(0.5), 600, card);
+        auto *caption = ProfileWidgets::label(
+            QStringLiteral("Leaderboard"), cs::textCaption, cs::whiteF(0.5), 600, card);
         caption->setAlignment(Qt::AlignRight);
         auto *place
             = ProfileWidgets::label(QStringLiteral("#") + QString::number(*s.leaderboardPosition),
-                16, cs::medalGold, 700, card);
+                cs::textTitle, cs::medalGold, 700, card);
         place->setAlignment(Qt::AlignRight);
         right->addWidget(caption);
         right->addWidget(place);
@@ -104,11 +107,11 @@ public:
         column->setContentsMargins(14, 12, 14, 12);
         column->setSpacing(2);
         column->addWidget(ProfileWidgets::label(
-            XpScreenModel::periodLabel(key), 11, cs::whiteF(0.55), 600, this));
+            XpScreenModel::periodLabel(key), cs::textCaption, cs::whiteF(0.55), 600, this));
         column->addWidget(
             ProfileWidgets::label(XpTexts::formatPeriodXp(xp), 20, Qt::white, 800, this));
         column->addWidget(
-            ProfileWidgets::label(QStringLiteral("XP"), 10, cs::whiteF(0.45), 600, this));
+            ProfileWidgets::label(QStringLiteral("XP"), cs::textTiny, cs::whiteF(0.45), 600, this));
     }
 
 protected:
@@ -118,7 +121,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(m_selected ? cs::withAlphaF(cs::accent, 0.5) : cs::white(20), 1.0));
         p.setBrush(m_selected ? cs::withAlphaF(cs::accent, 0.16) : cs::cardFill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        p.drawRoundedRect(
+            QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cs::radiusPanel, cs::radiusPanel);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -145,17 +149,18 @@ QWidget *badgeTile(const XpBadge &badge, QWidget *parent)
                        badge.earned ? cs::amber : cs::whiteF(0.4), card),
         0, Qt::AlignTop);
     auto *title = ProfileWidgets::label(
-        badge.title, 13, badge.earned ? QColor(Qt::white) : cs::whiteF(0.6), 600, card);
+        badge.title, cs::textBody, badge.earned ? QColor(Qt::white) : cs::whiteF(0.6), 600, card);
     title->setWordWrap(true);
     top->addWidget(title, 1);
     column->addLayout(top);
-    auto *description = ProfileWidgets::label(badge.description, 11, cs::whiteF(0.5), 400, card);
+    auto *description
+        = ProfileWidgets::label(badge.description, cs::textCaption, cs::whiteF(0.5), 400, card);
     description->setWordWrap(true);
     column->addWidget(description);
     if (!badge.earned && badge.target > 0) {
         column->addWidget(ProfileWidgets::progressBar(badge.progress, cs::accent, 3, card));
         column->addWidget(ProfileWidgets::label(
-            XpTexts::badgeProgressLabel(badge), 10, cs::whiteF(0.5), 600, card));
+            XpTexts::badgeProgressLabel(badge), cs::textTiny, cs::whiteF(0.5), 600, card));
     }
     column->addStretch();
     return card;
@@ -172,12 +177,13 @@ QWidget *historyRow(const XpEvent &event, QWidget *parent)
     const QColor colour = up ? cs::positive : cs::negative;
     row->addWidget(
         ProfileWidgets::icon(up ? ProfileIcon::ArrowUp : ProfileIcon::ArrowDown, 16, colour, card));
-    row->addWidget(
-        ProfileWidgets::elidedLabel(XpTexts::xpActionLabel(event.action), 13, Qt::white, 600, card),
+    row->addWidget(ProfileWidgets::elidedLabel(
+                       XpTexts::xpActionLabel(event.action), cs::textBody, Qt::white, 600, card),
         1);
-    row->addWidget(ProfileWidgets::label(XpTexts::signedXp(event.xp), 13, colour, 700, card));
+    row->addWidget(
+        ProfileWidgets::label(XpTexts::signedXp(event.xp), cs::textBody, colour, 700, card));
     row->addWidget(ProfileWidgets::label(
-        ProfileTexts::relativeTime(event.createdAt, QDateTime::currentDateTime()), 11,
+        ProfileTexts::relativeTime(event.createdAt, QDateTime::currentDateTime()), cs::textCaption,
         cs::whiteF(0.45), 400, card));
     return card;
 }
@@ -293,8 +299,8 @@ void WindowsXpScreen::rebuild()
             auto *empty = ProfileWidgets::card(list, 12);
             auto *l = new QVBoxLayout(empty);
             l->setContentsMargins(16, 16, 16, 16);
-            auto *text = ProfileWidgets::label(
-                QStringLiteral("No badges available yet."), 12, cs::whiteF(0.5), 500, empty);
+            auto *text = ProfileWidgets::label(QStringLiteral("No badges available yet."),
+                cs::textSmall, cs::whiteF(0.5), 500, empty);
             text->setAlignment(Qt::AlignCenter);
             l->addWidget(text);
             column->addWidget(empty);
@@ -342,14 +348,14 @@ void WindowsXpScreen::rebuild()
         l->setSpacing(6);
         l->addWidget(ProfileWidgets::icon(ProfileIcon::History, 28, cs::whiteF(0.3), empty), 0,
             Qt::AlignHCenter);
-        auto *title
-            = ProfileWidgets::label(QStringLiteral("No history yet"), 14, Qt::white, 600, empty);
+        auto *title = ProfileWidgets::label(
+            QStringLiteral("No history yet"), cs::textLarge, Qt::white, 600, empty);
         title->setAlignment(Qt::AlignCenter);
         l->addWidget(title);
         auto *text = ProfileWidgets::label(
             QStringLiteral(
                 "Watch something, comment, or join the community and your XP will appear here."),
-            12, cs::whiteF(0.5), 400, empty);
+            cs::textSmall, cs::whiteF(0.5), 400, empty);
         text->setWordWrap(true);
         text->setAlignment(Qt::AlignCenter);
         l->addWidget(text);

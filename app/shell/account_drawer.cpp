@@ -274,7 +274,7 @@ AccountDrawer::AccountDrawer(ShellServices services, ui::ShellNavigation &naviga
             ShellDestination::feedback, false},
     };
     auto addGroup = [&](const QString &title, const Entry *entries, int count) {
-        auto *groupTitle = label(title, 10, ui::style::white(102), true, m_menu);
+        auto *groupTitle = label(title, ui::style::textTiny, ui::style::white(102), true, m_menu);
         groupTitle->setContentsMargins(18, 12, 18, 6);
         m_groupLabels.append(groupTitle);
         menuLayout->addWidget(groupTitle);
@@ -313,7 +313,7 @@ AccountDrawer::AccountDrawer(ShellServices services, ui::ShellNavigation &naviga
         m_signOut->setCursor(Qt::PointingHandCursor);
         m_signOut->setStyleSheet(
             QStringLiteral("#signOutButton { color: %1; background: %2; border: 1px solid %3;"
-                           " border-radius: 8px; font-size: 12.5px; font-weight: 600; }"
+                           " border-radius: %7px; font-size: %8px; font-weight: 600; }"
                            "#signOutButton:hover { background: %4; }"
                            "#signOutButton:focus { border: 1px solid %5; }"
                            "#signOutButton:pressed { background: %6; }")
@@ -322,7 +322,9 @@ AccountDrawer::AccountDrawer(ShellServices services, ui::ShellNavigation &naviga
                     ui::style::css(ui::style::withAlpha(ui::style::negative, 64)),
                     ui::style::css(ui::style::withAlpha(ui::style::negative, 40)),
                     ui::style::accentLight.name(),
-                    ui::style::css(ui::style::withAlpha(ui::style::negative, 56))));
+                    ui::style::css(ui::style::withAlpha(ui::style::negative, 56)))
+                .arg(ui::style::radiusCard)
+                .arg(ui::style::textSmallPlus));
         m_signOut->setFocusPolicy(Qt::TabFocus);
         m_signOut->setAutoDefault(true); // Enter presses it, as Space does
         connect(m_signOut, &QPushButton::clicked, this, &AccountDrawer::signOut);
@@ -367,11 +369,11 @@ void AccountDrawer::buildUserCard(QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
     texts->addStretch();
-    auto *name = label(
-        elided(m_name, 15, true, textColumnWidth), 15, ui::style::primaryText, true, m_userCard);
+    auto *name = label(elided(m_name, ui::style::textHeading, true, textColumnWidth),
+        ui::style::textHeading, ui::style::primaryText, true, m_userCard);
     name->setToolTip(QString());
-    auto *hint = label(
-        elided(m_hint, 12, false, textColumnWidth), 12, ui::style::white(115), false, m_userCard);
+    auto *hint = label(elided(m_hint, ui::style::textSmall, false, textColumnWidth),
+        ui::style::textSmall, ui::style::white(115), false, m_userCard);
     texts->addWidget(name);
     texts->addWidget(hint);
     texts->addStretch();
@@ -389,18 +391,19 @@ void AccountDrawer::buildUserCard(QWidget *parent)
     m_levelBox = new QFrame(m_userCard);
     m_levelBox->setObjectName(QStringLiteral("levelBox"));
     m_levelBox->setStyleSheet(QStringLiteral(
-        "#levelBox { background: transparent; border: 0.8px solid %1; border-radius: 10px; }")
-                                  .arg(ui::style::css(ui::style::white(15))));
+        "#levelBox { background: transparent; border: 0.8px solid %1; border-radius: %2px; }")
+                                  .arg(ui::style::css(ui::style::white(15)))
+                                  .arg(ui::style::radiusControl));
     auto *box = new QVBoxLayout(m_levelBox);
     box->setContentsMargins(10, 8, 10, 8);
     box->setSpacing(6);
     auto *figures = new QHBoxLayout;
-    figures->addWidget(label(QStringLiteral("Level ") + QString::number(level.level), 11,
-        ui::style::accent, true, m_levelBox));
+    figures->addWidget(label(QStringLiteral("Level ") + QString::number(level.level),
+        ui::style::textCaption, ui::style::accent, true, m_levelBox));
     figures->addStretch();
     figures->addWidget(label(QString::number(level.xpIntoLevel) + QStringLiteral(" / ")
             + QString::number(level.levelSpan) + QStringLiteral(" XP"),
-        10, ui::style::white(140), false, m_levelBox));
+        ui::style::textTiny, ui::style::white(140), false, m_levelBox));
     box->addLayout(figures);
     auto *bar = new LevelBar(level.progress);
     bar->setObjectName(QStringLiteral("levelBar"));

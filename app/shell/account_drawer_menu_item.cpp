@@ -90,20 +90,21 @@ void AccountDrawerMenuItem::paintEvent(QPaintEvent *)
     if (hover > 0.0) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(ui::style::whiteF(0.05 * hover));
-        painter.drawRoundedRect(row, 10, 10);
+        painter.drawRoundedRect(row, ui::style::radiusControl, ui::style::radiusControl);
     }
     if (hasFocus()) {
         const double inset = ui::style::focusRingWidth / 2;
         painter.setPen(QPen(ui::style::accentLight, ui::style::focusRingWidth));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(row.adjusted(inset, inset, -inset, -inset), 10, 10);
+        painter.drawRoundedRect(row.adjusted(inset, inset, -inset, -inset),
+            ui::style::radiusControl, ui::style::radiusControl);
     }
     const QRectF content = row.adjusted(10, 8, -10, -8);
     const QRectF iconBox(content.left(), content.center().y() - 16, 32, 32);
     painter.setPen(Qt::NoPen);
     painter.setBrush(
         m_hovered ? ui::style::withAlphaF(ui::style::accent, 0.18) : ui::style::raisedFill);
-    painter.drawRoundedRect(iconBox, 8, 8);
+    painter.drawRoundedRect(iconBox, ui::style::radiusCard, ui::style::radiusCard);
     const QRectF glyph(iconBox.center().x() - 8.5, iconBox.center().y() - 8.5, 17, 17);
     ui::IconPainter::paint(
         painter, m_icon, glyph, m_hovered ? ui::style::accent : ui::style::whiteF(0.60));
@@ -115,7 +116,7 @@ void AccountDrawerMenuItem::paintEvent(QPaintEvent *)
     const double textWidth = chevron.left() - 6 - textLeft;
 
     QFont titleFont = font();
-    titleFont.setPixelSize(13);
+    titleFont.setPixelSize(ui::style::textBody);
     titleFont.setWeight(QFont::Medium);
     QFont subtitleFont = font();
     // 10.5 logical pixels (points are 3/4 of a pixel at 96 dpi).

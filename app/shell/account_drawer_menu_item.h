@@ -12,8 +12,8 @@ class Tween;
 namespace navro::shell {
 
 // One row of the account drawer: an icon box, the title over the subtitle, and a chevron. Hover
-// fades in a faint rounded background (150 ms) and turns the icon and its box to the accent.
-// Tab reaches it (a focus ring shows); Enter or Space taps it.
+// fades in a faint rounded background (the kit's fast motion step) and turns the icon and its box
+// to the accent. Tab reaches it (a focus ring shows); Enter or Space taps it.
 class AccountDrawerMenuItem : public QWidget
 {
     Q_OBJECT

@@ -28,7 +28,7 @@ QPalette AppTheme::palette()
         p.setColor(group, QPalette::PlaceholderText, ui::style::whiteF(0.4));
         p.setColor(group, QPalette::ToolTipBase, ui::style::popoverCardFill);
         p.setColor(group, QPalette::ToolTipText, text);
-        p.setColor(group, QPalette::BrightText, error);
+        p.setColor(group, QPalette::BrightText, ui::style::negative);
         p.setColor(group, QPalette::Mid, ui::style::whiteF(0.08));
         p.setColor(group, QPalette::Dark, style::paletteShadow);
     }

@@ -12,8 +12,6 @@ namespace navro::shell {
 class AppTheme
 {
 public:
-    static inline const QColor error {0xEF, 0x44, 0x44};
-
     static QPalette palette();
     // Gives w (and its children) the theme's palette; screens draw their own controls.
     static void apply(QWidget *w);

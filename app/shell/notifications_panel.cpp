@@ -23,20 +23,22 @@ NotificationsPanel::NotificationsPanel(const ShellScreens::PanelArgs &args, QWid
     layout->setContentsMargins(18, 16, 18, 16);
     layout->setSpacing(10);
     auto *title = new QLabel(QStringLiteral("Notifications"), m_card);
-    title->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; font-weight: 700;")
-                             .arg(ui::style::css(ui::style::primaryText)));
+    title->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: 700;")
+                             .arg(ui::style::css(ui::style::primaryText))
+                             .arg(ui::style::textHeading));
     auto *empty = new QLabel(QStringLiteral("You're all caught up."), m_card);
-    empty->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 12px;").arg(ui::style::css(ui::style::white(115))));
+    empty->setStyleSheet(ui::style::textStyleSheet(ui::style::white(115), ui::style::textSmall));
     auto *seeAll = new QPushButton(QStringLiteral("See all"), m_card);
     seeAll->setCursor(Qt::PointingHandCursor);
     seeAll->setStyleSheet(
         QStringLiteral(
             "QPushButton { color: %1; background: transparent; border: 1px solid transparent;"
-            " border-radius: 6px; padding: 2px 6px; font-size: 12px; font-weight: 600;"
+            " border-radius: %3px; padding: 2px 6px; font-size: %4px; font-weight: 600;"
             " text-align: right; }"
             "QPushButton:focus { border: 1px solid %2; }")
-            .arg(ui::style::css(ui::style::accent), ui::style::css(ui::style::accentLight)));
+            .arg(ui::style::css(ui::style::accent), ui::style::css(ui::style::accentLight))
+            .arg(ui::style::radiusBadge)
+            .arg(ui::style::textSmall));
     seeAll->setFocusPolicy(Qt::TabFocus);
     seeAll->setAutoDefault(true); // Enter presses it, as Space does
     connect(seeAll, &QPushButton::clicked, this, [this] {

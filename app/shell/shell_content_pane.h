@@ -1,16 +1,18 @@
 #pragma once
 
+#include "app/ui/style.h"
+
 #include <QWidget>
 
 namespace navro::shell {
 
-// The content pane of the shell: a rounded card (radius 16, faint border, dark fill) whose content
-// is clipped to its rounded edge.
+// The content pane of the shell: a rounded card (the sheet radius, faint border, dark fill) whose
+// content is clipped to its rounded edge.
 class ShellContentPane : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int radius = 16;
+    static constexpr int radius = ui::style::radiusSheet;
 
     explicit ShellContentPane(QWidget *parent = nullptr);
 

@@ -31,7 +31,8 @@ protected:
         const double inset = ui::style::focusRingWidth / 2;
         painter.setPen(QPen(ui::style::accentLight, ui::style::focusRingWidth));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 12, 12);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset),
+            ui::style::radiusPanel, ui::style::radiusPanel);
     }
 };
 

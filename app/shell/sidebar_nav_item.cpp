@@ -51,7 +51,7 @@ SidebarNavItem::SidebarNavItem(
     options.hoverScale = 1.03;
     options.pressScale = 0.97;
     options.tintEnabled = false;
-    options.borderRadius = 8;
+    options.borderRadius = ui::style::radiusCard;
     m_hover = new ui::SpringHover(
         m_glyph, [this] { click(); }, options, this);
     m_hover->setGeometry(rect());
@@ -110,7 +110,7 @@ void SidebarNavItem::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(ui::style::whiteF(m_pressed ? 0.10 : 0.06));
-    painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    painter.drawRoundedRect(QRectF(rect()), ui::style::radiusCard, ui::style::radiusCard);
 }
 
 } // namespace navro::shell

@@ -18,7 +18,7 @@ const char *const textProperty = "navroRailTooltip";
 QFont tooltipFont()
 {
     QFont font;
-    font.setPixelSize(12);
+    font.setPixelSize(ui::style::textSmall);
     font.setWeight(QFont::DemiBold);
     return font;
 }
@@ -153,7 +153,7 @@ void SidebarTooltip::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(style::tooltipBorder, 1));
     painter.setBrush(style::tooltipFill);
-    painter.drawRoundedRect(box, 8, 8);
+    painter.drawRoundedRect(box, ui::style::radiusCard, ui::style::radiusCard);
     painter.setPen(ui::style::primaryText);
     painter.drawText(rect(), Qt::AlignCenter, m_text);
 }

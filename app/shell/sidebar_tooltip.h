@@ -5,7 +5,7 @@
 
 namespace navro::shell {
 
-// The rail's tooltip: a dark rounded box with a faint white border and white 12 px semi-bold
+// The rail's tooltip: a dark rounded box with a faint white border and white semi-bold small
 // text, shown beside the rail — its lower edge at the button's vertical centre and at least 56 px
 // from the window's left edge — while the pointer rests on a button.
 class SidebarTooltip : public QWidget

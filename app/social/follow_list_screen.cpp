@@ -88,7 +88,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(ui::style::whiteF(st::followRowBorderOpacity), 1));
         p.setBrush(st::followRowFill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), ui::style::radiusPanel,
+            ui::style::radiusPanel);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -128,13 +129,16 @@ bool askUnfollow(QWidget *parent, const QString &username)
     buttons->addStretch();
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
     cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
-                                         " border: none; padding: 8px 14px; font-size: 13px; }")
-                              .arg(ui::style::css(ui::style::iconGrey)));
+                                         " border: none; padding: 8px 14px; font-size: %2px; }")
+                              .arg(ui::style::css(ui::style::iconGrey))
+                              .arg(ui::style::textBody));
     auto *confirm = new QPushButton(QStringLiteral("Unfollow"), &dialog);
     confirm->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; background: %1; border: none; border-radius: 8px;"
-        " padding: 8px 16px; font-size: 13px; font-weight: 600; }")
-                               .arg(st::deleteRed.name()));
+        "QPushButton { color: white; background: %1; border: none; border-radius: %2px;"
+        " padding: 8px 16px; font-size: %3px; font-weight: 600; }")
+                               .arg(st::deleteRed.name())
+                               .arg(ui::style::radiusCard)
+                               .arg(ui::style::textBody));
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     QObject::connect(confirm, &QPushButton::clicked, &dialog, &QDialog::accept);
     buttons->addWidget(cancel);

@@ -55,7 +55,7 @@ void NotificationTypeIcon::paintEvent(QPaintEvent *)
     fill.setAlphaF(float(m_look.colour.alphaF() * (m_unread ? 0.16 : 0.08)));
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
-    p.drawRoundedRect(QRectF(rect()), 8, 8);
+    p.drawRoundedRect(QRectF(rect()), ui::style::radiusCard, ui::style::radiusCard);
     const double side = st::notificationIconGlyph;
     const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
     switch (m_look.glyph) {

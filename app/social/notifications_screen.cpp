@@ -57,7 +57,8 @@ public:
         auto *texts = new QVBoxLayout;
         texts->setSpacing(4);
         QFont sentence = font();
-        sentence.setPixelSize(ui::style::textLarge); // 13.5 px
+        sentence.setPixelSize(
+            ui::style::textLarge); // a half step over body text, rounded up to the large size
         sentence.setWeight(m_unread ? QFont::DemiBold : QFont::Medium);
         auto *message = new ClampedText(notificationMessage(n), 2, sentence,
             m_unread ? QColor(Qt::white) : st::notificationReadText, this);
@@ -66,8 +67,9 @@ public:
         texts->addWidget(message);
         auto *time = new QLabel(formatNotificationTime(n.created), this);
         time->setTextFormat(Qt::PlainText);
-        time->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent;")
-                                .arg(st::notificationTimeText.name()));
+        time->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; background: transparent;")
+                                .arg(st::notificationTimeText.name())
+                                .arg(ui::style::textSmall));
         time->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(time);
         row->addLayout(texts, 1);
@@ -113,7 +115,8 @@ protected:
             fill = fill.lighter(125);
         p.setPen(QPen(border, 1));
         p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), ui::style::radiusPanel,
+            ui::style::radiusPanel);
     }
     void enterEvent(QEnterEvent *) override { setHovered(true); }
     void leaveEvent(QEvent *) override { setHovered(false); }
@@ -154,10 +157,12 @@ QPushButton *markAllReadButton(std::function<void()> onPressed, QWidget *parent)
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(
         QStringLiteral(
-            "QPushButton { color: %1; background: transparent; border: none; border-radius: 6px;"
-            " padding: 6px 10px; font-size: 13px; font-weight: 600; }"
+            "QPushButton { color: %1; background: transparent; border: none; border-radius: %3px;"
+            " padding: 6px 10px; font-size: %4px; font-weight: 600; }"
             "QPushButton:hover { background: %2; color: white; }")
-            .arg(ui::style::css(ui::style::iconGrey), ui::style::css(ui::style::subtleFill)));
+            .arg(ui::style::css(ui::style::iconGrey), ui::style::css(ui::style::subtleFill))
+            .arg(ui::style::radiusBadge)
+            .arg(ui::style::textBody));
     QObject::connect(button, &QPushButton::clicked, button, [onPressed] { onPressed(); });
     return button;
 }

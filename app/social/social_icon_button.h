@@ -14,7 +14,7 @@ class SocialIconButton : public ui::SpringHover
 public:
     SocialIconButton(SocialIcon icon, const QString &label, std::function<void()> onPressed,
         QWidget *parent = nullptr, QColor iconColour = ui::style::iconGrey, int size = 36,
-        int radius = 8, int iconSize = 18);
+        int radius = ui::style::radiusCard, int iconSize = 18);
 };
 
 } // namespace navro

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/style.h"
+
 #include <QHash>
 #include <QList>
 #include <QPixmap>
@@ -11,14 +13,14 @@ namespace navro::ui {
 class SnapshotCanvas;
 
 // Shows one of several pages while keeping all of them alive, so each keeps its state. A change
-// of index plays a 180 ms transition: the page left is dimmed by a scrim while it slides and
+// of index plays the page-stack transition: the page left is dimmed by a scrim while it slides and
 // shrinks slightly away and is hidden at 12 %; the new page then slides and grows into place.
 // Transitions paint snapshots; pages themselves are never rebuilt by the stack.
 class AnimatedPageStack : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int durationMs = 180;
+    static constexpr int durationMs = style::pageStackMs;
 
     // How one page is drawn for transition progress t.
     struct Layer

@@ -4,7 +4,7 @@
 
 namespace navro::ui {
 
-// A form field's label: white, 13 px, weight 600, letter spacing 0.1, 8 px below it.
+// A form field's label: white body text, weight 600, letter spacing 0.1, 8 px below it.
 class FormFieldLabel : public QLabel
 {
     Q_OBJECT

@@ -45,7 +45,7 @@ void FormSubmitButton::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(isActive() ? style::accent : style::withAlphaF(style::accent, 0.4));
-    p.drawRoundedRect(rect(), 12, 12);
+    p.drawRoundedRect(rect(), style::radiusPanel, style::radiusPanel);
     if (!m_busy) {
         QFont f = font();
         f.setPixelSize(style::textLarge);

@@ -15,10 +15,12 @@ namespace {
 
 QString fieldStyle()
 {
-    return QStringLiteral("background: %1; color: white; font-size: 14px;"
-                          " border: 1px solid %2; border-radius: 10px;"
+    return QStringLiteral("background: %1; color: white; font-size: %4px;"
+                          " border: 1px solid %2; border-radius: %5px;"
                           " padding: 8px 12px; selection-background-color: %3;")
-        .arg(style::css(style::subtleFill), style::css(style::hairline), style::css(style::accent));
+        .arg(style::css(style::subtleFill), style::css(style::hairline), style::css(style::accent))
+        .arg(style::textLarge)
+        .arg(style::radiusControl);
 }
 
 } // namespace

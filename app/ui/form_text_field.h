@@ -10,10 +10,10 @@ class QPlainTextEdit;
 
 namespace navro::ui {
 
-// The dense text input of forms: white 14 px text, hint in white at 45 % (13 px), one line or
-// several, an optional validator (text -> error text or none) and an optional maximum length
-// (input is limited; the screen shows its own counter). Capitalisation is kept as a hint only:
-// desktop keyboards type what the user types.
+// The dense text input of forms: white text of the large size, hint in white at 45 % (body size),
+// one line or several, an optional validator (text -> error text or none) and an optional maximum
+// length (input is limited; the screen shows its own counter). Capitalisation is kept as a hint
+// only: desktop keyboards type what the user types.
 class FormTextField : public QWidget
 {
     Q_OBJECT

@@ -81,9 +81,11 @@ ImageViewer::ImageViewer(const QString &url, const QString &heroTag, QWidget *pa
     auto *pill = new QLabel(QStringLiteral("Pinch to zoom"), this);
     pill->setTextFormat(Qt::PlainText);
     pill->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white;"
-                                       " border-radius: 12px; padding: 6px 12px;"
-                                       " font-size: 12px; }")
-                            .arg(style::css(style::shade)));
+                                       " border-radius: %2px; padding: 6px 12px;"
+                                       " font-size: %3px; }")
+                            .arg(style::css(style::shade))
+                            .arg(style::radiusPanel)
+                            .arg(style::textSmall));
     pill->adjustSize();
     m_pill = pill;
 

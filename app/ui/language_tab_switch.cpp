@@ -13,7 +13,7 @@ namespace navro::ui {
 
 namespace {
 constexpr int tabWidths[2] = {34, 56};
-constexpr int underlineMs = 180;
+constexpr int underlineMs = style::motionQuickMs;
 } // namespace
 
 LanguageTabSwitch::LanguageTabSwitch(

@@ -8,8 +8,8 @@ namespace navro::ui {
 
 // Two language tabs, English then Sinhala (34 and 56 px wide): the short label (white when
 // selected, the muted grey otherwise) over a violet underline whose width animates to 22 px
-// (selected) or 0 over 180 ms with ease-out cubic. A click on a tab reports its index (0 English,
-// 1 Sinhala; the order of the legal documents' language list).
+// (selected) or 0 over the kit's quick motion step with ease-out cubic. A click on a tab reports
+// its index (0 English, 1 Sinhala; the order of the legal documents' language list).
 class LanguageTabSwitch : public QWidget
 {
     Q_OBJECT

@@ -44,7 +44,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(style::whiteF(0.08));
-        p.drawRoundedRect(rect(), 12, 12);
+        p.drawRoundedRect(rect(), style::radiusPanel, style::radiusPanel);
         p.setPen(Qt::white);
         const QRect text = rect().adjusted(16, 0, -16 - 28, 0);
         p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
@@ -111,7 +111,8 @@ protected:
         p.fillRect(rect(), style::black(138));
         const QRectF r = m_panel->geometry();
         QPainterPath path;
-        path.addRoundedRect(r.adjusted(0, 0, 0, 16), 16, 16);
+        path.addRoundedRect(
+            r.adjusted(0, 0, 0, style::radiusSheet), style::radiusSheet, style::radiusSheet);
         p.fillPath(path, style::bottomSheetFill);
     }
     void mousePressEvent(QMouseEvent *event) override

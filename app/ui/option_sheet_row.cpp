@@ -38,7 +38,7 @@ void OptionSheetRow::paintEvent(QPaintEvent *)
         p.setPen(QPen(style::white(20), 1));
         p.setBrush(style::sheetRowFill);
     }
-    p.drawRoundedRect(box, 12, 12);
+    p.drawRoundedRect(box, style::radiusPanel, style::radiusPanel);
     QFont f = font();
     f.setPixelSize(style::textLarge);
     p.setFont(f);

@@ -5,8 +5,8 @@
 
 namespace navro::ui {
 
-// One option of an option sheet: radius 12, violet tint and border with a check when selected,
-// else a near-black fill with a faint border.
+// One option of an option sheet: the panel radius, violet tint and border with a check when
+// selected, else a near-black fill with a faint border.
 class OptionSheetRow : public QWidget
 {
     Q_OBJECT

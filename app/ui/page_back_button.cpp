@@ -24,7 +24,7 @@ void PageBackButton::paintEvent(QPaintEvent *)
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(style::whiteF(0.05), 1));
     p.setBrush(style::whiteF(m_hovered ? 0.10 : 0.05));
-    p.drawRoundedRect(r, 10, 10);
+    p.drawRoundedRect(r, style::radiusControl, style::radiusControl);
     const double icon = 16.0;
     IconPainter::paint(p, Icon::BackArrow,
         QRectF((width() - icon) / 2, (height() - icon) / 2, icon, icon), Qt::white);

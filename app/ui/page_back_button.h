@@ -4,9 +4,9 @@
 
 namespace navro::ui {
 
-// The back button of pushed pages: a 40 x 40 box (radius 10, white at 5 % with a 5 % border)
-// with a rounded left chevron. A click pops the current route of the nearest navigator when it
-// may be popped (the first route, or a route that declines, stays).
+// The back button of pushed pages: a 40 x 40 box (the control radius, white at 5 % with a 5 %
+// border) with a rounded left chevron. A click pops the current route of the nearest navigator when
+// it may be popped (the first route, or a route that declines, stays).
 class PageBackButton : public QWidget
 {
     Q_OBJECT

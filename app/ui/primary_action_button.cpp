@@ -16,9 +16,11 @@ QWidget *buttonFace(const QString &label)
     face->setFixedHeight(40);
     face->setMinimumWidth(120);
     face->setContentsMargins(20, 0, 20, 0);
-    face->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 8px;"
-                                       " font-size: 14px; font-weight: 600; }")
-                            .arg(style::accent.name()));
+    face->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: %2px;"
+                                       " font-size: %3px; font-weight: 600; }")
+                            .arg(style::accent.name())
+                            .arg(style::radiusCard)
+                            .arg(style::textLarge));
     return face;
 }
 
@@ -28,7 +30,7 @@ SpringHover::Options buttonOptions()
     o.hoverScale = 1.02;
     o.pressScale = 0.97;
     o.tintEnabled = false;
-    o.borderRadius = 8;
+    o.borderRadius = style::radiusCard;
     return o;
 }
 

@@ -17,7 +17,7 @@ namespace navro::ui {
 
 namespace {
 
-constexpr int fadeInMs = 200;
+constexpr int fadeInMs = style::motionBaseMs;
 
 bool finite(const std::optional<double> &v)
 {

@@ -14,8 +14,8 @@ class ShimmerEffect;
 // the image loader at its decode size: the given cache size, else 1.5 x the given width (450
 // without a finite width) and 1.5 x the given height (1.5 x the decode width without one). While
 // it loads: a shimmer or a plain box in the image placeholder colour, or the caller's placeholder;
-// the picture then fades in over 200 ms. On failure: the caller's error view, or the error box
-// (the broken-image fill with a 28 px broken-image icon in faint white).
+// the picture then fades in over the kit's base motion step. On failure: the caller's error view,
+// or the error box (the broken-image fill with a 28 px broken-image icon in faint white).
 class RoundedNetworkImage : public QWidget
 {
     Q_OBJECT

@@ -11,7 +11,7 @@ SectionCaption::SectionCaption(const QString &label, QWidget *parent)
     , m_text(label.toUpper())
 {
     QFont f = font();
-    f.setPixelSize(10);
+    f.setPixelSize(style::textTiny);
     f.setBold(true);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     setFont(f);

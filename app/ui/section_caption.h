@@ -4,8 +4,8 @@
 
 namespace navro::ui {
 
-// An upper-case caption in the muted grey: 10 px, bold, letter spacing 2, one line with an
-// ellipsis.
+// An upper-case caption in the muted grey: the tiny text size, bold, letter spacing 2, one line
+// with an ellipsis.
 class SectionCaption : public QLabel
 {
     Q_OBJECT

@@ -154,7 +154,7 @@ SpringCard::SpringCard(const Options &options, QWidget *parent)
 
     m_poster = new QWidget(this);
     RoundedNetworkImage::Options io;
-    io.radius = 8;
+    io.radius = style::radiusCard;
     io.cacheWidth = options.imageCacheWidth;
     io.cacheHeight = options.imageCacheHeight;
     m_image = new RoundedNetworkImage(QString(), io);
@@ -174,12 +174,12 @@ SpringCard::SpringCard(const Options &options, QWidget *parent)
     m_title = new QLabel(options.title, this);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
-    m_title->setFont(scaledFont(13, 600));
+    m_title->setFont(scaledFont(style::textBody, 600));
     setTextColour(m_title, style::cardTitleText);
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_subtitle = new QLabel(this);
     m_subtitle->setTextFormat(Qt::PlainText);
-    m_subtitle->setFont(scaledFont(12, 400));
+    m_subtitle->setFont(scaledFont(style::textSmall, 400));
     setTextColour(m_subtitle, style::cardSubtitleText);
     m_subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (options.trailing)
@@ -278,7 +278,8 @@ void SpringCard::paintEvent(QPaintEvent *)
             const double grow = blur / 2.0 * double(i) / steps;
             sp.setBrush(
                 style::black(int(255 * alpha / steps * 1.4 * (1.0 - double(i - 1) / steps))));
-            sp.drawRoundedRect(base.adjusted(-grow, -grow, grow, grow), 8 + grow, 8 + grow);
+            sp.drawRoundedRect(base.adjusted(-grow, -grow, grow, grow), style::radiusCard + grow,
+                style::radiusCard + grow);
         }
     };
     if (a > 0.0) {

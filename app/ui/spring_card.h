@@ -13,9 +13,9 @@ class RoundedNetworkImage;
 class ScaleEffect;
 class SpringController;
 
-// The poster card of catalog rows and manga grids: a 2:3 poster (radius 8) with a bottom fade,
-// an optional rank chip ("07") and rating chip (amber star and one decimal), and under it the
-// title (13 px, 600, two lines) and a subtitle row with an optional trailing view. Hovering
+// The poster card of catalog rows and manga grids: a 2:3 poster (the card radius) with a bottom
+// fade, an optional rank chip ("07") and rating chip (amber star and one decimal), and under it the
+// title (body text, 600, two lines) and a subtitle row with an optional trailing view. Hovering
 // springs the poster up (scale 1 + 0.045 v about its top centre, overshoot shown), deepens its
 // shadow and fades in a play button. With a hero id the poster flies between pages (PosterHero).
 class SpringCard : public QWidget

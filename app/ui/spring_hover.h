@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/style.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -18,7 +20,7 @@ struct SpringHoverOptions
     double hoverScale = 1.03;
     double pressScale = 0.97;
     bool tintEnabled = true;
-    double borderRadius = 8.0;
+    double borderRadius = style::radiusCard;
 };
 
 class SpringHover : public QWidget
@@ -29,7 +31,7 @@ public:
 
     SpringHover(
         QWidget *child, std::function<void()> onTap, Options options, QWidget *parent = nullptr);
-    // Default options (hover 1.03, press 0.97, tint on, radius 8).
+    // Default options (hover 1.03, press 0.97, tint on, the card radius).
     explicit SpringHover(
         QWidget *child, std::function<void()> onTap = {}, QWidget *parent = nullptr)
         : SpringHover(child, std::move(onTap), Options(), parent)

@@ -71,8 +71,9 @@ StatusMessagePanel::StatusMessagePanel(Icon icon, const QString &title,
     m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
-    m_title->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: 600;"
-                                          " letter-spacing: -0.1px;"));
+    m_title->setStyleSheet(QStringLiteral("color: white; font-size: %1px; font-weight: 600;"
+                                          " letter-spacing: -0.1px;")
+                               .arg(style::textTitle));
     layout->addWidget(m_title);
     if (message && !message->isEmpty()) {
         layout->addSpacing(8);

@@ -110,12 +110,17 @@ inline const QColor shade = black(140); // pills and buttons over pictures, drop
 inline const QColor shadeDeep = black(150); // editor backdrops, poster shadows
 inline const QColor accentTint = withAlpha(accent, 51); // active modes and accent badges
 
-// Radii and spacing (logical pixels)
-inline constexpr int radiusCard = 8;
-inline constexpr int radiusPanel = 12;
+// Radii and spacing (logical pixels). The corner radii, from the smallest.
+inline constexpr int radiusBadge = 6; // badges, small chips and close buttons
+inline constexpr int radiusCard = 8; // cards, buttons, menus and icon boxes
+inline constexpr int radiusChip = 9; // counters, chips and radio rings 18 high, chip-like buttons
+inline constexpr int radiusControl = 10; // fields, tiles, rows and large buttons
+inline constexpr int radiusPanel = 12; // panels and the cards of pages
+inline constexpr int radiusLargeCard = 14; // feed cards, forms and comment fields
+inline constexpr int radiusSheet = 16; // sheets, dialogs, bottom sheets' tops and the shell's pane
+inline constexpr int radiusPopover = 18;
 inline constexpr int radiusDarkPanel = 20;
 inline constexpr int radiusToast = 10;
-inline constexpr int radiusPopover = 18;
 inline constexpr int popoverBorderAlpha = 23;
 inline constexpr int panelBorderAlpha = 20;
 inline constexpr int scrollBarHandleAlpha = 46;
@@ -131,21 +136,34 @@ inline constexpr float initialsSaturation = 0.34f;
 inline constexpr float initialsLightness = 0.30f;
 
 // Text sizes (pixels): captions and notes, small print, body text, prominent lines, titles.
+inline constexpr int textTiny = 10; // upper-case section captions and small badges
 inline constexpr int textCaption = 11;
 inline constexpr int textSmall = 12;
 inline constexpr int textBody = 13;
 inline constexpr int textLarge = 14;
+inline constexpr int textHeading = 15; // card and panel titles, the labels of large buttons
 inline constexpr int textTitle = 16;
+// Half steps: notes under names and small follow buttons; option and small button labels.
+inline constexpr double textCaptionPlus = 11.5;
+inline constexpr double textSmallPlus = 12.5;
 
-// Durations (milliseconds)
-inline constexpr int routeForwardMs = 300;
+// Durations (milliseconds). The steps of the kit's motion, from the quickest: small controls
+// changing state; selections, toggles and dims; hovers and short fades; slides, page turns and
+// scroll steps; fades of whole layers and route changes.
+inline constexpr int motionFastMs = 150;
+inline constexpr int motionQuickMs = 180;
+inline constexpr int motionBaseMs = 200;
+inline constexpr int motionSlideMs = 250;
+inline constexpr int motionSlowMs = 300;
+
+inline constexpr int routeForwardMs = motionSlowMs;
 inline constexpr int routeReverseMs = 260;
-inline constexpr int pageStackMs = 180;
+inline constexpr int pageStackMs = motionQuickMs;
 inline constexpr int toastHideMs = 220;
 inline constexpr int toastRemoveDelayMs = 250;
 inline constexpr int toastSafetyExtraMs = 600;
 inline constexpr int tooltipDelayMs = 600;
-inline constexpr int drawerItemHoverMs = 150;
+inline constexpr int drawerItemHoverMs = motionFastMs;
 
 // The application spring
 inline constexpr double springMass = 1.0;
@@ -162,11 +180,11 @@ inline const QColor qrModule {0x14, 0x13, 0x1A};
 inline const QColor sheetSurface {0x0D, 0x0D, 0x0F};
 inline const QColor snackBackground {0x1A, 0x1A, 0x1A};
 inline const QColor pageBackground {0x0A, 0x0A, 0x0D};
-inline constexpr int hoverMs = 200; // hover fades of rows, tiles and reaction buttons
-inline constexpr int progressFillMs = 300;
+inline constexpr int hoverMs = motionBaseMs; // hover fades of rows, tiles and reaction buttons
+inline constexpr int progressFillMs = motionSlowMs;
 // A user's profile page fades in and out over its own route.
-inline constexpr int profileRouteForwardMs = 180;
-inline constexpr int profileRouteReverseMs = 300;
+inline constexpr int profileRouteForwardMs = motionQuickMs;
+inline constexpr int profileRouteReverseMs = motionSlowMs;
 // Poster cards: the title and the subtitle under the picture, the chips over it.
 inline const QColor cardTitleText = white(255);
 inline const QColor cardSubtitleText = white(140);

@@ -51,7 +51,7 @@ void TextPillButton::paintEvent(QPaintEvent *)
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(style::whiteF(0.08), 1));
     p.setBrush(style::whiteF(m_pressed ? 0.12 : m_hovered ? 0.08 : 0.04));
-    p.drawRoundedRect(r, 8, 8);
+    p.drawRoundedRect(r, style::radiusCard, style::radiusCard);
     int x = 16;
     if (m_icon) {
         IconPainter::paint(p, *m_icon, QRectF(x, (height() - 17) / 2.0, 17, 17), style::iconGrey);

@@ -9,8 +9,8 @@
 namespace navro::ui {
 
 // The small outlined text button (load more, open in browser, unfollow, reset filters): 40 px
-// high, a faint white fill and border, radius 8, an optional 17 px icon in the icon grey before
-// the label.
+// high, a faint white fill and border, the card radius, an optional 17 px icon in the icon grey
+// before the label.
 class TextPillButton : public QWidget
 {
     Q_OBJECT

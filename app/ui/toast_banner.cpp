@@ -140,9 +140,10 @@ int ToastBanner::contentHeight() const
     const int textWidth = bannerWidth - padding * 2 - mascotSize - 12 - 8 - closeSize;
     int textHeight = 0;
     if (m_title && !m_title->isEmpty())
-        textHeight += QFontMetrics(pixelFont(13, 650)).height() + 2;
-    const QStringList lines = wrapLines(m_message, pixelFont(13, 400), textWidth, 2);
-    textHeight += std::max<int>(1, lines.size()) * QFontMetrics(pixelFont(13, 400)).height();
+        textHeight += QFontMetrics(pixelFont(style::textBody, 650)).height() + 2;
+    const QStringList lines = wrapLines(m_message, pixelFont(style::textBody, 400), textWidth, 2);
+    textHeight
+        += std::max<int>(1, lines.size()) * QFontMetrics(pixelFont(style::textBody, 400)).height();
     return padding + std::max(mascotSize, textHeight) + padding + 2;
 }
 
@@ -321,7 +322,7 @@ void ToastBanner::paintEvent(QPaintEvent *)
     const int textWidth = close.left() - 8 - textX;
     int y = padding;
     if (m_title && !m_title->isEmpty()) {
-        const QFont tf = pixelFont(13, 650);
+        const QFont tf = pixelFont(style::textBody, 650);
         p.setFont(tf);
         p.setPen(kindColour);
         const QFontMetrics fm(tf);
@@ -329,7 +330,7 @@ void ToastBanner::paintEvent(QPaintEvent *)
             fm.elidedText(*m_title, Qt::ElideRight, textWidth));
         y += fm.height() + 2;
     }
-    const QFont mf = pixelFont(13, 400);
+    const QFont mf = pixelFont(style::textBody, 400);
     p.setFont(mf);
     p.setPen(style::white(225));
     const QFontMetrics mfm(mf);
@@ -342,7 +343,7 @@ void ToastBanner::paintEvent(QPaintEvent *)
     // Close button.
     p.setPen(Qt::NoPen);
     p.setBrush(style::whiteF(m_closeHovered ? 0.18 : 0.08));
-    p.drawRoundedRect(close, 6, 6);
+    p.drawRoundedRect(close, style::radiusBadge, style::radiusBadge);
     IconPainter::paint(p, Icon::Close, QRectF(close).adjusted(5, 5, -5, -5),
         style::whiteF(m_closeHovered ? 1.0 : 0.65));
 

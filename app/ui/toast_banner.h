@@ -14,7 +14,8 @@ namespace navro::ui {
 // The small dark banner of one toast: mascot with a kind badge, optional title, message, a close
 // button and a time bar that runs out over the duration; four sparkles drift behind the content.
 // It shows at once in its rest place (24 px from the right and bottom of its window), dismisses
-// itself after its duration or on a click, hides over 220 ms and calls onDismiss 250 ms later.
+// itself after its duration or on a click, hides over the toast hide duration and calls onDismiss
+// after the toast removal delay.
 // Destroying it also calls onDismiss, so the toast queue never waits for a banner that is gone.
 // The widget is larger than the card by shadowMargins(): the soft shadow below the card is blurred
 // once per size into a picture and painted under the card, so ticks do not blur it again.

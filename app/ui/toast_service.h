@@ -13,9 +13,10 @@ class ToastBanner;
 
 // The process-wide toast queue. Toasts show one at a time, first in first out, in the lower right
 // corner of the window of the screen that asked (above every navigator). Each stays for its
-// duration, hides over 220 ms and is removed 250 ms after its dismissal; a safety timer removes
-// it at the latest at its duration + 600 ms. A request whose screen (context) is gone, or that
-// has no enclosing Navigator, is skipped. Nothing waits for a toast.
+// duration, hides over the toast hide duration and is removed the toast removal delay after its
+// dismissal; a safety timer removes it at the latest at its duration plus the safety margin
+// (style::toastHideMs, toastRemoveDelayMs, toastSafetyExtraMs). A request whose screen (context)
+// is gone, or that has no enclosing Navigator, is skipped. Nothing waits for a toast.
 class ToastService
 {
 public:

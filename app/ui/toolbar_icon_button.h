@@ -16,7 +16,7 @@ class ToolbarIconButton : public SpringHover
 public:
     ToolbarIconButton(Icon icon, const QString &label, std::function<void()> onPressed,
         QWidget *parent = nullptr, QColor iconColour = style::white(179), int size = 36,
-        int radius = 8, int iconSize = 18);
+        int radius = style::radiusCard, int iconSize = 18);
 };
 
 } // namespace navro::ui

@@ -1,17 +1,18 @@
 #pragma once
 
 #include "app/ui/route.h"
+#include "app/ui/style.h"
 
 namespace navro::ui {
 
-// The route of every pushed screen: 300 ms forward, 260 ms back, opaque, the covered pages keep
-// their state. Drawn from snapshots of the two pages with PageTransition.
+// The route of every pushed screen: the kit's route durations forward and back, opaque, the
+// covered pages keep their state. Drawn from snapshots of the two pages with PageTransition.
 class WindowsPageRoute : public Route
 {
     Q_OBJECT
 public:
-    static constexpr int forwardMs = 300;
-    static constexpr int reverseMs = 260;
+    static constexpr int forwardMs = style::routeForwardMs;
+    static constexpr int reverseMs = style::routeReverseMs;
 
     static WindowsPageRoute *create(PageBuilder builder)
     {
