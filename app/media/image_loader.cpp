@@ -2,6 +2,7 @@
 
 #include "app/core/cache/image_disk_store.h"
 #include "app/core/cache/image_memory_cache.h"
+#include "app/core/common/run_later.h"
 #include "app/core/net/http_client.h"
 #include "app/core/net/http_error.h"
 #include "app/core/net/http_exchange.h"
@@ -25,7 +26,10 @@ namespace navro::ui {
 
 namespace {
 
-// The result of work done on the thread pool, handed back to the UI thread.
+// The result of work done on the thread pool, handed back to the coroutine waiting on the UI
+// thread. The hand-back goes through runLater: the coroutine resumes on the UI thread, on the
+// loop's next turn or as the application object goes (after the pool's work has ended), so its
+// frame never stays suspended when the application object goes while the work is in flight.
 template<typename T> struct PoolState
 {
     bool done = false;
@@ -41,20 +45,25 @@ template<typename T> struct PoolAwaiter
     T await_resume() { return std::move(state->value); }
 };
 
+// Only the UI thread reads or writes the state; the worker hands its value over.
 template<typename T> PoolAwaiter<T> runInPool(std::function<T()> work)
 {
     auto state = std::make_shared<PoolState<T>>();
-    QThreadPool::globalInstance()->start([state, work = std::move(work)]() {
+    QThreadPool *pool = QThreadPool::globalInstance();
+    if (!pool) {
+        // The application object is going and its pool with it: the work runs here.
+        state->value = work();
+        state->done = true;
+        return PoolAwaiter<T> {state};
+    }
+    pool->start([state, work = std::move(work)]() {
         T value = work();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [state, value = std::move(value)]() mutable {
-                state->value = std::move(value);
-                state->done = true;
-                if (auto waiter = std::exchange(state->waiter, {}))
-                    waiter.resume();
-            },
-            Qt::QueuedConnection);
+        runLater([state, value = std::move(value)]() mutable {
+            state->value = std::move(value);
+            state->done = true;
+            if (auto waiter = std::exchange(state->waiter, {}))
+                waiter.resume();
+        });
     });
     return PoolAwaiter<T> {state};
 }
@@ -286,8 +295,11 @@ void ImageLoader::storeOnDisk(const QString &urlText, const QByteArray &bytes)
     cache::ImageDiskStore *store = cache::ImageDiskStore::instance();
     if (!store)
         return;
+    QThreadPool *pool = QThreadPool::globalInstance();
+    if (!pool)
+        return; // the application object is going
     const QString target = store->filePathFor(urlText);
-    QThreadPool::globalInstance()->start([urlText, bytes, target]() {
+    pool->start([urlText, bytes, target]() {
         const QByteArray stored = ImageLoader::diskBytes(bytes);
         QSaveFile file(target);
         if (stored.isEmpty() || !file.open(QIODevice::WriteOnly))

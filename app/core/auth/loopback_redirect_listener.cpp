@@ -1,8 +1,8 @@
 #include "app/core/auth/loopback_redirect_listener.h"
 
 #include "app/core/auth/loopback_browser_answer.h"
+#include "app/core/common/signal_wait.h"
 
-#include <QCoro/QCoroSignal>
 #include <QHash>
 #include <QHostAddress>
 #include <QPointer>
@@ -391,8 +391,11 @@ QCoro::Task<LoopbackCallbackResult> LoopbackRedirectServer::listen(
         result.portInUse = true;
         co_return result;
     }
-    const LoopbackCallbackResult result = co_await awaitCallback(std::move(expectedState));
-    close();
+    const QPointer<LoopbackRedirectServer> self(this);
+    auto waiting = awaitCallback(std::move(expectedState));
+    const LoopbackCallbackResult result = co_await waiting;
+    if (self)
+        close();
     co_return result;
 }
 
@@ -446,8 +449,15 @@ QCoro::Task<LoopbackCallbackResult> LoopbackRedirectServer::awaitCallback(QStrin
         m_idleTimer.start();
         processPendingSockets();
     }
-    if (!m_ended)
-        co_await qCoro(this, &LoopbackRedirectServer::waitEnded);
+    if (!m_ended) {
+        // The wait also ends when this listener is destroyed first; nothing of it is read then.
+        const QPointer<LoopbackRedirectServer> self(this);
+        co_await untilSignal(this, &LoopbackRedirectServer::waitEnded);
+        if (!self || !m_result) {
+            co_return listenerResult(QStringLiteral("no_callback"),
+                QStringLiteral("No authorization code was received."));
+        }
+    }
     // The held browser connection belongs to the caller alone: when it lets go unanswered, the
     // browser is told at once.
     LoopbackCallbackResult result = *m_result;

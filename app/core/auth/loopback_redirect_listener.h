@@ -59,8 +59,8 @@ QByteArray loopbackFavicon();
 void sendLoopbackPage(QTcpSocket *socket, const QString &html);
 
 // One attempt's listener: binds the IPv4 loopback port (required) and the IPv6 one (when
-// possible), waits for the callback and closes. Keep the object alive until the task returned by
-// listen() has finished.
+// possible), waits for the callback and closes. Destroying the object while listen() or
+// awaitCallback() waits ends that wait as if no callback had come ("no_callback").
 //
 // Binding a port that an earlier attempt of this process still holds ends that attempt first
 // ("no_callback") and frees the port: the newest attempt owns the port, and a late callback of

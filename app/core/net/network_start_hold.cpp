@@ -1,6 +1,6 @@
 #include "app/core/net/network_start_hold.h"
 
-#include <QCoro/QCoroSignal>
+#include "app/core/common/signal_wait.h"
 
 namespace navro::net {
 
@@ -25,8 +25,10 @@ void NetworkStartHold::release()
 
 QCoro::Task<void> NetworkStartHold::untilReleased()
 {
+    // The hold lives as long as the process: the wait ends on the release, from the event loop
+    // (the requests never start inside release(), which runs in the first frame's notice).
     if (m_held)
-        co_await qCoro(this, &NetworkStartHold::released);
+        co_await untilSignal(this, &NetworkStartHold::released);
 }
 
 } // namespace navro::net

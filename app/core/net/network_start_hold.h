@@ -20,7 +20,8 @@ public:
     void hold();
     void release();
 
-    // Completes at once when nothing is held, otherwise on the release.
+    // Completes at once when nothing is held, otherwise after the release: on the event loop's
+    // next turn, or as the application object goes when no turn comes.
     QCoro::Task<void> untilReleased();
 
 signals:

@@ -371,6 +371,20 @@ private slots:
         QVERIFY(portIsFree(port));
     }
 
+    // The listener destroyed while it waits: the wait ends (no callback), the port is free.
+    void destroyingTheListenerEndsItsWait()
+    {
+        const quint16 port = freeLoopbackPort();
+        auto server = std::make_unique<LoopbackRedirectServer>();
+        auto listening = server->listen(QStringLiteral("S10"), redirectFor(port));
+        QVERIFY(!portIsFree(port));
+        server.reset();
+        const LoopbackCallbackResult result = runTask(std::move(listening)).get();
+        QCOMPARE(result.error, std::optional<QString>(QStringLiteral("no_callback")));
+        QVERIFY(!result.hasCode());
+        QVERIFY(portIsFree(port));
+    }
+
     // A local flood of idle connections cannot hold back the browser: the listener keeps at
     // most 16 unfinished requests (the oldest make room), and the real callback still completes.
     void callbackCompletesUnderAFloodOfIdleConnections()

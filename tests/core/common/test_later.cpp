@@ -10,6 +10,9 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
+#include <atomic>
 #include <memory>
 
 using namespace navro;
@@ -53,6 +56,23 @@ private slots:
         QTRY_COMPARE(runs, 1);
         QCoreApplication::processEvents();
         QCOMPARE(runs, 1);
+    }
+
+    // A worker thread hands work over: it runs on the application's thread, on the loop's turn.
+    void workFromAnotherThreadRunsOnTheApplicationsThread()
+    {
+        std::atomic<QThread *> ranOn = nullptr;
+        std::atomic<int> runs = 0;
+        QThreadPool pool;
+        pool.start([&] {
+            runLater([&] {
+                ranOn = QThread::currentThread();
+                ++runs;
+            });
+        });
+        QVERIFY(pool.waitForDone(30000));
+        QTRY_COMPARE(runs.load(), 1);
+        QCOMPARE(ranOn.load(), QCoreApplication::instance()->thread());
     }
 
     void signalWaitEnds_data()
@@ -100,32 +120,61 @@ private slots:
     }
 };
 
-// The application object goes before its loop turns again: handed-over work runs as it goes.
-// Without an application object, work runs at once.
+// The application object goes before its loop turns again: handed-over work runs as it goes, on
+// the application's thread and outside Qt's locks (it may post events and hand over more work),
+// also when a worker hands it over while the object is being destroyed. Without an application
+// object, work runs at once. A lock taken twice shows as a hang (the test's time limit).
 static int checkWorkRunsWithoutTheLoop()
 {
     int failures = 0;
+    auto expect = [&failures](bool ok, const char *what) {
+        if (!ok) {
+            qWarning("%s", what);
+            ++failures;
+        }
+    };
+    int argc = 1;
+    char name[] = "test_later";
+    char *argv[] = {name, nullptr};
+    QThread *const mainThread = QThread::currentThread();
+
+    int runs = 0;
+    int nestedRuns = 0;
     {
-        int argc = 1;
-        char name[] = "test_later";
-        char *argv[] = {name, nullptr};
-        int runs = 0;
+        QObject receiver;
         {
             QCoreApplication application(argc, argv);
-            runLater([&runs] { ++runs; });
-            if (runs != 0)
-                ++failures;
+            runLater([&] {
+                ++runs;
+                QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+                runLater([&nestedRuns] { ++nestedRuns; });
+            });
+            expect(runs == 0, "work handed over ran at once");
         }
-        if (runs != 1) {
-            qWarning("work handed over was not run as the application object went");
-            ++failures;
-        }
-        runLater([&runs] { ++runs; });
-        if (runs != 2) {
-            qWarning("work handed over without an application object was not run at once");
-            ++failures;
-        }
+        expect(runs == 1, "work handed over was not run as the application object went");
+        expect(nestedRuns == 1, "work handed over by that work was not run");
     }
+
+    // The global pool's workers are waited for as the application object goes; this one hands
+    // its work over once that has begun (no application object any more).
+    std::atomic<int> workerRuns = 0;
+    std::atomic<QThread *> ranOn = nullptr;
+    {
+        QCoreApplication application(argc, argv);
+        QThreadPool::globalInstance()->start([&] {
+            while (QCoreApplication::instance())
+                QThread::yieldCurrentThread();
+            runLater([&] {
+                ranOn = QThread::currentThread();
+                ++workerRuns;
+            });
+        });
+    }
+    expect(workerRuns == 1, "work a worker handed over while the application went was not run");
+    expect(ranOn == mainThread, "work a worker handed over ran off the application's thread");
+
+    runLater([&runs] { ++runs; });
+    expect(runs == 2, "work handed over without an application object was not run at once");
     return failures;
 }
 

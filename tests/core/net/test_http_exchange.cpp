@@ -189,6 +189,8 @@ private slots:
         QCOMPARE(hold.isHeld(), held);
 
         hold.release();
+        // The held request starts from the event loop, never inside release().
+        QCOMPARE(client.created, held ? 0 : 1);
         QTRY_COMPARE(client.created, 1);
         const auto outcome = navro::test::runTask(std::move(task), watchdog);
         QVERIFY2(!outcome.error, qPrintable(httpFailure(outcome.error).message()));
