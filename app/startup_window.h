@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/platform/screen_geometry.h"
+#include "app/ui/style.h"
 
 #include <QColor>
 #include <QCoro/QCoroTask>
@@ -23,7 +24,7 @@ class StartupWindow
 public:
     static constexpr QSize size {1920, 1080};
     static constexpr QSize minimumSize {960, 540};
-    static inline const QColor background {7, 7, 10, 255};
+    static inline const QColor background = ui::style::windowBackground;
     static inline const QString title = QStringLiteral("Navro Zuzad");
 
     // The display containing the point, else the primary display.

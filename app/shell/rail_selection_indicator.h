@@ -8,8 +8,8 @@ class SpringController;
 
 namespace navro::shell {
 
-// The accent bar beside the selected rail entry (3 x 22, radius 2), centred in the 44 px slot of
-// the selection. It slides between entries on the application spring (its value is a fractional
+// The accent bar beside the selected rail entry: a short rounded bar, centred in the slot of the
+// selection. It slides between entries on the application spring (its value is a fractional
 // entry index); with reduced motion it jumps. It takes no pointer input.
 class RailSelectionIndicator : public QWidget
 {

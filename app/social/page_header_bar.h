@@ -9,9 +9,9 @@ class QLabel;
 namespace navro {
 
 // The header of pushed pages: a back button (tooltip "Back"; it pops the nearest navigator's
-// route when it may), 12 px, the title (20 px, one line with an ellipsis) with an optional
-// subtitle under it, then the actions in the given order. 64 px high, 16 px side padding, a
-// 1 px bottom border. Title and subtitle follow the text scale, clamped to 1.0 … 1.3215859….
+// route when it may), a gap, the title (one line with an ellipsis) with an optional subtitle
+// under it, then the actions in the given order, over a hairline bottom border. Title and
+// subtitle follow the user's text scale within the bar's clamp (clampedTextScale).
 class PageHeaderBar : public QWidget
 {
     Q_OBJECT

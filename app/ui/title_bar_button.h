@@ -8,9 +8,9 @@
 
 namespace navro::ui {
 
-// One window button of the title bar: a 46 x 32 hit area with a 14 px glyph, filled in the close
-// red (close) or faint white while hovered; no press highlight; its tooltip shows after the kit's
-// tooltip delay.
+// One window button of the title bar: a hit area as tall as the title bar with a small glyph,
+// filled in the close red (close) or faint white while hovered; no press highlight; its tooltip
+// shows after the kit's tooltip delay.
 class TitleBarButton : public QWidget
 {
     Q_OBJECT
