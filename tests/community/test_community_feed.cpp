@@ -536,13 +536,16 @@ private slots:
         QCOMPARE(screen.emptyPanel()->title(), QStringLiteral("No posts matching \"zzzz\""));
         QVERIFY(CommunityFixture::screenshot(&screen, QStringLiteral("feed_empty_search")));
 
-        standIn().setFault(QStringLiteral("/api/community/posts"), QStringLiteral("status=503"));
+        // Every listing fails until cleared: a request of the tabs before may still be on its way
+        // and would take a one-time fault.
+        standIn().setFault(QStringLiteral("/api/community/posts"), QStringLiteral("status=503"), 0);
         screen.controller().clearSearch();
         QTRY_VERIFY_WITH_TIMEOUT(
             screen.errorPanel() && screen.currentBody()->isAncestorOf(screen.errorPanel()), 10000);
         QVERIFY(screen.errorPanel()->message().startsWith(
             QStringLiteral("Exception: Network error: Exception: HTTP 503")));
         QVERIFY(CommunityFixture::screenshot(&screen, QStringLiteral("feed_error")));
+        standIn().clearFaults();
     }
 
     // The feed as the application registers it: "CREATE POST" opens the create dialog and an own
