@@ -5,6 +5,7 @@
 
 #include "app/core/cache/image_disk_store.h"
 #include "app/media/image_loader.h"
+#include "tests/support/test_images.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroTask>
@@ -52,13 +53,7 @@ QCoro::Task<void> showPicture(QUrl url, Outcome *outcome)
 
 QByteArray pngBytes()
 {
-    QImage image(80, 60, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return navro::test::pngBytes(80, 60);
 }
 
 // Puts the picture of url in a fresh disk store, so the load decodes it on the thread pool.

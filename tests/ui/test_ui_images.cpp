@@ -10,6 +10,7 @@
 #include "app/ui/rounded_network_image.h"
 #include "app/ui/user_avatar.h"
 #include "tests/support/stand_in_service.h"
+#include "tests/support/test_images.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -24,16 +25,7 @@ using namespace navro::ui;
 
 namespace {
 
-QByteArray pngBytes(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+using navro::test::pngBytes;
 
 bool waitForState(RoundedNetworkImage &image, RoundedNetworkImage::State state)
 {
