@@ -1,5 +1,6 @@
 #include "app/shell/shell_content_pane.h"
 
+#include "app/ui/hairline_frame.h"
 #include "app/ui/style.h"
 
 #include <QPainter>
@@ -31,9 +32,7 @@ protected:
         QPainterPath rounded;
         rounded.addRoundedRect(card, ShellContentPane::radius, ShellContentPane::radius);
         painter.fillPath(outside.subtracted(rounded), ui::style::windowBackground);
-        painter.setPen(QPen(ui::style::whiteF(0.06), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(rounded);
+        ui::strokeRoundedHairline(painter, card, ShellContentPane::radius, ui::style::whiteF(0.06));
     }
 };
 

@@ -8,6 +8,7 @@
 #include "app/shell/shell_screens.h"
 #include "app/shell/sidebar_icon_button.h"
 #include "app/shell/sidebar_nav_item.h"
+#include "app/ui/hairline_frame.h"
 #include "app/ui/icon_painter.h"
 #include "app/ui/logo_monogram_painter.h"
 #include "app/ui/navigator.h"
@@ -431,9 +432,10 @@ void Sidebar::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF panel(inset + 0.5, inset + 0.5, railWidth - 1, height() - 2 * inset - 1);
-    painter.setPen(QPen(ui::style::whiteF(0.06), 1));
+    painter.setPen(Qt::NoPen);
     painter.setBrush(ui::style::panelFill);
     painter.drawRoundedRect(panel, 18, 18);
+    ui::strokeRoundedHairline(painter, panel, 18, ui::style::whiteF(0.06));
 }
 
 std::optional<QRectF> Sidebar::avatarBox() const
