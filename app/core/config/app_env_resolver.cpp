@@ -2,8 +2,6 @@
 
 #include "app/core/config/configuration_error.h"
 
-#include <QRegularExpression>
-
 namespace navro {
 
 namespace {
@@ -136,9 +134,18 @@ QString AppEnvResolver::serverRootUrl() const
     const qsizetype pathStart = schemeEnd < 0 ? 0 : base.indexOf(QLatin1Char('/'), schemeEnd + 3);
     if (pathStart < 0)
         return base;
-    static const QRegularExpression apiSegment(QStringLiteral("/api(?=[/?#]|$)"));
+    // A plain scan: this runs on the start path, where compiling a regular expression costs more
+    // than everything else here. Removing a segment never makes a new one (what follows it is
+    // '/', '?', '#' or the end).
     QString path = base.mid(pathStart);
-    path.remove(apiSegment);
+    const QLatin1String segment("/api");
+    for (qsizetype at = path.indexOf(segment); at >= 0; at = path.indexOf(segment, at)) {
+        const qsizetype after = at + segment.size();
+        if (after == path.size() || QStringView(u"/?#").contains(path.at(after)))
+            path.remove(at, segment.size());
+        else
+            at = after;
+    }
     return base.left(pathStart) + path;
 }
 

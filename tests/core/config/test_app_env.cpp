@@ -157,6 +157,12 @@ private slots:
                                  << "https://example.test/v2";
         QTest::newRow("every occurrence") << "https://x.test/api/v1/api"
                                           << "https://x.test/v1";
+        QTest::newRow("one after another") << "https://x.test/api/api?q=1"
+                                           << "https://x.test?q=1";
+        QTest::newRow("longer segments stay") << "https://x.test/apis/v1/api#top"
+                                              << "https://x.test/apis/v1#top";
+        QTest::newRow("host named api") << "https://api.test"
+                                        << "https://api.test";
     }
 
     void serverRootDropsApi()
