@@ -15,6 +15,7 @@
 #include "app/platform/window_manager.h"
 #include "app/playback/playback_settings_service.h"
 #include "app/playback/video_engine.h"
+#include "app/shell/sidebar_rules.h"
 #include "app/social/avatar_images.h"
 
 #include <QCoreApplication>
@@ -78,9 +79,9 @@ void runApplicationMain(StartupSteps steps)
     if (!QCoreApplication::instance())
         return;
     silenceDiagnostics();
-    // The shell's first frame shows a default picture (the rail's avatar); it is decoded beside
-    // the shell's build.
-    preloadDefaultAvatarPictures();
+    // The shell's first frame shows a default picture (the rail's avatar, a guest's until the
+    // session is restored); it is decoded beside the shell's build.
+    preloadDefaultAvatarPictures(shell::SidebarRules::avatarName(shell::SidebarAuthView {}));
     detached(guardedStart(std::move(steps)));
 }
 

@@ -40,6 +40,41 @@ std::mutex &preloadMutex()
     return mutex;
 }
 
+// The picture the preload decodes, kept for the first call that draws a default picture.
+struct PreloadedPicture
+{
+    QString asset;
+    QImage image;
+};
+
+PreloadedPicture &preloaded()
+{
+    static PreloadedPicture picture;
+    return picture;
+}
+
+// The preloaded picture when it is asset's, waiting for its decoding; a null image otherwise.
+// The first call takes it whatever it asks for: the picture is kept only until then.
+QImage takePreloaded(const QString &asset)
+{
+    std::shared_future<void> decoding;
+    {
+        const std::lock_guard lock(preloadMutex());
+        if (preloaded().asset.isEmpty())
+            return QImage();
+        if (preloaded().asset != asset) {
+            preloaded() = {};
+            return QImage();
+        }
+        decoding = preloading();
+    }
+    decoding.wait();
+    const std::lock_guard lock(preloadMutex());
+    QImage image = std::move(preloaded().image);
+    preloaded() = {};
+    return image;
+}
+
 qint64 magnitude(qint64 value)
 {
     // |INT64_MIN| does not fit; the hashes never get there, seeds might.
@@ -156,8 +191,10 @@ QPixmap defaultAvatarImage(const QString &name, const QSize &size, const QVarian
 {
     if (size.isEmpty())
         return QPixmap();
-    QImageReader reader(defaultAvatarAsset(seed, name));
-    const QImage image = reader.read();
+    const QString asset = defaultAvatarAsset(seed, name);
+    QImage image = takePreloaded(asset);
+    if (image.isNull())
+        image = QImageReader(asset).read();
     if (image.isNull())
         return initialsAvatarTile(name, size, dpr);
     const QSize target(qRound(size.width() * dpr), qRound(size.height() * dpr));
@@ -170,17 +207,20 @@ QPixmap defaultAvatarImage(const QString &name, const QSize &size, const QVarian
     return pm;
 }
 
-void preloadDefaultAvatarPictures()
+void preloadDefaultAvatarPictures(const QString &name)
 {
     const std::lock_guard lock(preloadMutex());
     if (preloading().valid())
         return;
-    // One picture is decoded and dropped: what costs is loading the format's plug-in and library,
-    // which then serve every later decoding (the pictures themselves are not kept).
-    const QString asset = defaultAvatarAssets().first();
+    // Decoding one picture loads the format's plug-in and library, which then serve every later
+    // decoding; the picture itself waits for the first call that draws a default picture.
+    const QString asset = defaultAvatarAsset(QVariant(), name);
+    preloaded().asset = asset;
     preloading() = std::async(std::launch::async, [asset] {
-        QImageReader reader(asset);
-        reader.read();
+        QImage image = QImageReader(asset).read();
+        const std::lock_guard lock(preloadMutex());
+        if (preloaded().asset == asset)
+            preloaded().image = std::move(image);
     }).share();
     // Quitting waits for a decoding still running: its thread uses the image plug-ins, which
     // are torn down at exit.

@@ -44,10 +44,12 @@ QPixmap initialsAvatarTile(const QString &name, const QSize &size, qreal dpr = 1
 // The tile's hue in degrees, 0 … 359.
 int initialsAvatarHue(const QString &name);
 
-// Starts loading the default pictures' image format (its plug-in and library) on a worker
-// thread, so that the first view that shows one, at start the rail's avatar, does not load it on
-// the UI thread. Later calls do nothing. The application waits for it to end before it quits.
-void preloadDefaultAvatarPictures();
+// Starts decoding the default picture of name (a person without a seed) on a worker thread,
+// which also loads the pictures' image format (its plug-in and library), so that the first view
+// that shows one, at start the rail's avatar, does neither on the UI thread. The decoded picture
+// is kept for the first defaultAvatarImage call, which uses it when it asks for that picture.
+// Later calls do nothing. The application waits for the decoding to end before it quits.
+void preloadDefaultAvatarPictures(const QString &name);
 
 // Makes the kit's avatar view (ui::UserAvatar) resolve avatar values and draw default pictures
 // by these rules.

@@ -43,6 +43,7 @@ class TestAvatarPictures : public QObject
 
 private slots:
     void initTestCase();
+    void preloadedPictureIsTheDecodedOne();
     void defaultPicturesDecode_data();
     void defaultPicturesDecode();
     void servedWebpAvatarShows();
@@ -51,6 +52,21 @@ private slots:
 void TestAvatarPictures::initTestCase()
 {
     installAvatarPictures();
+}
+
+// The start-up preload decodes a guest's picture on a worker thread and hands it to the first
+// call that draws it: that picture is the one a later call decodes itself.
+void TestAvatarPictures::preloadedPictureIsTheDecodedOne()
+{
+    const QString guest = QStringLiteral("Guest User");
+    preloadDefaultAvatarPictures(guest);
+    const QImage first = defaultAvatarImage(guest, QSize(36, 36)).toImage();
+    const QImage second = defaultAvatarImage(guest, QSize(36, 36)).toImage();
+    QVERIFY(!first.isNull());
+    QCOMPARE(first, second);
+    // Not the initials tile that stands in when a picture cannot be decoded.
+    QCOMPARE_NE(first.pixelColor(18, 0),
+        initialsAvatarTile(guest, QSize(36, 36)).toImage().pixelColor(18, 0));
 }
 
 void TestAvatarPictures::defaultPicturesDecode_data()
