@@ -9,7 +9,16 @@
 #ifndef Q_OS_WIN
 namespace navro::host {
 
-void prepareHostProcess() { }
+void prepareHostProcess()
+{
+#if defined(__GLIBC__)
+    // One allocator arena for every thread. The allocator gives each thread that meets a busy
+    // arena one of its own (up to eight per processor), and what a thread made at start and keeps
+    // (the font list the warm-up builds, a decoder's tables) pins that arena's pages for the
+    // life of the process. The threads' small allocations still go through their own caches.
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
 
 void finishHostProcess() { }
 

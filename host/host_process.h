@@ -4,7 +4,8 @@ namespace navro::host {
 
 // What the process needs before and after the window's life on the platform at hand. On
 // Windows: a console when started under a debugger without one, and apartment-threaded COM for
-// the UI thread. Elsewhere nothing.
+// the UI thread. With the GNU C library: one allocator arena for all threads. Call it first, before
+// any thread starts.
 void prepareHostProcess();
 void finishHostProcess();
 

@@ -16,6 +16,7 @@
 #include "host/window_geometry.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QDir>
 #include <QTimer>
 #include <QWindow>
@@ -123,6 +124,8 @@ int main(int argc, char **argv)
     // No OpenGL context is made at start: the first GL surface sets up context sharing when it is
     // created (platform::ensureSharedGlContexts).
     navro::host::HostApplication application(argc, argv);
+    // The warm-up's thread uses the application object: it ends before that goes.
+    const auto endWarmUp = qScopeGuard([&warmUp] { warmUp.finish(); });
     application.setProperty(
         navro::platform::hostProgramProperty, QCoreApplication::applicationFilePath());
     QCoreApplication::setOrganizationName(QStringLiteral("Navro Zuzad"));
@@ -143,6 +146,9 @@ int main(int argc, char **argv)
         failLine(QStringLiteral("cannot create the window"));
         return 1;
     }
+    // The window is made (which also waits for Qt's fonts): the fonts are made beside the
+    // application library's loading.
+    warmUp.continueWithApplicationObject();
     QObject::connect(
         &window, &navro::host::HostWindow::closed, &application, [] { QCoreApplication::exit(0); });
     // Start-up's own work (the first requests, the video engine check) is over a few seconds

@@ -1,6 +1,8 @@
 #include "host/start_warm_up.h"
 
-#include <QtGlobal>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 
 #ifdef Q_OS_LINUX
 #include <dlfcn.h>
@@ -10,19 +12,60 @@ namespace navro::host {
 
 StartWarmUp::StartWarmUp()
 {
+    using Init = int (*)();
+    Init readFontConfiguration = nullptr;
 #ifdef Q_OS_LINUX
     // The font configuration's own initialisation, looked up in the font library the GUI module
     // brought in; nothing when the platform draws text without it.
-    using Init = int (*)();
-    if (auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit")))
-        m_fonts = std::thread(init);
+    readFontConfiguration = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit"));
 #endif
+    m_readsFontConfiguration = readFontConfiguration != nullptr;
+    m_thread = std::thread([this, readFontConfiguration] { run(readFontConfiguration); });
 }
 
 StartWarmUp::~StartWarmUp()
 {
-    if (m_fonts.joinable())
-        m_fonts.join();
+    finish();
+}
+
+void StartWarmUp::continueWithApplicationObject()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_next != Next::waiting || !QGuiApplication::instance())
+            return;
+        m_next = Next::applicationObject;
+    }
+    m_changed.notify_one();
+}
+
+void StartWarmUp::finish()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_next == Next::waiting)
+            m_next = Next::end;
+    }
+    m_changed.notify_one();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void StartWarmUp::run(int (*readFontConfiguration)())
+{
+    // Step 1 uses no Qt, so it cannot race the application object's set-up.
+    if (readFontConfiguration)
+        readFontConfiguration();
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_next != Next::waiting; });
+        if (m_next == Next::end)
+            return;
+    }
+    // Step 2: the font list, then the application font's engine, which asks for its fallback
+    // fonts. The engine itself belongs to this thread and goes with it.
+    QFontDatabase::families();
+    QFontMetrics(QGuiApplication::font()).height();
 }
 
 } // namespace navro::host
