@@ -16,8 +16,8 @@
 #include "host/window_geometry.h"
 
 #include <QDateTime>
-#include <QScopeGuard>
 #include <QDir>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWindow>
 #include <chrono>
