@@ -14,8 +14,8 @@
 #include "app/presence/image_probe.h"
 #include "app/presence/presence_rules.h"
 
-#include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
 
 namespace navro::presence {
 
@@ -107,8 +107,11 @@ DiscordPresenceService &DiscordPresenceService::instance()
 QString DiscordPresenceService::resolveClientId(const QString &configured, const QString &fallback)
 {
     const QString id = configured.trimmed().isEmpty() ? fallback : configured.trimmed();
-    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
-    if (digits.match(id).hasMatch())
+    // ASCII digits only (checked by hand: this runs on the start path, where compiling a regular
+    // expression costs more than the rest of presence's start).
+    const bool numeric = !id.isEmpty()
+        && std::all_of(id.cbegin(), id.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (numeric)
         return id;
     discordLog(DiscordLogLevel::warning,
         QStringLiteral("DISCORD_CLIENT_ID \"%1\" is not numeric, so Discord would refuse the "

@@ -304,6 +304,10 @@ void TestPresenceRules::clientId_data()
                                                       << "123456";
     QTest::newRow("a letter falls back") << "12a4"
                                          << "1000000000000000001";
+    QTest::newRow("other digits than ASCII fall back")
+        << QString::fromUtf8("١٢٣") << "1000000000000000001";
+    QTest::newRow("a line break inside falls back") << "12\n34"
+                                                    << "1000000000000000001";
     QTest::newRow("nothing configured falls back") << ""
                                                    << "1000000000000000001";
 }
