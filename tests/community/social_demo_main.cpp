@@ -951,8 +951,16 @@ void walkProfiles(shell::AppRoot *root, const QString &pictures)
                     QTest::keyClick(name, Qt::Key_Return);
                 else
                     static_cast<QDialog *>(chooser)->accept();
-                waitUntil([] { return visible<QFileDialog>() == nullptr; }, 5000,
-                    "the photo chooser did not close");
+                // On a busy machine the chooser's completion list can open while the path is
+                // typed and take the first Return (it completes the name): Return again, as a
+                // user would.
+                const auto chooserClosed = [] { return visible<QFileDialog>() == nullptr; };
+                if (name && !QTest::qWaitFor(chooserClosed, 5000)) {
+                    if (QWidget *completion = QApplication::activePopupWidget())
+                        completion->close();
+                    QTest::keyClick(name, Qt::Key_Return);
+                }
+                waitUntil(chooserClosed, 5000, "the photo chooser did not close");
                 spin(500);
                 say(QStringLiteral("photo chosen: %1 (taken: %2)")
                         .arg(QFileInfo(photo).fileName())
