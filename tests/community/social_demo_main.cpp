@@ -937,12 +937,13 @@ void walkProfiles(shell::AppRoot *root, const QString &pictures)
                     },
                     5000, "the photo chooser did not open")) {
                 spin(400);
-                // The file's path typed into the chooser's name field, then Enter.
+                // The file's path put into the chooser's name field, then Enter. Not typed key
+                // by key: on a busy machine the chooser's completion list opens while the path is
+                // typed and takes the keys that follow, so the chooser gets a broken path.
                 auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
                 if (name) {
                     name->setFocus();
-                    name->clear();
-                    QTest::keyClicks(name, photo);
+                    name->setText(photo);
                 } else {
                     chooser->selectFile(photo);
                 }
@@ -951,15 +952,7 @@ void walkProfiles(shell::AppRoot *root, const QString &pictures)
                     QTest::keyClick(name, Qt::Key_Return);
                 else
                     static_cast<QDialog *>(chooser)->accept();
-                // On a busy machine the chooser's completion list can open while the path is
-                // typed and take the first Return (it completes the name): Return again, as a
-                // user would.
                 const auto chooserClosed = [] { return visible<QFileDialog>() == nullptr; };
-                if (name && !QTest::qWaitFor(chooserClosed, 5000)) {
-                    if (QWidget *completion = QApplication::activePopupWidget())
-                        completion->close();
-                    QTest::keyClick(name, Qt::Key_Return);
-                }
                 waitUntil(chooserClosed, 5000, "the photo chooser did not close");
                 spin(500);
                 say(QStringLiteral("photo chosen: %1 (taken: %2)")
