@@ -1,6 +1,7 @@
 #include "app/core/auth/google_sign_in_component.h"
 
 #include "app/core/auth/authorization_page.h"
+#include "app/core/auth/browser_page_style.h"
 #include "app/core/auth/loopback_browser_answer.h"
 #include "app/core/auth/loopback_redirect_listener.h"
 #include "app/core/auth/pkce.h"
@@ -27,8 +28,8 @@ const char kSuccessPage[] = R"html(<!DOCTYPE html>
 <style>
   html, body { margin: 0; padding: 0; height: 100%; }
   body {
-    background: #0B0B0B;
-    color: #FFFFFF;
+    background: {{pageBackground}};
+    color: {{pageText}};
     font-family: -apple-system, BlinkMacSystemFont, "Segoe UI", Roboto, "Helvetica Neue", Arial, sans-serif;
     display: flex;
     align-items: center;
@@ -39,28 +40,28 @@ const char kSuccessPage[] = R"html(<!DOCTYPE html>
     width: 100%;
     box-sizing: border-box;
     text-align: center;
-    background: rgba(255, 255, 255, 0.03);
-    border: 1px solid rgba(255, 255, 255, 0.10);
+    background: {{cardFill}};
+    border: 1px solid {{cardBorder}};
     border-radius: 20px;
     padding: 40px 60px;
     backdrop-filter: blur(10px);
     -webkit-backdrop-filter: blur(10px);
-    box-shadow: 0 20px 60px rgba(0, 0, 0, 0.5);
+    box-shadow: 0 20px 60px {{cardShadow}};
     animation: fade 0.8s ease-out;
   }
   @keyframes fade { from { opacity: 0; transform: translateY(10px); } to { opacity: 1; transform: none; } }
   .logo {
     width: 80px; height: 80px; margin: 0 auto 20px; border-radius: 20px;
-    background: linear-gradient(135deg, #6A5AE0, #A08CFE);
+    background: linear-gradient(135deg, {{logoGradientStart}}, {{logoGradientEnd}});
     display: flex; align-items: center; justify-content: center;
-    font-size: 40px; font-weight: bold; color: #FFFFFF;
+    font-size: 40px; font-weight: bold; color: {{pageText}};
   }
   .badge {
     display: inline-block; font-size: 13px; padding: 4px 12px; border-radius: 999px;
-    color: #4CAF50; background: rgba(76, 175, 80, 0.12); margin-bottom: 16px;
+    color: {{okText}}; background: {{okFill}}; margin-bottom: 16px;
   }
   h1 { font-size: 24px; margin: 0 0 8px; }
-  p { font-size: 15px; line-height: 1.6; color: rgba(255, 255, 255, 0.6); margin: 0; }
+  p { font-size: 15px; line-height: 1.6; color: {{secondaryText}}; margin: 0; }
 </style>
 </head>
 <body>
@@ -89,7 +90,7 @@ const QUrl GoogleSignInComponent::tokenEndpoint(
 
 QString googleSignInSuccessPage()
 {
-    return QString::fromUtf8(kSuccessPage);
+    return browser_page_style::withColours(kSuccessPage);
 }
 
 GoogleSignInComponent::GoogleSignInComponent(

@@ -1,5 +1,6 @@
 #include "app/core/auth/loopback_redirect_listener.h"
 
+#include "app/core/auth/browser_page_style.h"
 #include "app/core/auth/loopback_browser_answer.h"
 #include "app/core/common/signal_wait.h"
 
@@ -28,8 +29,8 @@ const char kPageTemplate[] = R"html(<!DOCTYPE html>
 <style>
   html, body { margin: 0; padding: 0; height: 100%; }
   body {
-    background: #0B0B0B;
-    color: #FFFFFF;
+    background: {{pageBackground}};
+    color: {{pageText}};
     font-family: -apple-system, BlinkMacSystemFont, "Segoe UI", Roboto, "Helvetica Neue", Arial, sans-serif;
     display: flex;
     align-items: center;
@@ -40,25 +41,25 @@ const char kPageTemplate[] = R"html(<!DOCTYPE html>
     width: 100%;
     box-sizing: border-box;
     text-align: center;
-    background: rgba(255, 255, 255, 0.03);
-    border: 1px solid rgba(255, 255, 255, 0.10);
+    background: {{cardFill}};
+    border: 1px solid {{cardBorder}};
     border-radius: 16px;
     padding: 40px 36px;
     backdrop-filter: blur(10px);
     -webkit-backdrop-filter: blur(10px);
-    box-shadow: 0 20px 60px rgba(0, 0, 0, 0.5);
+    box-shadow: 0 20px 60px {{cardShadow}};
     animation: rise 0.4s ease-out;
   }
   @keyframes rise { from { opacity: 0; transform: translateY(12px); } to { opacity: 1; transform: none; } }
   .badge { display: inline-block; font-size: 13px; padding: 4px 12px; border-radius: 999px; margin-bottom: 16px; }
-  .badge.ok { color: #4CAF50; background: rgba(76, 175, 80, 0.12); }
-  .badge.bad { color: #F87171; background: rgba(248, 113, 113, 0.12); }
-  .badge.wait { color: #94A3B8; background: rgba(148, 163, 184, 0.12); }
+  .badge.ok { color: {{okText}}; background: {{okFill}}; }
+  .badge.bad { color: {{failureText}}; background: {{failureFill}}; }
+  .badge.wait { color: {{waitText}}; background: {{waitFill}}; }
   h1 { font-size: 22px; font-weight: 600; margin: 0 0 8px; }
-  p { font-size: 15px; line-height: 1.6; color: rgba(255, 255, 255, 0.6); margin: 0; }
+  p { font-size: 15px; line-height: 1.6; color: {{secondaryText}}; margin: 0; }
   .spinner {
     width: 32px; height: 32px; margin: 0 auto 16px; box-sizing: border-box;
-    border: 3px solid rgba(255, 255, 255, 0.1); border-top-color: #7C5CFF; border-radius: 50%;
+    border: 3px solid {{spinnerTrack}}; border-top-color: {{spinnerHead}}; border-radius: 50%;
     animation: spin 0.9s linear infinite;
   }
   @keyframes spin { to { transform: rotate(360deg); } }
@@ -285,7 +286,7 @@ QString escapeHtml(const QString &text)
 
 QString loopbackPage(const QString &body)
 {
-    QString page = QString::fromUtf8(kPageTemplate);
+    QString page = browser_page_style::withColours(kPageTemplate);
     page.replace(QStringLiteral("__BODY__"), body);
     return page;
 }
