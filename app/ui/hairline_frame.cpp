@@ -9,6 +9,9 @@ namespace navro::ui {
 
 namespace {
 
+// Long enough to keep the calls few, short enough that Qt paints a run on this thread.
+constexpr int maxRunLength = 64;
+
 bool onPixelCentre(double value)
 {
     return std::abs(value - std::floor(value) - 0.5) < 1e-9;
@@ -60,19 +63,12 @@ void strokeRoundedHairline(
         QRect(left, bottom - corner + 1, corner, corner),
         QRect(right - corner + 1, bottom - corner + 1, corner, corner),
     };
-    const bool clipped = painter.hasClipping();
-    const QRegion outerClip = painter.clipRegion();
     for (const QRect &square : corners) {
-        if (clipped)
-            painter.setClipRegion(outerClip.intersected(square));
-        else
-            painter.setClipRect(square);
+        painter.save();
+        painter.setClipRect(square, Qt::IntersectClip);
         strokePlainly(painter, rect, radius, colour);
+        painter.restore();
     }
-    if (clipped)
-        painter.setClipRegion(outerClip);
-    else
-        painter.setClipping(false);
 
     painter.setRenderHint(QPainter::Antialiasing, false);
     // A row is one span whatever its length; a column is one span per pixel.

@@ -12,16 +12,14 @@ namespace navro::ui {
 //
 // The result is the pixels of painter.drawRoundedRect(rect, radius, radius) with an antialiased
 // 1 px pen and no brush. Only the four corners go through the antialiased stroker; the straight
-// sides are whole pixels, filled in runs of at most maxRunLength rows or columns. Qt's raster
-// engine hands a blend of many spans (a translucent edge down a full-height panel) to its painting
-// thread pool and waits for it; on the first frame that means creating and waking those threads.
-// Runs this short stay on the painting thread.
+// sides are whole pixels, filled in short runs. Qt's raster engine hands a blend of many spans (a
+// translucent edge down a full-height panel) to its painting thread pool and waits for it; on the
+// first frame that means creating and waking those threads. Short runs stay on the painting
+// thread.
 //
 // A painter that scales, rotates or shears, or a rectangle off the pixel centres, gets the plain
 // stroke.
 void strokeRoundedHairline(
     QPainter &painter, const QRectF &rect, double radius, const QColor &colour);
-
-inline constexpr int maxRunLength = 64;
 
 } // namespace navro::ui
