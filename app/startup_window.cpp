@@ -56,9 +56,13 @@ QCoro::Task<void> StartupWindow::configure(
         window.unmaximize();
     if (window.isMinimized())
         window.restore();
-    const QPoint cursor = screens.cursorScreenPoint();
     const QList<platform::Display> displays = screens.allDisplays();
     const platform::Display primary = screens.primaryDisplay();
+    // The window opens on the display under the cursor. With one display that is the one: asking
+    // the window system where the cursor is would be a round trip before the first frame.
+    const QPoint cursor = displays.size() > 1 ? screens.cursorScreenPoint()
+        : displays.isEmpty()                  ? primary.bounds.center()
+                                              : displays.first().bounds.center();
     window.setBounds(centredBounds(cursor, displays, primary, size));
     window.setMinimumSize(fittedMinimumSize(cursor, displays, primary));
     window.setBackgroundColor(background);

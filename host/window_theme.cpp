@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #ifndef Q_OS_WIN
+#include <array>
 #include <xcb/xcb.h>
 #endif
 
@@ -19,14 +20,22 @@ bool isDarkPalette(const QPalette &palette)
 #ifndef Q_OS_WIN
 namespace {
 
-xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+// The atoms named, asked for together (one round trip for all); XCB_ATOM_NONE for any the
+// server did not give.
+template<std::size_t N>
+std::array<xcb_atom_t, N> atoms(
+    xcb_connection_t *connection, const std::array<const char *, N> &names)
 {
-    const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(name)), name);
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t result = reply->atom;
-    free(reply);
+    std::array<xcb_intern_atom_cookie_t, N> cookies {};
+    for (std::size_t i = 0; i < N; ++i)
+        cookies[i]
+            = xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(names[i])), names[i]);
+    std::array<xcb_atom_t, N> result {};
+    for (std::size_t i = 0; i < N; ++i) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+        result[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+    }
     return result;
 }
 
@@ -39,8 +48,7 @@ bool applyWindowTheme(QWidget *window)
     if (!window || !x11 || !x11->connection())
         return dark;
     xcb_connection_t *connection = x11->connection();
-    const xcb_atom_t variant = atom(connection, "_GTK_THEME_VARIANT");
-    const xcb_atom_t utf8 = atom(connection, "UTF8_STRING");
+    const auto [variant, utf8] = atoms<2>(connection, {"_GTK_THEME_VARIANT", "UTF8_STRING"});
     if (variant == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
         return dark;
     const QByteArray value = dark ? QByteArrayLiteral("dark") : QByteArrayLiteral("light");

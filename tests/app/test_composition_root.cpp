@@ -26,7 +26,12 @@ class FakeScreens : public platform::ScreenGeometry
 public:
     QPoint cursor {3000, 300};
     QList<platform::Display> displays;
-    QPoint cursorScreenPoint() const override { return cursor; }
+    mutable int cursorAsked = 0;
+    QPoint cursorScreenPoint() const override
+    {
+        ++cursorAsked;
+        return cursor;
+    }
     platform::Display primaryDisplay() const override { return displays.first(); }
     QList<platform::Display> allDisplays() const override { return displays; }
 };
@@ -76,6 +81,7 @@ private slots:
     void notificationsCacheAndReset();
     void statusReporterFollowsTheSession();
     void windowSetUpRunsItsStepsInOrder();
+    void windowOnTheOnlyDisplayDoesNotAskForTheCursor();
     void rootReactsToSignInAndSignOut();
 };
 
@@ -285,6 +291,24 @@ void TestCompositionRoot::windowSetUpRunsItsStepsInOrder()
     QVERIFY(!window.skipTaskbar);
     QCOMPARE(window.windowTitle, QStringLiteral("Navro Zuzad"));
     QVERIFY(window.maximized && window.visible && !window.fullScreen && !window.minimized);
+    QCOMPARE(screens.cursorAsked, 1);
+}
+
+void TestCompositionRoot::windowOnTheOnlyDisplayDoesNotAskForTheCursor()
+{
+    navro::test::RecordingWindowManager window;
+    FakeScreens screens;
+    platform::Display only;
+    only.bounds = QRect(0, 0, 2560, 1440);
+    only.visibleArea = QRect(0, 40, 2560, 1400);
+    screens.displays = {only};
+    // Wherever the window system would say the cursor is, the window opens on the one display.
+    screens.cursor = QPoint(-5000, -5000);
+
+    navro::test::runTask(StartupWindow::configure(window, screens)).get();
+    QCOMPARE(screens.cursorAsked, 0);
+    QCOMPARE(window.rect, QRect(320, 200, 1920, 1080));
+    QCOMPARE(window.minimum, QSize(960, 540));
 }
 
 void TestCompositionRoot::rootReactsToSignInAndSignOut()

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <xcb/xcb.h>
 
 using namespace navro::host;
 
@@ -176,6 +177,31 @@ private slots:
         QVERIFY(isDarkPalette(dark));
     }
 
+    // The theme variant the window tells the window manager (its _GTK_THEME_VARIANT property).
+    static QByteArray themeVariantOf(QWidget &window)
+    {
+        auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (!x11 || !x11->connection())
+            return {};
+        xcb_connection_t *connection = x11->connection();
+        const char name[] = "_GTK_THEME_VARIANT";
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
+        if (!atom)
+            return {};
+        xcb_get_property_reply_t *property = xcb_get_property_reply(connection,
+            xcb_get_property(connection, 0, static_cast<xcb_window_t>(window.winId()), atom->atom,
+                XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+            nullptr);
+        free(atom);
+        if (!property)
+            return {};
+        const QByteArray value(static_cast<const char *>(xcb_get_property_value(property)),
+            xcb_get_property_value_length(property));
+        free(property);
+        return value;
+    }
+
     // The frame follows the desktop's palette and follows it again when it changes.
     void frameFollowsTheTheme()
     {
@@ -187,11 +213,13 @@ private slots:
         dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
         QGuiApplication::setPalette(dark);
         QTRY_VERIFY(window.isDarkFrame());
+        QCOMPARE(themeVariantOf(window), QByteArray("dark"));
         QPalette light = original;
         light.setColor(QPalette::Window, Qt::white);
         light.setColor(QPalette::WindowText, Qt::black);
         QGuiApplication::setPalette(light);
         QTRY_VERIFY(!window.isDarkFrame());
+        QCOMPARE(themeVariantOf(window), QByteArray("light"));
         QGuiApplication::setPalette(original);
     }
 
