@@ -9,7 +9,6 @@
 #include "app/ui/style_sheets.h"
 
 #include <QFile>
-#include <QLibrary>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -58,24 +57,9 @@ const NavroEmbedApi *EmbedPlayerScreen::module(QString *error)
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        g_loadError = QStringLiteral("the web player module was not found");
-        for (const QString &path : VideoModule::candidatePaths(QStringLiteral("embed_player"))) {
-            if (!QFile::exists(path))
-                continue;
-            QLibrary library(path);
-            if (!library.load()) {
-                g_loadError = library.errorString();
-                continue;
-            }
-            const auto entry = reinterpret_cast<NavroEmbedModuleEntry>(
-                library.resolve(NAVRO_EMBED_MODULE_ENTRY));
-            const NavroEmbedApi *api = entry ? entry() : nullptr;
-            if (api && api->version == NAVRO_EMBED_MODULE_VERSION) {
-                g_api = api;
-                return;
-            }
-            g_loadError = path + QStringLiteral(" is not a web player module of this version");
-        }
+        g_api = static_cast<const NavroEmbedApi *>(
+            VideoModule::loadTable(QStringLiteral("embed_player"), NAVRO_EMBED_MODULE_ENTRY,
+                NAVRO_EMBED_MODULE_VERSION, QStringLiteral("web player module"), {}, &g_loadError));
     });
     if (!g_api && error)
         *error = g_loadError;

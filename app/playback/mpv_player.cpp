@@ -1,10 +1,13 @@
 #include "app/playback/mpv_player.h"
 
 #include "app/core/common/signal_wait.h"
+#include "app/platform/shared_gl_contexts.h"
 #include "app/playback/engine/video_module_api.h"
-#include "app/playback/mpv_video_widget.h"
+#include "app/playback/heap_trimmer.h"
 #include "app/playback/video_module.h"
+#include "app/playback/view/video_view_module_api.h"
 
+#include <QWidget>
 #include <clocale>
 
 namespace navro {
@@ -118,6 +121,11 @@ MpvPlayer::MpvPlayer(const PlayerConfiguration &configuration, QObject *parent)
 MpvPlayer::~MpvPlayer()
 {
     emit aboutToBeDestroyed();
+    // The views free their render contexts before the core goes, and never call back.
+    if (const NavroVideoViewApi *viewApi = m_views.isEmpty() ? nullptr : VideoModule::loadView())
+        for (const QPointer<QWidget> &view : std::as_const(m_views))
+            if (view)
+                viewApi->detachView(view);
     if (m_opening)
         emit openFinished(QStringLiteral("the player was closed"));
     if (m_mpv) {
@@ -404,7 +412,33 @@ QCoro::Task<void> MpvPlayer::waitForVideoOutput(std::chrono::milliseconds timeou
 
 QWidget *MpvPlayer::createVideoView(QWidget *parent)
 {
-    return new MpvVideoWidget(this, parent);
+    QString error;
+    const NavroVideoViewApi *viewApi = VideoModule::loadView(&error);
+    if (!viewApi) {
+        qWarning("the video view cannot be made: %s", qUtf8Printable(error));
+        return nullptr;
+    }
+    // Before the first GL surface of the process: the web player, if it is ever loaded, needs
+    // its contexts shared with ours.
+    platform::ensureSharedGlContexts();
+    NavroVideoViewHost host {};
+    host.context = this;
+    host.api = m_api;
+    host.handle = m_mpv;
+    host.renderContextReady = [](void *context, bool ready) {
+        static_cast<MpvPlayer *>(context)->setRenderContextReady(ready);
+    };
+    host.frameRendered = [](void *context) {
+        auto *self = static_cast<MpvPlayer *>(context);
+        ++self->m_videoFramesRendered;
+        emit self->videoFrameRendered();
+    };
+    QWidget *view = viewApi->createView(parent, host);
+    m_views.removeAll(nullptr);
+    m_views.append(view);
+    // Its frame buffer goes with it, after the player in the usual order.
+    connect(view, &QObject::destroyed, [] { HeapTrimmer::trimSoon(); });
+    return view;
 }
 
 } // namespace navro

@@ -47,6 +47,8 @@ public:
     QCoro::Task<void> waitForVideoOutput(std::chrono::milliseconds timeout) override;
     // Called by the video view once its render context exists (false when it goes).
     void setRenderContextReady(bool ready);
+    // Video frames the views drew so far.
+    int videoFramesRendered() const { return m_videoFramesRendered; }
 
     mpv_handle *handle() const { return m_mpv; }
     const NavroVideoApi &api() const { return *m_api; }
@@ -59,6 +61,8 @@ signals:
     // Emitted first thing in the destructor: views drop their render context.
     void aboutToBeDestroyed();
     void renderContextReadyChanged(bool ready);
+    // A view drew a video frame (the first one marks the time to first frame).
+    void videoFrameRendered();
 
 private:
     void drainEvents();
@@ -71,6 +75,9 @@ private:
     quint64 expectReply(const QByteArray &what);
 
     const NavroVideoApi *m_api = nullptr;
+    // The views drawing this player's video (from the video view module).
+    QList<QPointer<QWidget>> m_views;
+    int m_videoFramesRendered = 0;
     mpv_handle *m_mpv = nullptr;
     std::atomic<bool> m_drainQueued {false};
     bool m_fileLoaded = false;

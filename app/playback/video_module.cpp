@@ -1,6 +1,7 @@
 #include "app/playback/video_module.h"
 
 #include "app/playback/video_engine_error.h"
+#include "app/playback/view/video_view_module_api.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -56,6 +57,31 @@ const NavroVideoApi *VideoModule::loaded()
     return g_api.load();
 }
 
+const void *VideoModule::loadTable(const QString &base, const char *entryName, int version,
+    const QString &what, QLibrary::LoadHints hints, QString *error)
+{
+    QString lastError = QStringLiteral("the ") + what + QStringLiteral(" was not found");
+    for (const QString &path : candidatePaths(base)) {
+        if (!QFileInfo::exists(path))
+            continue;
+        QLibrary library(path);
+        library.setLoadHints(hints);
+        if (!library.load()) {
+            lastError = library.errorString();
+            continue;
+        }
+        using Entry = const void *(*)();
+        const auto entry = reinterpret_cast<Entry>(library.resolve(entryName));
+        const void *table = entry ? entry() : nullptr;
+        if (table && *static_cast<const int *>(table) == version)
+            return table;
+        lastError = path + QStringLiteral(" is not a ") + what + QStringLiteral(" of this version");
+    }
+    if (error)
+        *error = lastError;
+    return nullptr;
+}
+
 const NavroVideoApi &VideoModule::load()
 {
     if (const NavroVideoApi *api = g_api.load())
@@ -63,29 +89,31 @@ const NavroVideoApi &VideoModule::load()
     std::lock_guard lock(g_loadMutex);
     if (const NavroVideoApi *api = g_api.load())
         return *api;
-    QString lastError = QStringLiteral("not found");
-    for (const QString &path : candidatePaths(QStringLiteral("video"))) {
-        if (!QFileInfo::exists(path))
-            continue;
-        // Never unloaded: libmpv keeps threads of its own.
-        QLibrary library(path);
-        library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-        if (!library.load()) {
-            lastError = library.errorString();
-            continue;
-        }
-        const auto entry
-            = reinterpret_cast<NavroVideoModuleEntry>(library.resolve(NAVRO_VIDEO_MODULE_ENTRY));
-        const NavroVideoApi *api = entry ? entry() : nullptr;
-        if (!api || api->version != NAVRO_VIDEO_MODULE_VERSION) {
-            lastError = path + QStringLiteral(" is not a video module of this version");
-            continue;
-        }
-        g_api.store(api);
-        return *api;
-    }
-    throw VideoEngineError(
-        "the video engine module could not be loaded: " + lastError.toStdString());
+    QString error;
+    // Every symbol up front: libmpv keeps threads of its own, and a missing one fails here.
+    const auto *api = static_cast<const NavroVideoApi *>(
+        loadTable(QStringLiteral("video"), NAVRO_VIDEO_MODULE_ENTRY, NAVRO_VIDEO_MODULE_VERSION,
+            QStringLiteral("video module"), QLibrary::ResolveAllSymbolsHint, &error));
+    if (!api)
+        throw VideoEngineError(
+            "the video engine module could not be loaded: " + error.toStdString());
+    g_api.store(api);
+    return *api;
+}
+
+const NavroVideoViewApi *VideoModule::loadView(QString *error)
+{
+    static const NavroVideoViewApi *api = nullptr;
+    static QString loadError;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        api = static_cast<const NavroVideoViewApi *>(loadTable(QStringLiteral("video_view"),
+            NAVRO_VIDEO_VIEW_MODULE_ENTRY, NAVRO_VIDEO_VIEW_MODULE_VERSION,
+            QStringLiteral("video view module"), {}, &loadError));
+    });
+    if (!api && error)
+        *error = loadError;
+    return api;
 }
 
 } // namespace navro

@@ -2,7 +2,10 @@
 
 #include "app/playback/engine/video_module_api.h"
 
+#include <QLibrary>
 #include <QString>
+
+struct NavroVideoViewApi;
 
 namespace navro {
 
@@ -20,6 +23,17 @@ public:
     // application library, data/ beside the executable, and (development builds) the build's
     // data folder.
     static QStringList candidatePaths(const QString &base);
+
+    // The video view module's table (data/video_view.so), loading it on the first call; nullptr
+    // when it cannot be loaded, with the reason in `error`. UI thread.
+    static const NavroVideoViewApi *loadView(QString *error = nullptr);
+
+    // The table of the first module named `base` among candidatePaths() whose entry function
+    // `entryName` gives a table of `version` (every table starts with its version); nullptr
+    // otherwise, with the reason in `error` (`what` names the module in it). Modules are never
+    // unloaded.
+    static const void *loadTable(const QString &base, const char *entryName, int version,
+        const QString &what, QLibrary::LoadHints hints, QString *error);
 };
 
 } // namespace navro

@@ -12,7 +12,6 @@
 
 #include "app/playback/embed_player_screen.h"
 #include "app/playback/mpv_player.h"
-#include "app/playback/mpv_video_widget.h"
 #include "app/playback/player_engine.h"
 #include "bench/ttff/bare_mpv_view.h"
 #include "tests/support/run_task.h"
@@ -207,17 +206,18 @@ int main(int argc, char **argv)
     Resident playing;
     {
         auto created = test::runTask(PlayerEngine::instance().create()).get();
-        auto *view = qobject_cast<MpvVideoWidget *>(created.player->createVideoView(&window));
+        auto *player = qobject_cast<MpvPlayer *>(created.player);
+        QWidget *view = created.player->createVideoView(&window);
         view->setGeometry(window.rect());
         view->show();
         test::runTask(created.player->waitForVideoOutput(std::chrono::seconds(5))).get();
         test::runTask(created.player->open(url), std::chrono::seconds(30)).get();
         created.player->play();
-        if (waitFor([view] { return view->framesRendered() > 0; }, 30000)) {
+        if (waitFor([player] { return player->videoFramesRendered() > 0; }, 30000)) {
             spin(500);
-            const int before = view->framesRendered();
+            const int before = player->videoFramesRendered();
             playerCpu = cpuPercentOver(ms);
-            playerFrames = view->framesRendered() - before;
+            playerFrames = player->videoFramesRendered() - before;
             playing = resident();
         }
         // As the player screen closes: the player first (the view frees its render context on

@@ -9,7 +9,6 @@
 // Usage (under a display): bench_ttff [rounds]
 
 #include "app/playback/mpv_player.h"
-#include "app/playback/mpv_video_widget.h"
 #include "app/playback/player_engine.h"
 #include "bench/ttff/bare_mpv_view.h"
 #include "tests/support/run_task.h"
@@ -65,11 +64,12 @@ Round playerRound(QWidget *window, const QString &url)
     t.start();
     auto created = test::runTask(PlayerEngine::instance().create()).get();
     r.created = since(t);
-    auto *view = qobject_cast<MpvVideoWidget *>(created.player->createVideoView(window));
+    auto *player = qobject_cast<MpvPlayer *>(created.player);
+    QWidget *view = created.player->createVideoView(window);
     view->setGeometry(window->rect());
     view->show();
     bool drawn = false;
-    QObject::connect(view, &MpvVideoWidget::frameRendered, view, [&] {
+    QObject::connect(player, &MpvPlayer::videoFrameRendered, view, [&] {
         if (!drawn)
             r.frame = since(t);
         drawn = true;

@@ -6,6 +6,7 @@
 #include "app/playback/player_engine.h"
 #include "app/playback/video_engine.h"
 #include "app/playback/video_module.h"
+#include "app/playback/view/video_view_module_api.h"
 #include "tests/support/run_task.h"
 #include "tests/support/stand_in_service.h"
 
@@ -49,6 +50,45 @@ private slots:
     {
         QVERIFY(VideoModule::load().version == NAVRO_VIDEO_MODULE_VERSION);
         initializeVideoEngine();
+    }
+
+    // A module is used only when its entry gives a table of the version this build expects.
+    void moduleTablesAreCheckedBeforeUse_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("the view module")
+            << "video_view" << QByteArray(NAVRO_VIDEO_VIEW_MODULE_ENTRY)
+            << NAVRO_VIDEO_VIEW_MODULE_VERSION << QString();
+        QTest::newRow("a module that is not there")
+            << "no_such_module" << QByteArray(NAVRO_VIDEO_MODULE_ENTRY)
+            << NAVRO_VIDEO_MODULE_VERSION << "the test module was not found";
+        QTest::newRow("an entry the module does not have")
+            << "video" << QByteArray("no_such_entry") << NAVRO_VIDEO_MODULE_VERSION
+            << "video.so is not a test module of this version";
+        QTest::newRow("a table of another version")
+            << "video" << QByteArray(NAVRO_VIDEO_MODULE_ENTRY) << NAVRO_VIDEO_MODULE_VERSION + 1
+            << "video.so is not a test module of this version";
+    }
+
+    void moduleTablesAreCheckedBeforeUse()
+    {
+        QFETCH(QString, base);
+        QFETCH(QByteArray, entry);
+        QFETCH(int, version);
+        QFETCH(QString, error);
+        QString reason;
+        const void *table = VideoModule::loadTable(
+            base, entry.constData(), version, QStringLiteral("test module"), {}, &reason);
+        if (error.isEmpty()) {
+            QVERIFY2(table, qPrintable(reason));
+            QCOMPARE(*static_cast<const int *>(table), version);
+        } else {
+            QVERIFY(!table);
+            QVERIFY2(reason.endsWith(error), qPrintable(reason));
+        }
     }
 
     // The check in a child process: what the child reports is what failed.

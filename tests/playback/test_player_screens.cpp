@@ -4,7 +4,7 @@
 // Screenshots go to $NAVRO_TEST_OUTPUT/playback.
 #include "app/playback/embed_player_screen.h"
 #include "app/playback/modal_panel.h"
-#include "app/playback/mpv_video_widget.h"
+#include "app/playback/mpv_player.h"
 #include "app/playback/playback_settings_service.h"
 #include "app/playback/playback_style.h"
 #include "app/playback/player_controller.h"
@@ -14,6 +14,7 @@
 #include "app/playback/player_screen.h"
 #include "app/ui/animation_driver.h"
 #include "tests/playback/fake_player.h"
+#include "tests/support/run_task.h"
 #include "tests/support/stand_in_service.h"
 #include "tests/support/test_waits.h"
 
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QGraphicsOpacityEffect>
 #include <QOpenGLWidget>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -129,9 +131,12 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_COMPARE_WITH_TIMEOUT(screen->bodyKind(), QString("video"), 30000);
-        auto *video = qobject_cast<MpvVideoWidget *>(screen->videoView());
+        // The video view comes from the video view module: an OpenGL widget.
+        auto *video = qobject_cast<QOpenGLWidget *>(screen->videoView());
         QVERIFY(video);
-        QTRY_VERIFY_WITH_TIMEOUT(video->framesRendered() >= 10, 20000);
+        auto *player = qobject_cast<MpvPlayer *>(screen->controller()->player());
+        QVERIFY(player);
+        QTRY_VERIFY_WITH_TIMEOUT(player->videoFramesRendered() >= 10, 20000);
 
         // The drawn frame is the test picture, not black: many distinct colours.
         const QImage frame = video->grabFramebuffer();
@@ -154,6 +159,41 @@ private slots:
         saveShot(&window, "player-playing-english-subtitles");
         delete screen;
         QVERIFY(!PlayerEngine::instance().player());
+    }
+
+    // The player goes before its view (as the player screen closes): the view frees its render
+    // context on the way, then draws black and never calls the player again.
+    void viewOutlivesItsPlayer()
+    {
+        PlayerEngine::instance().setConfigurationHook([](PlayerConfiguration &c) {
+            c.engineOptions.append(qMakePair(QByteArray("ao"), QByteArray("null")));
+        });
+        QWidget window;
+        window.resize(640, 360);
+        auto created = test::runTask(PlayerEngine::instance().create()).get();
+        auto *player = qobject_cast<MpvPlayer *>(created.player);
+        QVERIFY(player);
+        auto *view = qobject_cast<QOpenGLWidget *>(player->createVideoView(&window));
+        QVERIFY(view);
+        view->setGeometry(window.rect());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy ready(player, &MpvPlayer::renderContextReadyChanged);
+        test::runTask(player->waitForVideoOutput(std::chrono::seconds(10))).get();
+        test::runTask(player->open(standIn().url("/media/video/clip.mp4").toString()),
+            std::chrono::seconds(30))
+            .get();
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(player->videoFramesRendered() > 0, 20000);
+
+        test::runTask(PlayerEngine::instance().dispose(created.token)).get();
+        QVERIFY(!PlayerEngine::instance().player());
+        QVERIFY(!ready.isEmpty());
+        QCOMPARE(ready.last().at(0).toBool(), false);
+        const QImage frame = view->grabFramebuffer();
+        QVERIFY(!frame.isNull());
+        QCOMPARE(frame.pixelColor(frame.width() / 2, frame.height() / 2), QColor(Qt::black));
+        delete view;
     }
 
     void bufferingErrorAndDialogs()

@@ -1,0 +1,147 @@
+// The video view module: an OpenGL widget that libmpv's render API draws into.
+#include "app/playback/view/video_view_module_api.h"
+
+#include <QByteArray>
+#include <QMetaObject>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QOpenGLWidget>
+#include <QPointer>
+
+namespace {
+
+void *procAddress(void *, const char *name)
+{
+    QOpenGLContext *context = QOpenGLContext::currentContext();
+    return context ? reinterpret_cast<void *>(context->getProcAddress(QByteArray(name))) : nullptr;
+}
+
+class VideoView final : public QOpenGLWidget
+{
+public:
+    VideoView(QWidget *parent, const NavroVideoViewHost &host)
+        : QOpenGLWidget(parent)
+        , m_host(host)
+        , m_attached(true)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    ~VideoView() override
+    {
+        freeRenderContext();
+        // The GL context goes in the base class's destructor, when this part is gone already:
+        // its aboutToBeDestroyed must no longer reach freeRenderContext.
+        if (QOpenGLContext *gl = context())
+            QObject::disconnect(gl, nullptr, this, nullptr);
+    }
+
+    void detach()
+    {
+        freeRenderContext();
+        m_attached = false;
+    }
+
+protected:
+    void initializeGL() override
+    {
+        if (!m_attached || m_render)
+            return;
+        connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &VideoView::freeRenderContext,
+            Qt::DirectConnection);
+        mpv_opengl_init_params glInit {&procAddress, nullptr};
+        int advanced = 0;
+        mpv_render_param params[] {
+            {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL)},
+            {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
+            {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advanced},
+            {MPV_RENDER_PARAM_INVALID, nullptr},
+        };
+        if (m_host.api->renderContextCreate(&m_render, m_host.handle, params) < 0) {
+            m_render = nullptr;
+            return;
+        }
+        m_host.api->renderContextSetUpdateCallback(
+            m_render,
+            [](void *context) {
+                // On a libmpv thread: only queue a repaint (it dies with the view).
+                auto *view = static_cast<VideoView *>(context);
+                QMetaObject::invokeMethod(
+                    view, [view] { view->onUpdateRequested(); }, Qt::QueuedConnection);
+            },
+            this);
+        m_host.renderContextReady(m_host.context, true);
+    }
+
+    void paintGL() override
+    {
+        if (!m_render) {
+            QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
+            gl->glClearColor(0, 0, 0, 1);
+            gl->glClear(GL_COLOR_BUFFER_BIT);
+            return;
+        }
+        const qreal ratio = devicePixelRatioF();
+        mpv_opengl_fbo fbo {
+            int(defaultFramebufferObject()), int(width() * ratio), int(height() * ratio), 0};
+        int flip = 1;
+        mpv_render_param params[] {
+            {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+            {MPV_RENDER_PARAM_FLIP_Y, &flip},
+            {MPV_RENDER_PARAM_INVALID, nullptr},
+        };
+        m_host.api->renderContextRender(m_render, params);
+        if (m_frameWaiting) {
+            m_frameWaiting = false;
+            m_host.frameRendered(m_host.context);
+        }
+    }
+
+private:
+    void freeRenderContext()
+    {
+        if (!m_render)
+            return;
+        makeCurrent();
+        // Returns only when the callback is not running; a queued update dies with the view.
+        m_host.api->renderContextSetUpdateCallback(m_render, nullptr, nullptr);
+        m_host.api->renderContextFree(m_render);
+        m_render = nullptr;
+        doneCurrent();
+        if (m_attached)
+            m_host.renderContextReady(m_host.context, false);
+    }
+
+    void onUpdateRequested()
+    {
+        if (m_render && (m_host.api->renderContextUpdate(m_render) & MPV_RENDER_UPDATE_FRAME)) {
+            m_frameWaiting = true;
+            update();
+        }
+    }
+
+    NavroVideoViewHost m_host;
+    bool m_attached;
+    mpv_render_context *m_render = nullptr;
+    bool m_frameWaiting = false;
+};
+
+QWidget *createView(QWidget *parent, NavroVideoViewHost host)
+{
+    return new VideoView(parent, host);
+}
+
+void detachView(QWidget *view)
+{
+    if (auto *video = dynamic_cast<VideoView *>(view))
+        video->detach();
+}
+
+const NavroVideoViewApi g_api {NAVRO_VIDEO_VIEW_MODULE_VERSION, &createView, &detachView};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) const NavroVideoViewApi *navro_video_view_module()
+{
+    return &g_api;
+}
