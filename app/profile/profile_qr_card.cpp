@@ -2,6 +2,7 @@
 
 #include "app/ui/style.h"
 
+#include <QLibrary>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -16,6 +17,34 @@ namespace {
 constexpr int cardMargin = 20;
 constexpr int markInset = 4;
 constexpr int markSize = 14;
+
+// The QR code library's two functions the card uses. The library is loaded the first time a code
+// is made; both are null when it cannot be loaded (the card then shows no code).
+struct QrEncoder
+{
+    decltype(&QRcode_encodeString8bit) encode = nullptr;
+    decltype(&QRcode_free) free = nullptr;
+};
+
+const QrEncoder &qrEncoder()
+{
+    static const QrEncoder encoder = [] {
+        QrEncoder found;
+        QLibrary library(QStringLiteral(NAVRO_QRENCODE_LIBRARY));
+        if (!library.load()) {
+            qWarning(
+                "the QR code library cannot be loaded: %s", qUtf8Printable(library.errorString()));
+            return found;
+        }
+        found.encode = reinterpret_cast<decltype(&QRcode_encodeString8bit)>(
+            library.resolve("QRcode_encodeString8bit"));
+        found.free = reinterpret_cast<decltype(&QRcode_free)>(library.resolve("QRcode_free"));
+        if (!found.encode || !found.free)
+            return QrEncoder {};
+        return found;
+    }();
+    return encoder;
+}
 
 bool isFinder(int x, int y, int width)
 {
@@ -42,16 +71,17 @@ ProfileQrCard::ProfileQrCard(const QString &text, int largestSide, QWidget *pare
 QVector<bool> ProfileQrCard::encode(const QString &text, int *width)
 {
     const QByteArray utf8 = text.toUtf8();
-    QRcode *code = QRcode_encodeString8bit(utf8.constData(), 0, QR_ECLEVEL_H);
+    const QrEncoder &encoder = qrEncoder();
     QVector<bool> modules;
     *width = 0;
+    QRcode *code = encoder.encode ? encoder.encode(utf8.constData(), 0, QR_ECLEVEL_H) : nullptr;
     if (!code)
         return modules;
     *width = code->width;
     modules.resize(code->width * code->width);
     for (int i = 0; i < modules.size(); ++i)
         modules[i] = (code->data[i] & 1) != 0;
-    QRcode_free(code);
+    encoder.free(code);
     return modules;
 }
 
