@@ -188,7 +188,12 @@ Sidebar::Sidebar(ShellServices services, ui::ShellNavigation &navigation,
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the entries themselves
     m_scroll->setWidgetResizable(false);
-    m_scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    // The rail shows through: a clear background for the area and what it holds (a palette, not a
+    // style sheet, which would be applied to every entry as it is made).
+    QPalette clear = m_scroll->palette();
+    clear.setBrush(QPalette::Window, Qt::transparent);
+    clear.setBrush(QPalette::Base, Qt::transparent);
+    m_scroll->setPalette(clear);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->viewport()->installEventFilter(this);
     m_entries = new QWidget;
