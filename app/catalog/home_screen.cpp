@@ -27,6 +27,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace navro {
@@ -427,15 +428,27 @@ void HomeScreen::rebuild()
     fill(PostsSlot, signature(postIds),
         rowRule(m_state->posts().isEmpty(), QStringLiteral("postsRow"), true,
             [this] { return postsRow(); }));
-    fill(FooterSlot, QStringLiteral("footer"), [this] {
-        auto *footer = new HomeFooterPanel([this](int i) { openSection(i); });
-        footer->setObjectName(QStringLiteral("homeFooter"));
-        return footer;
-    });
+    if (m_painted)
+        makeFooter();
+}
+
+void HomeScreen::makeFooter()
+{
+    if (m_footerMade)
+        return;
+    m_footerMade = true;
+    auto *footer = new HomeFooterPanel([this](int i) { openSection(i); });
+    footer->setObjectName(QStringLiteral("homeFooter"));
+    m_slots[FooterSlot]->layout()->addWidget(footer);
 }
 
 void HomeScreen::paintEvent(QPaintEvent *event)
 {
+    if (!m_painted) {
+        // The footer is below the fold of the first frame: it is made once that frame is drawn.
+        m_painted = true;
+        QTimer::singleShot(0, this, &HomeScreen::makeFooter);
+    }
     QPainter p(this);
     if (showsErrorView()) {
         m_backdrop = QPixmap();

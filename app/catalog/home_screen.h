@@ -45,7 +45,7 @@ public:
     QScrollArea *page() const { return m_scroll; }
     // The named section widget (objectName), or nullptr: "trendingRow", "seriesRow",
     // "moviesRow", "followRow", "mangaRow", "postsRow", their "...Skeleton" forms,
-    // "spotlightSkeleton", "genreChipBar".
+    // "spotlightSkeleton", "genreChipBar", "homeFooter" (once the page has been drawn).
     QWidget *section(const QString &name) const;
 
 protected:
@@ -54,6 +54,8 @@ protected:
 private:
     void paintBackdrop(QPainter &painter) const;
     void rebuild();
+    // The footer, below the fold: made once, after the page's first frame.
+    void makeFooter();
     void openSection(int index);
     QCoro::Task<void> showPost(CommunityPost post);
     QWidget *titleRow(const QString &name, const QString &title, const QList<ContentItem> &items,
@@ -74,6 +76,8 @@ private:
     QList<QWidget *> m_slots;
     QList<QString> m_signatures;
     QPointer<SpotlightCarousel> m_spotlight;
+    bool m_painted = false;
+    bool m_footerMade = false;
 };
 
 } // namespace navro

@@ -392,8 +392,11 @@ void TestHome::loadingAndErrorViews()
         standIn().setFault(QStringLiteral("/api/content/featured"), QStringLiteral("delay=4000"));
         HomeScreen screen(api, &session, m_routes);
         screen.resize(1440, 1200);
+        // The footer, below the fold, comes once the page has been drawn.
+        QVERIFY(!screen.section(QStringLiteral("homeFooter")));
         screen.show();
         QVERIFY(screen.section(QStringLiteral("spotlightSkeleton")));
+        QTRY_VERIFY(screen.section(QStringLiteral("homeFooter")));
         QTRY_VERIFY(screen.section(QStringLiteral("spotlightSkeleton"))->height() >= 480);
         QVERIFY(!screen.section(QStringLiteral("genreChipBar")));
         QVERIFY(screen.section(QStringLiteral("trendingRowSkeleton")));
