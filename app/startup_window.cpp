@@ -60,9 +60,8 @@ QCoro::Task<void> StartupWindow::configure(
     const platform::Display primary = screens.primaryDisplay();
     // The window opens on the display under the cursor. With one display that is the one: asking
     // the window system where the cursor is would be a round trip before the first frame.
-    const QPoint cursor = displays.size() > 1 ? screens.cursorScreenPoint()
-        : displays.isEmpty()                  ? primary.bounds.center()
-                                              : displays.first().bounds.center();
+    const QPoint cursor
+        = displays.size() > 1 ? screens.cursorScreenPoint() : primary.bounds.center();
     window.setBounds(centredBounds(cursor, displays, primary, size));
     window.setMinimumSize(fittedMinimumSize(cursor, displays, primary));
     window.setBackgroundColor(background);

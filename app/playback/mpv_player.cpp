@@ -120,12 +120,11 @@ MpvPlayer::MpvPlayer(const PlayerConfiguration &configuration, QObject *parent)
 
 MpvPlayer::~MpvPlayer()
 {
-    emit aboutToBeDestroyed();
-    // The views free their render contexts before the core goes, and never call back.
-    if (const NavroVideoViewApi *viewApi = m_views.isEmpty() ? nullptr : VideoModule::loadView())
-        for (const QPointer<QWidget> &view : std::as_const(m_views))
-            if (view)
-                viewApi->detachView(view);
+    // The views free their render contexts before the core goes, and never call back. Views
+    // exist only when the view module was loaded.
+    for (const QPointer<QWidget> &view : std::as_const(m_views))
+        if (view)
+            VideoModule::loadView()->detachView(view);
     if (m_opening)
         emit openFinished(QStringLiteral("the player was closed"));
     if (m_mpv) {

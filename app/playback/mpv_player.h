@@ -58,8 +58,6 @@ public:
 signals:
     // The outcome of an open(): empty = loaded.
     void openFinished(const QString &error);
-    // Emitted first thing in the destructor: views drop their render context.
-    void aboutToBeDestroyed();
     void renderContextReadyChanged(bool ready);
     // A view drew a video frame (the first one marks the time to first frame).
     void videoFrameRendered();
