@@ -115,6 +115,9 @@ private slots:
     void initTestCase() { m_fixture = std::make_unique<ScreenFixture>(); }
     void init()
     {
+        // A test may end with rows still travelling (the rows after the featured one go out on
+        // their own); they land before the next test starts, not in its request log.
+        QVERIFY(navro::test::waitForNetworkIdle());
         standIn().reset();
         HomeRowsCache::shared().clearForTests();
     }
