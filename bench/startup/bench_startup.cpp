@@ -5,8 +5,10 @@
 //   frame (the agreement is accepted, so the shell opens at once) and the last change of the
 //   window's geometry or state after its first frame (navro_app prints one line per change; when
 //   the first frame is the settled one there are none);
-// - resident memory and threads 5 s after the first frame, and the processor time used between
-//   3 s and 5 s (idle: none).
+// - resident memory and threads 5 s after the first frame, and the processor time used and the
+//   times its threads woke between 8 s and 10 s (idle: none). The home page has settled by then:
+//   with no service to reach, its loading (skeletons shimmering while the first requests are
+//   held, looked up and retried) ends within about 5 s.
 // Prints the medians side by side with the ratio navro_app / bare window.
 #include "app/platform/preferences.h"
 
@@ -14,6 +16,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -41,7 +45,8 @@ struct IdleFigures
     double fileMb = -1;
     double sharedMb = -1;
     int threads = -1;
-    double cpuMs = -1; // processor time between 3 s and 5 s after the first frame
+    double cpuMs = -1; // processor time between 8 s and 10 s after the first frame
+    qint64 wakeUps = -1; // context switches of its threads between 8 s and 10 s
 };
 
 // The preference files the application wrote under a folder.
@@ -102,6 +107,38 @@ double cpuTimeMs(qint64 pid)
     return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
+// The context switches (voluntary and not) of each thread of the process, by thread id.
+QHash<QString, qint64> contextSwitches(qint64 pid)
+{
+    QHash<QString, qint64> switches;
+    QDirIterator tasks(QStringLiteral("/proc/%1/task").arg(pid), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (tasks.hasNext()) {
+        const QString task = tasks.next();
+        QFile status(task + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        qint64 count = 0;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:")
+                || line.startsWith("nonvoluntary_ctxt_switches:"))
+                count += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        }
+        switches.insert(QFileInfo(task).fileName(), count);
+    }
+    return switches;
+}
+
+// The switches between two readings, counted for the threads present in both.
+qint64 switchesBetween(const QHash<QString, qint64> &before, const QHash<QString, qint64> &after)
+{
+    qint64 total = 0;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (before.contains(it.key()))
+            total += it.value() - before.value(it.key());
+    }
+    return total;
+}
+
 void stop(QProcess &process)
 {
     process.terminate();
@@ -112,8 +149,8 @@ void stop(QProcess &process)
 }
 
 // One run of `program`. After the first frame, lines are read for `settleMs` more (window changes,
-// the shell's frame); with `idle`, the process is then left alone until 5 s after its first frame
-// and its idle figures are taken.
+// the shell's frame); with `idle`, the process is then left alone: its memory and threads are read
+// 5 s after its first frame, its processor time and wake-ups from 8 s to 10 s.
 RunTimes measureOnce(const QString &program, const QProcessEnvironment &environment,
     const QByteArray &prefix, int settleMs, IdleFigures *idle = nullptr)
 {
@@ -168,11 +205,14 @@ RunTimes measureOnce(const QString &program, const QProcessEnvironment &environm
             if (left > 0)
                 QThread::msleep(static_cast<unsigned long>(left));
         };
-        waitUntil(times.firstFrame + 3000);
-        const double cpuBefore = cpuTimeMs(process.processId());
         waitUntil(times.firstFrame + 5000);
-        const double cpuAfter = cpuTimeMs(process.processId());
         readStatus(process.processId(), *idle);
+        waitUntil(times.firstFrame + 8000);
+        const double cpuBefore = cpuTimeMs(process.processId());
+        const QHash<QString, qint64> switchesBefore = contextSwitches(process.processId());
+        waitUntil(times.firstFrame + 10000);
+        const double cpuAfter = cpuTimeMs(process.processId());
+        idle->wakeUps = switchesBetween(switchesBefore, contextSwitches(process.processId()));
         if (cpuBefore >= 0 && cpuAfter >= 0)
             idle->cpuMs = cpuAfter - cpuBefore;
     }
@@ -269,7 +309,10 @@ int main(int argc, char **argv)
         appIdle.sharedMb, bareIdle.sharedMb);
     std::printf("  threads           navro_app %6d      bare window %6d\n", appIdle.threads,
         bareIdle.threads);
-    std::printf("  processor time from 3 s to 5 s   navro_app %.0f ms   bare window %.0f ms\n",
-        appIdle.cpuMs, bareIdle.cpuMs);
+    std::printf("idle from 8 s to 10 s after the first frame (home page settled):\n");
+    std::printf("  processor time    navro_app %6.0f ms      bare window %6.0f ms\n", appIdle.cpuMs,
+        bareIdle.cpuMs);
+    std::printf("  thread wake-ups   navro_app %6lld         bare window %6lld\n",
+        static_cast<long long>(appIdle.wakeUps), static_cast<long long>(bareIdle.wakeUps));
     return 0;
 }
