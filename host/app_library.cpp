@@ -1,12 +1,22 @@
 #include "host/app_library.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace navro::host {
 
 QString AppLibrary::pathFor(const QString &programDir)
 {
-    return programDir + QStringLiteral("/data/app.so");
+    const QString beside = programDir + QStringLiteral("/data/app.so");
+#ifdef NAVRO_INSTALLED_LIBRARY_DIR
+    if (!QFileInfo::exists(beside)) {
+        const QString installed = QDir::cleanPath(
+            programDir + QStringLiteral("/" NAVRO_INSTALLED_LIBRARY_DIR "/app.so"));
+        if (QFileInfo::exists(installed))
+            return installed;
+    }
+#endif
+    return beside;
 }
 
 bool AppLibrary::load(const QString &path)

@@ -7,11 +7,14 @@
 
 namespace navro::host {
 
-// The application library beside the executable ("data/app.so") and its entry point.
+// The application library and its entry point: "data/app.so" beside the executable (the build
+// tree and the Windows layout), or, for an installed program, the private library folder at its
+// place relative to the program's folder (bin/ → lib/navro-zuzad/).
 class AppLibrary
 {
 public:
-    // The library's path for a program folder.
+    // The library's path for a program folder: the first of the places that holds one, else the
+    // one beside the executable (named in the error).
     static QString pathFor(const QString &programDir);
 
     // Loads the library and resolves its entry point; false with errorString() on failure.

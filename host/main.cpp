@@ -12,6 +12,7 @@
 #include "host/host_process.h"
 #include "host/host_window.h"
 #include "host/plugin_registration.h"
+#include "host/program_icon.h"
 #include "host/start_warm_up.h"
 #include "host/window_geometry.h"
 
@@ -132,6 +133,10 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QString::fromLatin1(programName));
     QCoreApplication::setApplicationVersion(QStringLiteral(NAVRO_VERSION_TEXT));
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // Before the window is made, so that it is created with the icon; the desktop entry of an
+    // installed program has this name.
+    QApplication::setWindowIcon(navro::host::programIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("navro-zuzad"));
     // The video engine needs the C numeric locale.
     std::setlocale(LC_NUMERIC, "C");
 

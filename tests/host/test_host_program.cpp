@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using navro::test::XDisplay;
@@ -96,6 +97,14 @@ private slots:
         // Without a window manager nothing maximises it: it is the work area (the screen)
         // filled by the 1920 x 1080 window options, fitted to it.
         QCOMPARE(window->geometry, QRect(QPoint(0, 0), display.screenSize()));
+        // The window carries the program icon at every size of the icon set (in device pixels, at most 256).
+        QList<QSize> iconSizes = display.iconSizes(window->id);
+        std::sort(iconSizes.begin(), iconSizes.end(),
+            [](QSize a, QSize b) { return a.width() < b.width(); });
+        QList<QSize> expected;
+        for (int size : {16, 24, 32, 48, 64, 128, 256})
+            expected.append((QSize(size, size) * scale.toInt()).boundedTo(QSize(256, 256)));
+        QCOMPARE(iconSizes, expected);
         QByteArray output;
         QTRY_VERIFY_WITH_TIMEOUT(
             (output += program.readAllStandardOutput()).contains("navro_app: first frame"), 10000);

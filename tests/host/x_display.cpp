@@ -73,10 +73,11 @@ QString XDisplay::atomName(xcb_atom_t atom)
         xcb_get_atom_name_name(answer.get()), xcb_get_atom_name_name_length(answer.get()));
 }
 
-QList<uint32_t> XDisplay::cardinals(xcb_window_t window, const char *property, xcb_atom_t type)
+QList<uint32_t> XDisplay::cardinals(
+    xcb_window_t window, const char *property, xcb_atom_t type, uint32_t maxLength)
 {
     auto answer = reply(xcb_get_property_reply(m_connection,
-        xcb_get_property(m_connection, 0, window, atom(property), type, 0, 1024), nullptr));
+        xcb_get_property(m_connection, 0, window, atom(property), type, 0, maxLength), nullptr));
     QList<uint32_t> values;
     if (!answer || answer->format != 32)
         return values;
@@ -84,6 +85,22 @@ QList<uint32_t> XDisplay::cardinals(xcb_window_t window, const char *property, x
     for (int i = 0; i < xcb_get_property_value_length(answer.get()) / 4; ++i)
         values.append(data[i]);
     return values;
+}
+
+QList<QSize> XDisplay::iconSizes(xcb_window_t window)
+{
+    // Each picture is its width, its height and then width × height pixels.
+    const QList<uint32_t> data = cardinals(window, "_NET_WM_ICON", XCB_ATOM_CARDINAL, 1 << 20);
+    QList<QSize> sizes;
+    qsizetype i = 0;
+    while (i + 2 <= data.size()) {
+        const QSize size(int(data.at(i)), int(data.at(i + 1)));
+        i += 2 + qsizetype(size.width()) * size.height();
+        if (size.isEmpty() || i > data.size())
+            break;
+        sizes.append(size);
+    }
+    return sizes;
 }
 
 std::optional<XWindowState> XDisplay::stateOf(xcb_window_t window)

@@ -44,12 +44,16 @@ public:
     // The states the window manager reports for the window (_NET_WM_STATE), as atom names.
     QStringList netWmState(xcb_window_t window);
 
+    // The sizes of the pictures in the window's icon (_NET_WM_ICON), in the order given.
+    QList<QSize> iconSizes(xcb_window_t window);
+
     // Asks the window to close, as a window manager's close button does.
     void requestClose(xcb_window_t window);
 
 private:
     std::optional<XWindowState> stateOf(xcb_window_t window);
-    QList<uint32_t> cardinals(xcb_window_t window, const char *property, xcb_atom_t type);
+    QList<uint32_t> cardinals(
+        xcb_window_t window, const char *property, xcb_atom_t type, uint32_t maxLength = 1024);
     qint64 windowPid(xcb_window_t window);
     QString windowName(xcb_window_t window);
     QString atomName(xcb_atom_t atom);
