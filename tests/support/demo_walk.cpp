@@ -39,9 +39,9 @@ namespace navro::test {
 namespace {
 
 // A fresh profile for the run: data, cache and settings folders of its own, with the agreements
-// accepted so the application opens on its desktop shell. Set before the application object
-// exists, since Qt reads these folders once.
-bool prepareProfile(QTemporaryDir &profile)
+// accepted so the application opens on its desktop shell (unless it is a first run). Set before
+// the application object exists, since Qt reads these folders once.
+bool prepareProfile(QTemporaryDir &profile, bool firstRun)
 {
     if (!profile.isValid())
         return false;
@@ -52,6 +52,8 @@ bool prepareProfile(QTemporaryDir &profile)
     const QString appData = root + QStringLiteral("/data/Navro Zuzad/navro_app");
     if (!QDir().mkpath(appData))
         return false;
+    if (firstRun)
+        return true;
     QFile preferences(appData + QStringLiteral("/preferences.json"));
     if (!preferences.open(QIODevice::WriteOnly))
         return false;
@@ -76,7 +78,7 @@ void DemoWalk::run(int argc, char **argv, const std::function<void()> &steps)
             m_output = arg;
     }
     QTemporaryDir profile;
-    if (!prepareProfile(profile)) {
+    if (!prepareProfile(profile, m_firstRun)) {
         say(QStringLiteral("FAILED: cannot prepare a fresh profile"));
         std::fflush(stdout);
         std::_Exit(1);

@@ -24,6 +24,10 @@ public:
     DemoWalk(const DemoWalk &) = delete;
     DemoWalk &operator=(const DemoWalk &) = delete;
 
+    // A first run: the fresh profile has not accepted the agreements, so the application opens on
+    // its agreement gate (set before run()).
+    void setFirstRun(bool firstRun) { m_firstRun = firstRun; }
+
     // Starts the application, runs `steps` once its event loop runs, and returns the exit code
     // (never returns: the process leaves without running static destructors, see the source).
     [[noreturn]] void run(int argc, char **argv, const std::function<void()> &steps);
@@ -90,6 +94,7 @@ private:
     QWidget *m_window = nullptr;
     int m_shot = 0;
     int m_failures = 0;
+    bool m_firstRun = false;
 };
 
 } // namespace navro::test
