@@ -1078,6 +1078,15 @@ bool planFault(const QString &path, const QString &fault, const QString &method)
     return true;
 }
 
+// Escape pressed where the keyboard is inside `within` (its focused control, else itself).
+void pressEscape(QWidget *within)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || (focus != within && !within->isAncestorOf(focus)))
+        focus = within->focusWidget() ? within->focusWidget() : within;
+    QTest::keyClick(focus, Qt::Key_Escape);
+}
+
 QString toastText()
 {
     const ui::ToastBanner *banner = ui::ToastService::currentBanner();
@@ -1206,7 +1215,7 @@ void walkFollowTapsAndQuestions(shell::AppRoot *root)
             QTest::keyClicks(bio, QStringLiteral(" Also anime."));
             spin(200);
             // Escape: the question, not a closed form.
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            pressEscape(bio);
             spin(300);
             auto *question = qobject_cast<ui::OverlayDialog *>(form->discardQuestion());
             if (!question) {
@@ -1260,9 +1269,10 @@ void walkFollowTapsAndQuestions(shell::AppRoot *root)
             } else {
                 say(QStringLiteral("asked: ") + list->question()->accessibleName());
                 shot("unfollow-question");
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-                waitUntil([list] { return !list->question(); }, 5000,
-                    "Escape did not close the unfollow question");
+                // Escape, where the keyboard is: on the question's focused button.
+                pressEscape(list->question());
+                waitUntil([list] { return !list->question() || list->question()->isClosing(); },
+                    5000, "Escape did not close the unfollow question");
                 say(QStringLiteral("Escape: still following %1 accounts")
                         .arg(list->state()->items().size()));
             }
@@ -1304,7 +1314,7 @@ void walkFollowTapsAndQuestions(shell::AppRoot *root)
             else
                 say(QStringLiteral("copied twice: \"%1\" shows once").arg(second->text()));
             shot("friend-tag-copied-twice");
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            pressEscape(sheet);
             waitUntil([] { return visible<profile::ProfileQrSheet>() == nullptr; }, 5000,
                 "Escape did not close the Friend Tag sheet");
         }

@@ -69,6 +69,7 @@
 #include <QRandomGenerator>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -1081,6 +1082,8 @@ void TestProfileScreens::editFormBioLimit()
     auto stage = std::make_unique<Stage>();
     QWidget *page
         = stage->open(QSize(1920, 1080), [](QWidget *parent) { return new QWidget(parent); });
+    stage->navigator.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&stage->navigator));
     User user = *alice.session->state().user;
     user.bio = QString(230, QLatin1Char('b'));
     auto opened = EditProfileForm::open(page, alice.session.get(), user, {});
@@ -1094,6 +1097,22 @@ void TestProfileScreens::editFormBioLimit()
     };
     QCOMPARE(counter->text(), QStringLiteral("230 / 200"));
     QVERIFY(counterRed());
+    // Tab goes round the form's own controls only.
+    QWidget *dialog = ui::OverlayDialog::enclosing(form);
+    QSet<QWidget *> visited;
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(
+            QApplication::focusWidget() ? QApplication::focusWidget() : form, Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus && dialog->isAncestorOf(focus),
+            qPrintable(focus
+                    ? focus->objectName() + QLatin1Char(' ') + focus->metaObject()->className()
+                    : QStringLiteral("none")));
+        visited.insert(focus);
+    }
+    QVERIFY(visited.contains(form->findChild<QWidget *>(QStringLiteral("firstName"))));
+    QVERIFY(visited.contains(form->findChild<QWidget *>(QStringLiteral("preset_0"))));
+    QVERIFY(visited.contains(form->findChild<QWidget *>(QStringLiteral("cancelForm"))));
     QVERIFY(settle(form));
     QVERIFY(
         ScreenFixture::screenshot(&stage->navigator, shots, QStringLiteral("edit_dialog_1920")));
