@@ -697,7 +697,7 @@ struct ActivityKey
     std::optional<QString> error;
     bool loading = false;
     qint64 watched = 0, liked = 0, collections = 0;
-    bool history = false, liked_ = false, collectionsTap = false;
+    bool opensHistory = false, opensLiked = false, opensCollections = false;
     bool operator==(const ActivityKey &) const = default;
 };
 
