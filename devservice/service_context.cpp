@@ -1,5 +1,7 @@
 #include "devservice/service_context.h"
 
+#include "app/core/records/level_progress.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -194,23 +196,20 @@ std::optional<QJsonObject> ServiceContext::user(qint64 id, std::optional<qint64>
                 QStringLiteral("SELECT COUNT(*) FROM follows WHERE follower = ? AND followee = ?"),
                 {*viewer, id})
                 > 0);
-    // Doubling levels: level n needs 100 * 2^(n-1) experience on top of the previous one.
+    // Levels by the client's rule: level n (n >= 2) starts at 100 * 2^(n-2) points.
     const qint64 xp = u.value(QLatin1String("xp")).toInteger();
-    qint64 level = 1, base = 0, step = 100;
-    while (xp >= base + step && level < 100) {
-        base += step;
-        step *= 2;
-        ++level;
-    }
-    u.insert(QLatin1String("level"), level);
+    const LevelProgress level = LevelProgress::fromXp(xp);
+    const qint64 base = LevelProgress::levelStart(level.level);
+    const qint64 next = level.isMaxLevel ? base : LevelProgress::levelStart(level.level + 1);
+    u.insert(QLatin1String("level"), level.level);
     u.insert(QLatin1String("points"), xp);
     u.insert(QLatin1String("current_level_base_xp"), base);
-    u.insert(QLatin1String("next_level_xp"), base + step);
-    u.insert(QLatin1String("xp_for_next_level"), base + step);
-    u.insert(QLatin1String("xp_in_current_level"), xp - base);
-    u.insert(QLatin1String("xp_needed_for_current_level"), step);
-    u.insert(QLatin1String("xp_progress"), double(xp - base) / double(step));
-    u.insert(QLatin1String("is_max_level"), level >= 100);
+    u.insert(QLatin1String("next_level_xp"), next);
+    u.insert(QLatin1String("xp_for_next_level"), next);
+    u.insert(QLatin1String("xp_in_current_level"), level.xpIntoLevel);
+    u.insert(QLatin1String("xp_needed_for_current_level"), level.levelSpan);
+    u.insert(QLatin1String("xp_progress"), level.progress);
+    u.insert(QLatin1String("is_max_level"), level.isMaxLevel);
     u.insert(QLatin1String("leaderboard_position"),
         m_store.scalar(QStringLiteral("SELECT COUNT(*) + 1 FROM users WHERE "
                                       "json_extract(doc, '$.xp') > ?"),

@@ -97,13 +97,18 @@ bool EditProfileModel::isValid() const
         && !validate(Field::username, text(Field::username));
 }
 
-QString EditProfileModel::bioCounter(const QString &bio)
+int EditProfileModel::bioLength(const QString &bio)
 {
     int count = 0;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, bio);
     while (finder.toNextBoundary() != -1)
         ++count;
-    return QString::number(count) + QStringLiteral(" / ") + QString::number(bioLimit);
+    return count;
+}
+
+QString EditProfileModel::bioCounter(const QString &bio)
+{
+    return QString::number(bioLength(bio)) + QStringLiteral(" / ") + QString::number(bioLimit);
 }
 
 std::pair<QString, QString> EditProfileModel::splitName(const User &user)
@@ -137,14 +142,21 @@ QVariantMap EditProfileModel::fields() const
 
 User EditProfileModel::mergeSaved(const QJsonObject &answer) const
 {
-    QJsonObject merged = m_user.toJson();
-    merged.insert(QStringLiteral("id"), m_user.id);
-    merged.insert(QStringLiteral("username"), text(Field::username).trimmed());
-    merged.insert(QStringLiteral("email"), m_user.email);
-    merged.insert(QStringLiteral("name"), fullName());
-    merged.insert(QStringLiteral("display_name"), fullName());
-    merged.insert(QStringLiteral("gender"), m_gender);
-    merged.insert(QStringLiteral("about"), text(Field::bio).trimmed());
+    return mergeSaved(m_user, fields(), answer);
+}
+
+User EditProfileModel::mergeSaved(
+    const User &user, const QVariantMap &fields, const QJsonObject &answer)
+{
+    const QString name = fields.value(QStringLiteral("name")).toString();
+    QJsonObject merged = user.toJson();
+    merged.insert(QStringLiteral("id"), user.id);
+    merged.insert(QStringLiteral("username"), fields.value(QStringLiteral("username")).toString());
+    merged.insert(QStringLiteral("email"), user.email);
+    merged.insert(QStringLiteral("name"), name);
+    merged.insert(QStringLiteral("display_name"), name);
+    merged.insert(QStringLiteral("gender"), fields.value(QStringLiteral("gender")).toString());
+    merged.insert(QStringLiteral("about"), fields.value(QStringLiteral("bio")).toString());
     merged.remove(QStringLiteral("bio"));
     for (auto it = answer.begin(); it != answer.end(); ++it)
         merged.insert(it.key(), it.value());

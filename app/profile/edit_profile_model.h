@@ -65,6 +65,11 @@ public:
     // The user after a save: its own JSON form, the saved texts (the name also as display_name,
     // which the record prefers), then the service's answer over it.
     User mergeSaved(const QJsonObject &answer) const;
+    // The same from the user the form started with and the fields it sent (fields()), so that a
+    // save can finish after the form has gone.
+    static User mergeSaved(const User &user, const QVariantMap &fields, const QJsonObject &answer);
+    // The bio's length as a reader counts it (user-perceived characters).
+    static int bioLength(const QString &bio);
 
     // The refusal of a picked image of `bytes` bytes, or nothing when it may be used:
     // "That image is X.X MB. Please choose one under 2 MB.".

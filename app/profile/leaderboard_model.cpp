@@ -1,6 +1,7 @@
 #include "app/profile/leaderboard_model.h"
 
 #include "app/core/common/detached.h"
+#include "app/core/records/message_error.h"
 #include "app/profile/profile_api.h"
 
 #include <QPointer>
@@ -34,14 +35,20 @@ QCoro::Task<void> LeaderboardModel::load()
     QPointer<LeaderboardModel> self(this);
     const QString asked = m_period;
     QList<QJsonObject> entries;
+    std::optional<QString> error;
     try {
         entries = co_await m_loader(asked);
-    } catch (const std::exception &) {
-        entries.clear();
+    } catch (const MessageError &e) {
+        error = e.message();
+    } catch (const std::exception &e) {
+        error = errorText(e);
     }
+    if (error && error->trimmed().isEmpty())
+        error = QStringLiteral("Unknown error");
     if (!self || self->m_period != asked)
         co_return;
     self->m_entries = entries;
+    self->m_error = error;
     self->m_loading = false;
     emit self->changed();
 }

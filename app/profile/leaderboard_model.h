@@ -6,11 +6,14 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace navro::profile {
 
-// What the leaderboard shows: the selected period, the entries of its last answer and whether a
-// load runs. An answer is applied only while its period is still the selected one.
+// What the leaderboard shows: the selected period, the entries of its last answer (or why it
+// failed) and whether a load runs. An answer is applied only while its period is still the
+// selected one. A failed load empties the list and keeps its error text, so that the screen
+// shows the failure instead of an empty board.
 class LeaderboardModel : public QObject
 {
     Q_OBJECT
@@ -23,6 +26,8 @@ public:
     QString period() const { return m_period; }
     const QList<QJsonObject> &entries() const { return m_entries; }
     bool loading() const { return m_loading; }
+    // The failure of the last load, none after a load that worked.
+    const std::optional<QString> &error() const { return m_error; }
 
     // Another period: select it, set loading and load. The selected one: nothing.
     void selectPeriod(const QString &period);
@@ -45,6 +50,7 @@ private:
     Loader m_loader;
     QString m_period = QStringLiteral("weekly");
     QList<QJsonObject> m_entries;
+    std::optional<QString> m_error;
     bool m_loading = true;
 };
 

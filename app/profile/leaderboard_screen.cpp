@@ -6,6 +6,7 @@
 #include "app/profile/leaderboard_model.h"
 #include "app/profile/profile_navigation.h"
 #include "app/profile/profile_widgets.h"
+#include "app/ui/error_state_view.h"
 #include "app/ui/icon_painter.h"
 #include "app/ui/status_message_panel.h"
 #include "app/ui/style.h"
@@ -337,6 +338,17 @@ void LeaderboardScreen::rebuild()
     }
     if (m_model->loading()) {
         bodyLayout->addWidget(ProfileWidgets::spinner(26, m_body));
+        return;
+    }
+    if (m_model->error()) {
+        auto *error = new ui::ErrorStateView(
+            [model] {
+                if (model)
+                    model->refresh();
+            },
+            *m_model->error(), QStringLiteral("Could not load the leaderboard"), m_body);
+        error->setObjectName(QStringLiteral("leaderboardError"));
+        bodyLayout->addWidget(error);
         return;
     }
     const QList<QJsonObject> &entries = m_model->entries();

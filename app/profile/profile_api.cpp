@@ -173,15 +173,13 @@ QCoro::Task<ActivityStats> ProfileApi::getUserActivityStats(qint64 userId)
 
 QList<QJsonObject> ProfileApi::readLeaderboard(const QByteArray &body)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError)
-        return {};
+    // Not JSON: FormatError, as every other answer the client cannot read.
+    const QJsonValue doc = decodeJson(body);
     QJsonArray list;
     if (doc.isArray()) {
-        list = doc.array();
+        list = doc.toArray();
     } else if (doc.isObject()) {
-        const QJsonObject object = doc.object();
+        const QJsonObject object = doc.toObject();
         const QJsonValue member = object.value(QLatin1String("success")) == QJsonValue(true)
             ? object.value(QLatin1String("data"))
             : object.value(QLatin1String("leaderboard"));
@@ -197,18 +195,15 @@ QList<QJsonObject> ProfileApi::readLeaderboard(const QByteArray &body)
 
 QCoro::Task<QList<QJsonObject>> ProfileApi::getLeaderboard(QString period)
 {
-    try {
-        ApiQuery query;
-        query.append({QStringLiteral("period"), period});
-        const net::HttpRequest request = net::HttpRequest::get(
-            ApiClient::serviceUrl(QStringLiteral("/user/leaderboard/full-leaderboard"), query));
-        const net::HttpResponse response = co_await net::send(request, requestDeadline);
-        if (response.statusCode != 200)
-            co_return QList<QJsonObject>();
-        co_return readLeaderboard(response.body);
-    } catch (const std::exception &) {
-        co_return QList<QJsonObject>();
-    }
+    ApiQuery query;
+    query.append({QStringLiteral("period"), period});
+    const net::HttpRequest request = net::HttpRequest::get(
+        ApiClient::serviceUrl(QStringLiteral("/user/leaderboard/full-leaderboard"), query));
+    const net::HttpResponse response = co_await net::send(request, requestDeadline);
+    if (response.statusCode != 200)
+        throw MessageError(QStringLiteral("HTTP ") + QString::number(response.statusCode)
+            + QStringLiteral(": ") + response.reasonPhrase);
+    co_return readLeaderboard(response.body);
 }
 
 } // namespace navro::profile

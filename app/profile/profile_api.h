@@ -53,13 +53,15 @@ public:
     // GET /user/profile/{id}/activity-stats without a token; read as fetchOwnActivityStats.
     static QCoro::Task<ActivityStats> getUserActivityStats(qint64 userId);
     // GET /user/leaderboard/full-leaderboard?period: a list, `data` of a successful envelope, or
-    // `leaderboard`. Never raises: any failure gives an empty list.
+    // `leaderboard` (an empty list when the member is no list). Another status raises
+    // MessageError "HTTP <code>: <reason>"; transport failures and a body that is not JSON raise
+    // as they come.
     static QCoro::Task<QList<QJsonObject>> getLeaderboard(QString period);
 
     // The figures of a profile-figures answer (shared by both figure calls).
     static ActivityStats readActivityStats(
         int statusCode, const QByteArray &body, const QString &reasonPhrase = {});
-    // The entries of a leaderboard answer body (empty for anything unreadable).
+    // The entries of a leaderboard answer body; raises FormatError when it is not JSON.
     static QList<QJsonObject> readLeaderboard(const QByteArray &body);
 
 private:

@@ -20,11 +20,16 @@
 
 #include <QBoxLayout>
 #include <QGridLayout>
+#include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace navro::profile {
 
@@ -40,29 +45,59 @@ LevelProgress levelProgressForUser(const User &user)
     return LevelProgress::fromXp(user.xp.value_or(0));
 }
 
-// A widget that runs a handler on a left click, with the pointing cursor while it has one.
+QString rankOf(const User &user)
+{
+    return user.rank.value_or(QString()).isEmpty() ? QStringLiteral("Newbie") : *user.rank;
+}
+
+// A widget that runs a handler on a left click, or on Enter or Space once focused, with the
+// pointing cursor while it has one.
 class Tappable : public QWidget
 {
 public:
     Tappable(std::function<void()> onTap, QWidget *parent)
         : QWidget(parent)
-        , m_onTap(std::move(onTap))
     {
-        if (m_onTap)
-            setCursor(Qt::PointingHandCursor);
+        setOnTap(std::move(onTap));
     }
     void setOnTap(std::function<void()> onTap)
     {
         m_onTap = std::move(onTap);
-        setCursor(Qt::PointingHandCursor);
+        setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        setFocusPolicy(m_onTap ? Qt::TabFocus : Qt::NoFocus);
+        update();
     }
+    bool isTappable() const { return bool(m_onTap); }
 
 protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QStyleOption option;
+        option.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);
+        if (hasFocus()) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(cs::accentLight, cs::focusRingWidth));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(
+                QRectF(rect()).adjusted(1, 1, -1, -1), cs::radiusCard, cs::radiusCard);
+        }
+    }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (m_onTap && event->button() == Qt::LeftButton
             && rect().contains(event->position().toPoint()))
             m_onTap();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int key = event->key();
+        if (m_onTap && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+            m_onTap();
+            return;
+        }
+        QWidget::keyPressEvent(event);
     }
 
 private:
@@ -95,35 +130,69 @@ protected:
     }
 };
 
+// The avatar of a person as a 74 px UserAvatar; made again only when its picture changes.
+struct AvatarKey
+{
+    std::optional<QString> avatar;
+    qint64 id = 0;
+    QString name;
+    bool operator==(const AvatarKey &) const = default;
+};
+
+AvatarKey avatarKeyOf(const User &user)
+{
+    return {user.avatar, user.id, ProfileTexts::shownName(user)};
+}
+
 // The avatar inside the level ring, with the level pill under it.
 class AvatarRing : public QWidget
 {
 public:
     AvatarRing(const User &user, QWidget *parent)
         : QWidget(parent)
-        , m_level(levelProgressForUser(user))
     {
         setFixedSize(88, 100);
-        ui::UserAvatar::Options options;
-        options.avatar = user.avatar;
-        options.seed = user.id;
-        options.name = ProfileTexts::shownName(user);
-        options.size = 74;
-        auto *avatar = new ui::UserAvatar(options, this);
-        avatar->move(7, 7);
-        const QString pill = m_level.isMaxLevel
-            ? QStringLiteral("MAX")
-            : QStringLiteral("LV ") + QString::number(m_level.level);
-        m_pill = ProfileWidgets::label(
-            pill, cs::textTiny, m_level.isMaxLevel ? cs::amber : cs::accentLight, 800, this);
+        m_pill = ProfileWidgets::label(QString(), cs::textTiny, cs::accentLight, 800, this);
         m_pill->setObjectName(QStringLiteral("levelPill"));
         m_pill->setAlignment(Qt::AlignCenter);
         m_pill->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2;"
                                              " border-radius: %3px; padding: 1px 6px;")
                                   .arg(cs::css(cs::elevatedFill), cs::css(style::outline))
                                   .arg(ui::style::radiusCard));
+        setUser(user);
+    }
+
+    void setUser(const User &user)
+    {
+        const AvatarKey key = avatarKeyOf(user);
+        if (!m_avatar || key != m_avatarKey) {
+            delete m_avatar;
+            ui::UserAvatar::Options options;
+            options.avatar = key.avatar;
+            options.seed = key.id;
+            options.name = key.name;
+            options.size = 74;
+            m_avatar = new ui::UserAvatar(options, this);
+            m_avatar->move(7, 7);
+            m_avatar->show();
+            m_pill->raise();
+            m_avatarKey = key;
+        }
+        const LevelProgress level = levelProgressForUser(user);
+        if (level.progress == m_level.progress && level.isMaxLevel == m_level.isMaxLevel
+            && level.level == m_level.level && m_pillSet)
+            return;
+        m_level = level;
+        m_pillSet = true;
+        m_pill->setText(m_level.isMaxLevel
+                ? QStringLiteral("MAX")
+                : QStringLiteral("LV ") + QString::number(m_level.level));
+        QPalette pal = m_pill->palette();
+        pal.setColor(QPalette::WindowText, m_level.isMaxLevel ? cs::amber : cs::accentLight);
+        m_pill->setPalette(pal);
         m_pill->adjustSize();
         m_pill->move((width() - m_pill->width()) / 2, 88 - m_pill->height() / 2 + 2);
+        update();
     }
 
 protected:
@@ -136,44 +205,60 @@ protected:
 
 private:
     LevelProgress m_level;
+    bool m_pillSet = false;
+    AvatarKey m_avatarKey;
+    ui::UserAvatar *m_avatar = nullptr;
     QLabel *m_pill = nullptr;
 };
 
-QWidget *chip(
-    const QString &text, std::optional<ProfileIcon> icon, bool highlighted, QWidget *parent)
+// A small rounded chip: an optional icon and a text; highlighted chips are violet.
+class Chip : public QWidget
 {
-    auto *box = new QWidget(parent);
-    box->setObjectName(QStringLiteral("profileChip"));
-    box->setAttribute(Qt::WA_StyledBackground);
-    const QColor fill = highlighted ? cs::withAlpha(cs::accent, 40) : cs::faintFill;
-    const QColor border = highlighted ? cs::withAlpha(cs::accent, 140) : cs::hairline;
-    box->setStyleSheet(QStringLiteral(
-        "#profileChip { background: %1; border: 1px solid %2; border-radius: %3px; }")
-                           .arg(cs::css(fill), cs::css(border))
-                           .arg(ui::style::radiusChip));
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(8, 3, 9, 3);
-    row->setSpacing(4);
-    if (icon)
-        row->addWidget(
-            ProfileWidgets::icon(*icon, 12, highlighted ? cs::amber : cs::iconGrey, box));
-    row->addWidget(ProfileWidgets::label(text, cs::textCaption,
-        highlighted ? cs::accentLight : cs::whiteF(0.7), highlighted ? 700 : 600, box));
-    return box;
-}
+public:
+    Chip(const QString &text, std::optional<ProfileIcon> icon, bool highlighted, QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("profileChip"));
+        setAttribute(Qt::WA_StyledBackground);
+        const QColor fill = highlighted ? cs::withAlpha(cs::accent, 40) : cs::faintFill;
+        const QColor border = highlighted ? cs::withAlpha(cs::accent, 140) : cs::hairline;
+        setStyleSheet(QStringLiteral(
+            "#profileChip { background: %1; border: 1px solid %2; border-radius: %3px; }")
+                          .arg(cs::css(fill), cs::css(border))
+                          .arg(ui::style::radiusChip));
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(8, 3, 9, 3);
+        row->setSpacing(4);
+        if (icon)
+            row->addWidget(
+                ProfileWidgets::icon(*icon, 12, highlighted ? cs::amber : cs::iconGrey, this));
+        m_text = ProfileWidgets::label(text, cs::textCaption,
+            highlighted ? cs::accentLight : cs::whiteF(0.7), highlighted ? 700 : 600, this);
+        row->addWidget(m_text);
+    }
+    void setText(const QString &text)
+    {
+        if (m_text->text() != text)
+            m_text->setText(text);
+    }
+    QString text() const { return m_text->text(); }
+
+private:
+    QLabel *m_text;
+};
 
 QWidget *panel(QWidget *parent)
 {
     return ProfileWidgets::card(parent, 16);
 }
 
-// The bio: four lines collapsed; "Show more" / "Show less" for texts over 260 characters.
+// The bio: four lines collapsed; "Show more" / "Show less" for texts over 260 characters. The
+// expanded flag outlives a new text.
 class ExpandableBio : public QWidget
 {
 public:
     ExpandableBio(const QString &text, std::shared_ptr<bool> expanded, QWidget *parent)
         : QWidget(parent)
-        , m_text(text)
         , m_expanded(expanded ? expanded : std::make_shared<bool>(false))
     {
         auto *column = new QVBoxLayout(this);
@@ -183,22 +268,30 @@ public:
         m_label->setObjectName(QStringLiteral("bioText"));
         m_label->setWordWrap(true);
         column->addWidget(m_label);
-        if (text.size() > bioToggleLength) {
-            m_toggle = new Tappable(
-                [this] {
-                    *m_expanded = !*m_expanded;
-                    refresh();
-                },
-                this);
-            auto *row = new QHBoxLayout(m_toggle);
-            row->setContentsMargins(0, 0, 0, 0);
-            m_toggleLabel
-                = ProfileWidgets::label(QString(), cs::textSmall, cs::accentLight, 600, m_toggle);
-            m_toggleLabel->setObjectName(QStringLiteral("bioToggle"));
-            row->addWidget(m_toggleLabel);
-            row->addStretch();
-            column->addWidget(m_toggle);
-        }
+        m_toggle = new Tappable(
+            [this] {
+                *m_expanded = !*m_expanded;
+                refresh();
+            },
+            this);
+        auto *row = new QHBoxLayout(m_toggle);
+        row->setContentsMargins(0, 0, 0, 0);
+        m_toggleLabel
+            = ProfileWidgets::label(QString(), cs::textSmall, cs::accentLight, 600, m_toggle);
+        m_toggleLabel->setObjectName(QStringLiteral("bioToggle"));
+        row->addWidget(m_toggleLabel);
+        row->addStretch();
+        column->addWidget(m_toggle);
+        setText(text);
+    }
+
+    void setText(const QString &text)
+    {
+        if (text == m_text && m_set)
+            return;
+        m_set = true;
+        m_text = text;
+        m_toggle->setVisible(m_text.size() > bioToggleLength);
         refresh();
     }
 
@@ -212,9 +305,8 @@ protected:
 private:
     void refresh()
     {
-        if (m_toggleLabel)
-            m_toggleLabel->setText(
-                *m_expanded ? QStringLiteral("Show less") : QStringLiteral("Show more"));
+        m_toggleLabel->setText(
+            *m_expanded ? QStringLiteral("Show less") : QStringLiteral("Show more"));
         if (*m_expanded || width() < 40) {
             m_label->setText(m_text);
             return;
@@ -247,46 +339,71 @@ private:
     }
 
     QString m_text;
+    bool m_set = false;
     std::shared_ptr<bool> m_expanded;
     QLabel *m_label = nullptr;
     Tappable *m_toggle = nullptr;
     QLabel *m_toggleLabel = nullptr;
 };
 
-QWidget *detailTile(ProfileIcon icon, const QString &label, const QString &value, QWidget *parent)
+// One fact of the details grid: a small icon and label over the value.
+class DetailTile : public QWidget
 {
-    auto *tile = ProfileWidgets::card(parent, 10);
-    auto *column = new QVBoxLayout(tile);
-    column->setContentsMargins(12, 10, 12, 10);
-    column->setSpacing(4);
-    auto *top = new QHBoxLayout;
-    top->setSpacing(6);
-    top->addWidget(ProfileWidgets::icon(icon, 13, cs::iconGrey, tile));
-    top->addWidget(
-        ProfileWidgets::elidedLabel(label, cs::textCaption, cs::whiteF(0.5), 500, tile), 1);
-    column->addLayout(top);
-    column->addWidget(ProfileWidgets::elidedLabel(value, cs::textBody, Qt::white, 600, tile));
-    return tile;
-}
+public:
+    DetailTile(ProfileIcon icon, const QString &label, QWidget *parent)
+        : QWidget(parent)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *tile = ProfileWidgets::card(this, 10);
+        layout->addWidget(tile);
+        auto *column = new QVBoxLayout(tile);
+        column->setContentsMargins(12, 10, 12, 10);
+        column->setSpacing(4);
+        auto *top = new QHBoxLayout;
+        top->setSpacing(6);
+        top->addWidget(ProfileWidgets::icon(icon, 13, cs::iconGrey, tile));
+        top->addWidget(
+            ProfileWidgets::elidedLabel(label, cs::textCaption, cs::whiteF(0.5), 500, tile), 1);
+        column->addLayout(top);
+        m_value = ProfileWidgets::elidedLabel(QString(), cs::textBody, Qt::white, 600, tile);
+        column->addWidget(m_value);
+    }
+    void setValue(const QString &value) { ProfileWidgets::setElidedText(m_value, value); }
 
-// The progress bar of the experience card, filled over the kit's progress duration.
+private:
+    QLabel *m_value;
+};
+
+// The progress bar of the experience card. Its value moves to a new target over the kit's
+// progress duration (from 0 the first time); the same target again changes nothing.
 class AnimatedBar : public QWidget
 {
 public:
-    AnimatedBar(double target, const QColor &colour, QWidget *parent)
+    explicit AnimatedBar(QWidget *parent)
         : QWidget(parent)
-        , m_colour(colour)
     {
+        setObjectName(QStringLiteral("experienceBar"));
         setFixedHeight(6);
         QEasingCurve curve(QEasingCurve::BezierSpline);
         curve.addCubicBezierSegment(QPointF(0.645, 0.045), QPointF(0.355, 1.0), QPointF(1, 1));
-        auto *fill = new ui::Tween(0.0, cs::progressFillMs, curve, this, {});
-        fill->setOnChange([this, fill] {
-            m_value = fill->value();
-            update();
-        });
-        fill->animateTo(std::clamp(target, 0.0, 1.0));
+        m_fill = new ui::Tween(0.0, cs::progressFillMs, curve, this, [this] { update(); });
     }
+
+    void setTarget(double target, const QColor &colour)
+    {
+        target = std::clamp(target, 0.0, 1.0);
+        if (colour != m_colour) {
+            m_colour = colour;
+            update();
+        }
+        if (m_started && target == m_fill->target())
+            return;
+        m_started = true;
+        m_fill->animateTo(target);
+    }
+    double value() const { return m_fill->value(); }
+    ui::Tween *tween() const { return m_fill; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -296,79 +413,125 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(cs::white(20));
         p.drawRoundedRect(QRectF(rect()), 3, 3);
-        if (m_value > 0) {
+        const double value = m_fill->value();
+        if (value > 0) {
             p.setBrush(m_colour);
-            p.drawRoundedRect(QRectF(0, 0, std::max(6.0, width() * m_value), height()), 3, 3);
+            p.drawRoundedRect(QRectF(0, 0, std::max(6.0, width() * value), height()), 3, 3);
         }
     }
 
 private:
-    QColor m_colour;
-    double m_value = 0.0;
+    ui::Tween *m_fill;
+    QColor m_colour = cs::accent;
+    bool m_started = false;
 };
 
-QWidget *experienceCard(const User &user, std::function<void()> onOpenXp, QWidget *parent)
+// The experience card: XP and level figures of the user; opens the experience screen when it
+// has a handler.
+class ExperienceCard : public Tappable
 {
-    const LevelProgress level = levelProgressForUser(user);
-    auto *card = new Tappable(onOpenXp, parent);
-    card->setObjectName(QStringLiteral("experienceCard"));
-    card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#experienceCard { background: %1; border-radius: %3px; "
-                                       "border: 1px solid %2; }")
-                            .arg(cs::css(cs::white(onOpenXp ? 14 : 8)), cs::css(cs::hairline))
-                            .arg(ui::style::radiusPanel));
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(14, 12, 14, 12);
-    column->setSpacing(8);
-    auto *header = new QHBoxLayout;
-    header->setSpacing(6);
-    header->addWidget(ProfileWidgets::icon(ProfileIcon::Bolt, 14, cs::amber, card));
-    header->addWidget(
-        ProfileWidgets::label(QStringLiteral("Experience"), cs::textBody, Qt::white, 700, card));
-    header->addStretch();
-    header->addWidget(
-        chip(QString::number(level.xp) + QStringLiteral(" XP"), std::nullopt, true, card));
-    if (onOpenXp)
-        header->addWidget(
-            ProfileWidgets::label(QStringLiteral("›"), 18, cs::whiteF(0.5), 600, card));
-    column->addLayout(header);
-    auto *levels = new QHBoxLayout;
-    levels->addWidget(ProfileWidgets::label(QStringLiteral("Level ") + QString::number(level.level),
-        cs::textSmall, Qt::white, 600, card));
-    levels->addStretch();
-    levels->addWidget(level.isMaxLevel
-            ? chip(QStringLiteral("MAX"), std::nullopt, true, card)
-            : ProfileWidgets::label(QStringLiteral("Level ") + QString::number(level.level + 1),
-                cs::textSmall, cs::whiteF(0.5), 600, card));
-    column->addLayout(levels);
-    column->addWidget(
-        new AnimatedBar(level.progress, level.isMaxLevel ? cs::amber : cs::accent, card));
-    column->addWidget(
-        ProfileWidgets::label(level.isMaxLevel ? QStringLiteral("You've reached the highest level.")
-                                               : QString::number(level.xpToNextLevel)
-                    + QStringLiteral(" XP to Level ") + QString::number(level.level + 1),
-            cs::textCaption, cs::whiteF(0.55), 400, card));
-    return card;
-}
+public:
+    explicit ExperienceCard(QWidget *parent)
+        : Tappable({}, parent)
+    {
+        setObjectName(QStringLiteral("experienceCard"));
+        setAttribute(Qt::WA_StyledBackground);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(14, 12, 14, 12);
+        column->setSpacing(8);
+        auto *header = new QHBoxLayout;
+        header->setSpacing(6);
+        header->addWidget(ProfileWidgets::icon(ProfileIcon::Bolt, 14, cs::amber, this));
+        header->addWidget(ProfileWidgets::label(
+            QStringLiteral("Experience"), cs::textBody, Qt::white, 700, this));
+        header->addStretch();
+        m_xp = new Chip(QString(), std::nullopt, true, this);
+        header->addWidget(m_xp);
+        m_chevron = ProfileWidgets::label(QStringLiteral("›"), 18, cs::whiteF(0.5), 600, this);
+        header->addWidget(m_chevron);
+        column->addLayout(header);
+        auto *levels = new QHBoxLayout;
+        m_level = ProfileWidgets::label(QString(), cs::textSmall, Qt::white, 600, this);
+        levels->addWidget(m_level);
+        levels->addStretch();
+        m_next = ProfileWidgets::label(QString(), cs::textSmall, cs::whiteF(0.5), 600, this);
+        levels->addWidget(m_next);
+        m_max = new Chip(QStringLiteral("MAX"), std::nullopt, true, this);
+        levels->addWidget(m_max);
+        column->addLayout(levels);
+        m_bar = new AnimatedBar(this);
+        column->addWidget(m_bar);
+        m_footer = ProfileWidgets::label(QString(), cs::textCaption, cs::whiteF(0.55), 400, this);
+        column->addWidget(m_footer);
+    }
 
-QWidget *countTile(
-    const QString &label, std::optional<qint64> count, std::function<void()> onTap, QWidget *parent)
+    void set(const User &user, std::function<void()> onOpenXp)
+    {
+        const LevelProgress level = levelProgressForUser(user);
+        m_xp->setText(QString::number(level.xp) + QStringLiteral(" XP"));
+        m_level->setText(QStringLiteral("Level ") + QString::number(level.level));
+        m_next->setText(QStringLiteral("Level ") + QString::number(level.level + 1));
+        m_next->setVisible(!level.isMaxLevel);
+        m_max->setVisible(level.isMaxLevel);
+        m_bar->setTarget(level.progress, level.isMaxLevel ? cs::amber : cs::accent);
+        m_footer->setText(level.isMaxLevel ? QStringLiteral("You've reached the highest level.")
+                                           : QString::number(level.xpToNextLevel)
+                    + QStringLiteral(" XP to Level ") + QString::number(level.level + 1));
+        const bool opens = bool(onOpenXp);
+        m_chevron->setVisible(opens);
+        if (opens != m_opens || !m_styled) {
+            m_opens = opens;
+            m_styled = true;
+            setStyleSheet(QStringLiteral("#experienceCard { background: %1; border-radius: %3px; "
+                                         "border: 1px solid %2; }")
+                              .arg(cs::css(cs::white(opens ? 14 : 8)), cs::css(cs::hairline))
+                              .arg(ui::style::radiusPanel));
+        }
+        setOnTap(std::move(onOpenXp));
+    }
+
+private:
+    Chip *m_xp;
+    QLabel *m_chevron;
+    QLabel *m_level;
+    QLabel *m_next;
+    Chip *m_max;
+    AnimatedBar *m_bar;
+    QLabel *m_footer;
+    bool m_opens = false;
+    bool m_styled = false;
+};
+
+// A follower or following counter: the compact figure over its label, or "—" without a count;
+// tappable only with both a count and a handler.
+class CountTile : public Tappable
 {
-    auto *tile = new Tappable(count && onTap ? onTap : std::function<void()>(), parent);
-    tile->setObjectName(QStringLiteral("countTile_") + label);
-    auto *column = new QVBoxLayout(tile);
-    column->setContentsMargins(0, 4, 0, 4);
-    column->setSpacing(2);
-    auto *number = ProfileWidgets::label(
-        count ? formatCompactCount(std::max<qint64>(0, *count)) : QStringLiteral("—"), 20,
-        Qt::white, 700, tile);
-    number->setAlignment(Qt::AlignCenter);
-    auto *caption = ProfileWidgets::label(label, cs::textCaption, cs::whiteF(0.5), 500, tile);
-    caption->setAlignment(Qt::AlignCenter);
-    column->addWidget(number);
-    column->addWidget(caption);
-    return tile;
-}
+public:
+    CountTile(const QString &label, QWidget *parent)
+        : Tappable({}, parent)
+    {
+        setObjectName(QStringLiteral("countTile_") + label);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 4, 0, 4);
+        column->setSpacing(2);
+        m_number = ProfileWidgets::label(QString(), 20, Qt::white, 700, this);
+        m_number->setObjectName(QStringLiteral("count"));
+        m_number->setAlignment(Qt::AlignCenter);
+        auto *caption = ProfileWidgets::label(label, cs::textCaption, cs::whiteF(0.5), 500, this);
+        caption->setAlignment(Qt::AlignCenter);
+        column->addWidget(m_number);
+        column->addWidget(caption);
+    }
+    void set(std::optional<qint64> count, std::function<void()> onTap)
+    {
+        m_number->setText(
+            count ? formatCompactCount(std::max<qint64>(0, *count)) : QStringLiteral("—"));
+        setOnTap(count && onTap ? std::move(onTap) : std::function<void()>());
+    }
+
+private:
+    QLabel *m_number;
+};
 
 QWidget *divider(Qt::Orientation orientation, int length, QWidget *parent)
 {
@@ -382,86 +545,99 @@ QWidget *divider(Qt::Orientation orientation, int length, QWidget *parent)
     return line;
 }
 
-QWidget *communityCard(const ProfileBody::Input &in, QWidget *parent)
+// Removes and deletes every item of a layout.
+void clearLayout(QLayout *layout)
 {
-    auto *card = panel(parent);
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(16, 14, 16, 14);
-    column->setSpacing(10);
-    auto *counts = new QHBoxLayout;
-    counts->addWidget(
-        countTile(QStringLiteral("Followers"), in.user.followersCount, in.onOpenFollowers, card),
-        1);
-    counts->addWidget(divider(Qt::Vertical, 36, card));
-    counts->addWidget(
-        countTile(QStringLiteral("Following"), in.user.followingCount, in.onOpenFollowing, card),
-        1);
-    column->addLayout(counts);
-    if (!in.followersPreview.isEmpty()) {
-        column->addWidget(divider(Qt::Horizontal, 1, card));
-        column->addWidget(ProfileWidgets::label(
-            QStringLiteral("Recent followers"), cs::textCaption, cs::whiteF(0.5), 600, card));
-        auto *row = new QHBoxLayout;
-        row->setSpacing(6);
-        for (const FollowSummary &f : in.followersPreview.mid(0, 8)) {
-            const ProfileTarget target {f.id, f.displayName(), f.username};
-            auto *tap = new Tappable(nullptr, card);
-            tap->setObjectName(QStringLiteral("recentFollower"));
-            tap->setOnTap([tap, target] { ProfileNavigation::openUserProfile(tap, target); });
-            auto *holder = new QHBoxLayout(tap);
-            holder->setContentsMargins(0, 0, 0, 0);
-            ui::UserAvatar::Options options;
-            options.avatar = f.avatar;
-            options.seed = f.id;
-            options.name = f.displayName();
-            options.size = 32;
-            auto *avatar = new ui::UserAvatar(options, tap);
-            avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
-            holder->addWidget(avatar);
-            tap->setToolTip(f.username);
-            tap->setFixedSize(32, 32);
-            row->addWidget(tap);
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        } else if (QLayout *inner = item->layout()) {
+            clearLayout(inner);
         }
-        row->addStretch();
-        column->addLayout(row);
+        delete item;
     }
-    if (in.user.mutualCount > 0 && !in.user.mutuals.isEmpty()) {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(8);
-        const int circles = int(std::min<qsizetype>(3, in.user.mutuals.size()));
-        auto *stack = new QWidget(card);
-        stack->setFixedSize(26 + 16 * (circles - 1), 26);
-        for (int i = 0; i < circles; ++i) {
-            auto *c = ProfileWidgets::icon(ProfileIcon::Person, 14, cs::whiteF(0.8), stack);
-            c->setFixedSize(26, 26);
-            c->setAlignment(Qt::AlignCenter);
-            c->setStyleSheet(
-                QStringLiteral("background: %1; border: 2px solid %2; border-radius: 13px;")
-                    .arg(cs::css(style::mutualCircleFill), cs::css(cs::panelFill)));
-            c->move(16 * i, 0);
-        }
-        row->addWidget(stack);
-        row->addWidget(ProfileWidgets::label(QString::number(in.user.mutualCount)
-                + QStringLiteral(" mutual follower")
-                + (in.user.mutualCount == 1 ? QString() : QStringLiteral("s")),
-            cs::textSmall, cs::whiteF(0.6), 500, card));
-        row->addStretch();
-        column->addLayout(row);
-    }
-    return card;
 }
 
-QWidget *activitySection(const ProfileBody::Input &in, QWidget *parent)
+// The recent followers (the first 8 of the preview) as 32 px avatars.
+QWidget *recentFollowers(const QList<FollowSummary> &preview, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(divider(Qt::Horizontal, 1, box));
+    column->addWidget(ProfileWidgets::label(
+        QStringLiteral("Recent followers"), cs::textCaption, cs::whiteF(0.5), 600, box));
+    auto *row = new QHBoxLayout;
+    row->setSpacing(6);
+    for (const FollowSummary &f : preview.mid(0, 8)) {
+        const ProfileTarget target {f.id, f.displayName(), f.username};
+        auto *tap = new Tappable(nullptr, box);
+        tap->setObjectName(QStringLiteral("recentFollower"));
+        tap->setOnTap([tap, target] { ProfileNavigation::openUserProfile(tap, target); });
+        auto *holder = new QHBoxLayout(tap);
+        holder->setContentsMargins(0, 0, 0, 0);
+        ui::UserAvatar::Options options;
+        options.avatar = f.avatar;
+        options.seed = f.id;
+        options.name = f.displayName();
+        options.size = 32;
+        auto *avatar = new ui::UserAvatar(options, tap);
+        avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
+        holder->addWidget(avatar);
+        tap->setToolTip(f.username);
+        tap->setFixedSize(32, 32);
+        row->addWidget(tap);
+    }
+    row->addStretch();
+    column->addLayout(row);
+    return box;
+}
+
+// Up to three overlapping circles and "n mutual follower(s)".
+QWidget *mutualFollowers(const User &user, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    const int circles = int(std::min<qsizetype>(3, user.mutuals.size()));
+    auto *stack = new QWidget(box);
+    stack->setFixedSize(26 + 16 * (circles - 1), 26);
+    for (int i = 0; i < circles; ++i) {
+        auto *c = ProfileWidgets::icon(ProfileIcon::Person, 14, cs::whiteF(0.8), stack);
+        c->setFixedSize(26, 26);
+        c->setAlignment(Qt::AlignCenter);
+        c->setStyleSheet(
+            QStringLiteral("background: %1; border: 2px solid %2; border-radius: 13px;")
+                .arg(cs::css(style::mutualCircleFill), cs::css(cs::panelFill)));
+        c->move(16 * i, 0);
+    }
+    row->addWidget(stack);
+    row->addWidget(
+        ProfileWidgets::label(QString::number(user.mutualCount) + QStringLiteral(" mutual follower")
+                + (user.mutualCount == 1 ? QString() : QStringLiteral("s")),
+            cs::textSmall, cs::whiteF(0.6), 500, box));
+    row->addStretch();
+    return box;
+}
+
+// The activity figures (or their placeholder, or the error line) as one card.
+QWidget *activityCard(
+    const ProfileBody::Input &in, const std::function<void(int)> &open, QWidget *parent)
 {
     auto *card = panel(parent);
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(12, 14, 12, 14);
     if (in.statsError) {
-        row->addWidget(ProfileWidgets::icon(ProfileIcon::Eye, 16, cs::whiteF(0.4), card));
+        row->addWidget(ProfileWidgets::icon(ProfileIcon::CloudOff, 18, cs::whiteF(0.45), card), 0,
+            Qt::AlignTop);
         auto *message
             = ProfileWidgets::label(*in.statsError, cs::textSmall, cs::whiteF(0.6), 500, card);
         message->setObjectName(QStringLiteral("statsError"));
         message->setWordWrap(true);
+        message->setMaximumHeight(message->fontMetrics().lineSpacing() * 2 + 2);
         row->addWidget(message, 1);
         return card;
     }
@@ -485,17 +661,21 @@ QWidget *activitySection(const ProfileBody::Input &in, QWidget *parent)
         ProfileIcon icon;
         qint64 value;
         const char *label;
-        std::function<void()> onTap;
-    } tiles[] = {{ProfileIcon::Eye, in.stats.watched, "Watched", in.onOpenWatchHistory},
-        {ProfileIcon::Bolt, in.stats.liked, "Liked", in.onOpenLiked},
-        {ProfileIcon::Bookmark, in.stats.collections, "Collections", in.onOpenCollections}};
+        bool tappable;
+    } tiles[] = {{ProfileIcon::Eye, in.stats.watched, "Watched", bool(in.onOpenWatchHistory)},
+        {ProfileIcon::Heart, in.stats.liked, "Liked", bool(in.onOpenLiked)},
+        {ProfileIcon::Bookmark, in.stats.collections, "Collections", bool(in.onOpenCollections)}};
     for (int i = 0; i < 3; ++i) {
-        auto *tile = new Tappable(tiles[i].onTap, card);
+        std::function<void()> tap;
+        if (tiles[i].tappable)
+            tap = [open, i] { open(i); };
+        auto *tile = new Tappable(tap, card);
         tile->setObjectName(QStringLiteral("stat_") + QLatin1String(tiles[i].label));
         auto *column = new QVBoxLayout(tile);
         column->setSpacing(2);
-        column->addWidget(
-            ProfileWidgets::icon(tiles[i].icon, 16, cs::iconGrey, tile), 0, Qt::AlignHCenter);
+        auto *icon = ProfileWidgets::icon(tiles[i].icon, 16, cs::iconGrey, tile);
+        icon->setObjectName(QStringLiteral("statIcon"));
+        column->addWidget(icon, 0, Qt::AlignHCenter);
         auto *number
             = ProfileWidgets::label(QString::number(tiles[i].value), 18, Qt::white, 700, tile);
         number->setAlignment(Qt::AlignCenter);
@@ -511,13 +691,80 @@ QWidget *activitySection(const ProfileBody::Input &in, QWidget *parent)
     return card;
 }
 
+// What the activity card shows; it is built again only when this changes.
+struct ActivityKey
+{
+    std::optional<QString> error;
+    bool loading = false;
+    qint64 watched = 0, liked = 0, collections = 0;
+    bool opensHistory = false, opensLiked = false, opensCollections = false;
+    bool operator==(const ActivityKey &) const = default;
+};
+
+ActivityKey activityKeyOf(const ProfileBody::Input &in)
+{
+    return {in.statsError, in.statsLoading, in.stats.watched, in.stats.liked, in.stats.collections,
+        bool(in.onOpenWatchHistory), bool(in.onOpenLiked), bool(in.onOpenCollections)};
+}
+
+// What the activity line depends on.
+struct ActivityLineKey
+{
+    qint64 id = 0;
+    bool isSelf = false;
+    std::optional<bool> online;
+    std::optional<QDateTime> lastSeen;
+    std::optional<QJsonObject> activity;
+    bool operator==(const ActivityLineKey &) const = default;
+};
+
 } // namespace
+
+struct ProfileBody::Parts
+{
+    AvatarRing *ring = nullptr;
+    QLabel *name = nullptr;
+    QLabel *verified = nullptr;
+    QLabel *handle = nullptr;
+    QHBoxLayout *handleRow = nullptr;
+    Chip *accountType = nullptr;
+    Chip *rank = nullptr;
+    Chip *level = nullptr;
+    Chip *xp = nullptr;
+    QHBoxLayout *buttons = nullptr;
+    ProfileButton *edit = nullptr;
+    QPointer<FollowButton> follow;
+    std::optional<qint64> followUser;
+    std::optional<bool> ownButtons;
+    QVBoxLayout *activityLineHolder = nullptr;
+    UserActivityLine *activityLine = nullptr;
+    std::optional<ActivityLineKey> activityLineKey;
+    QHBoxLayout *bioRow = nullptr;
+    ExpandableBio *bio = nullptr;
+    QLabel *bioPlaceholder = nullptr;
+    ProfileButton *bioEdit = nullptr;
+    DetailTile *gender = nullptr;
+    DetailTile *memberSince = nullptr;
+    DetailTile *rankTile = nullptr;
+    DetailTile *lastSeen = nullptr;
+    ExperienceCard *experience = nullptr;
+    CountTile *followers = nullptr;
+    CountTile *following = nullptr;
+    QVBoxLayout *recentHolder = nullptr;
+    std::optional<QList<std::pair<qint64, std::optional<QString>>>> recentKey;
+    QVBoxLayout *mutualHolder = nullptr;
+    std::optional<std::pair<qint64, qsizetype>> mutualKey;
+    QVBoxLayout *activityHolder = nullptr;
+    std::optional<ActivityKey> activityKey;
+};
 
 ProfileBody::ProfileBody(Input input, QWidget *parent)
     : QWidget(parent)
+    , m_parts(std::make_unique<Parts>())
     , m_input(std::move(input))
 {
     setObjectName(QStringLiteral("profileBody"));
+    Parts &p = *m_parts;
     const User &user = m_input.user;
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 24);
@@ -532,8 +779,8 @@ ProfileBody::ProfileBody(Input input, QWidget *parent)
     headerColumn->addWidget(new Banner(header));
     auto *ringRow = new QHBoxLayout;
     ringRow->setContentsMargins(20, 0, 20, 0);
-    auto *ring = new AvatarRing(user, header);
-    ringRow->addWidget(ring);
+    p.ring = new AvatarRing(user, header);
+    ringRow->addWidget(p.ring);
     ringRow->addStretch();
     headerColumn->addSpacing(-44);
     headerColumn->addLayout(ringRow);
@@ -545,81 +792,66 @@ ProfileBody::ProfileBody(Input input, QWidget *parent)
     m_identityRow->setSpacing(16);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);
-    const bool verified = user.isVerified.value_or(false)
-        || user.accountType.value_or(QString()) == QLatin1String("admin");
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(6);
-    auto *name
-        = ProfileWidgets::elidedLabel(ProfileTexts::shownName(user), 24, Qt::white, 800, identity);
-    name->setObjectName(QStringLiteral("profileName"));
-    nameRow->addWidget(name, 0);
-    if (verified) {
-        auto *check = ProfileWidgets::icon(ProfileIcon::VerifiedCheck, 20, cs::accent, identity);
-        check->setObjectName(QStringLiteral("verifiedCheck"));
-        check->setToolTip(QStringLiteral("Verified"));
-        nameRow->addWidget(check);
-    }
+    p.name = ProfileWidgets::elidedLabel(QString(), 24, Qt::white, 800, identity);
+    p.name->setObjectName(QStringLiteral("profileName"));
+    nameRow->addWidget(p.name, 0);
+    p.verified = ProfileWidgets::icon(ProfileIcon::VerifiedCheck, 20, cs::accent, identity);
+    p.verified->setObjectName(QStringLiteral("verifiedCheck"));
+    p.verified->setToolTip(QStringLiteral("Verified"));
+    nameRow->addWidget(p.verified);
     nameRow->addStretch();
     texts->addLayout(nameRow);
-    auto *handleRow = new QHBoxLayout;
-    handleRow->setSpacing(8);
-    auto *handle = ProfileWidgets::label(
-        QStringLiteral("@") + user.username, cs::textBody, cs::whiteF(0.55), 500, identity);
-    handle->setObjectName(QStringLiteral("profileHandle"));
-    handleRow->addWidget(handle);
-    if (!user.accountType.value_or(QString()).isEmpty())
-        handleRow->addWidget(chip(user.accountType->toUpper(), std::nullopt, false, identity));
-    handleRow->addStretch();
-    texts->addLayout(handleRow);
-    const LevelProgress level = levelProgressForUser(user);
+    p.handleRow = new QHBoxLayout;
+    p.handleRow->setSpacing(8);
+    p.handle = ProfileWidgets::label(QString(), cs::textBody, cs::whiteF(0.55), 500, identity);
+    p.handle->setObjectName(QStringLiteral("profileHandle"));
+    p.handleRow->addWidget(p.handle);
+    p.accountType = new Chip(QString(), std::nullopt, false, identity);
+    p.handleRow->addWidget(p.accountType);
+    p.handleRow->addStretch();
+    texts->addLayout(p.handleRow);
     auto *chips = new QHBoxLayout;
     chips->setSpacing(6);
-    const QString rank
-        = user.rank.value_or(QString()).isEmpty() ? QStringLiteral("Newbie") : *user.rank;
-    chips->addWidget(chip(rank, ProfileIcon::Shield, false, identity));
-    chips->addWidget(
-        chip(level.isMaxLevel ? QStringLiteral("MAX")
-                              : QStringLiteral("Level ") + QString::number(level.level),
-            std::nullopt, false, identity));
-    chips->addWidget(
-        chip(QString::number(level.xp) + QStringLiteral(" XP"), ProfileIcon::Bolt, true, identity));
+    p.rank = new Chip(QString(), ProfileIcon::Shield, false, identity);
+    p.level = new Chip(QString(), std::nullopt, false, identity);
+    p.xp = new Chip(QString(), ProfileIcon::Bolt, true, identity);
+    chips->addWidget(p.rank);
+    chips->addWidget(p.level);
+    chips->addWidget(p.xp);
     chips->addStretch();
     texts->addLayout(chips);
     m_identityRow->addLayout(texts, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    if (m_input.isOwn) {
-        auto *edit = ProfileWidgets::button(QStringLiteral("Edit profile"), ProfileIcon::Pencil,
-            true, m_input.onEditProfile, identity, 34);
-        edit->setObjectName(QStringLiteral("editProfile"));
-        buttons->addWidget(edit);
-    } else {
-        FollowButton::Options options;
-        options.userId = user.id;
-        options.initialFollowing = m_input.initialFollowing;
-        options.onChanged = m_input.onFollowChanged;
-        options.compact = false;
-        options.session = m_input.session;
-        auto *follow = new FollowButton(options, identity);
-        follow->setObjectName(QStringLiteral("followButton"));
-        buttons->addWidget(follow);
-    }
+    p.buttons = new QHBoxLayout;
+    p.buttons->setSpacing(8);
+    QPointer<ProfileBody> self(this);
     auto *copy = ProfileWidgets::iconButton(
-        ProfileIcon::Copy, QStringLiteral("Copy handle"), m_input.onCopyHandle, identity, 34, 17);
+        ProfileIcon::Copy, QStringLiteral("Copy handle"),
+        [self] {
+            if (self && self->m_input.onCopyHandle)
+                self->m_input.onCopyHandle();
+        },
+        identity, 34, 17);
     copy->setObjectName(QStringLiteral("copyHandle"));
-    buttons->addWidget(copy);
+    p.buttons->addWidget(copy);
     auto *qr = ProfileWidgets::iconButton(
-        ProfileIcon::Qr, QStringLiteral("QR Code"), m_input.onShowQr, identity, 34, 17);
+        ProfileIcon::Qr, QStringLiteral("QR Code"),
+        [self] {
+            if (self && self->m_input.onShowQr)
+                self->m_input.onShowQr();
+        },
+        identity, 34, 17);
     qr->setObjectName(QStringLiteral("qrCode"));
-    buttons->addWidget(qr);
-    m_identityRow->addLayout(buttons);
+    p.buttons->addWidget(qr);
+    m_identityRow->addLayout(p.buttons);
     headerColumn->addWidget(identity);
     outer->addWidget(header);
 
-    const bool isSelf = m_input.session && m_input.session->isAuthenticated()
-        && m_input.session->state().user && m_input.session->state().user->id == user.id;
-    outer->addWidget(new UserActivityLine(user, isSelf, liveActivitySource(), this));
+    p.activityLineHolder = new QVBoxLayout;
+    p.activityLineHolder->setContentsMargins(0, 0, 0, 0);
+    outer->addLayout(p.activityLineHolder);
 
     // About and side columns.
     auto *columns = new QWidget(this);
@@ -636,41 +868,35 @@ ProfileBody::ProfileBody(Input input, QWidget *parent)
     auto *aboutInner = new QVBoxLayout(aboutPanel);
     aboutInner->setContentsMargins(16, 16, 16, 16);
     aboutInner->setSpacing(16);
-    QString bio = user.bio.value_or(QString());
-    if (bio.isEmpty())
-        bio = user.about.value_or(QString());
-    auto *bioRow = new QHBoxLayout;
-    if (!bio.isEmpty()) {
-        bioRow->addWidget(new ExpandableBio(bio, m_input.bioExpanded, aboutPanel), 1);
-    } else {
-        auto *placeholder = ProfileWidgets::label(m_input.isOwn
-                ? QStringLiteral("Add a bio so people know what you watch.")
-                : QStringLiteral("This profile has no bio yet."),
-            cs::textBody, cs::whiteF(0.45), 400, aboutPanel);
-        QFont f = placeholder->font();
-        f.setItalic(true);
-        placeholder->setFont(f);
-        placeholder->setObjectName(QStringLiteral("bioPlaceholder"));
-        bioRow->addWidget(placeholder, 1);
-    }
-    if (m_input.isOwn && m_input.onEditProfile) {
-        auto *edit = ProfileWidgets::button(QStringLiteral("Edit"), ProfileIcon::Pencil, false,
-            m_input.onEditProfile, aboutPanel, 28);
-        bioRow->addWidget(edit, 0, Qt::AlignTop);
-    }
-    aboutInner->addLayout(bioRow);
-    const QList<QWidget *> tiles {detailTile(ProfileIcon::Person, QStringLiteral("Gender"),
-                                      ProfileTexts::genderLabel(user.gender), aboutPanel),
-        detailTile(ProfileIcon::Calendar, QStringLiteral("Member since"),
-            user.createdAt ? ProfileTexts::formatMonthYear(*user.createdAt)
-                           : QStringLiteral("Unknown"),
-            aboutPanel),
-        detailTile(ProfileIcon::Shield, QStringLiteral("Rank"), rank, aboutPanel),
-        detailTile(ProfileIcon::Clock, QStringLiteral("Last seen"),
-            ProfileTexts::lastSeenLabel(user, QDateTime::currentDateTimeUtc()), aboutPanel)};
-    aboutInner->addWidget(new ProfileDetailsGrid(tiles, aboutPanel));
-    aboutInner->addWidget(experienceCard(
-        user, m_input.isOwn ? m_input.onOpenXp : std::function<void()>(), aboutPanel));
+    p.bioRow = new QHBoxLayout;
+    p.bio = new ExpandableBio(QString(), m_input.bioExpanded, aboutPanel);
+    p.bioRow->addWidget(p.bio, 1);
+    p.bioPlaceholder
+        = ProfileWidgets::label(QString(), cs::textBody, cs::whiteF(0.45), 400, aboutPanel);
+    QFont italic = p.bioPlaceholder->font();
+    italic.setItalic(true);
+    p.bioPlaceholder->setFont(italic);
+    p.bioPlaceholder->setObjectName(QStringLiteral("bioPlaceholder"));
+    p.bioRow->addWidget(p.bioPlaceholder, 1);
+    p.bioEdit = ProfileWidgets::button(
+        QStringLiteral("Edit"), ProfileIcon::Pencil, false,
+        [self] {
+            if (self && self->m_input.onEditProfile)
+                self->m_input.onEditProfile();
+        },
+        aboutPanel, 28);
+    p.bioEdit->setObjectName(QStringLiteral("bioEdit"));
+    p.bioRow->addWidget(p.bioEdit, 0, Qt::AlignTop);
+    aboutInner->addLayout(p.bioRow);
+    p.gender = new DetailTile(ProfileIcon::Person, QStringLiteral("Gender"), aboutPanel);
+    p.memberSince
+        = new DetailTile(ProfileIcon::Calendar, QStringLiteral("Member since"), aboutPanel);
+    p.rankTile = new DetailTile(ProfileIcon::Shield, QStringLiteral("Rank"), aboutPanel);
+    p.lastSeen = new DetailTile(ProfileIcon::Clock, QStringLiteral("Last seen"), aboutPanel);
+    aboutInner->addWidget(
+        new ProfileDetailsGrid({p.gender, p.memberSince, p.rankTile, p.lastSeen}, aboutPanel));
+    p.experience = new ExperienceCard(aboutPanel);
+    aboutInner->addWidget(p.experience);
     aboutColumn->addWidget(aboutPanel);
     aboutColumn->addStretch();
 
@@ -679,17 +905,196 @@ ProfileBody::ProfileBody(Input input, QWidget *parent)
     sideColumn->setContentsMargins(0, 0, 0, 0);
     sideColumn->setSpacing(10);
     sideColumn->addWidget(ProfileWidgets::sectionHeading(QStringLiteral("Community"), {}, side));
-    sideColumn->addWidget(communityCard(m_input, side));
+    auto *community = panel(side);
+    community->setObjectName(QStringLiteral("communityCard"));
+    auto *communityColumn = new QVBoxLayout(community);
+    communityColumn->setContentsMargins(16, 14, 16, 14);
+    communityColumn->setSpacing(10);
+    auto *counts = new QHBoxLayout;
+    p.followers = new CountTile(QStringLiteral("Followers"), community);
+    p.following = new CountTile(QStringLiteral("Following"), community);
+    counts->addWidget(p.followers, 1);
+    counts->addWidget(divider(Qt::Vertical, 36, community));
+    counts->addWidget(p.following, 1);
+    communityColumn->addLayout(counts);
+    p.recentHolder = new QVBoxLayout;
+    p.recentHolder->setContentsMargins(0, 0, 0, 0);
+    communityColumn->addLayout(p.recentHolder);
+    p.mutualHolder = new QVBoxLayout;
+    p.mutualHolder->setContentsMargins(0, 0, 0, 0);
+    communityColumn->addLayout(p.mutualHolder);
+    sideColumn->addWidget(community);
     sideColumn->addSpacing(6);
     sideColumn->addWidget(ProfileWidgets::sectionHeading(QStringLiteral("Activity"), {}, side));
-    sideColumn->addWidget(activitySection(m_input, side));
+    p.activityHolder = new QVBoxLayout;
+    p.activityHolder->setContentsMargins(0, 0, 0, 0);
+    sideColumn->addLayout(p.activityHolder);
     sideColumn->addStretch();
 
     m_columns->addWidget(about, 3);
     m_columns->addWidget(side, 2);
     outer->addWidget(columns);
     outer->addStretch();
+    apply();
     arrange();
+}
+
+ProfileBody::~ProfileBody() = default;
+
+void ProfileBody::setInput(Input input)
+{
+    m_input = std::move(input);
+    apply();
+}
+
+void ProfileBody::apply()
+{
+    Parts &p = *m_parts;
+    const Input &in = m_input;
+    const User &user = in.user;
+    QPointer<ProfileBody> self(this);
+
+    // Header.
+    p.ring->setUser(user);
+    ProfileWidgets::setElidedText(p.name, ProfileTexts::shownName(user));
+    p.verified->setVisible(user.isVerified.value_or(false)
+        || user.accountType.value_or(QString()) == QLatin1String("admin"));
+    p.handle->setText(QStringLiteral("@") + user.username);
+    const QString accountType = user.accountType.value_or(QString());
+    p.accountType->setText(accountType.toUpper());
+    p.accountType->setVisible(!accountType.isEmpty());
+    const LevelProgress level = levelProgressForUser(user);
+    const QString rank = rankOf(user);
+    p.rank->setText(rank);
+    p.level->setText(level.isMaxLevel ? QStringLiteral("MAX")
+                                      : QStringLiteral("Level ") + QString::number(level.level));
+    p.xp->setText(QString::number(level.xp) + QStringLiteral(" XP"));
+
+    // The own edit action, or the follow button for another person (kept while the person and
+    // the side stay the same, so a running tap and its button survive every update).
+    QWidget *identity = p.handle->parentWidget();
+    if (p.ownButtons != in.isOwn || (!in.isOwn && p.followUser != user.id)) {
+        delete p.edit;
+        p.edit = nullptr;
+        delete p.follow.data();
+        p.followUser.reset();
+        if (in.isOwn) {
+            p.edit = ProfileWidgets::button(
+                QStringLiteral("Edit profile"), ProfileIcon::Pencil, true,
+                [self] {
+                    if (self && self->m_input.onEditProfile)
+                        self->m_input.onEditProfile();
+                },
+                identity, 34);
+            p.edit->setObjectName(QStringLiteral("editProfile"));
+            p.buttons->insertWidget(0, p.edit);
+        } else {
+            FollowButton::Options options;
+            options.userId = user.id;
+            options.initialFollowing = in.initialFollowing;
+            options.onChanged = [self](bool following, const FollowCounts &counts) {
+                if (self && self->m_input.onFollowChanged)
+                    self->m_input.onFollowChanged(following, counts);
+            };
+            options.compact = false;
+            options.session = in.session;
+            p.follow = new FollowButton(options, identity);
+            p.follow->setObjectName(QStringLiteral("followButton"));
+            p.buttons->insertWidget(0, p.follow);
+            p.followUser = user.id;
+        }
+        p.ownButtons = in.isOwn;
+    }
+    if (p.edit) {
+        // Without a handler (one's own profile opened as anyone's) it shows disabled.
+        p.edit->setEnabled(bool(in.onEditProfile));
+    }
+
+    // The activity line, made again only when what it shows depends on changed.
+    const bool isSelf = in.session && in.session->isAuthenticated() && in.session->state().user
+        && in.session->state().user->id == user.id;
+    const ActivityLineKey lineKey {
+        user.id, isSelf, user.isOnline, user.lastSeen, user.currentActivity};
+    if (p.activityLineKey != lineKey) {
+        delete p.activityLine;
+        p.activityLine = new UserActivityLine(user, isSelf, liveActivitySource(), this);
+        p.activityLineHolder->addWidget(p.activityLine);
+        p.activityLineKey = lineKey;
+    }
+
+    // About.
+    QString bio = user.bio.value_or(QString());
+    if (bio.isEmpty())
+        bio = user.about.value_or(QString());
+    p.bio->setVisible(!bio.isEmpty());
+    if (!bio.isEmpty())
+        p.bio->setText(bio);
+    p.bioPlaceholder->setVisible(bio.isEmpty());
+    p.bioPlaceholder->setText(in.isOwn ? QStringLiteral("Add a bio so people know what you watch.")
+                                       : QStringLiteral("This profile has no bio yet."));
+    p.bioEdit->setVisible(in.isOwn && bool(in.onEditProfile));
+    p.gender->setValue(ProfileTexts::genderLabel(user.gender));
+    p.memberSince->setValue(user.createdAt ? ProfileTexts::formatMonthYear(*user.createdAt)
+                                           : QStringLiteral("Unknown"));
+    p.rankTile->setValue(rank);
+    p.lastSeen->setValue(ProfileTexts::lastSeenLabel(user, QDateTime::currentDateTimeUtc()));
+    std::function<void()> openXp;
+    if (in.isOwn && in.onOpenXp)
+        openXp = [self] {
+            if (self && self->m_input.onOpenXp)
+                self->m_input.onOpenXp();
+        };
+    p.experience->set(user, openXp);
+
+    // Community.
+    std::function<void()> openFollowers;
+    if (in.onOpenFollowers)
+        openFollowers = [self] {
+            if (self && self->m_input.onOpenFollowers)
+                self->m_input.onOpenFollowers();
+        };
+    std::function<void()> openFollowing;
+    if (in.onOpenFollowing)
+        openFollowing = [self] {
+            if (self && self->m_input.onOpenFollowing)
+                self->m_input.onOpenFollowing();
+        };
+    p.followers->set(user.followersCount, openFollowers);
+    p.following->set(user.followingCount, openFollowing);
+    QList<std::pair<qint64, std::optional<QString>>> recentKey;
+    for (const FollowSummary &f : in.followersPreview.mid(0, 8))
+        recentKey.append({f.id, f.avatar});
+    if (p.recentKey != recentKey) {
+        clearLayout(p.recentHolder);
+        if (!in.followersPreview.isEmpty())
+            p.recentHolder->addWidget(recentFollowers(in.followersPreview, this));
+        p.recentKey = recentKey;
+    }
+    const std::pair<qint64, qsizetype> mutualKey {user.mutualCount, user.mutuals.size()};
+    if (p.mutualKey != mutualKey) {
+        clearLayout(p.mutualHolder);
+        if (user.mutualCount > 0 && !user.mutuals.isEmpty())
+            p.mutualHolder->addWidget(mutualFollowers(user, this));
+        p.mutualKey = mutualKey;
+    }
+
+    // Activity figures.
+    const ActivityKey activityKey = activityKeyOf(in);
+    if (p.activityKey != activityKey) {
+        clearLayout(p.activityHolder);
+        const auto open = [self](int which) {
+            if (!self)
+                return;
+            const Input &now = self->m_input;
+            const std::function<void()> &handler = which == 0
+                ? now.onOpenWatchHistory
+                : (which == 1 ? now.onOpenLiked : now.onOpenCollections);
+            if (handler)
+                handler();
+        };
+        p.activityHolder->addWidget(activityCard(in, open, this));
+        p.activityKey = activityKey;
+    }
 }
 
 void ProfileBody::resizeEvent(QResizeEvent *event)

@@ -20,7 +20,10 @@ struct FollowCounts;
 namespace navro::profile {
 
 // Everything a profile page shows under its title bar, built from the screen's state and the
-// handlers it passes (an absent handler makes its control inert or hidden).
+// handlers it passes (an absent handler makes its control inert or hidden). A new state is shown
+// in place (setInput): only what changed is redrawn, so the page keeps its scroll position, the
+// experience bar moves only when the progress changed, and the follow button (with a tap running
+// on it) stays while the person and the own/other side stay.
 class ProfileBody : public QWidget
 {
     Q_OBJECT
@@ -51,6 +54,11 @@ public:
     };
 
     explicit ProfileBody(Input input, QWidget *parent = nullptr);
+    ~ProfileBody() override;
+
+    const Input &input() const { return m_input; }
+    // Shows a new state in place.
+    void setInput(Input input);
 
     // Two columns from this content width on.
     static constexpr int twoColumnWidth = 860;
@@ -60,8 +68,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    struct Parts;
+
+    void apply();
     void arrange();
 
+    std::unique_ptr<Parts> m_parts;
     Input m_input;
     QBoxLayout *m_columns = nullptr;
     QBoxLayout *m_identityRow = nullptr;

@@ -1,5 +1,6 @@
 #include "app/profile/profile_icons.h"
 
+#include "app/ui/icon_painter.h"
 #include "app/ui/icon_pixmap.h"
 
 #include <QPainter>
@@ -11,6 +12,11 @@ namespace navro::profile {
 void ProfileIcons::paint(
     QPainter &painter, ProfileIcon icon, const QRectF &box, const QColor &colour)
 {
+    if (icon == ProfileIcon::Heart || icon == ProfileIcon::CloudOff) {
+        ui::IconPainter::paint(painter,
+            icon == ProfileIcon::Heart ? ui::Icon::HeartOutline : ui::Icon::CloudOff, box, colour);
+        return;
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(box.topLeft());
@@ -118,6 +124,21 @@ void ProfileIcons::paint(
         painter.drawLine(QPointF(6, 6), QPointF(18, 18));
         painter.drawLine(QPointF(18, 6), QPointF(6, 18));
         break;
+    case ProfileIcon::Camera:
+        painter.drawRoundedRect(QRectF(3, 7, 18, 13), 2.5, 2.5);
+        painter.drawPolyline(
+            QPolygonF({QPointF(8, 7), QPointF(9.5, 4.5), QPointF(14.5, 4.5), QPointF(16, 7)}));
+        painter.drawEllipse(QPointF(12, 13.5), 3.4, 3.4);
+        break;
+    case ProfileIcon::Upload:
+        painter.drawLine(QPointF(12, 15), QPointF(12, 4));
+        painter.drawPolyline(QPolygonF({QPointF(7.5, 8.5), QPointF(12, 4), QPointF(16.5, 8.5)}));
+        painter.drawPolyline(
+            QPolygonF({QPointF(4, 15), QPointF(4, 20), QPointF(20, 20), QPointF(20, 15)}));
+        break;
+    case ProfileIcon::Heart:
+    case ProfileIcon::CloudOff:
+        break; // the kit draws them (above)
     case ProfileIcon::Pencil:
         painter.drawPolygon(QPolygonF({QPointF(4, 20), QPointF(5, 15.5), QPointF(16, 4.5),
             QPointF(19.5, 8), QPointF(8.5, 19)}));

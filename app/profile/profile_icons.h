@@ -29,7 +29,12 @@ enum class ProfileIcon {
     VerifiedCheck,
     PersonAdd,
     History,
-    Close
+    Close,
+    // Drawn by the kit's icon set.
+    Heart,
+    CloudOff,
+    Camera,
+    Upload,
 };
 
 class ProfileIcons

@@ -3,11 +3,11 @@
 #include "app/profile/profile_link.h"
 #include "app/profile/profile_qr_card.h"
 #include "app/profile/profile_sheet_host.h"
+#include "app/profile/profile_snack_bar.h"
 #include "app/profile/profile_texts.h"
 #include "app/profile/profile_widgets.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
-#include "app/ui/toast_service.h"
 #include "app/ui/user_avatar.h"
 
 #include <QClipboard>
@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace navro::profile {
@@ -75,8 +76,9 @@ ProfileQrSheet::ProfileQrSheet(const User &user, QWidget *parent)
     , m_link(ProfileLink::buildProfileLink(user.id, user.username))
 {
     setObjectName(QStringLiteral("friend-tag-sheet"));
+    setAccessibleName(QStringLiteral("Friend Tag"));
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 14, 0, 18);
+    outer->setContentsMargins(0, 14, 0, 0);
     outer->setSpacing(0);
     auto *handle = new QWidget(this);
     handle->setFixedSize(40, 4);
@@ -85,8 +87,22 @@ ProfileQrSheet::ProfileQrSheet(const User &user, QWidget *parent)
     outer->addWidget(handle, 0, Qt::AlignHCenter);
     outer->addSpacing(14);
 
-    auto *column = new QWidget(this);
+    // Everything below the handle scrolls when the sheet is taller than it may be.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("friendTagScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(cs::transparentScrollAreaStyleSheet());
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("friendTagContent"));
+    m_content->setAttribute(Qt::WA_StyledBackground);
+    m_content->setStyleSheet(QStringLiteral("#friendTagContent { background: transparent; }"));
+    auto *centre = new QHBoxLayout(m_content);
+    centre->setContentsMargins(0, 0, 0, 18);
+    auto *column = new QWidget(m_content);
     column->setMaximumWidth(520);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(24, 0, 24, 0);
     layout->setSpacing(0);
@@ -98,6 +114,7 @@ ProfileQrSheet::ProfileQrSheet(const User &user, QWidget *parent)
     auto *at = ProfileWidgets::label(
         QStringLiteral("@") + user.username, cs::textSmall, cs::whiteF(0.45), 500, column);
     at->setWordWrap(true);
+    at->setMaximumHeight(at->fontMetrics().lineSpacing() * 2 + 2);
     titles->addWidget(at);
     header->addLayout(titles, 1);
     auto *close = ProfileWidgets::iconButton(
@@ -135,7 +152,11 @@ ProfileQrSheet::ProfileQrSheet(const User &user, QWidget *parent)
     buttons->addWidget(copy, 1);
     buttons->addWidget(link, 1);
     layout->addLayout(buttons);
-    outer->addWidget(column, 0, Qt::AlignHCenter);
+    centre->addStretch(0);
+    centre->addWidget(column, 1);
+    centre->addStretch(0);
+    m_scroll->setWidget(m_content);
+    outer->addWidget(m_scroll, 1);
 }
 
 ProfileQrSheet *ProfileQrSheet::show(QWidget *context, const User &user)
@@ -148,16 +169,26 @@ ProfileQrSheet *ProfileQrSheet::show(QWidget *context, const User &user)
 
 QSize ProfileQrSheet::sizeHint() const
 {
-    return {560, layout()->sizeHint().height()};
+    // All of it; the host keeps it within 90 % of the window's height and the rest scrolls.
+    const int chrome = layout()->sizeHint().height() - m_scroll->sizeHint().height();
+    const int width = 560;
+    const int content = m_content->hasHeightForWidth() ? m_content->heightForWidth(width)
+                                                       : m_content->sizeHint().height();
+    return {width, chrome + content + 2};
+}
+
+QSize ProfileQrSheet::minimumSizeHint() const
+{
+    return {200, 120};
 }
 
 void ProfileQrSheet::copyLink()
 {
     QGuiApplication::clipboard()->setText(m_link);
-    ui::ToastService::clearQueue();
-    ui::showInfoToast(this,
+    // The message showing (a copy before) goes at once for this one.
+    ProfileSnackBar::show(this,
         QStringLiteral("Copied @") + m_user.username + QStringLiteral(" profile link"),
-        std::nullopt, 2000);
+        ProfileSnackBar::defaultDurationMs);
 }
 
 void ProfileQrSheet::paintEvent(QPaintEvent *)

@@ -21,7 +21,7 @@ ProfileSheetHost *ProfileSheetHost::open(
     QPointer<ProfileSheetHost> guard(host);
     layer->present(host, [guard] {
         if (guard)
-            guard->close();
+            guard->dismiss();
     });
     QObject::connect(layer, &ui::OverlayLayer::hostResized, host, &ProfileSheetHost::place);
     host->place();
@@ -48,6 +48,18 @@ ProfileSheetHost::ProfileSheetHost(
     setObjectName(QStringLiteral("profileSheetHost"));
     m_content->setParent(this);
     m_content->show();
+}
+
+void ProfileSheetHost::dismiss()
+{
+    if (m_closing)
+        return;
+    if (m_dismiss) {
+        auto handler = m_dismiss; // may close and delete the host
+        handler();
+        return;
+    }
+    close();
 }
 
 void ProfileSheetHost::close()
@@ -85,7 +97,7 @@ void ProfileSheetHost::paintEvent(QPaintEvent *)
 void ProfileSheetHost::mousePressEvent(QMouseEvent *event)
 {
     if (!m_content->geometry().contains(event->position().toPoint()))
-        close();
+        dismiss();
 }
 
 } // namespace navro::profile

@@ -5,8 +5,10 @@
 
 namespace navro::profile {
 
-// A modal frame over the whole window: a dark barrier (a click on it closes) and the content as
-// a bottom sheet or a centred dialog. Esc closes. Deletes itself when closed.
+// A modal frame over the whole window: a dark barrier and the content as a bottom sheet or a
+// centred dialog, at most 90 % of the window's height. A click on the barrier and Escape run its
+// dismiss action (close, unless the content sets its own, for example to ask before throwing
+// edits away). Deletes itself when closed.
 class ProfileSheetHost : public QWidget
 {
     Q_OBJECT
@@ -19,6 +21,9 @@ public:
 
     QWidget *content() const { return m_content; }
     void close();
+    // What Escape and a click on the barrier do; by default close().
+    void setDismissHandler(std::function<void()> handler) { m_dismiss = std::move(handler); }
+    void dismiss();
     // Places the content again (after it changed its size).
     void place();
     // The nearest host around w.
@@ -37,6 +42,7 @@ private:
     QWidget *m_content;
     Placement m_placement;
     QSize m_maximum;
+    std::function<void()> m_dismiss;
     bool m_closing = false;
 };
 

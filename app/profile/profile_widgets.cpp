@@ -5,6 +5,7 @@
 #include "app/ui/style.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -97,81 +98,6 @@ private:
     bool m_highlighted;
 };
 
-class ActionButton : public QWidget
-{
-public:
-    ActionButton(const QString &text, std::optional<ProfileIcon> icon, bool filled,
-        std::function<void()> onPress, QWidget *parent, int height)
-        : QWidget(parent)
-        , m_text(text)
-        , m_icon(icon)
-        , m_filled(filled)
-        , m_onPress(std::move(onPress))
-    {
-        setFixedHeight(height);
-        setCursor(m_onPress ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        setAccessibleName(text);
-        setFont(fontOf(13, 600));
-        setMinimumWidth(sizeHint().width());
-    }
-
-    QSize sizeHint() const override
-    {
-        return {fontMetrics().horizontalAdvance(m_text) + (m_icon ? 15 + 8 : 0) + 32, height()};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const bool enabled = bool(m_onPress);
-        QColor text = Qt::white;
-        if (m_filled) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(enabled ? cs::accent : cs::withAlphaF(cs::accent, 0.35));
-        } else {
-            p.setPen(QPen(cs::white(m_hovered ? 60 : 36), 1.0));
-            p.setBrush(m_hovered ? cs::white(10) : Qt::transparent);
-            text = cs::whiteF(enabled ? 0.85 : 0.4);
-        }
-        p.drawRoundedRect(box, cs::radiusControl, cs::radiusControl);
-        const int textWidth = fontMetrics().horizontalAdvance(m_text);
-        const int total = textWidth + (m_icon ? 15 + 8 : 0);
-        int x = (width() - total) / 2;
-        if (m_icon) {
-            ProfileIcons::paint(p, *m_icon, QRectF(x, (height() - 15) / 2.0, 15, 15), text);
-            x += 15 + 8;
-        }
-        p.setPen(text);
-        p.drawText(QRect(x, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, m_text);
-    }
-    void enterEvent(QEnterEvent *) override
-    {
-        m_hovered = true;
-        update();
-    }
-    void leaveEvent(QEvent *) override
-    {
-        m_hovered = false;
-        update();
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
-            && m_onPress)
-            m_onPress();
-    }
-
-private:
-    QString m_text;
-    std::optional<ProfileIcon> m_icon;
-    bool m_filled;
-    std::function<void()> m_onPress;
-    bool m_hovered = false;
-};
-
 class IconButton : public QWidget
 {
 public:
@@ -186,6 +112,7 @@ public:
         setToolTip(tooltip);
         setAccessibleName(tooltip);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
     }
 
 protected:
@@ -200,6 +127,22 @@ protected:
         const double inset = (width() - m_iconSize) / 2.0;
         ProfileIcons::paint(p, m_icon, QRectF(inset, inset, m_iconSize, m_iconSize),
             isEnabled() ? cs::iconGrey : cs::whiteF(0.25));
+        if (hasFocus()) {
+            p.setPen(QPen(cs::accentLight, cs::focusRingWidth));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(
+                QRectF(rect()).adjusted(1, 1, -1, -1), cs::radiusCard - 1, cs::radiusCard - 1);
+        }
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int key = event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && m_onPress
+            && isEnabled()) {
+            m_onPress();
+            return;
+        }
+        QWidget::keyPressEvent(event);
     }
     void enterEvent(QEnterEvent *) override
     {
@@ -214,7 +157,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
-            && m_onPress)
+            && m_onPress && isEnabled())
             m_onPress();
     }
 
@@ -259,6 +202,143 @@ private:
 };
 
 } // namespace
+
+ProfileButton::ProfileButton(const QString &text, std::optional<ProfileIcon> icon, bool filled,
+    std::function<void()> onPress, QWidget *parent, int height)
+    : QWidget(parent)
+    , m_text(text)
+    , m_icon(icon)
+    , m_filled(filled)
+    , m_onPress(std::move(onPress))
+{
+    setFixedHeight(height);
+    setAccessibleName(text);
+    setFont(fontOf(13, 600));
+    setMinimumWidth(sizeHint().width());
+    m_spinner = new ui::LoadingSpinner(18, Qt::white, 2.0, this);
+    m_spinner->hide();
+    refreshInteraction();
+}
+
+QSize ProfileButton::sizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(m_text) + (m_icon ? 15 + 8 : 0) + 32, height()};
+}
+
+void ProfileButton::setOnPress(std::function<void()> onPress)
+{
+    m_onPress = std::move(onPress);
+    refreshInteraction();
+}
+
+void ProfileButton::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    m_spinner->setVisible(busy);
+    m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
+    refreshInteraction();
+}
+
+bool ProfileButton::isActive() const
+{
+    return isEnabled() && bool(m_onPress) && !m_busy;
+}
+
+void ProfileButton::refreshInteraction()
+{
+    const bool active = isActive();
+    setCursor(active ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(active ? Qt::TabFocus : Qt::NoFocus);
+    update();
+}
+
+void ProfileButton::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        refreshInteraction();
+}
+
+void ProfileButton::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
+}
+
+void ProfileButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    // A button that cannot be pressed (no action, disabled, or busy) is drawn faint.
+    const bool active = isActive();
+    const bool hovered = m_hovered && active;
+    QColor text = Qt::white;
+    if (m_filled) {
+        p.setPen(Qt::NoPen);
+        QColor fill = cs::accent;
+        if (!active)
+            fill = cs::withAlphaF(cs::accent, m_busy ? 0.6 : 0.35);
+        else if (hovered)
+            fill = fill.lighter(110);
+        p.setBrush(fill);
+        if (!active && !m_busy)
+            text = cs::whiteF(0.55);
+    } else {
+        p.setPen(QPen(cs::white(hovered ? 60 : (active ? 36 : 18)), 1.0));
+        p.setBrush(hovered ? cs::white(10) : Qt::transparent);
+        text = cs::whiteF(active ? 0.85 : 0.35);
+    }
+    p.drawRoundedRect(box, cs::radiusControl, cs::radiusControl);
+    if (hasFocus()) {
+        p.setPen(QPen(cs::accentLight, cs::focusRingWidth));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(
+            box.adjusted(1.5, 1.5, -1.5, -1.5), cs::radiusControl - 1.5, cs::radiusControl - 1.5);
+    }
+    if (m_busy)
+        return;
+    const int textWidth = fontMetrics().horizontalAdvance(m_text);
+    const int total = textWidth + (m_icon ? 15 + 8 : 0);
+    int x = (width() - total) / 2;
+    if (m_icon) {
+        ProfileIcons::paint(p, *m_icon, QRectF(x, (height() - 15) / 2.0, 15, 15), text);
+        x += 15 + 8;
+    }
+    p.setPen(text);
+    p.drawText(QRect(x, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, m_text);
+}
+
+void ProfileButton::enterEvent(QEnterEvent *)
+{
+    m_hovered = true;
+    update();
+}
+
+void ProfileButton::leaveEvent(QEvent *)
+{
+    m_hovered = false;
+    update();
+}
+
+void ProfileButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+        && isActive())
+        m_onPress();
+}
+
+void ProfileButton::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && isActive()) {
+        m_onPress();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 QLabel *ProfileWidgets::label(
     const QString &text, int px, const QColor &colour, int weight, QWidget *parent)
@@ -333,10 +413,18 @@ QWidget *ProfileWidgets::card(QWidget *parent, int radius, bool highlighted)
     return new CardFrame(parent, radius, highlighted);
 }
 
-QWidget *ProfileWidgets::button(const QString &text, std::optional<ProfileIcon> icon, bool filled,
-    std::function<void()> onPress, QWidget *parent, int height)
+ProfileButton *ProfileWidgets::button(const QString &text, std::optional<ProfileIcon> icon,
+    bool filled, std::function<void()> onPress, QWidget *parent, int height)
 {
-    return new ActionButton(text, icon, filled, std::move(onPress), parent, height);
+    return new ProfileButton(text, icon, filled, std::move(onPress), parent, height);
+}
+
+void ProfileWidgets::setElidedText(QLabel *label, const QString &text)
+{
+    if (auto *elided = dynamic_cast<ElidedLabel *>(label))
+        elided->setFullText(text);
+    else if (label)
+        label->setText(text);
 }
 
 QWidget *ProfileWidgets::progressBar(

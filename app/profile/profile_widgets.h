@@ -5,14 +5,57 @@
 
 #include <QColor>
 #include <QString>
+#include <QWidget>
 #include <functional>
 #include <optional>
 
 class QLabel;
-class QWidget;
 class QHBoxLayout;
 
+namespace navro::ui {
+class LoadingSpinner;
+}
+
 namespace navro::profile {
+
+// A filled (violet) or outlined button with an optional icon and a label. It can be pressed by
+// mouse and, once focused (Tab), by Enter or Space, only while it is enabled, has an action and
+// is not busy; otherwise it is drawn faint. Busy shows a spinner in place of its label.
+class ProfileButton : public QWidget
+{
+    Q_OBJECT
+public:
+    ProfileButton(const QString &text, std::optional<ProfileIcon> icon, bool filled,
+        std::function<void()> onPress, QWidget *parent = nullptr, int height = 40);
+
+    QString text() const { return m_text; }
+    void setOnPress(std::function<void()> onPress);
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+    // Enabled, with an action, and not busy.
+    bool isActive() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void refreshInteraction();
+
+    QString m_text;
+    std::optional<ProfileIcon> m_icon;
+    bool m_filled;
+    std::function<void()> m_onPress;
+    bool m_hovered = false;
+    bool m_busy = false;
+    ui::LoadingSpinner *m_spinner = nullptr;
+};
 
 // Small building blocks shared by the profile area's screens. Texts from the service are always
 // shown as plain text.
@@ -25,6 +68,8 @@ public:
     // A label that elides its text to its width on one line.
     static QLabel *elidedLabel(const QString &text, int px, const QColor &colour, int weight = 400,
         QWidget *parent = nullptr);
+    // Changes the whole text of a label made by elidedLabel (or a plain label's text).
+    static void setElidedText(QLabel *label, const QString &text);
     // A fixed-size icon.
     static QLabel *icon(
         ProfileIcon icon, int size, const QColor &colour, QWidget *parent = nullptr);
@@ -42,7 +87,7 @@ public:
     static QWidget *card(QWidget *parent = nullptr, int radius = ui::style::radiusLargeCard,
         bool highlighted = false);
     // A filled (violet) or outlined button with an icon and a label.
-    static QWidget *button(const QString &text, std::optional<ProfileIcon> icon, bool filled,
+    static ProfileButton *button(const QString &text, std::optional<ProfileIcon> icon, bool filled,
         std::function<void()> onPress, QWidget *parent = nullptr, int height = 40);
     // A thin horizontal progress bar (0..1, clamped).
     static QWidget *progressBar(

@@ -12,6 +12,7 @@
 #include "app/social/follow_list_screen.h"
 #include "app/social/social_api.h"
 #include "app/ui/error_state_view.h"
+#include "app/ui/status_message_panel.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 
@@ -54,6 +55,10 @@ UserProfileScreen::UserProfileScreen(
     layout->addWidget(m_content, 1);
     connect(&FollowController::instance(), &FollowController::followChanged, this,
         &UserProfileScreen::onFollowChange);
+    // Signing in or out changes whether this is the viewer's own profile (and its experience
+    // entry); the page follows the session.
+    if (session)
+        connect(session, &AuthSession::changed, this, &UserProfileScreen::rebuild);
     rebuild();
     detached(load());
 }
@@ -169,42 +174,10 @@ void UserProfileScreen::onFollowChange(const FollowChange &change)
     applyFollow(change.following, counts);
 }
 
-void UserProfileScreen::rebuild()
+ProfileBody::Input UserProfileScreen::bodyInput()
 {
-    ProfileWidgets::setHeaderTexts(
-        m_header, title(), m_profile ? QStringLiteral("@") + m_profile->username : QString());
-    QLayout *contentLayout = m_content->layout();
-    while (QLayoutItem *item = contentLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    QPointer<UserProfileScreen> self(this);
-    if (m_loading) {
-        contentLayout->addWidget(ProfileWidgets::spinner(26, m_content));
-        return;
-    }
-    if (m_error) {
-        auto *error = new ui::ErrorStateView(
-            [self] {
-                if (self)
-                    detached(self->load());
-            },
-            *m_error, QStringLiteral("Could not load this profile"), m_content);
-        error->setObjectName(QStringLiteral("profileError"));
-        contentLayout->addWidget(error);
-        return;
-    }
-    if (!m_profile) {
-        auto *none = ProfileWidgets::label(
-            QStringLiteral("Profile unavailable"), cs::textLarge, cs::whiteF(0.6), 500, m_content);
-        none->setAlignment(Qt::AlignCenter);
-        contentLayout->addWidget(none);
-        return;
-    }
     const User user = *m_profile;
+    QPointer<UserProfileScreen> self(this);
     QPointer<AuthSession> session = m_session;
     ProfileBody::Input in;
     in.user = user;
@@ -241,18 +214,76 @@ void UserProfileScreen::rebuild()
             if (self)
                 ProfileActions::openXpScreen(self, session);
         };
+    return in;
+}
+
+void UserProfileScreen::rebuild()
+{
+    ProfileWidgets::setHeaderTexts(
+        m_header, title(), m_profile ? QStringLiteral("@") + m_profile->username : QString());
+    const Shown shown = m_loading ? Shown::loading
+        : m_error                 ? Shown::error
+        : !m_profile              ? Shown::unavailable
+                                  : Shown::profile;
+    // The profile shows its new state in place: the scroll position, the experience bar and the
+    // follow button stay.
+    if (shown == Shown::profile && m_body) {
+        m_body->setInput(bodyInput());
+        return;
+    }
+    if (shown == m_shown && shown != Shown::profile && m_shownError == m_error)
+        return;
+    m_shown = shown;
+    m_shownError = m_error;
+    QLayout *contentLayout = m_content->layout();
+    while (QLayoutItem *item = contentLayout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    m_body = nullptr;
+    QPointer<UserProfileScreen> self(this);
+    switch (shown) {
+    case Shown::loading:
+        contentLayout->addWidget(ProfileWidgets::spinner(26, m_content));
+        return;
+    case Shown::error: {
+        auto *error = new ui::ErrorStateView(
+            [self] {
+                if (self)
+                    detached(self->load());
+            },
+            *m_error, QStringLiteral("Could not load this profile"), m_content);
+        error->setObjectName(QStringLiteral("profileError"));
+        contentLayout->addWidget(error);
+        return;
+    }
+    case Shown::unavailable: {
+        auto *none = new ui::StatusMessagePanel(ui::Icon::PersonOff,
+            QStringLiteral("Profile unavailable"), std::nullopt, std::nullopt, {}, m_content);
+        none->setObjectName(QStringLiteral("profileUnavailable"));
+        contentLayout->addWidget(none);
+        return;
+    }
+    case Shown::none:
+    case Shown::profile:
+        break;
+    }
     auto *scroll = new QScrollArea(m_content);
+    scroll->setObjectName(QStringLiteral("profileScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setStyleSheet(cs::transparentScrollAreaStyleSheet());
     auto *page = new QWidget(scroll);
     auto *centre = new QHBoxLayout(page);
     centre->setContentsMargins(16, 8, 16, 16);
-    auto *body = new ProfileBody(in, page);
-    body->setMaximumWidth(ProfileBody::maxContentWidth);
+    m_body = new ProfileBody(bodyInput(), page);
+    m_body->setMaximumWidth(ProfileBody::maxContentWidth);
     // Never squeezed below what it needs: the page scrolls instead.
-    body->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    centre->addWidget(body);
+    m_body->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    centre->addWidget(m_body);
     scroll->viewport()->setAutoFillBackground(false);
     page->setAutoFillBackground(true);
     QPalette pagePalette = page->palette();

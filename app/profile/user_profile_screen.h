@@ -3,6 +3,7 @@
 #include "app/core/records/follow_summary.h"
 #include "app/core/records/user.h"
 #include "app/profile/activity_stats.h"
+#include "app/profile/profile_body.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -40,11 +41,16 @@ public:
     // The title: the profile's display name, else the opened display name, else the opened
     // username, else "Profile".
     QString title() const;
+    // The profile body while a profile shows (tests).
+    ProfileBody *body() const { return m_body; }
 
 private:
+    enum class Shown { none, loading, error, unavailable, profile };
+
     void applyFollow(bool following, const FollowCounts &counts);
     void onFollowChange(const FollowChange &change);
     bool isOwn() const;
+    ProfileBody::Input bodyInput();
     void rebuild();
 
     QPointer<AuthSession> m_session;
@@ -61,6 +67,9 @@ private:
     std::shared_ptr<bool> m_bioExpanded = std::make_shared<bool>(false);
     QWidget *m_header = nullptr;
     QWidget *m_content = nullptr;
+    QPointer<ProfileBody> m_body;
+    Shown m_shown = Shown::none;
+    std::optional<QString> m_shownError;
 };
 
 } // namespace navro::profile

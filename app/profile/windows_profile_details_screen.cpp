@@ -169,6 +169,7 @@ void WindowsProfileDetailsScreen::applyEditedUser(const User &user)
     ProfileStatsCache::shared().invalidate(user.id);
     m_statsLoading = true;
     m_statsError.reset();
+    rebuild();
     detached(loadStats(true));
 }
 
@@ -188,33 +189,8 @@ QCoro::Task<void> WindowsProfileDetailsScreen::editProfile()
         self->applyEditedUser(*saved);
 }
 
-void WindowsProfileDetailsScreen::rebuild()
+ProfileBody::Input WindowsProfileDetailsScreen::bodyInput()
 {
-    QLayout *contentLayout = m_content->layout();
-    while (QLayoutItem *item = contentLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    if (!m_session || !m_session->state().user) {
-        QPointer<WindowsProfileDetailsScreen> self(this);
-        auto *prompt = new ui::StatusMessagePanel(
-            ui::Icon::InfoOutline, QStringLiteral("Sign in to view your profile"),
-            QStringLiteral(
-                "Your watch history, collections and progress are tied to your account."),
-            QStringLiteral("Go to Sign In"),
-            [self] {
-                if (self)
-                    if (ui::Navigator *n = ui::Navigator::of(self))
-                        n->maybePop();
-            },
-            m_content);
-        prompt->setObjectName(QStringLiteral("signedOutPrompt"));
-        contentLayout->addWidget(prompt);
-        return;
-    }
     const User user = *m_session->state().user;
     QPointer<WindowsProfileDetailsScreen> self(this);
     QPointer<AuthSession> session = m_session;
@@ -263,19 +239,62 @@ void WindowsProfileDetailsScreen::rebuild()
             ProfileActions::push(
                 self, followListRoute(listUserId, QStringLiteral("Following"), false));
     };
+    return in;
+}
 
+void WindowsProfileDetailsScreen::rebuild()
+{
+    const bool hasUser = m_session && m_session->state().user;
+    // Signed out: no header bar, only the invitation to sign in.
+    m_header->setVisible(hasUser);
+    if (hasUser && m_body) {
+        // The session's user, figures and preview shown in place.
+        m_body->setInput(bodyInput());
+        return;
+    }
+    if (!hasUser && m_signedOutPrompt)
+        return;
+    QLayout *contentLayout = m_content->layout();
+    while (QLayoutItem *item = contentLayout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    m_body = nullptr;
+    m_signedOutPrompt = nullptr;
+    if (!hasUser) {
+        QPointer<WindowsProfileDetailsScreen> self(this);
+        auto *prompt = new ui::StatusMessagePanel(
+            ui::Icon::PersonOff, QStringLiteral("Sign in to view your profile"),
+            QStringLiteral(
+                "Your watch history, collections and progress are tied to your account."),
+            QStringLiteral("Go to Sign In"),
+            [self] {
+                if (self)
+                    if (ui::Navigator *n = ui::Navigator::of(self))
+                        n->maybePop();
+            },
+            m_content);
+        prompt->setObjectName(QStringLiteral("signedOutPrompt"));
+        m_signedOutPrompt = prompt;
+        contentLayout->addWidget(prompt);
+        return;
+    }
     auto *scroll = new QScrollArea(m_content);
+    scroll->setObjectName(QStringLiteral("profileScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setStyleSheet(cs::transparentScrollAreaStyleSheet());
     auto *page = new QWidget(scroll);
     auto *centre = new QHBoxLayout(page);
     centre->setContentsMargins(16, 8, 16, 16);
-    auto *body = new ProfileBody(in, page);
-    body->setMaximumWidth(ProfileBody::maxContentWidth);
+    m_body = new ProfileBody(bodyInput(), page);
+    m_body->setMaximumWidth(ProfileBody::maxContentWidth);
     // Never squeezed below what it needs: the page scrolls instead.
-    body->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    centre->addWidget(body);
+    m_body->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    centre->addWidget(m_body);
     scroll->viewport()->setAutoFillBackground(false);
     page->setAutoFillBackground(true);
     QPalette pagePalette = page->palette();

@@ -3,6 +3,7 @@
 #include "app/core/records/follow_summary.h"
 #include "app/core/records/user.h"
 #include "app/profile/activity_stats.h"
+#include "app/profile/profile_body.h"
 #include "app/profile/profile_screen_links.h"
 
 #include <QCoro/QCoroTask>
@@ -36,9 +37,13 @@ public:
     QCoro::Task<void> reloadProfile();
     QCoro::Task<void> editProfile();
     void applyEditedUser(const User &user);
+    // The profile body while a user is signed in (tests).
+    ProfileBody *body() const { return m_body; }
+    QWidget *header() const { return m_header; }
 
 private:
     void onSessionChanged();
+    ProfileBody::Input bodyInput();
     void rebuild();
 
     QPointer<AuthSession> m_session;
@@ -51,6 +56,8 @@ private:
     std::shared_ptr<bool> m_bioExpanded = std::make_shared<bool>(false);
     QWidget *m_header = nullptr;
     QWidget *m_content = nullptr;
+    QPointer<ProfileBody> m_body;
+    QPointer<QWidget> m_signedOutPrompt;
 };
 
 } // namespace navro::profile

@@ -4,6 +4,7 @@
 #include "app/social/social_icons.h"
 #include "app/social/social_style.h"
 #include "app/ui/icon_painter.h"
+#include "app/ui/navigator.h"
 #include "app/ui/style.h"
 #include "app/ui/toast_service.h"
 
@@ -38,27 +39,39 @@ FollowButton::FollowButton(Options options, QWidget *parent)
     toggle.confirm = m_options.confirm;
     toggle.session = m_options.session;
     m_toggle = new FollowToggle(std::move(toggle), this);
-    m_toggle->setToastSink([this](FollowToggle::ToastKind kind, const QString &message,
-                               const std::optional<QString> &title) {
-        switch (kind) {
-        case FollowToggle::ToastKind::success:
-            ui::showSuccessToast(this, message, title);
-            break;
-        case FollowToggle::ToastKind::info:
-            ui::showInfoToast(this, message, title);
-            break;
-        case FollowToggle::ToastKind::warning:
-            ui::showWarningToast(this, message, title);
-            break;
-        case FollowToggle::ToastKind::error:
-            ui::showErrorToast(this, message, title);
-            break;
-        }
-    });
     connect(m_toggle, &FollowToggle::stateChanged, this, &FollowButton::refresh);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::TabFocus);
     refresh();
+}
+
+void FollowButton::startTap()
+{
+    // The tap's messages go through the page navigator that holds the button when it is
+    // pressed: it stays when the page rebuilds the button or closes meanwhile.
+    QPointer<QWidget> context = ui::Navigator::of(this);
+    if (!context)
+        context = this;
+    m_toggle->setToastSink([context](FollowToggle::ToastKind kind, const QString &message,
+                               const std::optional<QString> &title) {
+        if (!context)
+            return;
+        switch (kind) {
+        case FollowToggle::ToastKind::success:
+            ui::showSuccessToast(context, message, title);
+            break;
+        case FollowToggle::ToastKind::info:
+            ui::showInfoToast(context, message, title);
+            break;
+        case FollowToggle::ToastKind::warning:
+            ui::showWarningToast(context, message, title);
+            break;
+        case FollowToggle::ToastKind::error:
+            ui::showErrorToast(context, message, title);
+            break;
+        }
+    });
+    detached(m_toggle->toggle());
 }
 
 QString FollowButton::label() const
@@ -269,14 +282,14 @@ void FollowButton::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
     if (wasPressed && event->button() == Qt::LeftButton
         && rect().contains(event->position().toPoint()))
-        detached(m_toggle->toggle());
+        startTap();
 }
 
 void FollowButton::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
         || event->key() == Qt::Key_Enter) {
-        detached(m_toggle->toggle());
+        startTap();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -10,9 +10,10 @@ namespace navro {
 enum class FollowButtonVariant { compact, filled, text };
 
 // The one follow control of the application: shows whether the signed-in user follows one
-// person and switches it with an optimistic update (FollowToggle). Every button for the same
-// person agrees through FollowController. Looks: text (a "Follow" link, or a check and
-// "Following" after the prefix), compact (26 high, outlined "Following" / filled violet
+// person and switches it with an optimistic update (FollowToggle; the tap itself is carried out
+// by FollowController, so its outcome reaches the user even when the button goes meanwhile). Every
+// button for the same person agrees through FollowController. Looks: text (a "Follow" link, or a
+// check and "Following" after the prefix), compact (26 high, outlined "Following" / filled violet
 // "Follow") and filled (40 high, with a check or a person-add icon); while the state is unknown
 // the compact and filled looks show a disabled button with a grey bar, the text look nothing.
 class FollowButton : public QWidget
@@ -40,6 +41,8 @@ public:
 
     FollowButtonVariant variant() const { return m_variant; }
     FollowToggle *toggle() const { return m_toggle; }
+    // A press: hands the tap to the controller, with the page's navigator for its messages.
+    void startTap();
     std::optional<bool> following() const { return m_toggle->following(); }
     // The label shown ("Follow", "Following", or empty while unknown).
     QString label() const;

@@ -1,12 +1,26 @@
 #include "app/social/follow_controller.h"
 
+#include "app/core/net/api_exception.h"
+
 #include <QCoreApplication>
+#include <exception>
 
 namespace navro {
 
 namespace {
+
 QPointer<FollowController> g_shared;
+
+const QString couldNotUpdate = QStringLiteral("Could not update follow");
+
+void tell(const FollowToastSink &toasts, FollowToastKind kind, const QString &message,
+    std::optional<QString> title = std::nullopt)
+{
+    if (toasts)
+        toasts(kind, message, title);
 }
+
+} // namespace
 
 FollowController::FollowController(AuthSession *session, QObject *parent)
     : ui::ChangeNotifier(parent)
@@ -110,6 +124,108 @@ QCoro::Task<FollowResult> FollowController::unfollow(qint64 userId, SocialApi ap
             result.hasViewerCounts ? std::optional<FollowCounts>(result.viewerCounts)
                                    : std::nullopt);
     co_return result;
+}
+
+void FollowController::endTap(qint64 userId, std::optional<bool> shown)
+{
+    m_busy.remove(userId);
+    emit tapChanged(userId, false, shown);
+}
+
+QCoro::Task<FollowTapOutcome> FollowController::toggle(FollowTap tap)
+{
+    using Kind = FollowTapOutcome::Kind;
+    const qint64 userId = tap.userId;
+    const bool shownBefore = tap.shown.value_or(false);
+    if (isBusy(userId))
+        co_return FollowTapOutcome {Kind::ignored, shownBefore, {}, false};
+    QPointer<AuthSession> session = tap.session ? tap.session : m_session;
+    if (!session || !session->isAuthenticated()) {
+        tell(tap.toasts, FollowToastKind::warning, QStringLiteral("Sign in to follow people"),
+            QStringLiteral("Sign in required"));
+        co_return FollowTapOutcome {Kind::signInNeeded, shownBefore, {}, false};
+    }
+    QPointer<FollowController> self(this);
+    const SocialApi api(session.data());
+    m_busy.insert(userId);
+    emit tapChanged(userId, true, std::nullopt);
+
+    bool current = shownBefore;
+    if (!tap.shown) {
+        const std::optional<bool> read = co_await api.getFollowState(userId);
+        if (!self)
+            co_return FollowTapOutcome {Kind::ignored, shownBefore, {}, false};
+        if (read)
+            current = *read;
+    }
+    if (tap.confirm) {
+        const auto confirm = tap.confirm;
+        const bool go = co_await confirm(current);
+        if (!self)
+            co_return FollowTapOutcome {Kind::ignored, shownBefore, {}, false};
+        if (!go) {
+            endTap(userId, std::nullopt);
+            co_return FollowTapOutcome {Kind::declined, shownBefore, {}, false};
+        }
+    }
+
+    const bool target = !current;
+    setSession(session.data());
+    setOptimistic(target, userId);
+    emit tapChanged(userId, true, target);
+
+    std::optional<FollowResult> result;
+    std::optional<int> status;
+    std::optional<QString> serverMessage;
+    bool serviceError = false;
+    try {
+        if (current)
+            result = co_await unfollow(userId, api);
+        else
+            result = co_await follow(userId, api);
+    } catch (const ApiException &e) {
+        serviceError = true;
+        status = e.statusCode();
+        serverMessage = e.serverMessage();
+    } catch (const std::exception &) { }
+    if (!self)
+        co_return FollowTapOutcome {Kind::ignored, target, {}, false};
+
+    if (result) {
+        endTap(userId, result->isFollowing);
+        if (result->isFollowing)
+            tell(tap.toasts, FollowToastKind::success,
+                QStringLiteral("You are now following this account"), QStringLiteral("Following"));
+        else
+            tell(tap.toasts, FollowToastKind::info,
+                QStringLiteral("You are no longer following this account"),
+                QStringLiteral("Unfollowed"));
+        co_return FollowTapOutcome {Kind::confirmed, result->isFollowing, result->counts, true};
+    }
+
+    // A refusal (400, 401, 403) is final: every view returns to the old state.
+    if (serviceError && (status == 400 || status == 401 || status == 403)) {
+        setOptimistic(current, userId);
+        endTap(userId, current);
+        if (status == 400)
+            tell(tap.toasts, FollowToastKind::error, serverMessage.value_or(couldNotUpdate));
+        co_return FollowTapOutcome {Kind::refused, current, {}, false};
+    }
+    // Anything else may have reached the service: ask what it holds now.
+    const std::optional<bool> reread = co_await api.getFollowState(userId);
+    if (!self)
+        co_return FollowTapOutcome {Kind::ignored, target, {}, false};
+    if (reread == target) {
+        endTap(userId, target);
+        co_return FollowTapOutcome {Kind::kept, target, {}, false};
+    }
+    setOptimistic(current, userId);
+    endTap(userId, current);
+    tell(tap.toasts, FollowToastKind::error,
+        serviceError ? serverMessage.value_or(couldNotUpdate) : couldNotUpdate);
+    // The listeners get the restored flag with the last figures known for the person.
+    co_return FollowTapOutcome {
+        Kind::rolledBack, current, knownCounts(userId).value_or(FollowCounts {}), true};
 }
 
 } // namespace navro

@@ -12,6 +12,7 @@
 #include "app/ui/error_state_view.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/navigator.h"
+#include "app/ui/overlay_dialog.h"
 #include "app/ui/status_message_panel.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
@@ -20,7 +21,6 @@
 #include "app/ui/user_avatar.h"
 #include "app/ui/windows_page_route.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -102,51 +102,6 @@ private:
     std::function<void()> m_onOpen;
 };
 
-// "Unfollow @user?": true only for "Unfollow".
-bool askUnfollow(QWidget *parent, const QString &username)
-{
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("unfollowDialog"));
-    dialog.setWindowTitle(QStringLiteral("Unfollow"));
-    dialog.setStyleSheet(
-        ui::style::panelStyleSheet(QStringLiteral("#unfollowDialog"), ui::style::cardFill, 16)
-        + QStringLiteral(" QLabel { background: transparent; }"));
-    auto *column = new QVBoxLayout(&dialog);
-    column->setContentsMargins(24, 22, 24, 18);
-    column->setSpacing(10);
-    auto *title = new QLabel(QStringLiteral("Unfollow @") + username + QLatin1Char('?'), &dialog);
-    title->setTextFormat(Qt::PlainText);
-    title->setStyleSheet(
-        ui::style::textStyleSheet(ui::style::primaryText, ui::style::textTitle, 600));
-    column->addWidget(title);
-    auto *text = new QLabel(
-        QStringLiteral("Their posts will no longer appear in your following feed."), &dialog);
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    text->setStyleSheet(ui::style::textStyleSheet(ui::style::iconGrey, ui::style::textBody));
-    column->addWidget(text);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
-    cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
-                                         " border: none; padding: 8px 14px; font-size: %2px; }")
-                              .arg(ui::style::css(ui::style::iconGrey))
-                              .arg(ui::style::textBody));
-    auto *confirm = new QPushButton(QStringLiteral("Unfollow"), &dialog);
-    confirm->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; background: %1; border: none; border-radius: %2px;"
-        " padding: 8px 16px; font-size: %3px; font-weight: 600; }")
-                               .arg(st::deleteRed.name())
-                               .arg(ui::style::radiusCard)
-                               .arg(ui::style::textBody));
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    QObject::connect(confirm, &QPushButton::clicked, &dialog, &QDialog::accept);
-    buttons->addWidget(cancel);
-    buttons->addWidget(confirm);
-    column->addLayout(buttons);
-    return dialog.exec() == QDialog::Accepted;
-}
-
 } // namespace
 
 FollowListScreen::FollowListScreen(qint64 userId, const QString &title, bool showFollowers,
@@ -174,10 +129,22 @@ FollowListScreen::FollowListScreen(qint64 userId, const QString &title, bool sho
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_bodyHost, 1);
     connect(m_state, &FollowListState::changed, this, &FollowListScreen::rebuild);
+    // Only a change of who is signed in changes the rows' controls; the session also changes
+    // when the viewer's own figures move (a follow made on this page), which the rows ignore.
     if (session)
-        connect(session, &AuthSession::changed, this, &FollowListScreen::rebuild);
+        connect(session, &AuthSession::changed, this, [this] {
+            if (m_state->viewerId() != m_shownViewer)
+                rebuild();
+        });
     rebuild();
     detached(m_state->load());
+}
+
+FollowListScreen::~FollowListScreen()
+{
+    // A question still open over the window belongs to this page: it goes with it.
+    if (m_question)
+        m_question->close();
 }
 
 QList<QWidget *> FollowListScreen::rows() const
@@ -190,12 +157,49 @@ QList<QWidget *> FollowListScreen::rows() const
     return rows;
 }
 
+FollowListScreen::BodyShape FollowListScreen::bodyShape() const
+{
+    const FollowListState &s = *m_state;
+    BodyShape shape;
+    shape.viewer = s.viewerId();
+    if (s.isLoading()) {
+        shape.kind = BodyShape::Kind::loading;
+    } else if (s.error()) {
+        shape.kind = BodyShape::Kind::error;
+        shape.error = *s.error();
+    } else if (s.items().isEmpty()) {
+        shape.kind = BodyShape::Kind::empty;
+    } else {
+        shape.kind = BodyShape::Kind::list;
+        for (const FollowSummary &row : s.items())
+            shape.rows.append(row.id);
+    }
+    return shape;
+}
+
 void FollowListScreen::rebuild()
 {
     const FollowListState &s = *m_state;
     m_header->setSubtitle(
         s.isLoading() ? std::nullopt : std::optional<QString>(QString::number(s.total())));
-    const int scrollValue = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
+    m_shownViewer = s.viewerId();
+    const BodyShape shape = bodyShape();
+    if (m_body && shape == m_shape) {
+        // The same rows: only the spinner under them may change. The rows, their buttons (and
+        // a tap running on one) and the scroll position stay.
+        if (m_moreSpinner)
+            m_moreSpinner->setVisible(s.isLoadingMore());
+        return;
+    }
+    const bool keepList
+        = m_scroll && shape.kind == BodyShape::Kind::list && m_shape.kind == BodyShape::Kind::list;
+    // Another viewer: every row's control changes.
+    const bool keepRows = keepList && shape.viewer == m_shape.viewer;
+    m_shape = shape;
+    if (keepList) {
+        fillRows(keepRows);
+        return;
+    }
     if (m_body) {
         m_body->hide();
         m_body->deleteLater();
@@ -203,29 +207,37 @@ void FollowListScreen::rebuild()
     m_body = nullptr;
     m_scroll = nullptr;
     m_listColumn = nullptr;
+    m_moreSpinner = nullptr;
     QPointer<FollowListState> state = m_state;
     const QString lowerTitle = s.title().toLower();
-    if (s.isLoading()) {
+    switch (shape.kind) {
+    case BodyShape::Kind::loading: {
         auto *holder = new QWidget(m_bodyHost);
         auto *l = new QVBoxLayout(holder);
         l->addWidget(new ui::LoadingSpinner(26, st::followViolet, 3.0, holder), 0, Qt::AlignCenter);
         m_body = holder;
-    } else if (s.error()) {
+        break;
+    }
+    case BodyShape::Kind::error:
         m_body = new ui::ErrorStateView(
             [state] {
                 if (state)
                     detached(state->load());
             },
             s.error(), QStringLiteral("Could not load ") + lowerTitle, m_bodyHost);
-    } else if (s.items().isEmpty()) {
+        break;
+    case BodyShape::Kind::empty:
         m_body = s.showsFollowers()
-            ? new ui::StatusMessagePanel(ui::Icon::Explore, QStringLiteral("No followers yet"),
+            ? new ui::StatusMessagePanel(ui::Icon::Group, QStringLiteral("No followers yet"),
                 QStringLiteral("When someone follows this account they will appear here."),
                 std::nullopt, {}, m_bodyHost)
-            : new ui::StatusMessagePanel(ui::Icon::Search, QStringLiteral("Not following anyone"),
+            : new ui::StatusMessagePanel(ui::Icon::PersonSearch,
+                QStringLiteral("Not following anyone"),
                 QStringLiteral("Accounts this person follows will appear here."), std::nullopt, {},
                 m_bodyHost);
-    } else {
+        m_body->setObjectName(QStringLiteral("followListEmpty"));
+        break;
+    case BodyShape::Kind::list: {
         m_scroll = new QScrollArea(m_bodyHost);
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setWidgetResizable(true);
@@ -240,56 +252,93 @@ void FollowListScreen::rebuild()
         auto *list = new QVBoxLayout(m_listColumn);
         list->setContentsMargins(0, 0, 0, 0);
         list->setSpacing(8);
-        const std::optional<qint64> viewer = s.viewerId();
-        const bool ownFollowing = s.isViewersOwnFollowingList();
-        QPointer<FollowListScreen> self(this);
-        for (const FollowSummary &summary : s.items()) {
-            QWidget *trailing = nullptr;
-            if (viewer && summary.id == *viewer) {
-                trailing = nullptr;
-            } else if (ownFollowing) {
-                const qint64 id = summary.id;
-                trailing = new ui::TextPillButton(QStringLiteral("Unfollow"), [self, id] {
-                    if (self)
-                        self->confirmUnfollow(id);
-                });
-            } else {
-                FollowButton::Options follow;
-                follow.userId = summary.id;
-                follow.initialFollowing = FollowController::instance()
-                                              .isFollowing(summary.id)
-                                              .value_or(summary.isFollowing);
-                follow.compact = true;
-                follow.session = m_session;
-                trailing = new FollowButton(std::move(follow));
-            }
-            const SocialRoutes routes = m_routes;
-            auto open = [self, routes, summary] {
-                if (!self || !routes.userProfile)
-                    return;
-                ui::Route *route
-                    = routes.userProfile(summary.id, summary.displayName(), summary.username);
-                ui::Navigator *navigator = ui::Navigator::of(self);
-                if (route && navigator)
-                    detached(navigator->push(route));
-                else
-                    delete route;
-            };
-            list->addWidget(new FollowListRow(summary, trailing, open, m_listColumn));
-        }
-        if (s.isLoadingMore())
-            list->addWidget(new ui::LoadingSpinner(22, st::followViolet, 2.5, m_listColumn), 0,
-                Qt::AlignCenter);
-        list->addStretch(1);
         centre->addWidget(m_listColumn, 1);
         m_scroll->setWidget(content);
-        m_scroll->verticalScrollBar()->setValue(scrollValue);
         connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &FollowListScreen::onScrolled);
         m_body = m_scroll;
+        fillRows(false);
+        break;
+    }
     }
     m_bodyLayout->addWidget(m_body);
     m_body->show();
+}
+
+void FollowListScreen::fillRows(bool keepRows)
+{
+    const FollowListState &s = *m_state;
+    auto *list = static_cast<QVBoxLayout *>(m_listColumn->layout());
+    const int scrollValue = m_scroll->verticalScrollBar()->value();
+    // Rows of people still listed are kept as they are (with their buttons); the others go.
+    QHash<qint64, QWidget *> kept;
+    while (QLayoutItem *item = list->takeAt(0)) {
+        QWidget *w = item->widget();
+        delete item;
+        if (!w)
+            continue;
+        const QVariant id = w->property("followRowId");
+        if (keepRows && id.isValid() && !kept.contains(id.toLongLong())
+            && m_shape.rows.contains(id.toLongLong())) {
+            kept.insert(id.toLongLong(), w);
+            continue;
+        }
+        w->hide();
+        w->deleteLater();
+    }
+    m_moreSpinner = nullptr;
+    const std::optional<qint64> viewer = s.viewerId();
+    const bool ownFollowing = s.isViewersOwnFollowingList();
+    QPointer<FollowListScreen> self(this);
+    for (const FollowSummary &summary : s.items()) {
+        if (QWidget *row = kept.take(summary.id)) {
+            list->addWidget(row);
+            continue;
+        }
+        QWidget *trailing = nullptr;
+        if (viewer && summary.id == *viewer) {
+            trailing = nullptr;
+        } else if (ownFollowing) {
+            const qint64 id = summary.id;
+            trailing = new ui::TextPillButton(QStringLiteral("Unfollow"), [self, id] {
+                if (self)
+                    self->confirmUnfollow(id);
+            });
+        } else {
+            FollowButton::Options follow;
+            follow.userId = summary.id;
+            follow.initialFollowing = FollowController::instance()
+                                          .isFollowing(summary.id)
+                                          .value_or(summary.isFollowing);
+            follow.compact = true;
+            follow.session = m_session;
+            trailing = new FollowButton(std::move(follow));
+        }
+        const SocialRoutes routes = m_routes;
+        auto open = [self, routes, summary] {
+            if (!self || !routes.userProfile)
+                return;
+            ui::Route *route
+                = routes.userProfile(summary.id, summary.displayName(), summary.username);
+            ui::Navigator *navigator = ui::Navigator::of(self);
+            if (route && navigator)
+                detached(navigator->push(route));
+            else
+                delete route;
+        };
+        auto *row = new FollowListRow(summary, trailing, open, m_listColumn);
+        row->setProperty("followRowId", summary.id);
+        list->addWidget(row);
+    }
+    for (QWidget *w : std::as_const(kept)) {
+        w->hide();
+        w->deleteLater();
+    }
+    m_moreSpinner = new ui::LoadingSpinner(22, st::followViolet, 2.5, m_listColumn);
+    m_moreSpinner->setVisible(s.isLoadingMore());
+    list->addWidget(m_moreSpinner, 0, Qt::AlignCenter);
+    list->addStretch(1);
+    m_scroll->verticalScrollBar()->setValue(scrollValue);
 }
 
 void FollowListScreen::confirmUnfollow(qint64 id)
@@ -298,10 +347,28 @@ void FollowListScreen::confirmUnfollow(qint64 id)
     for (const FollowSummary &s : m_state->items())
         if (s.id == id)
             row = s;
-    if (!row || !askUnfollow(this, row->username))
+    if (!row || m_question)
         return;
+    ui::OverlayDialog::Question question;
+    question.title = QStringLiteral("Unfollow @") + row->username + QLatin1Char('?');
+    question.text = QStringLiteral("Their posts will no longer appear in your following feed.");
+    question.confirmLabel = QStringLiteral("Unfollow");
+    question.cancelLabel = QStringLiteral("Cancel");
+    question.destructive = true;
     QPointer<FollowListScreen> self(this);
-    m_state->unfollow(*row).then([self](const QString &message) {
+    const FollowSummary unfollowed = *row;
+    m_question = ui::OverlayDialog::ask(this, question, [self, unfollowed] {
+        if (self)
+            self->unfollow(unfollowed);
+    });
+    if (m_question)
+        m_question->setObjectName(QStringLiteral("unfollowQuestion"));
+}
+
+void FollowListScreen::unfollow(const FollowSummary &row)
+{
+    QPointer<FollowListScreen> self(this);
+    m_state->unfollow(row).then([self](const QString &message) {
         if (!self || message.isEmpty())
             return;
         if (message.startsWith(QLatin1String("Unfollowed")))

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "app/core/records/follow_summary.h"
 #include "app/social/social_routes.h"
+#include "app/ui/overlay_dialog.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 class QScrollArea;
 class QVBoxLayout;
@@ -26,18 +30,38 @@ class FollowListScreen : public QWidget
 public:
     FollowListScreen(qint64 userId, const QString &title, bool showFollowers, AuthSession *session,
         SocialRoutes routes, QWidget *parent = nullptr);
+    ~FollowListScreen() override;
 
     FollowListState *state() const { return m_state; }
     PageHeaderBar *header() const { return m_header; }
     // The row widgets shown, in order (tests).
     QList<QWidget *> rows() const;
+    // "Unfollow @user?" for a row of the viewer's own following list, as the kit's overlay
+    // dialog; "Unfollow" unfollows.
+    void confirmUnfollow(qint64 id);
+    // The question open over the window, if any (tests).
+    ui::OverlayDialog *question() const { return m_question; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // What the body shows; the body is built again only when this changes.
+    struct BodyShape
+    {
+        enum class Kind { loading, error, empty, list };
+        Kind kind = Kind::loading;
+        QString error;
+        QList<qint64> rows;
+        std::optional<qint64> viewer;
+        bool operator==(const BodyShape &) const = default;
+    };
+
+    BodyShape bodyShape() const;
     void rebuild();
-    void confirmUnfollow(qint64 id);
+    // The rows of the list; keepRows keeps the rows of people still listed as they are.
+    void fillRows(bool keepRows);
+    void unfollow(const FollowSummary &row);
     void onScrolled();
 
     FollowListState *m_state;
@@ -49,6 +73,10 @@ private:
     QWidget *m_body = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_listColumn = nullptr;
+    QWidget *m_moreSpinner = nullptr;
+    BodyShape m_shape;
+    std::optional<qint64> m_shownViewer;
+    QPointer<ui::OverlayDialog> m_question;
 };
 
 // The route of a follow list for the shell's page navigator, over the shared follow controller's

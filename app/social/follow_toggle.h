@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/social/follow_change.h"
+#include "app/social/follow_controller.h"
 #include "app/social/follow_counts.h"
 
 #include <QCoro/QCoroTask>
@@ -13,34 +14,38 @@ namespace navro {
 
 class AuthSession;
 
-// The follow control's flow, without widgets: the shown state of one person, the optimistic
-// toggle with its roll-back rules, and the agreement with every other view through
-// FollowController. FollowButton shows it; tests drive it directly.
+// The follow control's state, without widgets: the shown state of one person and whether a tap
+// for that person runs. A tap is handed to FollowController, which carries it out and keeps
+// every view of the person in step, so the outcome does not depend on this object: it may go
+// (with its page) while the tap runs. FollowButton shows it; tests drive it directly.
 class FollowToggle : public QObject
 {
     Q_OBJECT
 public:
-    enum class ToastKind { success, info, warning, error };
+    using ToastKind = FollowToastKind;
     using ChangedCallback = std::function<void(bool following, const FollowCounts &counts)>;
     using ConfirmCallback = std::function<QCoro::Task<bool>(bool currentlyFollowing)>;
-    using ToastSink = std::function<void(
-        ToastKind kind, const QString &message, const std::optional<QString> &title)>;
+    using ToastSink = FollowToastSink;
 
     struct Options
     {
         qint64 userId = 0;
         std::optional<bool> initialFollowing;
+        // Told the outcome of this object's own taps, while it exists.
         ChangedCallback onChanged;
         ConfirmCallback confirm;
         // The session to act for; none = the shared FollowController's session.
         QPointer<AuthSession> session;
     };
 
+    // Starts from initialFollowing, or, while a tap for the person runs, from the state that tap
+    // shows.
     explicit FollowToggle(Options options, QObject *parent = nullptr);
 
     qint64 userId() const { return m_options.userId; }
     std::optional<bool> following() const { return m_following; }
     bool isBusy() const { return m_busy; }
+    // Where the messages of the next taps go (taken when a tap starts).
     void setToastSink(ToastSink sink) { m_toasts = std::move(sink); }
 
     // One tap. Returns when the tap has settled; never fails.
@@ -52,8 +57,8 @@ signals:
 
 private:
     void onFollowChanged(const navro::FollowChange &change);
+    void onTapChanged(qint64 userId, bool busy, std::optional<bool> shown);
     void setState(std::optional<bool> following, bool busy);
-    void toast(ToastKind kind, const QString &message, std::optional<QString> title = {});
     AuthSession *currentSession() const;
 
     Options m_options;

@@ -7,7 +7,9 @@ NotificationsBody notificationsBody(
 {
     if (loading && !hasItems)
         return NotificationsBody::spinner;
-    if (error && !loadedOnce)
+    // A failed load with nothing held shows its error and retry (a refresh empties the list
+    // first, so its failure must not read as "Nothing yet").
+    if (error && (!loadedOnce || !hasItems))
         return NotificationsBody::error;
     if (!hasItems)
         return NotificationsBody::empty;

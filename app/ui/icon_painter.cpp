@@ -479,6 +479,23 @@ void IconPainter::paint(QPainter &painter, Icon icon, const QRectF &box, const Q
     case Icon::CheckCircleOutline:
         paintCheckCircleOutline(painter);
         break;
+    case Icon::Group:
+        painter.drawEllipse(QPointF(9, 8), 3.4, 3.4);
+        painter.drawArc(QRectF(2.5, 14, 13, 11), 0, 180 * 16);
+        painter.drawArc(QRectF(13.2, 4.6, 6.8, 6.8), -90 * 16, 180 * 16);
+        painter.drawArc(QRectF(14, 14, 8.5, 11), 0, 90 * 16);
+        break;
+    case Icon::PersonSearch:
+        painter.drawEllipse(QPointF(10, 7.5), 3.6, 3.6);
+        painter.drawPath(polyline({{3.5, 19.5}, {3.5, 18}, {5, 15}, {9, 13.8}, {11, 13.8}}));
+        painter.drawEllipse(QPointF(16.5, 16.5), 2.8, 2.8);
+        painter.drawLine(QPointF(18.6, 18.6), QPointF(21, 21));
+        break;
+    case Icon::PersonOff:
+        painter.drawEllipse(QPointF(12, 8), 3.6, 3.6);
+        painter.drawArc(QRectF(5, 14.5, 14, 12), 0, 180 * 16);
+        painter.drawLine(QPointF(3.5, 3.5), QPointF(20.5, 20.5));
+        break;
     }
     painter.restore();
 }

@@ -53,6 +53,10 @@ enum class Icon {
     Trophy,
     ErrorOutline,
     CheckCircleOutline,
+    // People glyphs of the follow lists and profiles.
+    Group, // two people, the second behind the first
+    PersonSearch, // a person with a magnifier
+    PersonOff, // a person struck through
 };
 
 class IconPainter

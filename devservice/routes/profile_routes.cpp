@@ -95,6 +95,7 @@ void summary(ServiceContext &ctx, const httplib::Request &req, httplib::Response
         return;
     const QJsonObject user = *ctx.user(*userId);
     const QList<Event> events = eventsOf(ctx, *userId);
+    // The level figures of the user record, which follow the client's level rule.
     const qint64 xp = user.value(QLatin1String("xp")).toInteger();
     const qint64 level = user.value(QLatin1String("level")).toInteger();
     const qint64 base = user.value(QLatin1String("current_level_base_xp")).toInteger();
@@ -107,9 +108,10 @@ void summary(ServiceContext &ctx, const httplib::Request &req, httplib::Response
         QJsonObject {{"level", level}, {"xp", xp},
             {"rank", user.value(QLatin1String("rank")).toString(QStringLiteral("Beginner"))},
             {"is_max_level", user.value(QLatin1String("is_max_level"))},
-            {"xp_progress", user.value(QLatin1String("xp_progress"))}, {"xp_in_level", xp - base},
-            {"xp_for_level", next - base}, {"xp_to_next_level", std::max<qint64>(0, next - xp)},
-            {"history_available", true},
+            {"xp_progress", user.value(QLatin1String("xp_progress"))},
+            {"xp_in_level", std::max<qint64>(0, xp - base)},
+            {"xp_for_level", std::max<qint64>(1, next - base)},
+            {"xp_to_next_level", std::max<qint64>(0, next - xp)}, {"history_available", true},
             {"leaderboard_position", user.value(QLatin1String("leaderboard_position"))},
             {"rank_tiers", tiers},
             {"periods",

@@ -1,22 +1,34 @@
 // What the composition root wires between the social area and the others, against the stand-in:
-// a notification's post is fetched with the signed-in user's token, and the request list opens on
-// the section its opener asks for.
+// a notification's post is fetched with the signed-in user's token, the request list opens on
+// the section its opener asks for, and the account drawer, the own profile and the experience
+// screen show one level figure for one user.
 
 #include "app/catalog/content_api.h"
+#include "app/core/auth/api_client.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/net/http_exchange.h"
 #include "app/core/net/http_request.h"
+#include "app/profile/windows_profile_details_screen.h"
+#include "app/profile/windows_xp_screen.h"
+#include "app/profile/xp_screen_model.h"
+#include "app/shell/account_drawer.h"
+#include "app/shell/desktop_shell.h"
 #include "app/shell/shell_screens.h"
+#include "app/shell/sidebar.h"
 #include "app/shell_bindings.h"
 #include "app/social/social_routes.h"
+#include "app/ui/motion_settings.h"
+#include "app/ui/shell_navigation.h"
 #include "app/ui/windows_page_route.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/run_task.h"
 #include "tests/support/stand_in_service.h"
 
 #include <QJsonDocument>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <memory>
 
 using namespace navro;
@@ -68,6 +80,8 @@ private slots:
     void notificationPostUsesTheSignedInToken_data();
     void notificationPostUsesTheSignedInToken();
     void requestListOpensOnTheAskedSection();
+    void oneLevelFigureEverywhere_data();
+    void oneLevelFigureEverywhere();
 };
 
 void TestSocialBindings::initTestCase()
@@ -148,6 +162,95 @@ void TestSocialBindings::requestListOpensOnTheAskedSection()
     std::unique_ptr<ui::Route> fromNotification(routes.contentRequests(1));
     QVERIFY(fromDrawer && fromNotification);
     QCOMPARE(opened, (QList<int> {0, 1}));
+}
+
+namespace {
+
+QStringList labelsOf(QWidget *w)
+{
+    QStringList texts;
+    for (QLabel *l : w->findChildren<QLabel *>())
+        if (l->isVisibleTo(w) && !l->text().isEmpty())
+            texts << l->text();
+    return texts;
+}
+
+} // namespace
+
+void TestSocialBindings::oneLevelFigureEverywhere_data()
+{
+    QTest::addColumn<qint64>("userId");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("drawer"); // into the level / its span
+    QTest::addColumn<QString>("xpScreen");
+    QTest::addColumn<QString>("profile");
+    // Dario has 150 points: level 2 runs from 100 to 200.
+    QTest::newRow("150 points") << qint64(StandInService::Dario) << "Level 2"
+                                << "50 / 100 XP" << QStringLiteral("50 / 100 XP · 50 XP to go")
+                                << "50 XP to Level 3";
+    // Bob has 320 points: level 3 runs from 200 to 400.
+    QTest::newRow("320 points") << qint64(StandInService::Bob) << "Level 3"
+                                << "120 / 200 XP" << QStringLiteral("120 / 200 XP · 80 XP to go")
+                                << "80 XP to Level 4";
+}
+
+void TestSocialBindings::oneLevelFigureEverywhere()
+{
+    QFETCH(qint64, userId);
+    QFETCH(QString, level);
+    QFETCH(QString, drawer);
+    QFETCH(QString, xpScreen);
+    QFETCH(QString, profile);
+    ui::MotionSettings::instance().setAnimationsEnabled(false);
+    ShellRegistry registry;
+    auto providers = registry.providers();
+    AuthSession &session = providers->authSession();
+    if (session.isRestoring()) {
+        QSignalSpy restored(&session, &AuthSession::restoreFinished);
+        QVERIFY(restored.wait(5000));
+    }
+    // Signed in with the profile as the service holds it.
+    const OAuthToken token = tokenFor(userId);
+    const User user = User::fromJson(runTask(ApiClient::fetchProfile(token)).get());
+    QCOMPARE(user.id, userId);
+    session.setState(AuthState::authenticated(token, user));
+
+    // The account drawer.
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto bindings = std::make_unique<ShellBindings>(*providers);
+    auto *shell
+        = new shell::DesktopShell(bindings->services(), new ui::ShellNavigation, 0, {}, &window);
+    layout->addWidget(shell);
+    window.resize(1280, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    shell->sidebar()->toggleAccountDrawer();
+    shell::AccountDrawer *accountDrawer = shell->sidebar()->drawer();
+    QVERIFY(accountDrawer && accountDrawer->levelBox());
+    QCOMPARE(labelsOf(accountDrawer->levelBox()), (QStringList {level, drawer}));
+
+    // The own profile's experience card.
+    profile::WindowsProfileDetailsScreen own(session, {});
+    own.resize(1200, 900);
+    own.show();
+    QWidget *card = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (card = own.findChild<QWidget *>(QStringLiteral("experienceCard"))) != nullptr, 10000);
+    const QStringList cardTexts = labelsOf(card);
+    QVERIFY2(cardTexts.contains(level), qPrintable(cardTexts.join(QLatin1Char('|'))));
+    QVERIFY2(cardTexts.contains(profile), qPrintable(cardTexts.join(QLatin1Char('|'))));
+
+    // The experience screen, from the service's summary.
+    profile::WindowsXpScreen xp(&session);
+    xp.resize(1000, 900);
+    xp.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!xp.model().loading(), 10000);
+    QTRY_VERIFY(xp.findChild<QWidget *>(QStringLiteral("xpLevelCard")));
+    const QStringList xpTexts = labelsOf(xp.findChild<QWidget *>(QStringLiteral("xpLevelCard")));
+    QVERIFY2(xpTexts.contains(level), qPrintable(xpTexts.join(QLatin1Char('|'))));
+    QVERIFY2(xpTexts.contains(xpScreen), qPrintable(xpTexts.join(QLatin1Char('|'))));
 }
 
 QTEST_MAIN(TestSocialBindings)

@@ -35,12 +35,16 @@
 #include "app/community/replies_toggle.h"
 #include "app/community/report_post_dialog.h"
 #include "app/core/auth/auth_session.h"
+#include "app/core/config/app_env.h"
+#include "app/core/net/http_exchange.h"
+#include "app/core/net/http_request.h"
 #include "app/profile/edit_profile_form.h"
 #include "app/profile/edit_profile_model.h"
 #include "app/profile/leaderboard_model.h"
 #include "app/profile/leaderboard_screen.h"
 #include "app/profile/profile_qr_sheet.h"
 #include "app/profile/profile_sheet_host.h"
+#include "app/profile/profile_snack_bar.h"
 #include "app/profile/user_profile_screen.h"
 #include "app/profile/windows_profile_details_screen.h"
 #include "app/profile/windows_xp_screen.h"
@@ -51,6 +55,7 @@
 #include "app/shell/sidebar_icon_button.h"
 #include "app/shell/sidebar_nav_item.h"
 #include "app/social/follow_button.h"
+#include "app/social/follow_controller.h"
 #include "app/social/follow_list_screen.h"
 #include "app/social/follow_list_state.h"
 #include "app/social/notifications_controller.h"
@@ -58,7 +63,11 @@
 #include "app/social/notifications_screen.h"
 #include "app/social/page_header_bar.h"
 #include "app/ui/navigator.h"
+#include "app/ui/overlay_dialog.h"
 #include "app/ui/page_back_button.h"
+#include "app/ui/text_pill_button.h"
+#include "app/ui/toast_banner.h"
+#include "app/ui/toast_service.h"
 #include "tests/support/demo_walk.h"
 #include "tests/support/provider_browser.h"
 #include "tests/support/run_task.h"
@@ -81,8 +90,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <clocale>
@@ -1048,6 +1059,270 @@ void walkProfiles(shell::AppRoot *root, const QString &pictures)
         }
     }
 }
+
+// ------------------------------------------------------------------------------------------------
+// Follow taps whose page goes, the profile form's close rule, the overlay questions and the
+// Friend Tag sheet at the smallest window.
+
+// Plans a fault for the next request of `path` at the stand-in (its administration call).
+bool planFault(const QString &path, const QString &fault, const QString &method)
+{
+    auto request = net::HttpRequest::post(QUrl(AppEnv::serverRootUrl() + "/__admin/fault"));
+    request.setJsonBody({{QStringLiteral("path"), path}, {QStringLiteral("fault"), fault},
+        {QStringLiteral("count"), 1}, {QStringLiteral("method"), method}});
+    const auto answer = test::runTask(net::send(request), 10s);
+    if (!answer.ok() || answer.value->statusCode != 200) {
+        fail(QStringLiteral("the stand-in took no fault for ") + path);
+        return false;
+    }
+    return true;
+}
+
+// Escape pressed where the keyboard is inside `within` (its focused control, else itself).
+void pressEscape(QWidget *within)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || (focus != within && !within->isAncestorOf(focus)))
+        focus = within->focusWidget() ? within->focusWidget() : within;
+    QTest::keyClick(focus, Qt::Key_Escape);
+}
+
+QString toastText()
+{
+    const ui::ToastBanner *banner = ui::ToastService::currentBanner();
+    return banner ? banner->message() : QString();
+}
+
+FollowButton *profileFollowButton(profile::UserProfileScreen *screen)
+{
+    return screen && screen->body()
+        ? screen->body()->findChild<FollowButton *>(QStringLiteral("followButton"))
+        : nullptr;
+}
+
+void walkFollowTapsAndQuestions(shell::AppRoot *root)
+{
+    AuthSession &session = root->providers().authSession();
+    community::CommunityFeedScreen *feed = openFeed(root);
+    if (!feed)
+        return;
+    // bob's profile, from one of his cards.
+    const qint64 bob = 2;
+    community::FeedPostCard *card = cardWhere(
+        feed, [bob](const CommunityPost &p) { return p.userId == bob; }, "no post by bob");
+    if (!card)
+        return;
+    click(card->findChild<QWidget *>(QStringLiteral("avatarSlot")));
+    auto *profile = waitForScreen<profile::UserProfileScreen>(
+        [](profile::UserProfileScreen *s) {
+            return !s->loading() && s->profile() && s->profile()->isFollowing.has_value()
+                && !s->statsLoading();
+        },
+        "bob's profile did not open");
+    FollowButton *follow = profileFollowButton(profile);
+    if (!follow || follow->following() != std::optional<bool>(false)) {
+        fail("bob's profile shows no Follow button");
+        return;
+    }
+    const qint64 ownBefore = session.state().user->followingCount.value_or(0);
+
+    // A follow the service refuses, while the page reloads under it (Refresh): the pressed button
+    // goes with the old page; the refusal still reaches the new page, the count and the user.
+    ui::ToastService::clearQueue();
+    planFault(QStringLiteral("/api/user/follow"),
+        QStringLiteral("delay=2500,status=400,message=You cannot follow bob right now"),
+        QStringLiteral("POST"));
+    click(follow);
+    spin(200);
+    shot("profile-follow-pending");
+    say(QStringLiteral("follow pressed: the button says ") + follow->label());
+    click(profile->findChild<QWidget *>(QStringLiteral("refresh")));
+    waitUntil([] { return !FollowController::instance().isBusy(2); }, 15000,
+        "the refused follow did not end");
+    waitUntil(
+        [profile] {
+            FollowButton *now = profileFollowButton(profile);
+            return now && now->following() == std::optional<bool>(false) && !profile->loading();
+        },
+        10000, "the reloaded profile does not show Follow after the refusal");
+    waitUntil([] { return !toastText().isEmpty(); }, 5000, "the refusal showed no message");
+    spin(300);
+    say(QStringLiteral("refused: \"%1\"; own following %2 -> %3; the new button says %4")
+            .arg(toastText())
+            .arg(ownBefore)
+            .arg(session.state().user->followingCount.value_or(0))
+            .arg(profileFollowButton(profile) ? profileFollowButton(profile)->label() : QString()));
+    if (session.state().user->followingCount.value_or(0) != ownBefore)
+        fail("the refused follow changed the own following count");
+    shot("profile-follow-refused");
+
+    // A follow that works while the page reloads: the success message shows.
+    spin(3500); // the refusal's message has gone
+    follow = profileFollowButton(profile);
+    if (follow) {
+        planFault(QStringLiteral("/api/user/follow"), QStringLiteral("delay=1500"),
+            QStringLiteral("POST"));
+        click(follow);
+        click(profile->findChild<QWidget *>(QStringLiteral("refresh")));
+        waitUntil([] { return toastText() == QLatin1String("You are now following this account"); },
+            15000, "the follow's success message did not show");
+        waitUntil(
+            [profile] {
+                FollowButton *now = profileFollowButton(profile);
+                return now && now->following() == std::optional<bool>(true) && !profile->loading();
+            },
+            10000, "the reloaded profile does not show Following");
+        spin(300);
+        say(QStringLiteral("followed: \"%1\"; followers of bob %2")
+                .arg(toastText())
+                .arg(profile->profile()->followersCount.value_or(-1)));
+        shot("profile-follow-confirmed");
+        // Back as it was.
+        spin(3500);
+        if ((follow = profileFollowButton(profile))) {
+            click(follow);
+            waitUntil([] { return !FollowController::instance().isBusy(2); }, 15000,
+                "the unfollow did not end");
+        }
+    }
+    goBack("bob's profile");
+
+    // The own profile: the form's close rule and its question.
+    shell::Sidebar *sidebar = root->shell()->sidebar();
+    click(sidebar->avatarEntry());
+    if (waitUntil([sidebar] { return sidebar->drawer() != nullptr; }, 5000,
+            "the account drawer did not open"))
+        click(sidebar->drawer()->userCard());
+    auto *own = waitForScreen<profile::WindowsProfileDetailsScreen>(
+        [](profile::WindowsProfileDetailsScreen *s) { return !s->statsLoading(); },
+        "the own profile did not open");
+    if (!own)
+        return;
+    if (clickWhenShown(
+            [own] { return saying(QStringLiteral("Edit profile"), own); }, "Edit profile")) {
+        profile::EditProfileForm *form = nullptr;
+        waitUntil(
+            [&] {
+                form = visible<profile::EditProfileForm>();
+                return form != nullptr;
+            },
+            5000, "the profile form did not open");
+        if (form) {
+            spin(400);
+            auto *bio = form->findChild<QPlainTextEdit *>(QStringLiteral("bio"));
+            click(bio);
+            bio->moveCursor(QTextCursor::End);
+            QTest::keyClicks(bio, QStringLiteral(" Also anime."));
+            spin(200);
+            // Escape: the question, not a closed form.
+            pressEscape(bio);
+            spin(300);
+            auto *question = qobject_cast<ui::OverlayDialog *>(form->discardQuestion());
+            if (!question) {
+                fail("Escape with edits did not ask \"Discard changes?\"");
+            } else {
+                say(QStringLiteral("Escape asked: ") + question->accessibleName());
+                shot("profile-form-discard-question");
+                // "Keep editing": the form stays with its edits.
+                click(question->findChild<QPushButton *>(QStringLiteral("cancel")));
+                waitUntil([form] { return !form->discardQuestion(); }, 5000,
+                    "\"Keep editing\" did not close the question");
+                say(QStringLiteral("kept editing: the bio reads \"%1\"")
+                        .arg(form->model().text(profile::EditProfileModel::Field::bio)));
+                shot("profile-form-kept");
+            }
+            // A click beside the form asks again; "Discard" closes it.
+            QPointer<profile::EditProfileForm> guard(form);
+            if (auto *dialog = ui::OverlayDialog::enclosing(form))
+                click(dialog, QPoint(12, dialog->height() / 2));
+            spin(300);
+            question
+                = guard ? qobject_cast<ui::OverlayDialog *>(guard->discardQuestion()) : nullptr;
+            if (!question) {
+                fail("a click beside the form with edits did not ask");
+            } else {
+                shot("profile-form-discard-again");
+                click(question->findChild<QPushButton *>(QStringLiteral("confirm")));
+                waitUntil([&] { return !guard; }, 5000, "\"Discard\" did not close the form");
+                say(QStringLiteral("discarded: the form closed, the bio is still \"%1\"")
+                        .arg(session.state().user->about.value_or(QString())));
+                shot("profile-form-discarded");
+            }
+        }
+    }
+
+    // The unfollow question of the own following list: the kit's dark overlay in the window.
+    own = visible<profile::WindowsProfileDetailsScreen>();
+    if (own
+        && clickWhenShown(
+            [&] { return saying(QStringLiteral("Following"), own); }, "the Following count")) {
+        auto *list = waitForScreen<FollowListScreen>(
+            [](FollowListScreen *s) { return !s->state()->isLoading(); },
+            "the following list did not load");
+        const QList<ui::TextPillButton *> pills
+            = list ? list->findChildren<ui::TextPillButton *>() : QList<ui::TextPillButton *>();
+        if (!pills.isEmpty()) {
+            click(pills.first());
+            spin(300);
+            if (!list->question()) {
+                fail("\"Unfollow\" asked nothing");
+            } else {
+                say(QStringLiteral("asked: ") + list->question()->accessibleName());
+                shot("unfollow-question");
+                // Escape, where the keyboard is: on the question's focused button.
+                pressEscape(list->question());
+                waitUntil([list] { return !list->question() || list->question()->isClosing(); },
+                    5000, "Escape did not close the unfollow question");
+                say(QStringLiteral("Escape: still following %1 accounts")
+                        .arg(list->state()->items().size()));
+            }
+        }
+        if (list)
+            goBack("the following list");
+    }
+
+    // The Friend Tag sheet at the smallest window: it scrolls, and a second copy's message
+    // replaces the first at once.
+    QWidget *top = g_window->window();
+    const QSize before = top->size();
+    top->showNormal();
+    top->resize(960, 540);
+    spin(600);
+    own = visible<profile::WindowsProfileDetailsScreen>();
+    if (own
+        && clickWhenShown([own] { return saying(QStringLiteral("QR Code"), own); }, "QR Code")) {
+        auto *sheet = waitForScreen<profile::ProfileQrSheet>({}, "the QR sheet did not open");
+        if (sheet) {
+            QScrollBar *bar = sheet->scrollArea()->verticalScrollBar();
+            say(QStringLiteral("Friend Tag at %1x%2: %3 px high, scrolls %4 px")
+                    .arg(top->width())
+                    .arg(top->height())
+                    .arg(sheet->height())
+                    .arg(bar->maximum()));
+            if (bar->maximum() <= 0 || sheet->height() > qRound(top->height() * 0.9))
+                fail("the Friend Tag sheet does not fit and scroll");
+            shot("friend-tag-small-window");
+            bar->setValue(bar->maximum());
+            spin(300);
+            click(sheet->findChild<QWidget *>(QStringLiteral("copyLinkPrimary")));
+            QPointer<profile::ProfileSnackBar> first = profile::ProfileSnackBar::current(sheet);
+            spin(400);
+            click(sheet->findChild<QWidget *>(QStringLiteral("copyLinkSecondary")));
+            QPointer<profile::ProfileSnackBar> second = profile::ProfileSnackBar::current(sheet);
+            if (!second || second == first || (first && first->isVisible()))
+                fail("the second copy did not replace the first message");
+            else
+                say(QStringLiteral("copied twice: \"%1\" shows once").arg(second->text()));
+            shot("friend-tag-copied-twice");
+            pressEscape(sheet);
+            waitUntil([] { return visible<profile::ProfileQrSheet>() == nullptr; }, 5000,
+                "Escape did not close the Friend Tag sheet");
+        }
+    }
+    top->resize(before);
+    spin(500);
+    goBack("the own profile");
+}
 } // namespace
 
 // ------------------------------------------------------------------------------------------------
@@ -1078,15 +1353,18 @@ void steps()
         shot("start");
         if (signIn(root, *browser)) {
             const qint64 viewer = root->providers().authSession().state().user->id;
-            // NAVRO_WALK_FROM=follows or =profiles starts the walk at that part.
+            // NAVRO_WALK_FROM=follows, =profiles or =follow-taps starts the walk at that part.
             const QString from = qEnvironmentVariable("NAVRO_WALK_FROM");
             const bool fromFollows = from == QLatin1String("follows");
             const bool fromProfiles = from == QLatin1String("profiles");
-            if (!fromFollows && !fromProfiles)
+            const bool fromFollowTaps = from == QLatin1String("follow-taps");
+            if (!fromFollows && !fromProfiles && !fromFollowTaps)
                 walkCommunity(root, pictures.path(), viewer);
-            if (!fromProfiles)
+            if (!fromProfiles && !fromFollowTaps)
                 walkFollowsAndNotifications(root, viewer);
-            walkProfiles(root, pictures.path());
+            if (!fromFollowTaps)
+                walkProfiles(root, pictures.path());
+            walkFollowTapsAndQuestions(root);
         }
     }
     g_walk->finish();

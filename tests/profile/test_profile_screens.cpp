@@ -1,21 +1,29 @@
 // The profile area's screens against the stand-in: what they show, what a tap does, and
 // screenshots for a look.
 #include "app/catalog/title_routes.h"
+#include "app/core/auth/api_client.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/auth/token_store.h"
 #include "app/core/common/detached.h"
+#include "app/core/records/level_progress.h"
 #include "app/profile/edit_profile_form.h"
 #include "app/profile/edit_profile_model.h"
 #include "app/profile/leaderboard_model.h"
 #include "app/profile/leaderboard_screen.h"
 #include "app/profile/live_activity_source.h"
+#include "app/profile/preset_avatar_tile.h"
+#include "app/profile/profile_body.h"
 #include "app/profile/profile_details_grid.h"
 #include "app/profile/profile_feature.h"
+#include "app/profile/profile_icons.h"
 #include "app/profile/profile_link.h"
 #include "app/profile/profile_navigation.h"
 #include "app/profile/profile_qr_card.h"
 #include "app/profile/profile_qr_sheet.h"
+#include "app/profile/profile_sheet_host.h"
+#include "app/profile/profile_snack_bar.h"
 #include "app/profile/profile_stats_cache.h"
+#include "app/profile/profile_widgets.h"
 #include "app/profile/user_activity_line.h"
 #include "app/profile/user_profile_route.h"
 #include "app/profile/user_profile_screen.h"
@@ -23,31 +31,50 @@
 #include "app/profile/windows_xp_screen.h"
 #include "app/profile/xp_screen_model.h"
 #include "app/shell/shell_screens.h"
+#include "app/social/avatar_images.h"
+#include "app/social/follow_button.h"
+#include "app/social/follow_controller.h"
 #include "app/social/page_header_bar.h"
 #include "app/ui/change_notifier.h"
 #include "app/ui/navigator.h"
+#include "app/ui/overlay_dialog.h"
+#include "app/ui/primary_action_button.h"
 #include "app/ui/route.h"
 #include "app/ui/status_message_panel.h"
+#include "app/ui/style.h"
+#include "app/ui/toast_banner.h"
+#include "app/ui/toast_service.h"
+#include "app/ui/tween.h"
 #include "tests/catalog/screen_fixture.h"
 #include "tests/support/memory_secure_storage.h"
+#include "tests/support/network_waits.h"
 #include "tests/support/run_task.h"
 #include "tests/support/test_waits.h"
 #include "tests/support/ui_waits.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QImageReader>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <memory>
 
 using namespace navro;
@@ -145,6 +172,19 @@ private slots:
     void qrSheetCopiesTheLink();
     void editFormValidationAndSave();
     void editFormFileAndDiscardQuestions();
+    void ownProfileUpdatesInPlace();
+    void ownProfileSignedOut();
+    void otherProfileFollowsTheSession();
+    void otherProfileFollowRefused();
+    void statsIcons();
+    void editFormCloseRule_data();
+    void editFormCloseRule();
+    void editFormBioLimit();
+    void editFormPresetsAndButtons();
+    void preparedAvatars_data();
+    void preparedAvatars();
+    void editFormSaveOutlivesTheForm();
+    void qrSheetFitsAndScrolls();
 
 private:
     std::unique_ptr<ScreenFixture> m_fixture;
@@ -198,8 +238,9 @@ void TestProfileScreens::leaderboardShowsRanksAndOpensProfiles()
 
 void TestProfileScreens::leaderboardEmptyView()
 {
-    standIn().setFault(
-        QStringLiteral("/api/user/leaderboard/full-leaderboard"), QStringLiteral("status=500"), 0);
+    // A board with nobody on it: the empty view, titled by the period.
+    const QString path = QStringLiteral("/api/user/leaderboard/full-leaderboard");
+    standIn().setAnswer(path, 200, QJsonArray {}, 2);
     LeaderboardScreen screen(100);
     screen.resize(420, 600);
     screen.show();
@@ -216,6 +257,26 @@ void TestProfileScreens::leaderboardEmptyView()
     empty = screen.findChild<ui::StatusMessagePanel *>(QStringLiteral("leaderboardEmpty"));
     QVERIFY(empty);
     QCOMPARE(empty->title(), QStringLiteral("No one on the board yet"));
+
+    // A failed load is no empty board: the error with its retry, which loads again.
+    standIn().setFault(path, QStringLiteral("status=500"), 0);
+    screen.model().refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(!screen.model().loading(), 10000);
+    navro::test::runPendingEvents();
+    QVERIFY(!screen.findChild<ui::StatusMessagePanel *>(QStringLiteral("leaderboardEmpty")));
+    auto *error = screen.findChild<ui::StatusMessagePanel *>(QStringLiteral("leaderboardError"));
+    QVERIFY(error && error->isVisibleTo(&screen));
+    QCOMPARE(error->title(), QStringLiteral("Could not load the leaderboard"));
+    QCOMPARE(error->message(), QStringLiteral("HTTP 500: Internal Server Error"));
+    QVERIFY(ScreenFixture::screenshot(&screen, shots, QStringLiteral("leaderboard_failed")));
+    standIn().clearFaults();
+    QVERIFY(error->actionButton());
+    QTest::mouseClick(error->actionButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !screen.model().loading() && !screen.model().entries().isEmpty(), 10000);
+    navro::test::runPendingEvents();
+    QVERIFY(!screen.findChild<ui::StatusMessagePanel *>(QStringLiteral("leaderboardError")));
+    QVERIFY(!screen.findChildren<QWidget *>(QStringLiteral("leaderboardRow")).isEmpty());
 }
 
 void TestProfileScreens::ownProfileWideAndNarrow()
@@ -542,7 +603,8 @@ void TestProfileScreens::editFormValidationAndSave()
     QVERIFY(big.open(QIODevice::WriteOnly));
     big.resize(qint64(40) * 1024 * 1024);
     big.close();
-    form->takeAvatarFile(big.fileName());
+    QVERIFY(
+        navro::test::runTask(form->takeAvatarFile(big.fileName()), std::chrono::seconds(20)).ok());
     QVERIFY(!form->model().avatarChanged());
 
     // Valid texts and a preset avatar: saved, handed on and shown with the saved name.
@@ -617,14 +679,13 @@ void TestProfileScreens::editFormFileAndDiscardQuestions()
     QTest::keyClicks(first, QStringLiteral("Alina"));
     QSignalSpy closing(form, &EditProfileForm::closeRequested);
     form->requestClose();
-    QMessageBox *question = nullptr;
-    QTRY_VERIFY((question = page->window()->findChild<QMessageBox *>()) && question->isVisible());
-    QAbstractButton *discard = nullptr;
-    for (QAbstractButton *button : question->buttons()) {
-        if (button->text() == QStringLiteral("Discard"))
-            discard = button;
-    }
+    QPointer<ui::OverlayDialog> question
+        = qobject_cast<ui::OverlayDialog *>(form->discardQuestion());
+    QVERIFY(question && question->isVisible());
+    QVERIFY(!question->isWindow());
+    auto *discard = question->findChild<QPushButton *>(QStringLiteral("confirm"));
     QVERIFY(discard);
+    QCOMPARE(discard->text(), QStringLiteral("Discard"));
     discard->click();
     QTRY_COMPARE(closing.count(), 1);
     // The form closed without saving: the open call ends without a user.
@@ -645,14 +706,653 @@ void TestProfileScreens::editFormFileAndDiscardQuestions()
     otherFirst->selectAll();
     QTest::keyClicks(otherFirst, QStringLiteral("Alba"));
     otherForm->requestClose();
-    QPointer<QMessageBox> unanswered;
-    QTRY_VERIFY((unanswered = otherPage->window()->findChild<QMessageBox *>()) != nullptr
-        && unanswered->isVisible());
+    QPointer<QWidget> unanswered = otherForm->discardQuestion();
+    QVERIFY(unanswered && unanswered->isVisible());
     other.reset();
     QVERIFY(!unanswered);
     const auto gone = navro::test::runTask(std::move(reopened));
     QVERIFY(gone.ok());
     QVERIFY(!*gone.value);
+}
+
+namespace {
+
+OAuthToken tokenFor(qint64 userId)
+{
+    OAuthToken token;
+    token.accessToken = standIn().issueToken(userId);
+    token.refreshToken = QStringLiteral("refresh-") + QString::number(userId);
+    token.expiresIn = 3600;
+    token.issuedAt = QDateTime::currentDateTimeUtc();
+    return token;
+}
+
+// The seeded user as the service holds it.
+User serviceUser(qint64 userId)
+{
+    return User::fromJson(navro::test::runTask(ApiClient::fetchProfile(tokenFor(userId))).get());
+}
+
+QLabel *countLabel(QWidget *root, const QString &tile)
+{
+    auto *box = root->findChild<QWidget *>(QStringLiteral("countTile_") + tile);
+    return box ? box->findChild<QLabel *>(QStringLiteral("count")) : nullptr;
+}
+
+ui::Tween *experienceTween(QWidget *root)
+{
+    auto *bar = root->findChild<QWidget *>(QStringLiteral("experienceBar"));
+    return bar ? bar->findChild<ui::Tween *>() : nullptr;
+}
+
+bool samePicture(const QLabel *label, const QPixmap &expected)
+{
+    return label && label->pixmap().toImage() == expected.toImage();
+}
+
+} // namespace
+
+// Stats, followers and session changes show in place: the same body and scroll position, the
+// experience bar still at rest, the edit button the same.
+void TestProfileScreens::ownProfileUpdatesInPlace()
+{
+    SignedIn bob(StandInService::Bob);
+    ProfileStatsCache::shared().invalidate(StandInService::Bob);
+    Stage stage;
+    auto *screen = static_cast<WindowsProfileDetailsScreen *>(
+        stage.open(QSize(960, 540), [&](QWidget *parent) {
+            return new WindowsProfileDetailsScreen(*bob.session, {}, parent);
+        }));
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->statsLoading(), 10000);
+    QVERIFY(navro::test::waitForNetworkIdle());
+    QVERIFY(settle(screen));
+    QVERIFY(ScreenFixture::screenshot(&stage.navigator, shots, QStringLiteral("own_profile_960")));
+    QPointer<ProfileBody> body = screen->body();
+    QVERIFY(body);
+    auto *scroll = screen->findChild<QScrollArea *>(QStringLiteral("profileScroll"));
+    QVERIFY(scroll);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    QVERIFY(bar->maximum() > 200);
+    bar->setValue(200);
+    QPointer<ui::Tween> tween = experienceTween(body);
+    QVERIFY(tween && !tween->isRunning());
+    const double progress = tween->value();
+    QCOMPARE(progress, LevelProgress::fromXp(320).progress);
+    QPointer<QWidget> edit = body->findChild<QWidget *>(QStringLiteral("editProfile"));
+    QVERIFY(edit);
+    const auto unchanged = [&] {
+        navro::test::runPendingEvents();
+        QCOMPARE(screen->body(), body.data());
+        QVERIFY(body && edit);
+        QCOMPARE(body->findChild<QWidget *>(QStringLiteral("editProfile")), edit.data());
+        QCOMPARE(bar->value(), 200);
+        QVERIFY(tween && !tween->isRunning());
+        QCOMPARE(tween->value(), progress);
+    };
+
+    // The figures load again (forced): the loading card, then the figures.
+    navro::detached(screen->loadStats(true));
+    QVERIFY(screen->statsLoading());
+    unchanged();
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->statsLoading(), 10000);
+    unchanged();
+    // The own figures move (a follow elsewhere put a new user into the session).
+    const User user = *bob.session->state().user;
+    bob.session->replaceUser(
+        user.copyWith(user.followersCount.value_or(0) + 1, user.followingCount.value_or(0) + 1));
+    unchanged();
+    QCOMPARE(countLabel(body, QStringLiteral("Followers"))->text(),
+        QString::number(user.followersCount.value_or(0) + 1));
+    // The followers preview loads again.
+    QVERIFY(navro::test::runTask(screen->loadFollowersPreview()).ok());
+    unchanged();
+
+    // New points: the bar moves from where it stood, not from 0.
+    User more = *bob.session->state().user;
+    more.xp = 350;
+    bob.session->replaceUser(more);
+    navro::test::runPendingEvents();
+    QCOMPARE(screen->body(), body.data());
+    QVERIFY(tween->isRunning());
+    QVERIFY(tween->value() >= progress - 1e-9);
+    QTRY_VERIFY(!tween->isRunning());
+    QCOMPARE(tween->value(), LevelProgress::fromXp(350).progress);
+
+    stage.navigator.resize(1920, 1080);
+    QVERIFY(settle(screen));
+    QVERIFY(ScreenFixture::screenshot(&stage.navigator, shots, QStringLiteral("own_profile_1920")));
+}
+
+// Signed out, the own profile has no header bar: only the invitation, with the crossed-out
+// person; signing in shows the profile under its header.
+void TestProfileScreens::ownProfileSignedOut()
+{
+    AuthSession session {TokenStore()};
+    QTRY_VERIFY(!session.isRestoring());
+    Stage stage;
+    auto *screen = static_cast<WindowsProfileDetailsScreen *>(stage.open(QSize(960, 540),
+        [&](QWidget *parent) { return new WindowsProfileDetailsScreen(session, {}, parent); }));
+    navro::test::runPendingEvents();
+    QVERIFY(!screen->header()->isVisibleTo(screen));
+    auto *prompt = screen->findChild<ui::StatusMessagePanel *>(QStringLiteral("signedOutPrompt"));
+    QVERIFY(prompt && prompt->isVisibleTo(screen));
+    QCOMPARE(prompt->icon(), ui::Icon::PersonOff);
+    QCOMPARE(prompt->title(), QStringLiteral("Sign in to view your profile"));
+    QCOMPARE(prompt->message(),
+        QStringLiteral("Your watch history, collections and progress are tied to your account."));
+    QVERIFY(prompt->actionButton());
+    QVERIFY(ScreenFixture::screenshot(
+        &stage.navigator, shots, QStringLiteral("own_profile_signed_out_960")));
+    stage.navigator.resize(1920, 1080);
+    navro::test::runPendingEvents();
+    QVERIFY(ScreenFixture::screenshot(
+        &stage.navigator, shots, QStringLiteral("own_profile_signed_out_1920")));
+
+    session.setState(
+        AuthState::authenticated(tokenFor(StandInService::Bob), serviceUser(StandInService::Bob)));
+    QTRY_VERIFY(screen->body());
+    QVERIFY(screen->header()->isVisibleTo(screen));
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->statsLoading(), 10000);
+}
+
+// Another user's profile follows the session: signing in as that user makes it one's own (the
+// experience entry opens, the follow button goes); signing out makes it anyone's again.
+void TestProfileScreens::otherProfileFollowsTheSession()
+{
+    SignedIn bob(StandInService::Bob);
+    Stage stage;
+    auto *screen
+        = static_cast<UserProfileScreen *>(stage.open(QSize(1200, 900), [&](QWidget *parent) {
+              return new UserProfileScreen(
+                  bob.session.get(), StandInService::Alice, QString(), QString(), parent);
+          }));
+    QTRY_VERIFY_WITH_TIMEOUT(screen->profile() && !screen->statsLoading(), 10000);
+    QPointer<ProfileBody> body = screen->body();
+    QVERIFY(body);
+    const auto experienceOpens = [&] {
+        auto *card = body->findChild<QWidget *>(QStringLiteral("experienceCard"));
+        return card && card->cursor().shape() == Qt::PointingHandCursor
+            && card->focusPolicy() != Qt::NoFocus;
+    };
+    QVERIFY(body->findChild<FollowButton *>(QStringLiteral("followButton")));
+    QVERIFY(!body->findChild<QWidget *>(QStringLiteral("editProfile")));
+    QVERIFY(!experienceOpens());
+
+    // Alice signs in.
+    bob.session->setState(AuthState::authenticated(
+        tokenFor(StandInService::Alice), serviceUser(StandInService::Alice)));
+    navro::test::runPendingEvents();
+    QCOMPARE(screen->body(), body.data());
+    QVERIFY(!body->findChild<FollowButton *>(QStringLiteral("followButton")));
+    auto *edit
+        = qobject_cast<ProfileButton *>(body->findChild<QWidget *>(QStringLiteral("editProfile")));
+    QVERIFY(edit);
+    QVERIFY(!edit->isActive()); // one's own profile opened as anyone's: shown disabled
+    QVERIFY(experienceOpens());
+    QTest::mouseClick(body->findChild<QWidget *>(QStringLiteral("experienceCard")), Qt::LeftButton);
+    QTRY_COMPARE(stage.navigator.depth(), 2);
+    stage.navigator.finishTransition();
+    stage.navigator.maybePop();
+    QTRY_COMPARE(stage.navigator.depth(), 1);
+    stage.navigator.finishTransition();
+
+    // Signed out: anyone's profile again.
+    bob.session->setState(AuthState::signedOut());
+    navro::test::runPendingEvents();
+    QCOMPARE(screen->body(), body.data());
+    QVERIFY(body->findChild<FollowButton *>(QStringLiteral("followButton")));
+    QVERIFY(!body->findChild<QWidget *>(QStringLiteral("editProfile")));
+    QVERIFY(!experienceOpens());
+}
+
+// A refused follow on another user's profile rolls every view back: the profile's figures, the
+// button (the same one, kept through the page's updates), the own count; the message shows.
+void TestProfileScreens::otherProfileFollowRefused()
+{
+    SignedIn bob(StandInService::Bob);
+    FollowController controller(bob.session.get());
+    ui::ToastService::resetForTests();
+    Stage stage;
+    auto *screen
+        = static_cast<UserProfileScreen *>(stage.open(QSize(960, 540), [&](QWidget *parent) {
+              return new UserProfileScreen(bob.session.get(), StandInService::Dario, QString(),
+                  QStringLiteral("dario"), parent);
+          }));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        screen->profile() && screen->profile()->isFollowing.has_value() && !screen->statsLoading(),
+        10000);
+    QVERIFY(navro::test::waitForNetworkIdle());
+    QVERIFY(settle(screen));
+    QVERIFY(
+        ScreenFixture::screenshot(&stage.navigator, shots, QStringLiteral("other_profile_960")));
+    QPointer<FollowButton> button
+        = screen->body()->findChild<FollowButton *>(QStringLiteral("followButton"));
+    QVERIFY(button);
+    QCOMPARE(button->following(), std::optional<bool>(false));
+    const std::optional<qint64> followersBefore = screen->profile()->followersCount;
+    const qint64 ownBefore = bob.session->state().user->followingCount.value_or(0);
+    standIn().setFault(QStringLiteral("/api/user/follow"),
+        QStringLiteral("delay=1200,status=400,message=Not right now"), 1, QStringLiteral("POST"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE(screen->profile()->isFollowing, std::optional<bool>(true));
+    // The page updates meanwhile (its figures load again); the button stays.
+    navro::detached(screen->loadStats());
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isBusy(StandInService::Dario), 15000);
+    QTRY_COMPARE(screen->profile()->isFollowing, std::optional<bool>(false));
+    QVERIFY(button);
+    QCOMPARE(
+        screen->body()->findChild<FollowButton *>(QStringLiteral("followButton")), button.data());
+    QCOMPARE(button->following(), std::optional<bool>(false));
+    QCOMPARE(screen->profile()->followersCount, followersBefore);
+    QCOMPARE(bob.session->state().user->followingCount.value_or(0), ownBefore);
+    QTRY_VERIFY(ui::ToastService::currentBanner());
+    QCOMPARE(ui::ToastService::currentBanner()->message(), QStringLiteral("Not right now"));
+    ui::ToastService::resetForTests();
+}
+
+// "Liked" shows the heart; failed figures show the cloud-off mark.
+void TestProfileScreens::statsIcons()
+{
+    SignedIn bob(StandInService::Bob);
+    ProfileStatsCache::shared().invalidate(StandInService::Bob);
+    Stage stage;
+    auto *screen = static_cast<WindowsProfileDetailsScreen *>(
+        stage.open(QSize(1200, 900), [&](QWidget *parent) {
+            return new WindowsProfileDetailsScreen(*bob.session, {}, parent);
+        }));
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->statsLoading() && !screen->statsError(), 10000);
+    navro::test::runPendingEvents();
+    auto *liked = screen->findChild<QWidget *>(QStringLiteral("stat_Liked"));
+    QVERIFY(liked);
+    QVERIFY(samePicture(liked->findChild<QLabel *>(QStringLiteral("statIcon")),
+        ProfileIcons::pixmap(ProfileIcon::Heart, 16, ui::style::iconGrey)));
+    standIn().setFault(QStringLiteral("/api/user/activity-stats"), QStringLiteral("status=500"));
+    navro::detached(screen->loadStats(true));
+    QTRY_VERIFY_WITH_TIMEOUT(screen->statsError().has_value(), 10000);
+    navro::test::runPendingEvents();
+    auto *message = screen->findChild<QLabel *>(QStringLiteral("statsError"));
+    QVERIFY(message);
+    QWidget *card = message->parentWidget();
+    bool cloud = false;
+    for (QLabel *l : card->findChildren<QLabel *>())
+        cloud = cloud
+            || samePicture(
+                l, ProfileIcons::pixmap(ProfileIcon::CloudOff, 18, ui::style::whiteF(0.45)));
+    QVERIFY(cloud);
+}
+
+void TestProfileScreens::editFormCloseRule_data()
+{
+    QTest::addColumn<QString>("leave"); // escape, barrier, close, cancel
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<QString>("answer"); // discard, keep, escape (the question's own)
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Escape without edits closes") << "escape" << false << "" << true;
+    QTest::newRow("barrier without edits closes") << "barrier" << false << "" << true;
+    QTest::newRow("Escape with edits asks; Discard closes")
+        << "escape" << true << "discard" << true;
+    QTest::newRow("barrier with edits asks; Keep editing stays")
+        << "barrier" << true << "keep" << false;
+    QTest::newRow("close control with edits asks; Escape on the question stays")
+        << "close" << true << "escape" << false;
+    QTest::newRow("Cancel with edits asks; Enter discards") << "cancel" << true << "enter" << true;
+}
+
+void TestProfileScreens::editFormCloseRule()
+{
+    QFETCH(QString, leave);
+    QFETCH(bool, edited);
+    QFETCH(QString, answer);
+    QFETCH(bool, closes);
+    SignedIn alice(StandInService::Alice);
+    auto stage = std::make_unique<Stage>();
+    QWidget *page
+        = stage->open(QSize(960, 540), [](QWidget *parent) { return new QWidget(parent); });
+    QVERIFY(QTest::qWaitForWindowExposed(&stage->navigator));
+    auto opened
+        = EditProfileForm::open(page, alice.session.get(), *alice.session->state().user, {});
+    auto *form = page->window()->findChild<EditProfileForm *>();
+    QVERIFY(form && form->isDialog());
+    QPointer<ui::OverlayDialog> dialog = ui::OverlayDialog::enclosing(form);
+    QVERIFY(dialog && !dialog->isWindow());
+    // Inside the window, with room around it; what does not fit scrolls.
+    QVERIFY(dialog->cardGeometry().top() >= 32 && dialog->cardGeometry().bottom() <= 540 - 32);
+    QVERIFY(form->findChild<QScrollArea *>()->verticalScrollBar()->maximum() > 0);
+    if (edited) {
+        auto *bio = form->findChild<QPlainTextEdit *>(QStringLiteral("bio"));
+        bio->setFocus();
+        QTest::keyClicks(bio, QStringLiteral(" and more"));
+        QVERIFY(form->model().dirty());
+    }
+    QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : form;
+    if (leave == QLatin1String("escape"))
+        QTest::keyClick(focus, Qt::Key_Escape);
+    else if (leave == QLatin1String("barrier"))
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(6, 6));
+    else
+        QTest::mouseClick(form->findChild<QWidget *>(leave == QLatin1String("close")
+                                  ? QStringLiteral("closeForm")
+                                  : QStringLiteral("cancelForm")),
+            Qt::LeftButton);
+    if (edited) {
+        QPointer<ui::OverlayDialog> question
+            = qobject_cast<ui::OverlayDialog *>(form->discardQuestion());
+        QVERIFY(question && question->isVisible() && !question->isWindow());
+        auto *title = question->findChild<QLabel *>(QStringLiteral("overlayQuestionTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), QStringLiteral("Discard changes?"));
+        QCOMPARE(question->findChild<QLabel *>(QStringLiteral("overlayQuestionText"))->text(),
+            QStringLiteral("Your edits to this profile have not been saved."));
+        QCOMPARE(question->findChild<QPushButton *>(QStringLiteral("cancel"))->text(),
+            QStringLiteral("Keep editing"));
+        if (leave == QLatin1String("escape"))
+            QVERIFY(ScreenFixture::screenshot(
+                &stage->navigator, shots, QStringLiteral("edit_discard_question_960")));
+        if (answer == QLatin1String("discard"))
+            QTest::mouseClick(
+                question->findChild<QPushButton *>(QStringLiteral("confirm")), Qt::LeftButton);
+        else if (answer == QLatin1String("keep"))
+            QTest::mouseClick(
+                question->findChild<QPushButton *>(QStringLiteral("cancel")), Qt::LeftButton);
+        else
+            QTest::keyClick(QApplication::focusWidget(),
+                answer == QLatin1String("enter") ? Qt::Key_Return : Qt::Key_Escape);
+        QTRY_VERIFY(!question);
+    }
+    if (closes) {
+        QTRY_VERIFY(!dialog);
+        const auto ended = navro::test::runTask(std::move(opened));
+        QVERIFY(ended.ok());
+        QVERIFY(!*ended.value);
+        return;
+    }
+    navro::test::runPendingEvents();
+    QVERIFY(dialog && form->isVisible());
+    QVERIFY(form->model().dirty());
+    // The keyboard is back in the form.
+    QVERIFY(QApplication::focusWidget() && dialog->isAncestorOf(QApplication::focusWidget()));
+    stage.reset();
+    QVERIFY(navro::test::runTask(std::move(opened)).ok());
+}
+
+// The bio stops at 200 characters; a longer stored bio shows a red counter and may only shrink.
+void TestProfileScreens::editFormBioLimit()
+{
+    SignedIn alice(StandInService::Alice);
+    auto stage = std::make_unique<Stage>();
+    QWidget *page
+        = stage->open(QSize(1920, 1080), [](QWidget *parent) { return new QWidget(parent); });
+    stage->navigator.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&stage->navigator));
+    User user = *alice.session->state().user;
+    user.bio = QString(230, QLatin1Char('b'));
+    auto opened = EditProfileForm::open(page, alice.session.get(), user, {});
+    auto *form = page->window()->findChild<EditProfileForm *>();
+    QVERIFY(form);
+    auto *bio = form->findChild<QPlainTextEdit *>(QStringLiteral("bio"));
+    auto *counter = form->findChild<QLabel *>(QStringLiteral("bioCounter"));
+    const auto counterRed = [counter] {
+        counter->ensurePolished();
+        return counter->palette().color(QPalette::WindowText) == ui::style::negative;
+    };
+    QCOMPARE(counter->text(), QStringLiteral("230 / 200"));
+    QVERIFY(counterRed());
+    // Tab goes round the form's own controls only.
+    QWidget *dialog = ui::OverlayDialog::enclosing(form);
+    QSet<QWidget *> visited;
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(
+            QApplication::focusWidget() ? QApplication::focusWidget() : form, Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus && dialog->isAncestorOf(focus),
+            qPrintable(focus
+                    ? focus->objectName() + QLatin1Char(' ') + focus->metaObject()->className()
+                    : QStringLiteral("none")));
+        visited.insert(focus);
+    }
+    QVERIFY(visited.contains(form->findChild<QWidget *>(QStringLiteral("firstName"))));
+    QVERIFY(visited.contains(form->findChild<QWidget *>(QStringLiteral("preset_0"))));
+    QVERIFY(visited.contains(form->findChild<QWidget *>(QStringLiteral("cancelForm"))));
+    QVERIFY(settle(form));
+    QVERIFY(
+        ScreenFixture::screenshot(&stage->navigator, shots, QStringLiteral("edit_dialog_1920")));
+    bio->setFocus();
+    bio->moveCursor(QTextCursor::End);
+    QTest::keyClicks(bio, QStringLiteral("xy"));
+    QCOMPARE(bio->toPlainText().size(), 230); // a stored bio over the limit may not grow
+    for (int i = 0; i < 40; ++i)
+        QTest::keyClick(bio, Qt::Key_Backspace);
+    QCOMPARE(counter->text(), QStringLiteral("190 / 200"));
+    QVERIFY(!counterRed());
+    QTest::keyClicks(bio, QStringLiteral("abcdefghijklmnop"));
+    QCOMPARE(bio->toPlainText(), QString(190, QLatin1Char('b')) + QStringLiteral("abcdefghij"));
+    QCOMPARE(counter->text(), QStringLiteral("200 / 200"));
+    QVERIFY(!counterRed());
+    // A paste in the middle keeps what fits (here nothing) and the text around it.
+    QTextCursor middle = bio->textCursor();
+    middle.setPosition(5);
+    bio->setTextCursor(middle);
+    bio->insertPlainText(QString(50, QLatin1Char('p')));
+    QCOMPARE(bio->toPlainText(), QString(190, QLatin1Char('b')) + QStringLiteral("abcdefghij"));
+    QCOMPARE(form->model().text(EditProfileModel::Field::bio), bio->toPlainText());
+    stage.reset();
+    QVERIFY(navro::test::runTask(std::move(opened)).ok());
+}
+
+// The four default pictures as 64 px preset tiles with a selected ring, the 88 px preview with
+// its camera badge, and buttons that look disabled while they are (Save until an edit, both
+// while saving).
+void TestProfileScreens::editFormPresetsAndButtons()
+{
+    SignedIn alice(StandInService::Alice);
+    auto stage = std::make_unique<Stage>();
+    QWidget *page
+        = stage->open(QSize(960, 540), [](QWidget *parent) { return new QWidget(parent); });
+    auto opened
+        = EditProfileForm::open(page, alice.session.get(), *alice.session->state().user, {});
+    auto *form = page->window()->findChild<EditProfileForm *>();
+    QVERIFY(form);
+    auto *save
+        = qobject_cast<ProfileButton *>(form->findChild<QWidget *>(QStringLiteral("saveChanges")));
+    auto *cancel
+        = qobject_cast<ProfileButton *>(form->findChild<QWidget *>(QStringLiteral("cancelForm")));
+    QVERIFY(save && cancel);
+    QVERIFY(!save->isActive());
+    QCOMPARE(save->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(save->focusPolicy(), Qt::NoFocus);
+    QVERIFY(cancel->isActive());
+    auto *preview = form->findChild<QWidget *>(QStringLiteral("avatarPreview"));
+    QVERIFY(preview);
+    QCOMPARE(preview->size(), QSize(88, 88));
+    QCOMPARE(form->findChild<QWidget *>(QStringLiteral("cameraBadge"))->size(), QSize(30, 30));
+
+    const QList<PresetAvatarTile *> tiles = form->findChildren<PresetAvatarTile *>();
+    QCOMPARE(tiles.size(), 4);
+    for (PresetAvatarTile *tile : tiles) {
+        QCOMPARE(tile->accessibleName(), QStringLiteral("Preset avatar"));
+        QVERIFY(tile->isCheckable() && !tile->isChecked());
+        QCOMPARE(PresetAvatarTile::pictureSize, 64);
+    }
+    QTest::mouseClick(tiles.at(2), Qt::LeftButton);
+    QVERIFY(tiles.at(2)->isChecked());
+    QVERIFY(!tiles.at(0)->isChecked() && !tiles.at(1)->isChecked() && !tiles.at(3)->isChecked());
+    QCOMPARE(form->model().presetAsset(), std::optional<QString>(defaultAvatarAssets().at(2)));
+    QFile asset(defaultAvatarAssets().at(2));
+    QVERIFY(asset.open(QIODevice::ReadOnly));
+    QFile written(*form->model().avatarFile());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), asset.readAll());
+    QCOMPARE(form->findChild<QLabel *>(QStringLiteral("avatarNote"))->text(),
+        QStringLiteral("Using a preset avatar"));
+    QVERIFY(save->isActive());
+    // The chosen one again: still chosen, the same file.
+    const QString file = *form->model().avatarFile();
+    QTest::mouseClick(tiles.at(2), Qt::LeftButton);
+    QVERIFY(tiles.at(2)->isChecked());
+    QCOMPARE(*form->model().avatarFile(), file);
+    QVERIFY(settle(form));
+    QVERIFY(ScreenFixture::screenshot(
+        &stage->navigator, shots, QStringLiteral("edit_dialog_preset_960")));
+    // Undo: back to the own avatar; still dirty, so Save stays.
+    QTest::mouseClick(form->findChild<QWidget *>(QStringLiteral("undoAvatar")), Qt::LeftButton);
+    QVERIFY(!form->model().avatarChanged());
+    QVERIFY(!tiles.at(2)->isChecked());
+    QVERIFY(save->isActive());
+    QVERIFY(form->findChild<QLabel *>(QStringLiteral("unsavedChanges"))->isVisibleTo(form));
+
+    // While saving both buttons are disabled and Save shows its progress.
+    standIn().setFault(QStringLiteral("/api/auth/profile"), QStringLiteral("delay=1500"), 1,
+        QStringLiteral("PUT"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(form->model().saving());
+    QVERIFY(save->isBusy() && !save->isActive());
+    QVERIFY(!cancel->isActive());
+    QVERIFY(!form->findChild<QLabel *>(QStringLiteral("unsavedChanges"))->isVisibleTo(form));
+    QVERIFY(ScreenFixture::screenshot(
+        &stage->navigator, shots, QStringLiteral("edit_dialog_saving_960")));
+    const auto ended = navro::test::runTask(std::move(opened), std::chrono::seconds(20));
+    QVERIFY(ended.ok());
+    QVERIFY(*ended.value);
+}
+
+void TestProfileScreens::preparedAvatars_data()
+{
+    QTest::addColumn<QString>("kind"); // how the picked file is made
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QSize>("size");
+    using Outcome = EditProfileForm::PreparedAvatar::Outcome;
+    QTest::newRow("a small picture is taken as it is")
+        << "small-png" << int(Outcome::ready) << QSize(300, 300);
+    QTest::newRow("a photo over 2 MB is scaled to 800 first, then fits")
+        << "big-jpeg" << int(Outcome::ready) << QSize(800, 600);
+    QTest::newRow("still over 2 MB once scaled: refused")
+        << "noisy-png" << int(Outcome::tooLarge) << QSize();
+    QTest::newRow("no picture") << "text" << int(Outcome::unreadable) << QSize();
+}
+
+void TestProfileScreens::preparedAvatars()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, outcome);
+    QFETCH(QSize, size);
+    QTemporaryDir dir;
+    QRandomGenerator noise(7);
+    QString path;
+    if (kind == QLatin1String("small-png")) {
+        QImage image(300, 300, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        path = dir.filePath(QStringLiteral("small.png"));
+        QVERIFY(image.save(path));
+    } else if (kind == QLatin1String("big-jpeg") || kind == QLatin1String("noisy-png")) {
+        const bool jpeg = kind == QLatin1String("big-jpeg");
+        QImage image(jpeg ? QSize(4000, 3000) : QSize(1600, 1600),
+            jpeg ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = noise.generate() | (jpeg ? 0xFF000000u : 0u);
+        }
+        path = dir.filePath(jpeg ? QStringLiteral("big.jpg") : QStringLiteral("noisy.png"));
+        QVERIFY(image.save(path, nullptr, jpeg ? 95 : -1));
+        QVERIFY(QFileInfo(path).size() > 2 * 1024 * 1024);
+    } else {
+        path = dir.filePath(QStringLiteral("notes.png"));
+        QFile text(path);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a picture");
+    }
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    const auto prepared = EditProfileForm::prepareAvatar(path, folder);
+    QCOMPARE(int(prepared.outcome), outcome);
+    if (prepared.outcome == EditProfileForm::PreparedAvatar::Outcome::ready) {
+        QCOMPARE(prepared.size, size);
+        QVERIFY(prepared.bytes <= 2 * 1024 * 1024);
+        QCOMPARE(QFileInfo(prepared.file).size(), prepared.bytes);
+        QCOMPARE(QImageReader(prepared.file).size(), size);
+        QCOMPARE(QFileInfo(prepared.file).absolutePath(), QDir(folder).absolutePath());
+    } else {
+        // Nothing refused stays behind.
+        QVERIFY(QDir(folder).isEmpty());
+        if (prepared.outcome == EditProfileForm::PreparedAvatar::Outcome::tooLarge)
+            QVERIFY(prepared.bytes > 2 * 1024 * 1024);
+    }
+}
+
+// A form closed while its save runs: the save still puts the saved user into the session.
+void TestProfileScreens::editFormSaveOutlivesTheForm()
+{
+    SignedIn alice(StandInService::Alice);
+    auto stage = std::make_unique<Stage>();
+    QWidget *page
+        = stage->open(QSize(1000, 800), [](QWidget *parent) { return new QWidget(parent); });
+    auto opened
+        = EditProfileForm::open(page, alice.session.get(), *alice.session->state().user, {});
+    QPointer<EditProfileForm> form = page->window()->findChild<EditProfileForm *>();
+    QVERIFY(form);
+    const QString bio = QStringLiteral("Saved after the form was gone.");
+    auto *field = form->findChild<QPlainTextEdit *>(QStringLiteral("bio"));
+    field->selectAll();
+    field->setFocus();
+    QTest::keyClicks(field, bio);
+    standIn().setFault(QStringLiteral("/api/auth/profile"), QStringLiteral("delay=1500"), 1,
+        QStringLiteral("PUT"));
+    navro::detached(form->save());
+    QVERIFY(form->model().saving());
+    ui::OverlayDialog::enclosing(form)->close();
+    const auto ended = navro::test::runTask(std::move(opened));
+    QVERIFY(ended.ok());
+    QVERIFY(!*ended.value);
+    QTRY_VERIFY(!form);
+    QTRY_COMPARE_WITH_TIMEOUT(alice.session->state().user->about.value_or(QString()), bio, 10000);
+}
+
+// The Friend Tag sheet stays within 90 % of a small window and scrolls; at full size it shows
+// whole. A second copy replaces the first message at once.
+void TestProfileScreens::qrSheetFitsAndScrolls()
+{
+    SignedIn alice(StandInService::Alice);
+    Stage stage;
+    QWidget *page
+        = stage.open(QSize(960, 540), [](QWidget *parent) { return new QWidget(parent); });
+    QVERIFY(QTest::qWaitForWindowExposed(&stage.navigator));
+    ProfileQrSheet *sheet = ProfileQrSheet::show(page, *alice.session->state().user);
+    QVERIFY(sheet);
+    QVERIFY(settle(sheet));
+    QVERIFY(sheet->height() <= qRound(540 * 0.9));
+    QScrollBar *bar = sheet->scrollArea()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QVERIFY(ScreenFixture::screenshot(&stage.navigator, shots, QStringLiteral("qr_sheet_960")));
+    bar->setValue(bar->maximum());
+    auto *copy = sheet->findChild<QWidget *>(QStringLiteral("copyLinkPrimary"));
+    const QRect shown = sheet->scrollArea()->viewport()->rect();
+    QVERIFY(shown.contains(
+        QRect(copy->mapTo(sheet->scrollArea()->viewport(), QPoint(0, 0)), copy->size())));
+    QVERIFY(ScreenFixture::screenshot(
+        &stage.navigator, shots, QStringLiteral("qr_sheet_960_scrolled")));
+
+    QTest::mouseClick(copy, Qt::LeftButton);
+    QPointer<ProfileSnackBar> first = ProfileSnackBar::current(page);
+    QVERIFY(first);
+    QCOMPARE(first->text(), QStringLiteral("Copied @alice profile link"));
+    QTest::mouseClick(
+        sheet->findChild<QWidget *>(QStringLiteral("copyLinkSecondary")), Qt::LeftButton);
+    QPointer<ProfileSnackBar> second = ProfileSnackBar::current(page);
+    QVERIFY(second && second != first);
+    QVERIFY(!first || !first->isVisible());
+    QCOMPARE(QGuiApplication::clipboard()->text(), sheet->link());
+    QVERIFY(ScreenFixture::screenshot(&stage.navigator, shots, QStringLiteral("qr_sheet_copied")));
+    QTRY_VERIFY_WITH_TIMEOUT(!second, 5000); // 2 s
+
+    stage.navigator.resize(1920, 1080);
+    QTRY_COMPARE(bar->maximum(), 0);
+    QVERIFY(settle(sheet));
+    QVERIFY(ScreenFixture::screenshot(&stage.navigator, shots, QStringLiteral("qr_sheet_1920")));
+    // Escape closes it.
+    QPointer<ProfileQrSheet> guard(sheet);
+    QTest::keyClick(
+        QApplication::focusWidget() ? QApplication::focusWidget() : sheet, Qt::Key_Escape);
+    QTRY_VERIFY(!guard);
 }
 
 QTEST_MAIN(TestProfileScreens)

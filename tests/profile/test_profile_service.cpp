@@ -2,6 +2,7 @@
 // id, activity figures and the profile save.
 #include "app/core/auth/auth_session.h"
 #include "app/core/auth/token_store.h"
+#include "app/core/records/level_progress.h"
 #include "app/core/records/message_error.h"
 #include "app/profile/leaderboard_model.h"
 #include "app/profile/profile_api.h"
@@ -97,6 +98,7 @@ private slots:
     void leaderboardShapes_data();
     void leaderboardShapes();
     void leaderboardDropsSupersededPeriod();
+    void leaderboardFailureIsKept();
     void userProfileById_data();
     void userProfileById();
     void activityFigures_data();
@@ -112,6 +114,13 @@ void TestProfileService::experienceCalls()
     ProfileApi api(alice.session.get());
     const XpSummary summary = runTask(api.getXpSummary()).get();
     QCOMPARE(summary.xp, qint64(5400));
+    // The service's level figures follow the client's level rule.
+    const LevelProgress level = LevelProgress::fromXp(5400);
+    QCOMPARE(summary.level, qint64(level.level));
+    QCOMPARE(summary.xpInLevel, level.xpIntoLevel);
+    QCOMPARE(summary.xpForLevel, level.levelSpan);
+    QCOMPARE(summary.xpToNextLevel, level.xpToNextLevel);
+    QCOMPARE(summary.progress, level.progress);
     QVERIFY(summary.periods.contains(QStringLiteral("weekly")));
     QVERIFY(summary.leaderboardPosition.has_value());
     const XpBadges badges = runTask(api.getXpBadges()).get();
@@ -145,23 +154,53 @@ void TestProfileService::leaderboardShapes_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("body");
     QTest::addColumn<int>("entries");
-    QTest::newRow("list") << 200 << R"([{"id":1},{"id":2}])" << 2;
-    QTest::newRow("envelope") << 200 << R"({"success":true,"data":[{"id":1}]})" << 1;
-    QTest::newRow("envelope with object") << 200 << R"({"success":true,"data":{"id":1}})" << 0;
+    // The start of the failure's text; empty when the call gives entries.
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("list") << 200 << R"([{"id":1},{"id":2}])" << 2 << QString();
+    QTest::newRow("envelope") << 200 << R"({"success":true,"data":[{"id":1}]})" << 1 << QString();
+    QTest::newRow("envelope with object")
+        << 200 << R"({"success":true,"data":{"id":1}})" << 0 << QString();
     QTest::newRow("leaderboard member")
-        << 200 << R"({"success":false,"leaderboard":[{"id":1},{"id":2},{"id":3}]})" << 3;
-    QTest::newRow("500") << 500 << R"({"success":true,"data":[{"id":1}]})" << 0;
-    QTest::newRow("not JSON") << 200 << "<html>" << 0;
+        << 200 << R"({"success":false,"leaderboard":[{"id":1},{"id":2},{"id":3}]})" << 3
+        << QString();
+    QTest::newRow("500 fails with its status") << 500 << R"({"success":true,"data":[{"id":1}]})"
+                                               << 0 << "Exception: HTTP 500: Internal Server Error";
+    QTest::newRow("not JSON fails") << 200 << "<html>" << 0 << "FormatException";
 }
 
 void TestProfileService::leaderboardShapes()
 {
     QFETCH(int, status);
     QFETCH(QString, body);
+    QFETCH(QString, failure);
     standIn().setRawAnswer(QStringLiteral("/api/user/leaderboard/full-leaderboard"), status, body,
         QStringLiteral("application/json"));
-    const auto entries = runTask(ProfileApi::getLeaderboard(QStringLiteral("weekly"))).get();
-    QTEST(int(entries.size()), "entries");
+    auto outcome = runTask(ProfileApi::getLeaderboard(QStringLiteral("weekly")));
+    if (!failure.isEmpty()) {
+        QVERIFY(!outcome.ok());
+        const QString text = navro::errorText(outcome.error);
+        QVERIFY2(text.startsWith(failure), qPrintable(text));
+        return;
+    }
+    QVERIFY(outcome.ok());
+    QTEST(int(outcome.get().size()), "entries");
+}
+
+void TestProfileService::leaderboardFailureIsKept()
+{
+    // A failed load empties the board and keeps why; the next good load clears it.
+    standIn().setFault(
+        QStringLiteral("/api/user/leaderboard/full-leaderboard"), QStringLiteral("status=503"));
+    LeaderboardModel model;
+    model.refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(!model.loading(), 10000);
+    QVERIFY(model.entries().isEmpty());
+    QCOMPARE(model.error().value_or(QString()), QStringLiteral("HTTP 503: Service Unavailable"));
+    model.refresh();
+    QVERIFY(model.loading());
+    QTRY_VERIFY_WITH_TIMEOUT(!model.loading(), 10000);
+    QVERIFY(!model.error());
+    QVERIFY(!model.entries().isEmpty());
 }
 
 void TestProfileService::leaderboardDropsSupersededPeriod()

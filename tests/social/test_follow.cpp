@@ -1,17 +1,25 @@
 // Follow state across views: the optimistic toggle and its roll-back rules against the stand-in,
-// the own following count, two controls for one person staying in step, and the looks.
+// the own following count, two controls for one person staying in step, a tap whose button goes
+// while it runs, and the looks.
 
+#include "app/core/common/detached.h"
 #include "app/social/follow_button.h"
 #include "app/social/follow_controller.h"
 #include "app/social/follow_toggle.h"
 #include "app/social/social_api.h"
+#include "app/ui/navigator.h"
+#include "app/ui/route.h"
+#include "app/ui/toast_banner.h"
+#include "app/ui/toast_service.h"
 #include "tests/social/social_test_session.h"
 #include "tests/support/run_task.h"
 #include "tests/support/stand_in_service.h"
+#include "tests/support/test_waits.h"
 
 #include <QDir>
 #include <QHBoxLayout>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -69,6 +77,8 @@ private slots:
     void declinedConfirmationSendsNothing();
     void ownCountFromViewerCounts();
     void twoButtonsStayInStep();
+    void tapOutlivesItsButton_data();
+    void tapOutlivesItsButton();
     void followingOneselfLeavesOwnCounts();
     void looks();
 };
@@ -287,6 +297,97 @@ void TestFollow::twoButtonsStayInStep()
     QVERIFY(runTask(second.toggle()->toggle()).ok());
     QTRY_COMPARE(first.following(), std::optional<bool>(false));
     QCOMPARE(first.label(), QStringLiteral("Follow"));
+}
+
+// The page under a running tap rebuilds (its button goes and a new one comes) or closes: the tap's
+// outcome still reaches every view, the own count and the user.
+void TestFollow::tapOutlivesItsButton_data()
+{
+    QTest::addColumn<QString>("fault"); // the follow call's answer, delayed
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("ownCountDelta");
+    QTest::addColumn<QString>("toast"); // "kind/title: message"; empty = none
+
+    QTest::newRow("follow succeeds")
+        << "delay=1200" << true << 1 << "success/Following: You are now following this account";
+    QTest::newRow("400 rolls back with the server's message")
+        << "delay=1200,status=400,message=Too many follows today" << false << 0
+        << "error/Error: Too many follows today";
+    QTest::newRow("403 rolls back silently") << "delay=1200,status=403" << false << 0 << "";
+}
+
+void TestFollow::tapOutlivesItsButton()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, shown);
+    QFETCH(int, ownCountDelta);
+    QFETCH(QString, toast);
+
+    SignedInSession signedIn(StandInService::Bob);
+    QTRY_VERIFY_WITH_TIMEOUT(signedIn.ready(), 10000);
+    FollowController controller(&signedIn.session());
+    ui::ToastService::resetForTests();
+    const qint64 ownBefore = signedIn.ownFollowing();
+    standIn().setFault(QStringLiteral("/api/user/follow"), fault, 1, QStringLiteral("POST"));
+
+    // A page on a navigator, with Dario's follow button.
+    ui::Navigator navigator;
+    navigator.resize(600, 400);
+    QPointer<QWidget> page;
+    navro::detached(navigator.push(new ui::Route([&page](QWidget *parent) {
+        page = new QWidget(parent);
+        return page.data();
+    }),
+        false));
+    navigator.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&navigator));
+    QVERIFY(page);
+    FollowButton::Options options;
+    options.userId = StandInService::Dario;
+    options.initialFollowing = false;
+    QList<bool> told;
+    options.onChanged = [&told](bool following, const FollowCounts &) { told << following; };
+    auto *pressed = new FollowButton(options, page);
+    pressed->show();
+    QTest::mouseClick(pressed, Qt::LeftButton);
+    // Flipped at once, for every control of Dario.
+    QCOMPARE(pressed->following(), std::optional<bool>(true));
+    QVERIFY(controller.isBusy(StandInService::Dario));
+
+    // The page rebuilds under the tap: the pressed button goes, a new one (made from the page's
+    // own, older data) shows what the running tap shows.
+    delete pressed;
+    FollowButton::Options rebuilt = options;
+    rebuilt.onChanged = {};
+    auto *again = new FollowButton(rebuilt, page);
+    QCOMPARE(again->following(), std::optional<bool>(true));
+    QVERIFY(again->toggle()->isBusy());
+    // A tap on it while the first one runs changes nothing.
+    QTest::mouseClick(again, Qt::LeftButton);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isBusy(StandInService::Dario), 15000);
+    QCOMPARE(again->following(), std::optional<bool>(shown));
+    QVERIFY(!again->toggle()->isBusy());
+    QCOMPARE(controller.isFollowing(StandInService::Dario), std::optional<bool>(shown));
+    QCOMPARE(signedIn.ownFollowing(), ownBefore + ownCountDelta);
+    QCOMPARE(runTask(SocialApi(&signedIn.session()).getFollowState(StandInService::Dario)).get(),
+        std::optional<bool>(shown));
+    // The gone button's listener is not told; the user is.
+    QVERIFY(told.isEmpty());
+    if (toast.isEmpty()) {
+        navro::test::runPendingEvents();
+        QVERIFY(!ui::ToastService::currentBanner());
+    } else {
+        QTRY_VERIFY(ui::ToastService::currentBanner());
+        const ui::ToastBanner *banner = ui::ToastService::currentBanner();
+        const QString kind = toast.section(QLatin1Char('/'), 0, 0);
+        QCOMPARE(banner->title().value_or(QString()) + QStringLiteral(": ") + banner->message(),
+            toast.section(QLatin1Char('/'), 1));
+        QCOMPARE(int(banner->kind()),
+            int(kind == QLatin1String("success") ? ui::NotificationType::success
+                                                 : ui::NotificationType::error));
+    }
+    ui::ToastService::resetForTests();
 }
 
 void TestFollow::followingOneselfLeavesOwnCounts()

@@ -1,21 +1,36 @@
 // Follower and following lists against the stand-in: paging and when more pages exist, the
-// viewer's own following list with its unfollow, another person's list with the viewer's own
-// follow buttons, and screenshots of each.
+// viewer's own following list with its unfollow and its question (the kit's overlay dialog),
+// another person's list with the viewer's own follow buttons (rows kept through a follow), and
+// screenshots of each.
 
+#include "app/core/common/detached.h"
 #include "app/social/follow_button.h"
 #include "app/social/follow_controller.h"
 #include "app/social/follow_list_screen.h"
 #include "app/social/follow_list_state.h"
 #include "app/social/page_header_bar.h"
+#include "app/social/social_api.h"
+#include "app/ui/navigator.h"
+#include "app/ui/overlay_dialog.h"
+#include "app/ui/route.h"
+#include "app/ui/status_message_panel.h"
 #include "app/ui/text_pill_button.h"
+#include "app/ui/toast_banner.h"
+#include "app/ui/toast_service.h"
 #include "tests/social/social_test_session.h"
 #include "tests/support/network_waits.h"
 #include "tests/support/run_task.h"
 #include "tests/support/stand_in_service.h"
+#include "tests/support/test_waits.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QJsonArray>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace navro;
 using navro::test::runTask;
@@ -72,7 +87,10 @@ private slots:
     void paging();
     void loadFailureKeepsRows();
     void ownFollowingList();
+    void unfollowQuestion();
     void anotherPersonsList();
+    void emptyLists_data();
+    void emptyLists();
 };
 
 void TestFollowLists::paging_data()
@@ -179,6 +197,122 @@ void TestFollowLists::ownFollowingList()
     QCOMPARE(screen.state()->items().size(), 1);
 }
 
+// "Unfollow @user?" is the kit's dark overlay dialog inside the window: Escape and "Cancel" leave
+// the row, Enter on "Unfollow" unfollows; a list that goes while it is open takes it along.
+void TestFollowLists::unfollowQuestion()
+{
+    SignedInSession signedIn(StandInService::Bob);
+    QTRY_VERIFY_WITH_TIMEOUT(signedIn.ready(), 10000);
+    FollowController controller(&signedIn.session());
+    ui::ToastService::resetForTests();
+    ui::Navigator navigator;
+    navigator.resize(960, 540);
+    QPointer<FollowListScreen> screen;
+    navro::detached(navigator.push(new ui::Route([&](QWidget *parent) {
+        screen = new FollowListScreen(StandInService::Bob, QStringLiteral("Following"), false,
+            &signedIn.session(), {}, parent);
+        return screen.data();
+    }),
+        false));
+    navigator.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&navigator));
+    QTRY_COMPARE(screen->rows().size(), 2);
+    const auto pills = screen->findChildren<ui::TextPillButton *>();
+    QCOMPARE(pills.size(), 2);
+    const FollowSummary first = screen->state()->items().at(0);
+
+    // The pill asks; the question sits inside the window, over everything, and has the keyboard.
+    QTest::mouseClick(pills.at(0), Qt::LeftButton, {}, pills.at(0)->rect().center());
+    QPointer<ui::OverlayDialog> question = screen->question();
+    QVERIFY(question);
+    QCOMPARE(question->parentWidget(), navigator.window());
+    QVERIFY(!question->isWindow());
+    QCOMPARE(ui::OverlayDialog::openOver(&navigator), QList<ui::OverlayDialog *> {question});
+    const QStringList texts = [&] {
+        QStringList t;
+        for (QLabel *l : question->findChildren<QLabel *>())
+            t << l->text();
+        return t;
+    }();
+    QCOMPARE(texts,
+        (QStringList {QStringLiteral("Unfollow @") + first.username + QLatin1Char('?'),
+            QStringLiteral("Their posts will no longer appear in your following feed.")}));
+    QVERIFY(screenshot(&navigator, QStringLiteral("follow_list_unfollow_question")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!question);
+    QCOMPARE(screen->rows().size(), 2);
+
+    // "Cancel" leaves it too.
+    screen->confirmUnfollow(first.id);
+    question = screen->question();
+    QVERIFY(question);
+    auto *cancel = question->findChild<QPushButton *>(QStringLiteral("cancel"));
+    QVERIFY(cancel);
+    QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QTRY_VERIFY(!question);
+    navro::test::runPendingEvents();
+    QCOMPARE(screen->state()->items().size(), 2);
+
+    // Enter on the focused "Unfollow" unfollows: the row leaves, the toast says so.
+    screen->confirmUnfollow(first.id);
+    question = screen->question();
+    QVERIFY(question);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("confirm"));
+    QCOMPARE(qobject_cast<QPushButton *>(QApplication::focusWidget())->text(),
+        QStringLiteral("Unfollow"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(screen->state()->items().size(), 1, 10000);
+    QTRY_VERIFY(ui::ToastService::currentBanner());
+    QCOMPARE(ui::ToastService::currentBanner()->message(),
+        QStringLiteral("Unfollowed ") + first.username);
+    QCOMPARE(controller.isFollowing(first.id), std::optional<bool>(false));
+
+    // The list goes (a sign-out pops it) while its question is open: the question goes with it,
+    // once, and nothing is asked of the service.
+    const FollowSummary second = screen->state()->items().at(0);
+    screen->confirmUnfollow(second.id);
+    question = screen->question();
+    QVERIFY(question);
+    delete screen.data();
+    QTRY_VERIFY(!question);
+    navro::test::runPendingEvents();
+    QVERIFY(ui::OverlayDialog::openOver(&navigator).isEmpty());
+    QCOMPARE(runTask(SocialApi(&signedIn.session()).getFollowState(second.id)).get(),
+        std::optional<bool>(true));
+    ui::ToastService::resetForTests();
+}
+
+void TestFollowLists::emptyLists_data()
+{
+    QTest::addColumn<bool>("followers");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("followers") << true << int(ui::Icon::Group) << "No followers yet";
+    QTest::newRow("following") << false << int(ui::Icon::PersonSearch) << "Not following anyone";
+}
+
+void TestFollowLists::emptyLists()
+{
+    QFETCH(bool, followers);
+    QFETCH(int, icon);
+    QFETCH(QString, title);
+    // Nobody follows kira (10); Carol follows nobody.
+    FollowListScreen screen(followers ? qint64(10) : qint64(StandInService::Carol),
+        followers ? QStringLiteral("Followers") : QStringLiteral("Following"), followers, nullptr,
+        {});
+    screen.resize(960, 540);
+    screen.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!screen.state()->isLoading(), 10000);
+    auto *empty = screen.findChild<ui::StatusMessagePanel *>(QStringLiteral("followListEmpty"));
+    QVERIFY(empty);
+    QCOMPARE(int(empty->icon()), icon);
+    QCOMPARE(empty->title(), title);
+    QVERIFY(screenshot(&screen,
+        followers ? QStringLiteral("follow_list_no_followers")
+                  : QStringLiteral("follow_list_following_nobody")));
+}
+
 void TestFollowLists::anotherPersonsList()
 {
     SignedInSession signedIn(StandInService::Bob);
@@ -210,11 +344,22 @@ void TestFollowLists::anotherPersonsList()
     FollowButton *dario = darioButton();
     QVERIFY(dario);
     QCOMPARE(dario->following(), std::optional<bool>(false));
+    QList<QPointer<QWidget>> rowsBefore;
+    for (QWidget *row : screen.rows())
+        rowsBefore << row;
+    QPointer<FollowButton> pressed = dario;
     QVERIFY(runTask(dario->toggle()->toggle()).ok());
-    dario = darioButton();
-    QVERIFY(dario);
-    QCOMPARE(dario->following(), std::optional<bool>(true));
     QVERIFY(navro::test::waitForNetworkIdle()); // whatever the follow set off has ended
+    navro::test::runPendingEvents();
+    // The viewer's own following count moved (the session changed): the rows, and the pressed
+    // button, are the same widgets.
+    QVERIFY(pressed);
+    QCOMPARE(pressed->following(), std::optional<bool>(true));
+    QCOMPARE(darioButton(), pressed.data());
+    QList<QPointer<QWidget>> rowsAfter;
+    for (QWidget *row : screen.rows())
+        rowsAfter << row;
+    QCOMPARE(rowsAfter, rowsBefore);
     QCOMPARE(screen.state()->items().size(), 18);
     QCOMPARE(screen.state()->total(), totalBefore);
 

@@ -11,6 +11,8 @@
 #include "app/social/notifications_panel.h"
 #include "app/social/notifications_screen.h"
 #include "app/social/page_header_bar.h"
+#include "app/ui/error_state_view.h"
+#include "app/ui/primary_action_button.h"
 #include "app/ui/windows_page_route.h"
 #include "tests/social/social_test_session.h"
 #include "tests/support/run_task.h"
@@ -100,8 +102,8 @@ void TestNotificationViews::bodyStates_data()
         << false << false << true << false << int(NotificationsBody::error);
     QTest::newRow("later failure keeps the list")
         << false << true << true << true << int(NotificationsBody::list);
-    QTest::newRow("later failure, nothing held")
-        << false << true << true << false << int(NotificationsBody::empty);
+    QTest::newRow("failed refresh, nothing held")
+        << false << true << true << false << int(NotificationsBody::error);
     QTest::newRow("loaded, nothing")
         << false << true << false << false << int(NotificationsBody::empty);
 }
@@ -152,6 +154,20 @@ void TestNotificationViews::pageStates()
     QCOMPARE(page.body(), NotificationsBody::spinner);
     QVERIFY(runTask(std::move(refresh)).ok());
     QCOMPARE(page.body(), NotificationsBody::list);
+
+    // A refresh that fails shows its error with a retry, not "Nothing yet"; the retry loads.
+    standIn().setAnswer(QStringLiteral("/api/user/notifications"), 500,
+        QJsonObject {{QStringLiteral("error"), "down"}}, 1, QStringLiteral("GET"));
+    QVERIFY(runTask(controller.load(true)).ok());
+    QCOMPARE(page.body(), NotificationsBody::error);
+    auto *failed = page.findChild<ui::ErrorStateView *>();
+    QVERIFY(failed && failed->isVisibleTo(&page));
+    QCOMPARE(failed->title(), QStringLiteral("Could not load notifications"));
+    QCOMPARE(failed->message(), QStringLiteral("Could not load notifications."));
+    QVERIFY(screenshot(&page, QStringLiteral("notifications_page_refresh_failed")));
+    QVERIFY(failed->actionButton());
+    QTest::mouseClick(failed->actionButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(page.body(), NotificationsBody::list, 10000);
 
     // All read: no subtitle, no "Mark all read".
     QVERIFY(runTask(controller.markRead(std::nullopt, true)).ok());

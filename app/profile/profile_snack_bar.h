@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+namespace navro::profile {
+
+// A floating message at the bottom of the window, above everything open (sheets included):
+// 13 px white text on #1A1A1A with 8 px corners, shown for a while. One per window: showing one
+// hides the one showing at once and takes its place, so copying twice shows the second message
+// straight away.
+class ProfileSnackBar : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int defaultDurationMs = 2000;
+
+    // Shows `text` over the window of `context`; the bar shown (nullptr without a context).
+    static ProfileSnackBar *show(
+        QWidget *context, const QString &text, int durationMs = defaultDurationMs);
+    // The bar showing over w's window, if any.
+    static ProfileSnackBar *current(const QWidget *w);
+
+    QString text() const;
+
+private:
+    ProfileSnackBar(QWidget *host, const QString &text, int durationMs);
+    void place();
+    void dismiss();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLabel *m_label;
+    QTimer *m_timer;
+};
+
+} // namespace navro::profile
