@@ -60,6 +60,8 @@ public:
     QString errorText() const { return m_errorText; }
     bool hasLoaded() const { return m_hasLoaded; }
     bool isSignedIn() const;
+    // A first-page request for the current feed key is running.
+    bool isLoadingCurrentKey() const;
 
     // sort + "_q_" + query (when not empty) + "_following" (on the Following tab).
     QString feedKey() const;

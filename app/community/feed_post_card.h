@@ -46,6 +46,8 @@ public:
     // The post was saved in the editor: reads it again and puts the new copy in place of the
     // card's and of every cached feed list's.
     QCoro::Task<void> postUpdated();
+    // The counts a post page showed last (reactions, the viewer's reaction, the comment count).
+    void takeCounts(const CommunityPost &post);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
