@@ -775,9 +775,29 @@ void walkCommunityChanges(shell::AppRoot *root, qint64 viewerId)
         feed, [carol](const CommunityPost &p) { return p.userId == carol; },
         "no post by carol in the feed");
     FollowButton *follow = followOf(carolsCard);
-    community::FeedPostCard *own = cardWhere(
-        feed, [viewerId](const CommunityPost &p) { return p.userId == viewerId; },
-        "no post of the viewer in the feed");
+    // A post of the viewer's own to delete (written here: the seeded ones are the later steps'
+    // notifications' posts). Enter in the title sends the dialog.
+    community::FeedPostCard *own = nullptr;
+    const QString title = QStringLiteral("A short-lived note");
+    if (clickWhenShown(
+            [feed] { return saying(QStringLiteral("CREATE POST"), feed); }, "CREATE POST")) {
+        community::PostDialog *dialog = nullptr;
+        waitUntil(
+            [&] {
+                dialog = visible<community::PostDialog>();
+                return dialog != nullptr;
+            },
+            5000, "the create dialog did not open");
+        if (dialog) {
+            typeInto(editorOf(dialog->bodyField()), QStringLiteral("Posted to be deleted again."));
+            typeInto(editorOf(dialog->titleField()), title);
+            QTest::keyClick(editorOf(dialog->titleField()), Qt::Key_Return);
+            own = cardWhere(
+                feed,
+                [&](const CommunityPost &p) { return p.title == title && p.userId == viewerId; },
+                "the new post did not show in the feed");
+        }
+    }
     if (follow && own) {
         waitUntil([follow] { return follow->following().has_value(); }, 10000,
             "the card never knew whether carol is followed");
@@ -839,11 +859,12 @@ void walkCommunityChanges(shell::AppRoot *root, qint64 viewerId)
     if (!other)
         return;
     const qint64 otherId = other->shownPost().id;
-    const qint64 likes = other->reaction().likes;
-    const qint64 comments = other->shownPost().reply;
     community::PostDetailView *view = openPostFromCard(other);
     if (!view)
         return;
+    // What the page shows once it has read the post.
+    const qint64 likes = view->post().likeCount;
+    const qint64 comments = view->post().reply;
     QList<community::ReactionButton *> reactions
         = view->findChildren<community::ReactionButton *>();
     reactions.erase(std::remove_if(reactions.begin(), reactions.end(),
@@ -859,7 +880,8 @@ void walkCommunityChanges(shell::AppRoot *root, qint64 viewerId)
     }
     community::CommentSection *section = view->commentSection();
     typeInto(section->composerField(), QStringLiteral("Counting on the card to show this."));
-    click(section->sendButton());
+    // Enter sends (a toast may stand over the send button in the window's corner).
+    QTest::keyClick(section->composerField(), Qt::Key_Return);
     waitUntil([view, comments] { return view->post().reply == comments + 1; }, 15000,
         "the comment was not counted on the post page");
     spin(300);
