@@ -190,6 +190,10 @@ void FeedPostCard::build()
     m_handle->setTextFormat(Qt::PlainText);
     m_handle->setStyleSheet(ui::style::textStyleSheet(ui::style::white(115), 11.5));
     m_handle->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A narrow card cuts the handle and age with an ellipsis rather than clipping it.
+    m_handle->setMinimumWidth(1);
+    m_handle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_handle->installEventFilter(this);
     names->addWidget(m_handle);
     header->addWidget(m_nameColumn, 1);
     m_followSlot = new QWidget(this);
@@ -323,7 +327,8 @@ void FeedPostCard::rebuildHeader()
     QString handle;
     if (m_post.username && !m_post.username->isEmpty())
         handle = QLatin1Char('@') + *m_post.username + QStringLiteral("  \u2022  ");
-    m_handle->setText(handle + formatCardAge(m_post.created, QDateTime::currentDateTimeUtc()));
+    m_handleText = handle + formatCardAge(m_post.created, QDateTime::currentDateTimeUtc());
+    elideHandle();
     rebuildFollow();
 }
 
@@ -509,8 +514,18 @@ void FeedPostCard::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
 }
 
+void FeedPostCard::elideHandle()
+{
+    m_handle->setText(
+        m_handle->fontMetrics().elidedText(m_handleText, Qt::ElideRight, m_handle->width()));
+}
+
 bool FeedPostCard::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_handle && event->type() == QEvent::Resize) {
+        elideHandle();
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         openProfile();

@@ -66,6 +66,7 @@ private:
     void rebuildHeader();
     void rebuildFollow();
     void openProfile();
+    void elideHandle();
     void showMenu();
     // What the action bar shows and does for the current post.
     PostActionBar::Inputs actionBarInputs();
@@ -83,6 +84,7 @@ private:
     QWidget *m_nameColumn = nullptr;
     QWidget *m_name = nullptr;
     QLabel *m_handle = nullptr;
+    QString m_handleText;
     QWidget *m_followSlot = nullptr;
     QWidget *m_follow = nullptr;
     QToolButton *m_options = nullptr;

@@ -145,6 +145,23 @@ void PostActionBar::takeCounts(const ReactionState &reaction, qint64 commentCoun
     show(reaction);
 }
 
+void PostActionBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A narrow card (the smallest window) keeps the share icon and drops its word, so that no
+    // count is cut off.
+    const QMargins margins = layout()->contentsMargins();
+    int needed = margins.left() + margins.right();
+    for (QWidget *control : {m_like, m_comments, m_dislike})
+        needed += control->sizeHint().width();
+    for (const QWidget *rule : findChildren<QWidget *>(QStringLiteral("postActionSeparator")))
+        needed += rule->width();
+    const QString word = QStringLiteral("Share");
+    const int withWord = m_share->sizeHint().width()
+        + (m_share->label().isEmpty() ? 6 + m_share->fontMetrics().horizontalAdvance(word) + 4 : 0);
+    m_share->setLabel(width() >= needed + withWord ? word : QString());
+}
+
 void PostActionBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

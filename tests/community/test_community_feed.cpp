@@ -879,6 +879,39 @@ private slots:
         menu.close();
     }
 
+    // The smallest window (the feed's part of 960 x 540) and a large one: the header's title,
+    // tabs and search box side by side without overlapping, within the screen, and the sort row
+    // under them.
+    void headerFitsTheWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("960 x 540 window") << QSize(960 - 72, 540 - 36);
+        QTest::newRow("1920 x 1080 window") << QSize(1920 - 72, 1080 - 36);
+    }
+    void headerFitsTheWindow()
+    {
+        QFETCH(QSize, size);
+        CommunityFixture f;
+        CommunityFeedScreen screen(f.content, &f.session, f.routes);
+        screen.resize(size);
+        screen.show();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            screen.controller().hasLoaded() && !screen.controller().isLoading(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(navro::test::ScreenFixture::imagesSettled(&screen), 10000);
+        const auto shown
+            = [&screen](QWidget *w) { return QRect(w->mapTo(&screen, QPoint(0, 0)), w->size()); };
+        QWidget *search = screen.searchField()->parentWidget();
+        const QRect tabs = shown(screen.tabs());
+        QVERIFY(!tabs.intersects(shown(search)));
+        QVERIFY(screen.rect().contains(shown(search)));
+        QVERIFY(screen.rect().contains(tabs));
+        auto *create = screen.findChild<QPushButton *>(QStringLiteral("createPostButton"));
+        QVERIFY(screen.rect().contains(shown(create)));
+        QCOMPARE(screen.tabs()->width(), screen.tabs()->sizeHint().width());
+        QVERIFY(CommunityFixture::screenshot(
+            &screen, QStringLiteral("feed_%1x%2").arg(size.width()).arg(size.height())));
+    }
+
     void screens()
     {
         CommunityFixture f;
