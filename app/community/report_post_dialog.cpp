@@ -17,6 +17,7 @@
 #include "app/ui/toast_service.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -161,6 +162,9 @@ ReportPostDialog::ReportPostDialog(
         option->setProperty("reasonId", reason.id);
         option->setAttribute(Qt::WA_StyledBackground, true);
         option->setCursor(Qt::PointingHandCursor);
+        // Tab reaches every reason; Space chooses the one with the focus (Enter sends).
+        option->setFocusPolicy(Qt::StrongFocus);
+        option->setAccessibleName(reason.title);
         option->installEventFilter(this);
         auto *row = new QHBoxLayout(option);
         row->setContentsMargins(12, 10, 12, 10);
@@ -288,6 +292,9 @@ void ReportPostDialog::selectReason(const QString &id)
                                  "%3; border-radius: %4px; }")
                       .arg(option->objectName(), cs::cardFill.name(), ui::style::css(cs::white(15)))
                       .arg(ui::style::radiusCard));
+        option->setStyleSheet(option->styleSheet()
+            + QStringLiteral("QWidget#%1:focus { border: 2px solid %2; }")
+                  .arg(option->objectName(), ui::style::accentLight.name()));
         auto *radio = option->findChild<QLabel *>(QStringLiteral("radio"));
         radio->setStyleSheet(chosen
                 ? QStringLiteral("border: 5px solid %1; border-radius: %2px; background: "
@@ -402,6 +409,14 @@ QCoro::Task<void> ReportPostDialog::submit()
 
 bool ReportPostDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
+        const QVariant id = watched->property("reasonId");
+        if (id.isValid()) {
+            selectReason(id.toString());
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         const QVariant id = watched->property("reasonId");

@@ -269,7 +269,12 @@ private slots:
         QVERIFY(dialog.isVisible());
 
         f.signIn(StandInService::Carol);
-        dialog.selectReason(QStringLiteral("spoiler"));
+        // The keyboard chooses a reason: Space on the one that has the focus.
+        auto *spoiler = dialog.findChild<QWidget *>(QStringLiteral("reason_spoiler"));
+        QVERIFY(spoiler && spoiler->focusPolicy() == Qt::StrongFocus);
+        spoiler->setFocus();
+        QTest::keyClick(spoiler, Qt::Key_Space);
+        QCOMPARE(dialog.selectedReason(), QStringLiteral("spoiler"));
         dialog.detailsField()->setPlainText(
             QStringLiteral("  \t\n  ") + QString(1200, QLatin1Char('x')));
         QCOMPARE(dialog.detailsField()->toPlainText().size(), 1000);
