@@ -850,7 +850,11 @@ QCoro::Task<QJsonObject> ContentApi::listComments(int limit, qint64 postId, int 
         QJsonArray comments;
         QJsonObject pagination;
         if (object.value(QLatin1String("success")) == QJsonValue(true)) {
-            const QJsonObject data = object.value(QLatin1String("data")).toObject();
+            const QJsonValue dataValue = object.value(QLatin1String("data"));
+            if (!dataValue.isObject())
+                throw FormatError(
+                    QStringLiteral("data is not an object but ") + jsonKindName(dataValue));
+            const QJsonObject data = dataValue.toObject();
             comments = data.value(QLatin1String("comments")).toArray();
             pagination = data.value(QLatin1String("pagination")).toObject();
             if (!data.value(QLatin1String("pagination")).isObject())
