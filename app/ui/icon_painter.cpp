@@ -479,6 +479,16 @@ void IconPainter::paint(QPainter &painter, Icon icon, const QRectF &box, const Q
     case Icon::CheckCircleOutline:
         paintCheckCircleOutline(painter);
         break;
+    case Icon::WifiOff:
+        for (const double radius : {14.0, 9.0, 4.5}) {
+            const QRectF box(12 - radius, 19 - radius, 2 * radius, 2 * radius);
+            QPainterPath arc;
+            arc.arcMoveTo(box, 50);
+            arc.arcTo(box, 50, 80);
+            painter.drawPath(arc);
+        }
+        painter.drawLine(QPointF(4, 4), QPointF(20, 20));
+        break;
     }
     painter.restore();
 }

@@ -53,6 +53,7 @@ enum class Icon {
     Trophy,
     ErrorOutline,
     CheckCircleOutline,
+    WifiOff, // three signal arcs, struck through
 };
 
 class IconPainter
