@@ -109,7 +109,7 @@ StreamSourcePicker::StreamSourcePicker(QList<StreamSource> sources,
     column->addWidget(line);
 
     if (m_sources.isEmpty()) {
-        auto *empty = new ui::StatusMessagePanel(ui::Icon::CloudOff,
+        auto *empty = new ui::StatusMessagePanel(ui::Icon::WifiOff,
             QStringLiteral("No streams for this title"),
             QStringLiteral("Servers are rotated regularly. Try again in a little while."),
             QStringLiteral("Close"), onClose, this);
@@ -120,8 +120,10 @@ StreamSourcePicker::StreamSourcePicker(QList<StreamSource> sources,
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
-                                         "{ background: transparent; }"));
+    // Tab goes from tile to tile, not to the list itself.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setStyleSheet(ui::style::transparentScrollAreaStyleSheet()
+        + QStringLiteral("QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *list = new QWidget(scroll);
     auto *tiles = new QVBoxLayout(list);
     tiles->setContentsMargins(12, 12, 12, 12);
