@@ -112,6 +112,7 @@ QCoro::Task<void> PlayerController::initializePlayer()
             throw PlayerError(QStringLiteral("the playback rate could not be set"));
         subscribe();
         position = m_player->position();
+        m_played = m_played || position > microseconds(0);
         duration = m_player->duration();
         playing = m_player->isPlaying();
         buffering = m_player->isBuffering();
@@ -170,6 +171,8 @@ void PlayerController::onPosition(us value)
     if (m_disposed)
         return;
     position = value;
+    if (value > microseconds(0))
+        m_played = true;
     notify();
 }
 
@@ -422,6 +425,10 @@ void PlayerController::saveSession()
     // Only the built-in player knows a position: an embed or download session keeps the saved
     // point of an earlier mp4 session.
     if (m_request.streamType != StreamType::mp4)
+        return;
+    // Nor does a session in which nothing played (the opening failed, or the stream never
+    // started): it would wipe the title's resume point.
+    if (!m_played)
         return;
     const qint64 d = wholeSeconds(duration);
     const qint64 p = wholeSeconds(position);

@@ -19,7 +19,10 @@ class PlayerVideoLayers;
 
 // The full-window player: shows PlayerController's state (loading, error, the embedded web
 // player or the video with its layers and controls) and forwards keys, taps and dialogs to it.
-// Closing the screen (deleting it) runs the controller's closing sequence.
+// Closing the screen (deleting it) runs the controller's closing sequence. The mouse's back button
+// anywhere on the screen acts as Escape; so does Escape while the embedded web player shows,
+// whichever part of the web page has the focus (the page never sees it). Both wait while a
+// dialog is open over the window.
 class PlayerScreen : public QWidget
 {
     Q_OBJECT
@@ -42,7 +45,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class PlayerScreenInput;
+    // The input the screen takes before its children (see the class comment); true when used.
+    bool takeInput(QWidget *target, QEvent *event);
     void rebuild();
+    void updateSubtitleFloor();
     void showBody(QWidget *body, const QString &kind);
     QWidget *buildLoadingView();
     QWidget *buildErrorView();
@@ -59,6 +66,7 @@ private:
     QPointer<playback::PlayerVideoLayers> m_layers;
     QPointer<playback::PlayerControlsOverlay> m_controls;
     QPointer<QWidget> m_errorMessage;
+    QPointer<QWidget> m_embedBack;
     QString m_bodyKind;
     QString m_username;
     bool m_activityReported = false;
