@@ -183,6 +183,13 @@ void HomeFooterPanel::paintEvent(QPaintEvent *)
 }
 
 HomeErrorView::HomeErrorView(std::function<void()> onRetry, QWidget *parent)
+    : HomeErrorView(QStringLiteral("Zuzad Stream Offline"),
+        QStringLiteral("Unable to retrieve anime content. Please check your internet connection."),
+        std::move(onRetry), parent)
+{ }
+
+HomeErrorView::HomeErrorView(const QString &titleText, const QString &messageText,
+    std::function<void()> onRetry, QWidget *parent)
     : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
@@ -203,12 +210,12 @@ HomeErrorView::HomeErrorView(std::function<void()> onRetry, QWidget *parent)
     }
     disc->setPixmap(pm);
     column->addWidget(disc, 0, Qt::AlignHCenter);
-    auto *title = new QLabel(QStringLiteral("Zuzad Stream Offline"), this);
+    auto *title = new QLabel(titleText, this);
     title->setStyleSheet(ui::style::textStyleSheet(cs::white(255), 22, 700));
     column->addWidget(title, 0, Qt::AlignHCenter);
-    auto *message = new QLabel(
-        QStringLiteral("Unable to retrieve anime content. Please check your internet connection."),
-        this);
+    auto *message = new QLabel(messageText, this);
+    message->setWordWrap(true);
+    message->setAlignment(Qt::AlignCenter);
     message->setStyleSheet(ui::style::textStyleSheet(cs::whiteF(0.6), ui::style::textLarge));
     column->addWidget(message, 0, Qt::AlignHCenter);
     auto *retry = new QPushButton(QStringLiteral("Try Again"), this);

@@ -36,6 +36,9 @@ class HomeErrorView : public QWidget
     Q_OBJECT
 public:
     explicit HomeErrorView(std::function<void()> onRetry, QWidget *parent = nullptr);
+    // The same look with other texts (the spotlight's own failure).
+    HomeErrorView(const QString &title, const QString &message, std::function<void()> onRetry,
+        QWidget *parent = nullptr);
 };
 
 // The loading placeholder of a title or manga row, and of the discussions row.

@@ -20,6 +20,7 @@
 #include "app/catalog/title_share_sheet.h"
 #include "app/core/common/detached.h"
 #include "app/ui/loading_spinner.h"
+#include "app/ui/page_back_keys.h"
 #include "app/ui/toast_service.h"
 
 #include <QHBoxLayout>
@@ -36,6 +37,7 @@ MovieDetailsScreen::MovieDetailsScreen(ContentApi &api, AuthSession *session,
     , m_state(new MovieDetailsState(api, session, std::move(movie), this))
 {
     setObjectName(QStringLiteral("movieDetailsScreen"));
+    ui::PageBackKeys::install(this);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, st::pageBackground);
@@ -51,9 +53,10 @@ MovieDetailsScreen::MovieDetailsScreen(ContentApi &api, AuthSession *session,
     m_veil = new DetailsVeil(this);
 
     QPointer<MovieDetailsScreen> self(this);
-    m_state->setOpenSources([self](ContentItem item) -> QCoro::Task<void> {
-        return DetailsPlay::openSources(self, std::move(item), {});
-    });
+    m_state->setOpenSources(
+        [self](ContentItem item, std::function<void()> sourcesArrived) -> QCoro::Task<void> {
+            return DetailsPlay::openSources(self, std::move(item), {}, std::move(sourcesArrived));
+        });
     connect(m_state, &MovieDetailsState::loadingChanged, this, &MovieDetailsScreen::build);
     connect(m_state, &MovieDetailsState::sourceLoadingChanged, this, [this] {
         m_veil->setVisible(m_state->sourceLoading());
@@ -191,7 +194,8 @@ void MovieDetailsScreen::showDetails()
     const ContentItem &movie = m_state->movie();
     showTitleDetailsSheet(this, TitleDetailsRules::extraData(m_state->movieRecord()),
         TitleDetailsRules::movieRows(movie, m_state->movieRecord()),
-        TitleDetailsRules::genreNames(movie), movie.overview, m_state->subtitle(), movie.title);
+        TitleDetailsRules::genreNames(movie), movie.overview, m_state->subtitle(), movie.title,
+        m_state->extraOrder());
 }
 
 void MovieDetailsScreen::openComments()

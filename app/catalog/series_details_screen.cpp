@@ -22,6 +22,7 @@
 #include "app/catalog/title_details_sheet.h"
 #include "app/catalog/title_share_sheet.h"
 #include "app/ui/loading_spinner.h"
+#include "app/ui/page_back_keys.h"
 #include "app/ui/text_pill_button.h"
 #include "app/ui/toast_service.h"
 
@@ -94,6 +95,7 @@ SeriesDetailsScreen::SeriesDetailsScreen(ContentApi &api, AuthSession *session,
 {
     Q_UNUSED(routes);
     setObjectName(QStringLiteral("seriesDetailsScreen"));
+    ui::PageBackKeys::install(this);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, st::pageBackground);
@@ -109,10 +111,11 @@ SeriesDetailsScreen::SeriesDetailsScreen(ContentApi &api, AuthSession *session,
     m_veil = new DetailsVeil(this);
 
     QPointer<SeriesDetailsScreen> self(this);
-    m_state->setOpenSources(
-        [self](ContentItem item, EpisodeArguments episode) -> QCoro::Task<void> {
-            return DetailsPlay::openSources(self, std::move(item), std::move(episode));
-        });
+    m_state->setOpenSources([self](ContentItem item, EpisodeArguments episode,
+                                std::function<void()> sourcesArrived) -> QCoro::Task<void> {
+        return DetailsPlay::openSources(
+            self, std::move(item), std::move(episode), std::move(sourcesArrived));
+    });
     connect(m_state, &SeriesDetailsState::loadingChanged, this, &SeriesDetailsScreen::rebuild);
     connect(m_state, &SeriesDetailsState::sourceLoadingChanged, this, [this] {
         m_veil->setVisible(m_state->sourceLoading());
@@ -317,7 +320,8 @@ void SeriesDetailsScreen::showDetails()
     showTitleDetailsSheet(this, TitleDetailsRules::extraData(m_state->seriesRecord()),
         TitleDetailsRules::seriesRows(
             series, m_state->seriesRecord(), int(m_state->seasons().size())),
-        TitleDetailsRules::genreNames(series), series.overview, m_state->subtitle(), series.title);
+        TitleDetailsRules::genreNames(series), series.overview, m_state->subtitle(), series.title,
+        m_state->extraOrder());
 }
 
 void SeriesDetailsScreen::openComments()

@@ -4,6 +4,8 @@
 #include "app/catalog/content_api.h"
 #include "app/catalog/details_chip.h"
 #include "app/catalog/details_icon_button.h"
+#include "app/catalog/hero_action_button.h"
+#include "app/catalog/title_details_services.h"
 #include "app/catalog/wrap_layout.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
@@ -15,8 +17,8 @@
 #include "app/ui/loading_spinner.h"
 #include "app/ui/navigator.h"
 #include "app/ui/page_back_button.h"
+#include "app/ui/page_back_keys.h"
 #include "app/ui/poster_hero.h"
-#include "app/ui/primary_action_button.h"
 #include "app/ui/rounded_network_image.h"
 #include "app/ui/status_message_panel.h"
 #include "app/ui/style_sheets.h"
@@ -104,6 +106,8 @@ MangaDetailsScreen::MangaDetailsScreen(MangaDetailsFlow::Sources sources, AuthSe
     , m_session(session)
     , m_openReader(std::move(openReader))
 {
+    setObjectName(QStringLiteral("mangaDetailsScreen"));
+    ui::PageBackKeys::install(this);
     build();
     connect(m_flow, &MangaDetailsFlow::changed, this, &MangaDetailsScreen::refresh);
     m_flow->start();
@@ -272,13 +276,14 @@ void MangaDetailsScreen::rebuildHero()
 
     auto *actions = new QHBoxLayout;
     actions->setSpacing(12);
-    auto *readLatest = new ui::PrimaryActionButton(
-        QStringLiteral("READ LATEST"),
+    auto *readLatest = new HeroActionButton(
+        QStringLiteral("READ LATEST"), CatalogIcon::Book, true,
         [this] {
             if (const auto latest = m_flow->latestChapter())
                 openReader(*latest);
         },
         front);
+    readLatest->setObjectName(QStringLiteral("readLatest"));
     m_readLatest = readLatest;
     m_readLatest->setEnabled(m_flow->latestChapter().has_value());
     actions->addWidget(readLatest);
@@ -290,6 +295,13 @@ void MangaDetailsScreen::rebuildHero()
         DetailsIcon::Comment, QStringLiteral("Comments"), [this] { openComments(); }, front);
     m_comments->setBadgeCount(int(m_flow->commentTotal()));
     actions->addWidget(m_comments);
+    // Likes and dislikes of the manga's comment key; the bar loads and changes them itself.
+    if (const auto &bar = titleDetailsServices().reactionBar) {
+        if (QWidget *reactions = bar(m_flow->commentKey(), front)) {
+            reactions->setObjectName(QStringLiteral("mangaReactionBar"));
+            actions->addWidget(reactions);
+        }
+    }
     actions->addStretch(1);
     text->addLayout(actions);
     row->addLayout(text, 1);

@@ -9,6 +9,8 @@
 #include "app/catalog/spotlight_carousel.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/auth/token_store.h"
+#include "app/ui/animation_driver.h"
+#include "app/ui/loading_spinner.h"
 #include "app/ui/spring_card.h"
 #include "tests/catalog/catalog_test_helpers.h"
 #include "tests/catalog/screen_fixture.h"
@@ -19,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -127,11 +130,14 @@ private slots:
     void featuredFirstThenRowsInOrder();
     void featuredFailure();
     void forcedReloadKeepsRows();
+    void spotlightAfterFeaturedFailure();
     void reloadAfterPost_data();
     void reloadAfterPost();
     void genreFilter_data();
     void genreFilter();
     void popularMangaOrder();
+    void spotlightMovesFromWhereItIs_data();
+    void spotlightMovesFromWhereItIs();
 
     void guestPage();
     void signedInPage();
@@ -202,8 +208,8 @@ void TestHome::featuredFirstThenRowsInOrder()
 
 void TestHome::featuredFailure()
 {
-    // Nothing else has loaded: the error flag and the toast; the rows are still requested and,
-    // once one arrives, the error view gives way.
+    // Nothing else has loaded: the error flag and the toast; the rows are still requested, and
+    // their arrival leaves the error view in place until the featured row itself loads.
     HomeRowsCache cache;
     ContentApi api;
     HomePageState state(api, nullptr, nullptr, {}, &cache);
@@ -213,8 +219,13 @@ void TestHome::featuredFailure()
     QVERIFY(state.hasError());
     QCOMPARE(toast.size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(allRowsLoaded(state), 15000);
-    QVERIFY(!state.hasError());
+    QVERIFY(state.hasError());
+    QVERIFY(state.featuredFailed());
     QVERIFY(!cache.featured.has_value()); // a failed slot is never cached
+    finish(state.loadRows(true)); // "Try Again"
+    QVERIFY(!state.hasError());
+    QVERIFY(!state.featuredFailed());
+    QVERIFY(!state.featured().isEmpty());
 
     // Everything failing: the error stays.
     HomeRowsCache empty;
@@ -241,6 +252,40 @@ void TestHome::forcedReloadKeepsRows()
     QVERIFY(!state.hasError());
     QCOMPARE(toast.size(), 0);
     QVERIFY(!state.trending().isEmpty());
+    QVERIFY(state.featuredFailed());
+}
+
+// The featured row fails on the first start: "Offline" with its "Try Again" stays while the other
+// rows land. Trying again while the featured row still fails shows those rows, and the spotlight
+// offers "Try Again" instead of spinning; once the featured row loads the slides come.
+void TestHome::spotlightAfterFeaturedFailure()
+{
+    MemorySecureStorage storage;
+    AuthSession session {TokenStore(&storage)};
+    ContentApi api;
+    standIn().setFault(QStringLiteral("/api/content/featured"), QStringLiteral("status=503"), 2);
+    HomeScreen screen(api, &session, m_routes);
+    screen.resize(1440, 1200);
+    screen.show();
+    QTRY_VERIFY_WITH_TIMEOUT(screen.showsErrorView(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(allRowsLoaded(*screen.state()), 15000);
+    QVERIFY(screen.showsErrorView());
+    auto *offlineRetry = screen.findChild<QPushButton *>(QStringLiteral("homeTryAgain"));
+    QVERIFY(offlineRetry && offlineRetry->isVisible());
+    offlineRetry->click();
+    QTRY_VERIFY_WITH_TIMEOUT(screen.section(QStringLiteral("spotlightFailed")), 15000);
+    QVERIFY(!screen.showsErrorView());
+    QVERIFY(screen.section(QStringLiteral("trendingRow")));
+    QWidget *failed = screen.section(QStringLiteral("spotlightFailed"));
+    QVERIFY(failed);
+    QVERIFY(failed->findChildren<ui::LoadingSpinner *>().isEmpty());
+    QVERIFY(ScreenFixture::screenshot(
+        &screen, QStringLiteral("catalog"), QStringLiteral("home_spotlight_failed")));
+    auto *retry = failed->findChild<QPushButton *>(QStringLiteral("homeTryAgain"));
+    QVERIFY(retry);
+    retry->click();
+    QTRY_VERIFY_WITH_TIMEOUT(screen.spotlight() != nullptr, 15000);
+    QVERIFY(!screen.section(QStringLiteral("spotlightFailed")));
 }
 
 void TestHome::reloadAfterPost_data()
@@ -307,6 +352,61 @@ void TestHome::popularMangaOrder()
     for (const Manga &m : HomePageState::popularManga(manga))
         ids.append(m.id);
     QCOMPARE(ids, (QList<qint64> {2, 3, 1, 4}));
+}
+
+// Next or Previous pressed while a slide is moving starts the new move where the slides are, never
+// from the slide the running move started at or was heading for.
+void TestHome::spotlightMovesFromWhereItIs_data()
+{
+    QTest::addColumn<QString>("second"); // "next" or "previous", pressed halfway through "next"
+    QTest::addColumn<int>("index");
+    QTest::addColumn<double>("position");
+    QTest::newRow("next twice") << "next" << 2 << 2.0;
+    QTest::newRow("next, then back") << "previous" << 0 << 0.0;
+}
+
+void TestHome::spotlightMovesFromWhereItIs()
+{
+    QFETCH(QString, second);
+    QFETCH(int, index);
+    QFETCH(double, position);
+    auto &clock = ui::AnimationDriver::instance();
+    clock.setManualClock(true);
+    QList<ContentItem> featured;
+    for (qint64 id = 1; id <= 5; ++id)
+        featured.append(titled(id, {}));
+    SpotlightCarousel carousel(featured, [](const ContentItem &) {});
+    carousel.resize(1000, 490);
+    carousel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&carousel));
+    carousel.next();
+    clock.advance(150);
+    const double halfway = carousel.position();
+    QVERIFY2(halfway > 0.2 && halfway < 0.8, qPrintable(QString::number(halfway)));
+    if (second == QLatin1String("next"))
+        carousel.next();
+    else
+        carousel.previous();
+    QCOMPARE(carousel.position(), halfway); // no jump when the second move starts
+    clock.advance(16);
+    const double moved = carousel.position();
+    QVERIFY(std::abs(moved - halfway) < 0.2);
+    QVERIFY(second == QLatin1String("next") ? moved > halfway : moved < halfway);
+    clock.advance(400);
+    QCOMPARE(carousel.currentIndex(), index);
+    QCOMPARE(carousel.position(), position);
+
+    // Back from the first slide: the last one comes in from the left, round the loop.
+    if (index == 0) {
+        carousel.previous();
+        clock.advance(150);
+        QCOMPARE(carousel.currentIndex(), 4);
+        QVERIFY2(carousel.position() > 4.2 && carousel.position() < 4.8,
+            qPrintable(QString::number(carousel.position())));
+        clock.advance(400);
+        QCOMPARE(carousel.position(), 4.0);
+    }
+    clock.setManualClock(false);
 }
 
 void TestHome::guestPage()

@@ -14,6 +14,7 @@
 #include "app/catalog/series_details_state.h"
 #include "app/catalog/title_modal.h"
 #include "app/catalog/title_routes.h"
+#include "app/playback/modal_panel.h"
 #include "app/ui/navigator.h"
 #include "app/ui/toast_banner.h"
 #include "app/ui/toast_service.h"
@@ -23,6 +24,7 @@
 #include "tests/support/run_task.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QTest>
 
@@ -208,6 +210,40 @@ private slots:
         QCOMPARE(state.selectedSeason(), 1);
     }
 
+    // A seasons answer that lists nothing (its data a text, or an object without seasons) is a
+    // series without seasons: "No episodes available", no retry, and the season button offers
+    // only the one season.
+    void seriesWithoutSeasonList_data()
+    {
+        QTest::addColumn<QString>("seasonsData");
+        QTest::newRow("data is a text") << QStringLiteral("\"none\"");
+        QTest::newRow("object without seasons") << QStringLiteral("{\"total\":0}");
+    }
+    void seriesWithoutSeasonList()
+    {
+        QFETCH(QString, seasonsData);
+        ContentApi api;
+        const ContentItem series = findTitle(api, false, 66);
+        standIn().setAnswer(QStringLiteral("/api/content/serie/66/seasons"), 200,
+            QJsonDocument::fromJson("{\"success\":true,\"data\":" + seasonsData.toUtf8() + "}")
+                .object());
+        Page<SeriesDetailsScreen> page(api, m_routes, series);
+        SeriesDetailsState &state = page.screen->state();
+        QTRY_VERIFY_WITH_TIMEOUT(!state.loading(), 10000);
+        QVERIFY(!state.episodesFailed());
+        QVERIFY(state.seasons().isEmpty());
+        QVERIFY(state.episodes().isEmpty());
+        QVERIFY(page.screen->findChild<QWidget *>(QStringLiteral("noEpisodes")));
+        QVERIFY(!page.screen->findChild<QWidget *>(QStringLiteral("retryEpisodes")));
+        QWidget *button = page.screen->findChild<QWidget *>(QStringLiteral("seasonButton"));
+        QVERIFY(button);
+        QCOMPARE(button->accessibleName(), QStringLiteral("Season 1"));
+        page.screen->showSeasonPicker();
+        QTRY_VERIFY(ui::ToastService::currentBanner());
+        QCOMPARE(ui::ToastService::currentBanner()->message(),
+            QStringLiteral("Only one season available"));
+    }
+
     // A guest's play: the public counter (no award), then the sources; with none served the
     // page toasts and takes its veil down.
     void playWithoutSources_data()
@@ -271,6 +307,88 @@ private slots:
         QTRY_VERIFY(!veil->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(test::loggedPaths().contains(counterPath), 10000);
         QVERIFY(!test::loggedPaths().contains(QStringLiteral("/api/user/increment-xp")));
+    }
+
+    // "PLAY NOW" and an episode tile: the veil and its spinner stay only until the sources are in.
+    // The picker then opens over the page without them; a source list that cannot be read
+    // (a wrongly typed field) shows "Error loading streaming options: …" instead of nothing.
+    void playFlowVeil_data()
+    {
+        QTest::addColumn<bool>("movie");
+        QTest::addColumn<QString>("sources"); // the answer's data; empty: the stand-in's own
+        QTest::addColumn<QString>("toast"); // the toast's beginning; empty: the picker opens
+        QTest::newRow("movie: the picker") << true << QString() << QString();
+        QTest::newRow("episode: the picker") << false << QString() << QString();
+        QTest::newRow("movie: a source whose address is a number")
+            << true << QString::fromUtf8("[{\"source_url\":5,\"button_name\":\"HD\"}]")
+            << QStringLiteral("Error loading streaming options: ");
+        QTest::newRow("episode: a source whose kind is a list")
+            << false
+            << QString::fromUtf8("[{\"source_url\":\"https://x/a.mp4\",\"source_type\":[1]}]")
+            << QStringLiteral("Error loading streaming options: ");
+    }
+    void playFlowVeil()
+    {
+        QFETCH(bool, movie);
+        QFETCH(QString, sources);
+        QFETCH(QString, toast);
+        ContentApi api;
+        std::unique_ptr<Page<MovieDetailsScreen>> moviePage;
+        std::unique_ptr<Page<SeriesDetailsScreen>> seriesPage;
+        QWidget *screen = nullptr;
+        std::function<bool()> sourceLoading;
+        QString suffix;
+        if (movie) {
+            moviePage = std::make_unique<Page<MovieDetailsScreen>>(
+                api, m_routes, findTitle(api, true, 60));
+            QTRY_VERIFY_WITH_TIMEOUT(!moviePage->screen->state().loading(), 10000);
+            screen = moviePage->screen;
+            sourceLoading = [&] { return moviePage->screen->state().sourceLoading(); };
+            suffix = QStringLiteral("60");
+        } else {
+            seriesPage = std::make_unique<Page<SeriesDetailsScreen>>(
+                api, m_routes, findTitle(api, false, 66));
+            QTRY_VERIFY_WITH_TIMEOUT(!seriesPage->screen->state().loading(), 10000);
+            screen = seriesPage->screen;
+            sourceLoading = [&] { return seriesPage->screen->state().sourceLoading(); };
+            suffix = QStringLiteral("66/episode/")
+                + QString::number(seriesPage->screen->state().episodes().first().id);
+        }
+        if (!sources.isEmpty()) {
+            const QString body = QString::fromUtf8("{\"success\":true,\"data\":%1}").arg(sources);
+            for (const char *base : {"/streaming/", "/streaming-fallback/"})
+                standIn().setRawAnswer(
+                    QLatin1String(base) + QStringLiteral("streaming_api.php/") + suffix, 200, body,
+                    QStringLiteral("application/json"));
+        }
+        QWidget *veil = screen->findChild<QWidget *>(QStringLiteral("sourceVeil"));
+        QVERIFY(veil);
+        if (movie)
+            moviePage->screen->play();
+        else
+            seriesPage->screen->findChildren<EpisodeTile *>().first()->trigger();
+        QVERIFY(sourceLoading());
+        QVERIFY(veil->isVisible());
+        if (toast.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(screen->window()->findChild<playback::ModalPanel *>(), 20000);
+            // The picker is open, the page under it is neither dimmed nor spinning.
+            QVERIFY(!sourceLoading());
+            QVERIFY(!veil->isVisible());
+            test::runPendingEvents();
+            QVERIFY(test::ScreenFixture::screenshot(screen->window(), QStringLiteral("details"),
+                movie ? QStringLiteral("movie_picker_without_veil")
+                      : QStringLiteral("episode_picker_without_veil")));
+            screen->window()->findChild<playback::ModalPanel *>()->close();
+            QTRY_VERIFY(!screen->window()->findChild<playback::ModalPanel *>());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(ui::ToastService::currentBanner(), 20000);
+            const QString message = ui::ToastService::currentBanner()->message();
+            QVERIFY2(
+                message.startsWith(toast) && message.size() > toast.size(), qPrintable(message));
+            QTRY_VERIFY(!veil->isVisible());
+            QVERIFY(!sourceLoading());
+            QVERIFY(!screen->window()->findChild<playback::ModalPanel *>());
+        }
     }
 
     // A newer season switch wins over an older one still in flight.
