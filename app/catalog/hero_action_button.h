@@ -21,6 +21,7 @@ public:
         std::function<void()> onTap, QWidget *parent = nullptr);
 
     QString label() const { return m_label; }
+    CatalogIcon icon() const { return m_icon; }
     QSize sizeHint() const override;
 
 protected:

@@ -10,6 +10,7 @@
 #include "app/catalog/details_play.h"
 #include "app/catalog/details_side_panel.h"
 #include "app/catalog/details_style.h"
+#include "app/catalog/details_text.h"
 #include "app/catalog/details_veil.h"
 #include "app/catalog/hero_action_button.h"
 #include "app/catalog/more_like_this_grid.h"
@@ -118,12 +119,12 @@ void MovieDetailsScreen::buildHero()
     if (const auto &bar = titleDetailsServices().reactionBar)
         if (QWidget *reactions = bar(movie.id, header))
             header->actions()->addWidget(reactions);
-    header->actions()->addStretch(1);
     auto *heroContent = new QWidget;
     auto *heroColumn = new QVBoxLayout(heroContent);
     heroColumn->setContentsMargins(st::heroMargin, 24, st::heroMargin, st::heroMargin);
     heroColumn->addWidget(header);
-    hero->setContent(heroContent);
+    // A window too short for the header scrolls it rather than cutting it.
+    hero->setContent(DetailsText::scrollArea(heroContent, nullptr));
     row->addWidget(hero, 1);
 }
 

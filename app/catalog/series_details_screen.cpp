@@ -12,6 +12,7 @@
 #include "app/catalog/details_style.h"
 #include "app/catalog/details_text.h"
 #include "app/catalog/details_veil.h"
+#include "app/catalog/episode_grid.h"
 #include "app/catalog/episode_tile.h"
 #include "app/catalog/hero_action_button.h"
 #include "app/catalog/season_picker.h"
@@ -178,7 +179,6 @@ void SeriesDetailsScreen::rebuild()
     if (const auto &bar = titleDetailsServices().reactionBar)
         if (QWidget *reactions = bar(series.id, header))
             header->actions()->addWidget(reactions);
-    header->actions()->addStretch(1);
     header->setMinimumHeight(420);
 
     auto *column = new QWidget;
@@ -248,11 +248,7 @@ QWidget *SeriesDetailsScreen::episodesSection()
         column->addWidget(empty);
         return section;
     }
-    auto *gridBox = new QWidget;
-    auto *grid = new QGridLayout(gridBox);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(st::episodeColumnGap);
-    grid->setVerticalSpacing(st::episodeRowGap);
+    auto *grid = new EpisodeGrid;
     const auto &episodes = m_state->episodes();
     for (int i = 0; i < episodes.size(); ++i) {
         const Episode episode = episodes[i];
@@ -263,17 +259,16 @@ QWidget *SeriesDetailsScreen::episodesSection()
                 if (state && !state->sourceLoading())
                     state->playEpisode(episode);
             },
-            gridBox);
-        tile->setMinimumHeight(150);
-        grid->addWidget(tile, i / st::episodeColumns, i % st::episodeColumns);
+            grid);
+        grid->addTile(tile);
     }
-    for (int c = 0; c < st::episodeColumns; ++c)
-        grid->setColumnStretch(c, 1);
-    // Tiles are 1.4 times as wide as high at the grid's width.
-    auto *scroll = DetailsText::scrollArea(gridBox, section);
-    const int rows = int((episodes.size() + st::episodeColumns - 1) / st::episodeColumns);
-    scroll->setFixedHeight(
-        std::min(st::episodeGridMaxHeight, rows * (150 + st::episodeRowGap) + 4));
+    // The box scrolls the grid when it is taller than the box's limit.
+    auto *scroll = DetailsText::scrollArea(grid, section);
+    const auto fit = [scroll](int height) {
+        scroll->setFixedHeight(std::min(st::episodeGridMaxHeight, height + 4));
+    };
+    grid->setHeightChanged(fit);
+    fit(grid->heightForWidth(grid->sizeHint().width()));
     column->addWidget(scroll);
     return section;
 }

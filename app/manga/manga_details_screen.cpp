@@ -4,6 +4,7 @@
 #include "app/catalog/content_api.h"
 #include "app/catalog/details_chip.h"
 #include "app/catalog/details_icon_button.h"
+#include "app/catalog/details_text.h"
 #include "app/catalog/hero_action_button.h"
 #include "app/catalog/title_details_services.h"
 #include "app/catalog/wrap_layout.h"
@@ -90,6 +91,34 @@ QLabel *heading(const QString &text, QWidget *parent)
 {
     return textLabel(text, 18, QFont::Bold, Qt::white, parent);
 }
+
+// Hides the poster while the hero's front is narrower than `minimum`, so the title, the chips and
+// the actions keep their room on a small window.
+class PosterFitter : public QObject
+{
+public:
+    PosterFitter(QWidget *front, QWidget *poster, int minimum)
+        : QObject(front)
+        , m_front(front)
+        , m_poster(poster)
+        , m_minimum(minimum)
+    {
+        front->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_front && event->type() == QEvent::Resize)
+            m_poster->setVisible(m_front->width() >= m_minimum);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_front;
+    QWidget *m_poster;
+    int m_minimum;
+};
 
 } // namespace
 
@@ -233,7 +262,7 @@ void MangaDetailsScreen::rebuildHero()
     grid->addWidget(new ui::PosterHero(int(m_flow->openedWith().id), backdrop, m_hero), 0, 0);
     grid->addWidget(new HeroShade(m_hero), 0, 0);
 
-    auto *front = new QWidget(m_hero);
+    auto *front = new QWidget;
     auto *column = new QVBoxLayout(front);
     column->setContentsMargins(
         ms::detailsHeroMargin, ms::detailsHeroMargin, ms::detailsHeroMargin, ms::detailsHeroMargin);
@@ -274,8 +303,11 @@ void MangaDetailsScreen::rebuildHero()
     fillFactChips();
     text->addWidget(chipRow);
 
-    auto *actions = new QHBoxLayout;
-    actions->setSpacing(12);
+    // The actions wrap onto a second line where the hero is narrow.
+    auto *actionBox = new QWidget(front);
+    actionBox->setObjectName(QStringLiteral("mangaActions"));
+    auto *actions = new WrapLayout(actionBox, 12);
+    actions->setContentsMargins(0, 0, 0, 0);
     auto *readLatest = new HeroActionButton(
         QStringLiteral("READ LATEST"), CatalogIcon::Book, true,
         [this] {
@@ -302,11 +334,12 @@ void MangaDetailsScreen::rebuildHero()
             actions->addWidget(reactions);
         }
     }
-    actions->addStretch(1);
-    text->addLayout(actions);
+    text->addWidget(actionBox);
     row->addLayout(text, 1);
     column->addLayout(row);
-    grid->addWidget(front, 0, 0);
+    new PosterFitter(front, poster, ms::detailsPosterMinFrontWidth);
+    // A window too short for the front scrolls it rather than cutting it.
+    grid->addWidget(DetailsText::scrollArea(front, m_hero), 0, 0);
 }
 
 void MangaDetailsScreen::fillFactChips()

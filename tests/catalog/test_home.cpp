@@ -17,6 +17,7 @@
 #include "tests/support/memory_secure_storage.h"
 #include "tests/support/network_waits.h"
 #include "tests/support/run_task.h"
+#include "tests/support/test_waits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -108,6 +109,37 @@ void drag(QWidget *w, QPoint by)
     send(QEvent::MouseButtonRelease, start + by, Qt::NoButton);
 }
 
+// The visible widgets under `root` whose tooltip is `tip`.
+QList<QWidget *> widgetsWithTooltip(QWidget *root, const QString &tip)
+{
+    QList<QWidget *> found;
+    for (QWidget *w : root->findChildren<QWidget *>())
+        if (w->toolTip() == tip && w->isVisible())
+            found.append(w);
+    return found;
+}
+
+// The first visible widget under `page` (outside the scroll areas inside it) whose right edge lies
+// past `width`, as "<class> <objectName> <rect>"; empty when there is none.
+QString widgetPastTheEdge(QWidget *page, int width)
+{
+    const QList<QWidget *> all = page->findChildren<QWidget *>();
+    for (QWidget *w : all) {
+        if (!w->isVisible())
+            continue;
+        bool scrolled = false;
+        for (QWidget *p = w->parentWidget(); p && p != page; p = p->parentWidget())
+            scrolled = scrolled || qobject_cast<QAbstractScrollArea *>(p);
+        if (scrolled)
+            continue;
+        const QRect r(w->mapTo(page, QPoint(0, 0)), w->size());
+        if (r.right() >= width)
+            return QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName() + u' '
+                + QString::number(r.x()) + u',' + QString::number(r.width());
+    }
+    return {};
+}
+
 } // namespace
 
 class TestHome : public QObject
@@ -145,6 +177,8 @@ private slots:
     void loadingAndErrorViews();
     void backdropWholeOrInParts();
     void draggingScrollsWithoutOpening();
+    void pageFitsThePane_data();
+    void pageFitsThePane();
 
 private:
     std::unique_ptr<ScreenFixture> m_fixture;
@@ -598,6 +632,56 @@ void TestHome::draggingScrollsWithoutOpening()
     // A click without moving still opens the title.
     drag(card, QPoint(0, 0));
     QCOMPARE(opened.size(), 1);
+}
+
+void TestHome::pageFitsThePane_data()
+{
+    // The content pane of the window at its minimum, at full HD and at 2560 x 1440.
+    QTest::addColumn<QSize>("pane");
+    QTest::newRow("960x540") << QSize(870, 492);
+    QTest::newRow("1920x1080") << QSize(1830, 1032);
+    QTest::newRow("2560x1440") << QSize(2470, 1392);
+}
+
+void TestHome::pageFitsThePane()
+{
+    QFETCH(QSize, pane);
+    MemorySecureStorage storage;
+    storage.setEntry(TokenStore::tokenKey,
+        QString::fromUtf8(QJsonDocument(standIn().issueSession(StandInService::Bob)).toJson()));
+    AuthSession session {TokenStore(&storage)};
+    ContentApi api;
+    HomeScreen screen(api, &session, m_routes);
+    screen.resize(pane);
+    screen.show();
+    QTRY_VERIFY_WITH_TIMEOUT(allRowsLoaded(*screen.state()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(screen.section(QStringLiteral("followRow")) != nullptr, 15000);
+    QTRY_VERIFY(screen.spotlight() != nullptr);
+    QTRY_VERIFY(screen.section(QStringLiteral("homeFooter")));
+    test::runPendingEvents();
+    QWidget *page = screen.page()->widget();
+    const int viewport = screen.page()->viewport()->width();
+    // The page is as wide as the pane (it never scrolls sideways), and nothing on it reaches past
+    // the pane's right edge (the rows' cards scroll inside their rows).
+    QTRY_COMPARE(page->width(), viewport);
+    QCOMPARE(QString(), widgetPastTheEdge(page, viewport));
+    for (const char *tip :
+        {"Previous Spotlight", "Next Spotlight", "Scroll left", "Scroll right"}) {
+        const QList<QWidget *> found = widgetsWithTooltip(page, QString::fromLatin1(tip));
+        QVERIFY2(!found.isEmpty(), tip);
+        for (QWidget *w : found)
+            QVERIFY2(w->isVisible(), tip);
+    }
+    for (QWidget *row :
+        {screen.section(QStringLiteral("trendingRow")), screen.section(QStringLiteral("mangaRow"))})
+        QVERIFY(!widgetsWithTooltip(row, QStringLiteral("Scroll right")).isEmpty());
+    QVERIFY(ScreenFixture::screenshot(&screen, QStringLiteral("catalog"),
+        QStringLiteral("home_%1x%2").arg(pane.width()).arg(pane.height())));
+    // The page's lower half, with the footer.
+    screen.page()->verticalScrollBar()->setValue(screen.page()->verticalScrollBar()->maximum());
+    test::runPendingEvents();
+    QVERIFY(ScreenFixture::screenshot(&screen, QStringLiteral("catalog"),
+        QStringLiteral("home_%1x%2_end").arg(pane.width()).arg(pane.height())));
 }
 
 QTEST_MAIN(TestHome)

@@ -5,6 +5,7 @@
 #include "app/catalog/content_api.h"
 #include "app/catalog/credit_tile.h"
 #include "app/catalog/details_icon_button.h"
+#include "app/catalog/episode_grid.h"
 #include "app/catalog/episode_tile.h"
 #include "app/catalog/more_like_this_grid.h"
 #include "app/catalog/movie_details_screen.h"
@@ -12,6 +13,7 @@
 #include "app/catalog/season_picker.h"
 #include "app/catalog/series_details_screen.h"
 #include "app/catalog/series_details_state.h"
+#include "app/catalog/title_details_services.h"
 #include "app/catalog/title_modal.h"
 #include "app/catalog/title_routes.h"
 #include "app/playback/modal_panel.h"
@@ -26,6 +28,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace navro;
@@ -389,6 +392,80 @@ private slots:
             QVERIFY(!sourceLoading());
             QVERIFY(!screen->window()->findChild<playback::ModalPanel *>());
         }
+    }
+
+    // The movie and series pages lay out within the content pane from the smallest window to a
+    // large one: nothing is cut off ("PLAY NOW", the title, the chips, the like bar).
+    void pagesFitThePane_data()
+    {
+        QTest::addColumn<bool>("movie");
+        QTest::addColumn<QSize>("pane");
+        for (const bool movie : {true, false}) {
+            const char *kind = movie ? "movie" : "series";
+            QTest::addRow("%s 960x540", kind) << movie << QSize(870, 492);
+            QTest::addRow("%s 1920x1080", kind) << movie << QSize(1830, 1032);
+            QTest::addRow("%s 2560x1440", kind) << movie << QSize(2470, 1392);
+        }
+    }
+    void pagesFitThePane()
+    {
+        QFETCH(bool, movie);
+        QFETCH(QSize, pane);
+        ContentApi api;
+        TitleDetailsServices services;
+        services.reactionBar = [](qint64, QWidget *parent) {
+            // A stand-in of the like bar as wide as the real one.
+            auto *bar = new QLabel(QStringLiteral("👍 12    👎 3"), parent);
+            bar->setObjectName(QStringLiteral("reactionBar"));
+            bar->setMinimumSize(150, 40);
+            return bar;
+        };
+        setTitleDetailsServices(services);
+        std::unique_ptr<Page<MovieDetailsScreen>> moviePage;
+        std::unique_ptr<Page<SeriesDetailsScreen>> seriesPage;
+        QWidget *screen = nullptr;
+        QWidget *window = nullptr;
+        if (movie) {
+            moviePage = std::make_unique<Page<MovieDetailsScreen>>(
+                api, m_routes, findTitle(api, true, 60));
+            QTRY_VERIFY_WITH_TIMEOUT(!moviePage->screen->state().loading(), 10000);
+            screen = moviePage->screen;
+            window = &moviePage->window;
+            moviePage->window.resize(pane);
+            moviePage->navigator->resize(pane);
+        } else {
+            seriesPage = std::make_unique<Page<SeriesDetailsScreen>>(
+                api, m_routes, findTitle(api, false, 66));
+            QTRY_VERIFY_WITH_TIMEOUT(!seriesPage->screen->state().loading(), 10000);
+            screen = seriesPage->screen;
+            window = &seriesPage->window;
+            seriesPage->window.resize(pane);
+            seriesPage->navigator->resize(pane);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(test::ScreenFixture::imagesSettled(screen), 10000);
+        test::runPendingEvents();
+        QCOMPARE(screen->size(), pane);
+        QVERIFY(screen->findChild<QWidget *>(QStringLiteral("reactionBar")));
+        QVERIFY(test::ScreenFixture::screenshot(window, QStringLiteral("details"),
+            QStringLiteral("%1_%2x%3")
+                .arg(movie ? QStringLiteral("movie") : QStringLiteral("series"))
+                .arg(pane.width())
+                .arg(pane.height())));
+        QCOMPARE(test::ScreenFixture::clippedWidget(screen), QString());
+        if (!movie) {
+            // The episodes below the header, the grid's rows as wide as the pane allows.
+            auto *grid = screen->findChild<EpisodeGrid *>();
+            QVERIFY(grid);
+            QVERIFY(grid->columnCount() >= 2);
+            for (QScrollArea *area : screen->findChildren<QScrollArea *>())
+                if (area->isAncestorOf(grid) && !area->widget()->isAncestorOf(area))
+                    area->ensureWidgetVisible(grid, 0, 0);
+            test::runPendingEvents();
+            QVERIFY(test::ScreenFixture::screenshot(window, QStringLiteral("details"),
+                QStringLiteral("series_%1x%2_episodes").arg(pane.width()).arg(pane.height())));
+            QCOMPARE(test::ScreenFixture::clippedWidget(screen), QString());
+        }
+        setTitleDetailsServices({});
     }
 
     // A newer season switch wins over an older one still in flight.
