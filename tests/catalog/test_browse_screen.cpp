@@ -9,6 +9,7 @@
 #include "app/catalog/filter_label_chip.h"
 #include "app/catalog/segmented_selector.h"
 #include "app/catalog/staggered_entrance.h"
+#include "app/ui/spring_card.h"
 #include "app/ui/status_message_panel.h"
 #include "app/ui/text_pill_button.h"
 #include "tests/catalog/catalog_test_helpers.h"
@@ -37,6 +38,7 @@ private slots:
 
     void fitsThePane_data();
     void fitsThePane();
+    void arrowKeysInTheGrid();
 
     void moviesAndSeries();
     void searchIsDebounced();
@@ -196,6 +198,59 @@ void TestBrowseScreen::fitsThePane()
     }
     const QRect lastInRow(last->mapTo(row->viewport(), QPoint(0, 0)), last->size());
     QVERIFY(row->viewport()->rect().contains(lastInRow));
+}
+
+// The arrow keys move the focus across and down the grid, the grid scrolls to the focused card,
+// and Enter opens it.
+void TestBrowseScreen::arrowKeysInTheGrid()
+{
+    ContentApi api;
+    QList<qint64> opened;
+    TitleRoutes routes;
+    routes.movieDetails = [&opened](const ContentItem &item) -> ui::Route * {
+        opened.append(item.id);
+        return nullptr;
+    };
+    BrowseScreen screen(api, routes);
+    screen.resize(1200, 700);
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    QTRY_COMPARE(screen.movies()->items().size(), 24);
+    navro::test::runPendingEvents();
+    CatalogGrid *grid = screen.grid();
+    const int columns = grid->columnCount();
+    QVERIFY(columns >= 3);
+    // The card whose cell holds `index`.
+    const auto cardAt = [grid](int index) -> ui::SpringCard * {
+        for (ui::SpringCard *card : grid->widget()->findChildren<ui::SpringCard *>()) {
+            const QRect r(card->mapTo(grid->widget(), QPoint(0, 0)), card->size());
+            if (grid->cellRect(index).contains(r.center()))
+                return card;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(cardAt(0));
+    cardAt(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), cardAt(1));
+    // Down twice: the third row, below the fold at this size, scrolls into view.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), cardAt(1 + columns));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ui::SpringCard *third = cardAt(1 + 2 * columns);
+    QCOMPARE(QApplication::focusWidget(), third);
+    const QRect shown(third->mapTo(grid->viewport(), QPoint(0, 0)), third->size());
+    QVERIFY(grid->viewport()->rect().contains(shown));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), cardAt(1 + columns));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QCOMPARE(QApplication::focusWidget(), cardAt(columns));
+    // Nothing to the left of the first column: the focus stays.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QCOMPARE(QApplication::focusWidget(), cardAt(columns));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    QCOMPARE(opened, QList<qint64> {screen.movies()->items().at(columns).id});
 }
 
 QTEST_MAIN(TestBrowseScreen)

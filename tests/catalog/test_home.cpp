@@ -19,6 +19,7 @@
 #include "tests/support/run_task.h"
 #include "tests/support/test_waits.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -179,6 +180,7 @@ private slots:
     void draggingScrollsWithoutOpening();
     void pageFitsThePane_data();
     void pageFitsThePane();
+    void keyboardReachesTheCards();
 
 private:
     std::unique_ptr<ScreenFixture> m_fixture;
@@ -682,6 +684,64 @@ void TestHome::pageFitsThePane()
     test::runPendingEvents();
     QVERIFY(ScreenFixture::screenshot(&screen, QStringLiteral("catalog"),
         QStringLiteral("home_%1x%2_end").arg(pane.width()).arg(pane.height())));
+}
+
+// Tab reaches the poster cards with a visible focus ring, the arrow keys move along a row (and
+// scroll it), Enter opens the focused card.
+void TestHome::keyboardReachesTheCards()
+{
+    MemorySecureStorage storage;
+    AuthSession session {TokenStore(&storage)};
+    ContentApi api;
+    QList<qint64> opened;
+    TitleRoutes routes;
+    routes.movieDetails = [&opened](const ContentItem &item) -> ui::Route * {
+        opened.append(item.id);
+        return nullptr;
+    };
+    routes.seriesDetails = routes.movieDetails;
+    HomeScreen screen(api, &session, routes);
+    screen.resize(870, 492);
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    QTRY_VERIFY_WITH_TIMEOUT(allRowsLoaded(*screen.state()), 15000);
+    QTRY_VERIFY(screen.section(QStringLiteral("trendingRow")));
+    test::runPendingEvents();
+    const QList<ui::SpringCard *> cards
+        = screen.section(QStringLiteral("trendingRow"))->findChildren<ui::SpringCard *>();
+    QVERIFY(cards.size() > 6);
+
+    // Tab from the top of the page: the first card of the first row takes the focus.
+    screen.setFocus(Qt::OtherFocusReason);
+    ui::SpringCard *focused = nullptr;
+    for (int i = 0; i < 40 && !focused; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        focused = qobject_cast<ui::SpringCard *>(QApplication::focusWidget());
+    }
+    QCOMPARE(focused, cards.first());
+    auto *ring = focused->findChild<QWidget *>(QStringLiteral("focusRing"));
+    QVERIFY(ring && ring->isVisible());
+    QVERIFY(ring->geometry().contains(focused->posterRect().adjusted(2, 2, -2, -2)));
+
+    // Right along the row, as far as the cards off screen (the row scrolls to show them).
+    auto *row = qobject_cast<QScrollArea *>(
+        cards.first()->parentWidget()->parentWidget()->parentWidget());
+    QVERIFY(row);
+    for (int i = 1; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), cards.at(i));
+    }
+    QVERIFY(!ring->isVisible());
+    const QRect shown(cards.at(5)->mapTo(row->viewport(), QPoint(0, 0)), cards.at(5)->size());
+    QVERIFY(row->viewport()->rect().contains(shown));
+    QVERIFY(ScreenFixture::screenshot(
+        &screen, QStringLiteral("catalog"), QStringLiteral("home_keyboard_focus_960")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QCOMPARE(QApplication::focusWidget(), cards.at(4));
+    // Enter opens it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(opened, QList<qint64> {screen.state()->trending().at(4).id});
 }
 
 QTEST_MAIN(TestHome)

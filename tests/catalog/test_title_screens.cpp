@@ -25,9 +25,11 @@
 #include "tests/support/network_waits.h"
 #include "tests/support/run_task.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 
@@ -466,6 +468,69 @@ private slots:
             QCOMPARE(test::ScreenFixture::clippedWidget(screen), QString());
         }
         setTitleDetailsServices({});
+    }
+
+    // Escape and Alt+Left leave a details page as its back button does; an open sheet takes
+    // Escape first.
+    void backKeys_data()
+    {
+        QTest::addColumn<bool>("movie");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("movie, Escape") << true << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::newRow("movie, Alt+Left") << true << int(Qt::Key_Left) << int(Qt::AltModifier);
+        QTest::newRow("series, Escape") << false << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::newRow("series, Alt+Left") << false << int(Qt::Key_Left) << int(Qt::AltModifier);
+    }
+    void backKeys()
+    {
+        QFETCH(bool, movie);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        ContentApi api;
+        QWidget window;
+        window.resize(1280, 800);
+        auto *navigator = new ui::Navigator(&window);
+        navigator->resize(window.size());
+        auto *below = new QWidget; // takes no focus: nothing has it when the page opens
+        (void)navigator->push(new ui::Route([below](QWidget *parent) {
+            below->setParent(parent);
+            return below;
+        }),
+            false);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const ContentItem item = findTitle(api, movie, movie ? 60 : 66);
+        QPointer<QWidget> page;
+        QPointer<MovieDetailsScreen> moviePage;
+        (void)navigator->push(new ui::Route([&](QWidget *parent) -> QWidget * {
+            if (movie) {
+                moviePage = new MovieDetailsScreen(api, nullptr, m_routes, item, parent);
+                page = moviePage.data();
+            } else {
+                page = new SeriesDetailsScreen(api, nullptr, m_routes, item, parent);
+            }
+            return page;
+        }),
+            false);
+        QTRY_COMPARE(navigator->depth(), 2);
+        // Opened with the mouse (nothing had the focus): the page holds it, so the keys work.
+        QTRY_VERIFY(page
+            && (page->isAncestorOf(QApplication::focusWidget())
+                || QApplication::focusWidget() == page));
+        if (moviePage) {
+            QTRY_VERIFY_WITH_TIMEOUT(!moviePage->state().loading(), 10000);
+            moviePage->share();
+            QTRY_VERIFY(window.findChild<TitleModal *>());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(!window.findChild<TitleModal *>());
+            QCOMPARE(navigator->depth(), 2); // the sheet went, the page stays
+        }
+        QTest::keyClick(
+            QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(navigator->depth(), 1);
+        QTRY_VERIFY(!page);
     }
 
     // A newer season switch wins over an older one still in flight.
