@@ -533,6 +533,36 @@ private slots:
         QTRY_VERIFY(!page);
     }
 
+    // The episode grid by keyboard: the arrows move along it and down to the next row, Enter plays
+    // the focused episode.
+    void episodeGridByKeyboard()
+    {
+        ContentApi api;
+        Page<SeriesDetailsScreen> page(api, m_routes, findTitle(api, false, 66));
+        QApplication::setActiveWindow(&page.window);
+        QVERIFY(QTest::qWaitForWindowActive(&page.window));
+        SeriesDetailsState &state = page.screen->state();
+        QTRY_VERIFY_WITH_TIMEOUT(!state.loading(), 10000);
+        test::runPendingEvents();
+        auto *grid = page.screen->findChild<EpisodeGrid *>();
+        QVERIFY(grid);
+        const QList<QWidget *> tiles = grid->tiles();
+        const int columns = grid->columnCount();
+        QVERIFY(tiles.size() > columns);
+        tiles.first()->setFocus(Qt::TabFocusReason);
+        QVERIFY(tiles.first()->findChild<QWidget *>(QStringLiteral("focusRing"))->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), tiles.at(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), tiles.at(0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), tiles.at(columns));
+        standIn().setFault(QStringLiteral("/streaming/*"), QStringLiteral("delay=3000"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(state.sourceLoading()); // the episode's sources are on their way
+        standIn().clearFaults();
+    }
+
     // A newer season switch wins over an older one still in flight.
     void staleSeasonSwitchDropped()
     {
