@@ -16,6 +16,7 @@
 #include "app/presence/status_activity.h"
 #include "app/shell/app_theme.h"
 #include "app/shell/desktop_shell.h"
+#include "app/shell/root_window_buttons.h"
 #include "app/social/notification_service.h"
 #include "app/social/notifications_controller.h"
 #include "app/startup_window.h"
@@ -102,6 +103,8 @@ AppRoot::AppRoot(std::unique_ptr<AppProviders> providers, Options options, QWidg
     layout->setContentsMargins(0, 0, 0, 0);
     m_navigator = new ui::Navigator(this, rootNavigatorKey());
     layout->addWidget(m_navigator);
+    // Pages pushed here cover the title bar; the window buttons stay over them.
+    new RootWindowButtons(m_navigator, this, m_options.windowManager);
 
     // A user who accepted the agreement before goes straight to the shell: the gate would only
     // show its loading view until it handed over.

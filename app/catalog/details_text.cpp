@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QTextLayout>
 
 namespace navro {
 
@@ -37,14 +38,69 @@ private:
     QString m_full;
 };
 
+// A label of at most `lines` lines that wraps its text and cuts what does not fit with an
+// ellipsis at the end of the last line.
+class ClampedLabel : public QLabel
+{
+public:
+    ClampedLabel(const QString &text, int lines, QWidget *parent)
+        : QLabel(parent)
+        , m_full(text)
+        , m_lines(lines)
+    {
+        setTextFormat(Qt::PlainText);
+        setAccessibleName(text);
+        setWordWrap(true);
+        QLabel::setText(text);
+    }
+
+    static QString clamp(const QString &text, const QFont &font, int width, int lines)
+    {
+        if (width <= 0 || lines <= 0)
+            return text;
+        const QFontMetrics metrics(font);
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        QStringList kept;
+        for (int i = 0; i < lines; ++i) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            if (i == lines - 1) {
+                // The last line takes the rest, cut to fit.
+                kept.append(metrics.elidedText(
+                    text.mid(line.textStart()).simplified(), Qt::ElideRight, width));
+                break;
+            }
+            kept.append(text.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+        return kept.join(u'\n');
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::setText(clamp(m_full, font(), event->size().width(), m_lines));
+        QLabel::resizeEvent(event);
+    }
+
+private:
+    QString m_full;
+    int m_lines;
+};
+
 } // namespace
 
 QLabel *DetailsText::label(const QString &text, double pointSize, QFont::Weight weight,
     const QColor &colour, int lines, QWidget *parent, bool elide)
 {
-    QLabel *label = elide && lines <= 1 ? new ElidedLabel(text, parent) : new QLabel(parent);
+    QLabel *label = elide && lines <= 1 ? static_cast<QLabel *>(new ElidedLabel(text, parent))
+        : lines > 1                     ? new ClampedLabel(text, lines, parent)
+                                        : new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
-    if (!(elide && lines <= 1))
+    if (!(elide && lines <= 1) && lines <= 1)
         label->setText(text);
     QFont font = label->font();
     font.setPointSizeF(pointSize);
