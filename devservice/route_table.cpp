@@ -160,6 +160,30 @@ void chunkAnswer(httplib::Response &res)
         });
 }
 
+// Compression runs on every request (httplib compresses each answer again, with brotli at its
+// slowest setting when the client accepts it: most of a minute for 16 MB, and stopping waits for
+// it). Answers above this size are sent as they are; smaller ones are compressed as before.
+constexpr size_t kLargestCompressedAnswer = 1024 * 1024;
+
+// A body sent through a content provider of known length is never compressed by httplib. A range
+// request keeps its body, so that httplib checks and cuts the ranges as before (and a range answer
+// is never compressed).
+void keepLargeAnswerUncompressed(const httplib::Request &req, httplib::Response &res)
+{
+    if (res.body.size() <= kLargestCompressedAnswer || !req.ranges.empty())
+        return;
+    auto body = std::make_shared<std::string>(std::move(res.body));
+    res.body.clear();
+    const std::string type = res.get_header_value("Content-Type");
+    res.headers.erase("Content-Type");
+    res.set_content_provider(body->size(), type.empty() ? "application/octet-stream" : type.c_str(),
+        [body](size_t offset, size_t length, httplib::DataSink &sink) {
+            if (offset >= body->size())
+                return false;
+            return sink.write(body->data() + offset, std::min(length, body->size() - offset));
+        });
+}
+
 } // namespace
 
 RouteTable::RouteTable(ServiceContext &context)
@@ -218,6 +242,8 @@ void RouteTable::run(const Route &route, const httplib::Request &req, httplib::R
         answerWithFault(*fault, req, res);
         if (fault->chunked && !fault->drop)
             chunkAnswer(res);
+        else
+            keepLargeAnswerUncompressed(req, res);
         return;
     }
     try {
@@ -235,6 +261,8 @@ void RouteTable::run(const Route &route, const httplib::Request &req, httplib::R
         truncateAnswer(res);
     else if (fault && fault->chunked)
         chunkAnswer(res);
+    else
+        keepLargeAnswerUncompressed(req, res);
 }
 
 void RouteTable::interruptDelays()

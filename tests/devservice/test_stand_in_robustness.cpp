@@ -63,6 +63,8 @@ private slots:
     void oddRangesAndFaultHeaders();
     void parallelRequests();
     void idleConnectionsDoNotStarveRequests();
+    void largeAnswersAreSentUncompressed_data();
+    void largeAnswersAreSentUncompressed();
 };
 
 void TestStandInRobustness::malformedRequests_data()
@@ -208,6 +210,46 @@ void TestStandInRobustness::idleConnectionsDoNotStarveRequests()
         HttpProbe::get(QStringLiteral("https://api.navro.test/api/content/featured")).status, 200);
     // A blocked worker pool would hold the request until an idle connection's 5 s keep-alive ends.
     QVERIFY2(timer.elapsed() < 4500, qPrintable(QString::number(timer.elapsed())));
+}
+
+// Compressing is paid on every request: a large answer goes out as it is (brotli took most of a
+// minute for 16 MB), a small one is still compressed when the client accepts it.
+void TestStandInRobustness::largeAnswersAreSentUncompressed_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QByteArray>("accepted");
+    QTest::addColumn<QByteArray>("encoding"); // empty: sent as it is
+    QTest::newRow("small, brotli") << 4096 << QByteArray("gzip, deflate, br") << QByteArray("br");
+    QTest::newRow("small, gzip") << 4096 << QByteArray("gzip") << QByteArray("gzip");
+    QTest::newRow("small, none") << 4096 << QByteArray("identity") << QByteArray();
+    QTest::newRow("large, brotli")
+        << 3 * 1024 * 1024 << QByteArray("gzip, deflate, br") << QByteArray();
+    QTest::newRow("large, gzip") << 3 * 1024 * 1024 << QByteArray("gzip") << QByteArray();
+}
+
+void TestStandInRobustness::largeAnswersAreSentUncompressed()
+{
+    QFETCH(int, size);
+    QFETCH(QByteArray, accepted);
+    QFETCH(QByteArray, encoding);
+    // A list answer of the given size, as a canned answer of the catalog.
+    QByteArray items;
+    for (int i = 0; items.size() < size; ++i)
+        items += (i ? "," : "") + QByteArray(R"({"id":)") + QByteArray::number(i)
+            + R"(,"title":"Title )" + QByteArray::number(i) + R"(","overview":"A long text."})";
+    const QByteArray body = R"({"success":true,"data":[)" + items + "]}";
+    const QString path = QStringLiteral("/api/content/trending");
+    standIn().setRawAnswer(path, 200, QString::fromUtf8(body), QStringLiteral("application/json"));
+    const HttpProbe::Answer answer = HttpProbe::get(
+        QStringLiteral("https://api.navro.test") + path, {{"Accept-Encoding", accepted}});
+    QCOMPARE(answer.error, QNetworkReply::NoError);
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(answer.header("Content-Encoding"), encoding);
+    if (encoding.isEmpty())
+        QVERIFY(answer.body == body);
+    else
+        QVERIFY(answer.body.size() < body.size());
+    QVERIFY(healthy());
 }
 
 QTEST_GUILESS_MAIN(TestStandInRobustness)
