@@ -1,5 +1,6 @@
 #include "app/catalog/details_text.h"
 
+#include "app/core/common/bidi_isolation.h"
 #include "app/ui/style_sheets.h"
 
 #include <QFontMetrics>
@@ -23,13 +24,14 @@ public:
         setAccessibleName(text);
         setMinimumWidth(1);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        QLabel::setText(text);
+        QLabel::setText(bidiIsolated(text));
     }
 
 protected:
     void resizeEvent(QResizeEvent *event) override
     {
-        QLabel::setText(fontMetrics().elidedText(m_full, Qt::ElideRight, event->size().width()));
+        QLabel::setText(
+            bidiIsolated(fontMetrics().elidedText(m_full, Qt::ElideRight, event->size().width())));
         QLabel::resizeEvent(event);
     }
 
@@ -45,7 +47,7 @@ QLabel *DetailsText::label(const QString &text, double pointSize, QFont::Weight 
     QLabel *label = elide && lines <= 1 ? new ElidedLabel(text, parent) : new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     if (!(elide && lines <= 1))
-        label->setText(text);
+        label->setText(bidiIsolated(text));
     QFont font = label->font();
     font.setPointSizeF(pointSize);
     font.setWeight(weight);
