@@ -8,11 +8,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <httplib.h>
 #include <memory>
+#include <mutex>
 #include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <thread>
+#include <zlib.h>
 
 namespace navro::devservice {
 
@@ -160,28 +163,88 @@ void chunkAnswer(httplib::Response &res)
         });
 }
 
-// Compression runs on every request (httplib compresses each answer again, with brotli at its
-// slowest setting when the client accepts it: most of a minute for 16 MB, and stopping waits for
-// it). Answers above this size are sent as they are; smaller ones are compressed as before.
-constexpr size_t kLargestCompressedAnswer = 1024 * 1024;
+// httplib compresses every answer again on every request, with brotli at its slowest setting when
+// the client accepts it (most of a minute for 16 MB, and stopping waited for it). Answers up to
+// this size are left to it; larger ones are compressed with gzip once per content and the result
+// kept for the requests that follow, or sent as they are when the client takes no gzip.
+constexpr size_t kLargestAnswerCompressedPerRequest = 1024 * 1024;
+constexpr size_t kKeptCompressedAnswers = 4;
 
-// A body sent through a content provider of known length is never compressed by httplib. A range
-// request keeps its body, so that httplib checks and cuts the ranges as before (and a range answer
-// is never compressed).
-void keepLargeAnswerUncompressed(const httplib::Request &req, httplib::Response &res)
+// The gzip form of `data`, or nothing when zlib fails.
+std::shared_ptr<const std::string> gzipped(const std::string &data)
 {
-    if (res.body.size() <= kLargestCompressedAnswer || !req.ranges.empty())
-        return;
-    auto body = std::make_shared<std::string>(std::move(res.body));
-    res.body.clear();
+    z_stream stream {};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY)
+        != Z_OK)
+        return nullptr;
+    auto out = std::make_shared<std::string>(deflateBound(&stream, uLong(data.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out->data());
+    stream.avail_out = uInt(out->size());
+    const int result = deflate(&stream, Z_FINISH);
+    const uLong written = stream.total_out;
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        return nullptr;
+    out->resize(written);
+    return out;
+}
+
+// The gzip forms of the last large answers, found by their content.
+std::shared_ptr<const std::string> compressedOnce(const std::string &body)
+{
+    using Entry = std::pair<std::shared_ptr<const std::string>, std::shared_ptr<const std::string>>;
+    static std::mutex mutex;
+    static std::deque<Entry> kept;
+    {
+        std::lock_guard lock(mutex);
+        for (const Entry &entry : kept) {
+            if (entry.first->size() == body.size() && *entry.first == body)
+                return entry.second;
+        }
+    }
+    auto compressed = gzipped(body);
+    if (!compressed)
+        return nullptr;
+    std::lock_guard lock(mutex);
+    kept.emplace_back(std::make_shared<const std::string>(body), compressed);
+    if (kept.size() > kKeptCompressedAnswers)
+        kept.pop_front();
+    return compressed;
+}
+
+// Sends `bytes` through a content provider of known length, which httplib never compresses.
+void sendAsIs(httplib::Response &res, std::shared_ptr<const std::string> bytes)
+{
     const std::string type = res.get_header_value("Content-Type");
     res.headers.erase("Content-Type");
-    res.set_content_provider(body->size(), type.empty() ? "application/octet-stream" : type.c_str(),
-        [body](size_t offset, size_t length, httplib::DataSink &sink) {
-            if (offset >= body->size())
+    res.set_content_provider(bytes->size(),
+        type.empty() ? "application/octet-stream" : type.c_str(),
+        [bytes](size_t offset, size_t length, httplib::DataSink &sink) {
+            if (offset >= bytes->size())
                 return false;
-            return sink.write(body->data() + offset, std::min(length, body->size() - offset));
+            return sink.write(bytes->data() + offset, std::min(length, bytes->size() - offset));
         });
+}
+
+// A range request keeps its body, so that httplib checks and cuts the ranges as before (it never
+// compresses a range answer).
+void compressLargeAnswerOnce(const httplib::Request &req, httplib::Response &res)
+{
+    if (res.body.size() <= kLargestAnswerCompressedPerRequest || !req.ranges.empty())
+        return;
+    if (httplib::detail::encoding_type(req, res) == httplib::detail::EncodingType::None)
+        return; // httplib would send it as it is
+    std::shared_ptr<const std::string> bytes;
+    if (req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos)
+        bytes = compressedOnce(res.body);
+    if (bytes)
+        res.set_header("Content-Encoding", "gzip");
+    else
+        bytes = std::make_shared<const std::string>(std::move(res.body));
+    res.body.clear();
+    sendAsIs(res, std::move(bytes));
 }
 
 } // namespace
@@ -243,7 +306,7 @@ void RouteTable::run(const Route &route, const httplib::Request &req, httplib::R
         if (fault->chunked && !fault->drop)
             chunkAnswer(res);
         else
-            keepLargeAnswerUncompressed(req, res);
+            compressLargeAnswerOnce(req, res);
         return;
     }
     try {
@@ -262,7 +325,7 @@ void RouteTable::run(const Route &route, const httplib::Request &req, httplib::R
     else if (fault && fault->chunked)
         chunkAnswer(res);
     else
-        keepLargeAnswerUncompressed(req, res);
+        compressLargeAnswerOnce(req, res);
 }
 
 void RouteTable::interruptDelays()

@@ -217,20 +217,19 @@ void TestStandInProcess::stopsPromptlyWhileALargeAnswerGoesOut()
                  .status,
         200);
 
+    // The client's own Accept-Encoding (brotli among others); it unpacks what it gets.
     QNetworkAccessManager manager;
     QNetworkRequest request(QUrl(origin + QStringLiteral("/api/content/trending")));
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setRawHeader("Accept-Encoding", "gzip, deflate, br");
     QNetworkReply *reply = manager.get(request);
     QByteArray log;
     QTRY_VERIFY_WITH_TIMEOUT(
         (log += process.readAllStandardError()).contains("GET /api/content/trending (fault)"),
         10000);
-    // The answer starts at once, whole and as it is.
+    // The answer comes at once, whole.
     QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 20000);
     QCOMPARE(reply->error(), QNetworkReply::NoError);
-    QCOMPARE(reply->rawHeader("Content-Encoding"), QByteArray());
-    QCOMPARE(reply->readAll().size(), body.size());
+    QVERIFY(reply->readAll() == body);
     delete reply;
 
     // Asked again and stopped while it goes out: nothing holds the stop.
