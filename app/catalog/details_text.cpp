@@ -1,5 +1,6 @@
 #include "app/catalog/details_text.h"
 
+#include "app/core/common/bidi_isolation.h"
 #include "app/ui/style_sheets.h"
 
 #include <QFontMetrics>
@@ -24,13 +25,14 @@ public:
         setAccessibleName(text);
         setMinimumWidth(1);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        QLabel::setText(text);
+        QLabel::setText(bidiIsolated(text));
     }
 
 protected:
     void resizeEvent(QResizeEvent *event) override
     {
-        QLabel::setText(fontMetrics().elidedText(m_full, Qt::ElideRight, event->size().width()));
+        QLabel::setText(
+            bidiIsolated(fontMetrics().elidedText(m_full, Qt::ElideRight, event->size().width())));
         QLabel::resizeEvent(event);
     }
 
@@ -51,7 +53,7 @@ public:
         setTextFormat(Qt::PlainText);
         setAccessibleName(text);
         setWordWrap(true);
-        QLabel::setText(text);
+        QLabel::setText(bidiIsolated(text));
     }
 
     static QString clamp(const QString &text, const QFont &font, int width, int lines)
@@ -82,7 +84,11 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override
     {
-        QLabel::setText(clamp(m_full, font(), event->size().width(), m_lines));
+        // Each shown line is a paragraph of its own: each is isolated from direction marks.
+        QStringList shown = clamp(m_full, font(), event->size().width(), m_lines).split(u'\n');
+        for (QString &line : shown)
+            line = bidiIsolated(line);
+        QLabel::setText(shown.join(u'\n'));
         QLabel::resizeEvent(event);
     }
 
@@ -101,7 +107,7 @@ QLabel *DetailsText::label(const QString &text, double pointSize, QFont::Weight 
                                         : new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     if (!(elide && lines <= 1) && lines <= 1)
-        label->setText(text);
+        label->setText(bidiIsolated(text));
     QFont font = label->font();
     font.setPointSizeF(pointSize);
     font.setWeight(weight);

@@ -1,6 +1,7 @@
 #include "app/catalog/info_list_row.h"
 
 #include "app/catalog/catalog_style.h"
+#include "app/core/common/bidi_isolation.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -151,7 +152,7 @@ void InfoListRow::paintEvent(QPaintEvent *)
     p.setFont(title);
     p.setPen(Qt::white);
     p.drawText(QRect(x, y, w, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-        titleMetrics.elidedText(m_title, Qt::ElideRight, w));
+        bidiIsolated(titleMetrics.elidedText(m_title, Qt::ElideRight, w)));
     y += titleMetrics.height() + 2;
     const QFont subtitle = subtitleFont();
     const QFontMetrics subtitleMetrics(subtitle);

@@ -19,6 +19,7 @@
 #include "app/catalog/title_details_services.h"
 #include "app/catalog/title_details_sheet.h"
 #include "app/catalog/title_share_sheet.h"
+#include "app/core/common/bidi_isolation.h"
 #include "app/core/common/detached.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/page_back_keys.h"
@@ -186,7 +187,7 @@ QCoro::Task<void> MovieDetailsScreen::runAddToCollection()
     if (!self || !added)
         co_return;
     ui::showSuccessToast(self,
-        QStringLiteral("Added \"") + title + QStringLiteral("\" to collection"),
+        QStringLiteral("Added \"") + bidiIsolated(title) + QStringLiteral("\" to collection"),
         QStringLiteral("Success"));
 }
 

@@ -22,6 +22,7 @@
 #include "app/catalog/title_details_services.h"
 #include "app/catalog/title_details_sheet.h"
 #include "app/catalog/title_share_sheet.h"
+#include "app/core/common/bidi_isolation.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/page_back_keys.h"
 #include "app/ui/text_pill_button.h"
@@ -305,7 +306,7 @@ QCoro::Task<void> SeriesDetailsScreen::runAddToCollection()
     if (!self || !added)
         co_return;
     ui::showSuccessToast(self,
-        QStringLiteral("Added \"") + title + QStringLiteral("\" to collection"),
+        QStringLiteral("Added \"") + bidiIsolated(title) + QStringLiteral("\" to collection"),
         QStringLiteral("Success"));
 }
 

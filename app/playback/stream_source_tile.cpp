@@ -1,5 +1,6 @@
 #include "app/playback/stream_source_tile.h"
 
+#include "app/core/common/bidi_isolation.h"
 #include "app/playback/playback_style.h"
 #include "app/playback/player_icon.h"
 #include "app/ui/style.h"
@@ -224,7 +225,7 @@ void StreamSourceTile::paintEvent(QPaintEvent *)
         title(m_source.buttonName, m_index), Qt::ElideRight, textWidth - chipWidth);
     p.setFont(titleFont);
     p.setPen(Qt::white);
-    p.drawText(QPointF(textLeft, lineTop + titleMetrics.ascent()), shownTitle);
+    p.drawText(QPointF(textLeft, lineTop + titleMetrics.ascent()), bidiIsolated(shownTitle));
     if (q) {
         chip(p, QPointF(textLeft + titleMetrics.horizontalAdvance(shownTitle) + 8, lineTop + 1), *q,
             chipFont, style::violetLight, ui::style::withAlphaF(style::violet, 0.2));

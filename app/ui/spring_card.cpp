@@ -1,5 +1,6 @@
 #include "app/ui/spring_card.h"
 
+#include "app/core/common/bidi_isolation.h"
 #include "app/ui/arrow_focus.h"
 #include "app/ui/focus_ring.h"
 #include "app/ui/icon_painter.h"
@@ -256,7 +257,7 @@ void SpringCard::layoutParts()
         ? 2
         : 1;
     const QRect titleBox(inner.left(), y, int(pw), tm.lineSpacing() * lines);
-    m_title->setText(elided);
+    m_title->setText(bidiIsolated(elided));
     m_title->setGeometry(titleBox);
     m_title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     y += titleBox.height() + 2;
@@ -268,8 +269,8 @@ void SpringCard::layoutParts()
             std::min(t.height(), QFontMetrics(m_subtitle->font()).height()));
     }
     const QFontMetrics sm(m_subtitle->font());
-    m_subtitle->setText(
-        sm.elidedText(m_options.subtitle, Qt::ElideRight, std::max(0, subtitleWidth)));
+    m_subtitle->setText(bidiIsolated(
+        sm.elidedText(m_options.subtitle, Qt::ElideRight, std::max(0, subtitleWidth))));
     m_subtitle->setGeometry(inner.left(), y, std::max(0, subtitleWidth), sm.height());
     placeRing();
 }
