@@ -138,7 +138,8 @@ QStringList LeftoverCleanup::removeLeftovers(const Folders &folders, const QDate
         const QFileInfo avatars(QDir(*cache).filePath(QStringLiteral("avatar-presets")));
         if (avatars.isDir() && !avatars.isSymLink() && !avatars.isJunction()) {
             static const QRegularExpression avatar(
-                QStringLiteral("^(photo-[0-9a-f]{1,16}\\.jpg|preset-[0-9a-f]{1,16}\\.png)$"));
+                QStringLiteral("^(photo-[0-9a-f]{1,16}\\.(jpg|png)"
+                               "|preset-[0-9a-f]{1,16}-avatar_[a-z]{1,16}\\.webp)$"));
             removeFiles(oldFiles(avatars.filePath(), avatar, sessionStart), removed);
         }
     }

@@ -19,7 +19,8 @@ class Preferences;
 //   folder);
 // - the post picker's scaled photos: "post-image-XXXXXX.jpg" in the picker's own temporary folder
 //   "<application name>-XXXXXX" in the system's temporary folder, and that folder once empty;
-// - the profile form's avatar pictures: "photo-<hex>.jpg" and "preset-<hex>.png" in
+// - the profile form's avatar pictures: "photo-<hex>.jpg" or ".png" and
+// "preset-<hex>-avatar_<name>.webp" in
 //   "avatar-presets" of the application's cache folder.
 // Only regular files of exactly these names, last written before the running session began, are
 // deleted; links are never followed or deleted, nothing below those folders is entered, and a

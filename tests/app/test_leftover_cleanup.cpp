@@ -126,13 +126,18 @@ private slots:
         // The profile form's avatar pictures in the application's cache.
         QTest::newRow("avatar photo")
             << "cache/avatar-presets/photo-1f2e3d4c5b6a7988.jpg" << true << true;
-        QTest::newRow("avatar preset") << "cache/avatar-presets/preset-ab12.png" << true << true;
+        QTest::newRow("avatar preset")
+            << "cache/avatar-presets/preset-ab12-avatar_teal.webp" << true << true;
+        QTest::newRow("avatar preset, another picture's name")
+            << "cache/avatar-presets/preset-ab12-portrait.webp" << true << false;
         QTest::newRow("avatar photo of this session")
             << "cache/avatar-presets/photo-abc.jpg" << false << false;
         QTest::newRow("avatar photo, not hex")
             << "cache/avatar-presets/photo-xyz.jpg" << true << false;
         QTest::newRow("avatar photo, other folder") << "cache/photo-abc.jpg" << true << false;
-        QTest::newRow("avatar photo, png") << "cache/avatar-presets/photo-abc.png" << true << false;
+        QTest::newRow("avatar photo, png") << "cache/avatar-presets/photo-abc.png" << true << true;
+        QTest::newRow("avatar photo, webp")
+            << "cache/avatar-presets/photo-abc.webp" << true << false;
     }
 
     void onlyOwnOldLeftoversGo()
