@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/core/common/run_later.h"
+
+#include <QThreadPool>
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace navro {
+
+// co_await onWorkerThread(work): runs `work` on the shared thread pool and resumes the awaiting
+// coroutine on the UI thread (from its event loop) with the result. `work` must not touch
+// widgets or objects of the UI thread.
+template<typename T> class WorkerThreadWait
+{
+public:
+    explicit WorkerThreadWait(std::function<T()> work)
+        : m_work(std::move(work))
+        , m_result(std::make_shared<std::optional<T>>())
+    { }
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiter)
+    {
+        auto work = m_work;
+        auto result = m_result;
+        QThreadPool::globalInstance()->start([work, result, waiter] {
+            *result = work();
+            resumeLater(waiter);
+        });
+    }
+    T await_resume() { return std::move(**m_result); }
+
+private:
+    std::function<T()> m_work;
+    std::shared_ptr<std::optional<T>> m_result;
+};
+
+template<typename T> WorkerThreadWait<T> onWorkerThread(std::function<T()> work)
+{
+    return WorkerThreadWait<T>(std::move(work));
+}
+
+} // namespace navro
