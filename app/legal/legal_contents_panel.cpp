@@ -70,6 +70,9 @@ LegalContentsPanel::LegalContentsPanel(const LegalDocument &document, LegalLangu
     }
     column->addStretch(1);
     setWidget(content);
+    // The page shows through (the scroll area turned the fills on).
+    content->setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
     refresh();
 }
 

@@ -196,6 +196,9 @@ LegalDocumentScreen::LegalDocumentScreen(
     pageLayout->addWidget(m_view);
     pageLayout->addStretch(1);
     m_area->setWidget(page);
+    // The page shows through (the scroll area turned the fills on).
+    page->setAutoFillBackground(false);
+    m_area->viewport()->setAutoFillBackground(false);
     body->addWidget(m_area, 1);
     column->addLayout(body, 1);
 

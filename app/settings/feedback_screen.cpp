@@ -414,6 +414,9 @@ FeedbackScreen::FeedbackScreen(ServiceLookup service, QWidget *parent)
     outer->addWidget(m_pages, 1000, Qt::AlignTop);
     outer->addStretch(1);
     scroll->setWidget(content);
+    // The page shows through (the scroll area turned the fills on).
+    content->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     page->addWidget(scroll, 1);
     refreshPriorities();
 }

@@ -397,6 +397,9 @@ HelpScreen::HelpScreen(UpdateService &updates, Links links, QWidget *parent)
     column->addWidget(sectionCard(faqBox));
     column->addStretch(1);
     scroll->setWidget(content);
+    // The page shows through (the scroll area turned the fills on).
+    content->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     page->addWidget(scroll, 1);
 
     m_subtitle->setText(headerSubtitle());
@@ -630,14 +633,6 @@ void AboutDialog::refresh()
     while (QLayoutItem *item = m_rows->takeAt(0)) {
         if (QWidget *w = item->widget())
             w->deleteLater();
-        else if (QLayout *l = item->layout()) {
-            while (QLayoutItem *inner = l->takeAt(0)) {
-                if (QWidget *w = inner->widget())
-                    w->deleteLater();
-                delete inner;
-            }
-            delete l;
-        }
         delete item;
     }
     for (const auto &[labelText, value] : rows()) {

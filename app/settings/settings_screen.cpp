@@ -178,6 +178,9 @@ SettingsScreen::SettingsScreen(PlaybackSettingsService &playback, Links links, Q
     m_list->addStretch(1);
 
     scroll->setWidget(content);
+    // The page shows through (the scroll area turned the fills on).
+    content->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     page->addWidget(scroll);
 
     connect(&playback, &PlaybackSettingsService::changed, this, &SettingsScreen::refresh);

@@ -134,7 +134,8 @@ QCoro::Task<void> SettingsStorage::resolveDownloadFolder()
     m_downloadPath = folder;
     emit changed();
     // A folder that cannot be created is left as it is.
-    co_await onStorageWorker<bool>([folder] { return QDir().mkpath(folder); });
+    std::function<bool()> create = [folder] { return QDir().mkpath(folder); };
+    co_await onStorageWorker<bool>(std::move(create));
     if (!self)
         co_return;
     co_await refreshDownloadsSize();
@@ -145,8 +146,8 @@ QCoro::Task<void> SettingsStorage::refreshDownloadsSize()
     QPointer<SettingsStorage> self(this);
     const QString folder = m_downloadPath;
     const quint64 measure = ++m_downloadsMeasure;
-    const qint64 size
-        = co_await onStorageWorker<qint64>([folder] { return savedVideosSize(folder); });
+    std::function<qint64()> measure = [folder] { return savedVideosSize(folder); };
+    const qint64 size = co_await onStorageWorker<qint64>(std::move(measure));
     if (!self || measure != m_downloadsMeasure)
         co_return;
     m_downloadsBytes = size;
@@ -169,12 +170,13 @@ QCoro::Task<void> SettingsStorage::measureCache()
         emit changed();
         co_return;
     }
-    const qint64 total = co_await onStorageWorker<qint64>([folders] {
-        qint64 sum = 0;
+    std::function<qint64()> sum = [folders] {
+        qint64 total = 0;
         for (const QString &folder : folders)
-            sum += directorySize(folder);
-        return sum;
-    });
+            total += directorySize(folder);
+        return total;
+    };
+    const qint64 total = co_await onStorageWorker<qint64>(std::move(sum));
     if (!self || measure != m_cacheMeasure)
         co_return;
     m_cacheSizeText = formatByteSize(total);
@@ -200,7 +202,7 @@ QCoro::Task<bool> SettingsStorage::clearSystemCache()
         navro::log(logPrefix, QStringLiteral("clear cache: ") + QString::fromUtf8(error.what()));
         co_return false;
     }
-    const ClearOutcome outcome = co_await onStorageWorker<ClearOutcome>([folders] {
+    std::function<ClearOutcome()> clear = [folders] {
         ClearOutcome all;
         for (const QString &folder : folders) {
             const ClearOutcome one = deleteFolderContents(folder);
@@ -208,7 +210,8 @@ QCoro::Task<bool> SettingsStorage::clearSystemCache()
             all.remaining += one.remaining;
         }
         return all;
-    });
+    };
+    const ClearOutcome outcome = co_await onStorageWorker<ClearOutcome>(std::move(clear));
     if (!self)
         co_return false;
     co_await QCoro::sleepFor(m_environment.settleDelay);
@@ -233,8 +236,8 @@ QCoro::Task<SettingsStorage::ClearResult> SettingsStorage::clearDownloads()
     if (clearDownloadsRefusal())
         co_return ClearResult::refused;
     const QString folder = m_downloadPath;
-    const ClearOutcome outcome
-        = co_await onStorageWorker<ClearOutcome>([folder] { return deleteSavedVideos(folder); });
+    std::function<ClearOutcome()> clear = [folder] { return deleteSavedVideos(folder); };
+    const ClearOutcome outcome = co_await onStorageWorker<ClearOutcome>(std::move(clear));
     if (!self)
         co_return ClearResult::failed;
     co_await QCoro::sleepFor(m_environment.settleDelay);

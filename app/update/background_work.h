@@ -2,6 +2,7 @@
 
 #include "app/core/common/run_later.h"
 
+#include <QCoro/QCoroTask>
 #include <QThreadPool>
 #include <coroutine>
 #include <functional>
@@ -10,8 +11,8 @@
 
 namespace navro {
 
-// co_await onWorkerThread(work): runs `work` on the shared thread pool and resumes the awaiting
-// coroutine on the UI thread (from its event loop) with the result. `work` must not touch
+// co_await onWorkerThread(work) (a task): runs `work` on the shared thread pool and resumes the
+// awaiting coroutine on the UI thread (from its event loop) with the result. `work` must not touch
 // widgets or objects of the UI thread.
 template<typename T> class WorkerThreadWait
 {
@@ -38,9 +39,11 @@ private:
     std::shared_ptr<std::optional<T>> m_result;
 };
 
-template<typename T> WorkerThreadWait<T> onWorkerThread(std::function<T()> work)
+template<typename T> QCoro::Task<T> onWorkerThread(std::function<T()> work)
 {
-    return WorkerThreadWait<T>(std::move(work));
+    // A named awaiter: GCC 12 destroys a temporary one in a co_await expression twice.
+    WorkerThreadWait<T> wait(std::move(work));
+    co_return co_await wait;
 }
 
 } // namespace navro

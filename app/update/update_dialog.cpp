@@ -245,7 +245,7 @@ ui::OverlayDialog *UpdateDialog::open(
     const bool critical = arguments.isCritical;
     auto *content = new UpdateDialog(service, std::move(arguments));
     ui::OverlayDialog::Options options;
-    options.maximum = QSize(width, 720);
+    options.maximum = QSize(panelWidth, 720);
     options.dismissOnBarrier = tapOutsideCloses && !critical;
     options.accessibleName = content->titleText();
     ui::OverlayDialog *dialog = ui::OverlayDialog::open(context, content, options);
@@ -311,11 +311,23 @@ QString UpdateDialog::titleText() const
 
 QStringList UpdateDialog::bodyTexts() const
 {
+    // What the body's layout holds now (earlier bodies may still wait for their deletion).
     QStringList texts;
-    for (const QLabel *label : m_body->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty() && !label->isHidden())
-            texts.append(label->text());
-    }
+    std::function<void(QLayout *)> collect = [&texts, &collect](QLayout *layout) {
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem *item = layout->itemAt(i);
+            if (QLayout *inner = item->layout()) {
+                collect(inner);
+            } else if (QWidget *w = item->widget()) {
+                if (auto *label = qobject_cast<QLabel *>(w))
+                    texts.append(label->text());
+                for (const QLabel *label : w->findChildren<QLabel *>())
+                    texts.append(label->text());
+            }
+        }
+    };
+    collect(m_bodyLayout);
+    texts.removeAll(QString());
     return texts;
 }
 
@@ -400,6 +412,9 @@ QWidget *UpdateDialog::makeReleaseNotes()
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("updateNotes"));
     scroll->setWidget(list);
+    // The page shows through (the scroll area turned the fills on).
+    list->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -416,8 +431,7 @@ void UpdateDialog::rebuildBody()
     while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
         if (QWidget *w = item->widget())
             w->deleteLater();
-        else if (QLayout *l = item->layout())
-            delete l;
+        // A sub-layout is its own item; its widgets are the body's children (deleted below).
         delete item;
     }
     for (QObject *child : m_body->children()) {

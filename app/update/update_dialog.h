@@ -43,7 +43,7 @@ public:
         std::function<void()> onClose;
     };
 
-    static constexpr int width = 520;
+    static constexpr int panelWidth = 520;
 
     UpdateDialog(UpdateService &service, Arguments arguments, QWidget *parent = nullptr);
 

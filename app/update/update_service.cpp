@@ -400,8 +400,9 @@ QCoro::Task<bool> UpdateService::verifySha256(QString path, QString expectedDige
     const QFileInfo info(path);
     if (!info.exists() || info.size() == 0)
         co_return false;
-    co_return co_await onWorkerThread<bool>(
-        [path, expectedDigest] { return sha256Matches(path, expectedDigest); });
+    std::function<bool()> hash
+        = [path, expectedDigest] { return sha256Matches(path, expectedDigest); };
+    co_return co_await onWorkerThread<bool>(std::move(hash));
 }
 
 void UpdateService::fail(const QString &text, const QString &category, std::optional<qint64> id)

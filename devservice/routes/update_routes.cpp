@@ -90,7 +90,11 @@ void check(ServiceContext &ctx, const httplib::Request &req, httplib::Response &
     const QString name = r.value(QLatin1String("package_name")).toString();
     const QByteArray &bytes = package(r.value(QLatin1String("package_size")).toInteger());
     QJsonObject answer {{QStringLiteral("update_available"), available},
-        {QStringLiteral("force_update"), r.value(QLatin1String("force_update")).toBool(false)}};
+        {QStringLiteral("force_update"),
+            // As configured (a test may give 1 or "1"), false when not set.
+            r.value(QLatin1String("force_update")).isUndefined()
+                ? QJsonValue(false)
+                : r.value(QLatin1String("force_update"))}};
     QJsonObject version {{QStringLiteral("id"), r.value(QLatin1String("id"))},
         {QStringLiteral("version_code"), QString::number(latest)},
         {QStringLiteral("version_name"), r.value(QLatin1String("version_name"))},
