@@ -146,8 +146,8 @@ QCoro::Task<void> SettingsStorage::refreshDownloadsSize()
     QPointer<SettingsStorage> self(this);
     const QString folder = m_downloadPath;
     const quint64 measure = ++m_downloadsMeasure;
-    std::function<qint64()> measure = [folder] { return savedVideosSize(folder); };
-    const qint64 size = co_await onStorageWorker<qint64>(std::move(measure));
+    std::function<qint64()> sizeOfVideos = [folder] { return savedVideosSize(folder); };
+    const qint64 size = co_await onStorageWorker<qint64>(std::move(sizeOfVideos));
     if (!self || measure != m_downloadsMeasure)
         co_return;
     m_downloadsBytes = size;

@@ -105,6 +105,11 @@ public:
     QCoro::Task<ClearResult> clearDownloads();
     // Stores a folder the user picked (as chosen; it is not created) and measures it.
     QCoro::Task<bool> setDownloadFolder(QString folder);
+    // Tests: takes a folder as the one shown, without storing or creating it.
+    void setDownloadFolderForTests(const QString &folder)
+    {
+        m_downloadPath = folder;
+    }
 
 signals:
     void changed();

@@ -17,7 +17,8 @@ bool isLink(const QFileInfo &info)
 // A path in one form: forward slashes, "." and ".." resolved, no trailing slash (but for a root).
 QString normalized(const QString &path)
 {
-    QString clean = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    // Either separator, on every system (a stored Windows path is compared here too).
+    QString clean = QDir::cleanPath(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
     while (clean.size() > 1 && clean.endsWith(QLatin1Char('/'))
         && !(clean.size() == 3 && clean.at(1) == QLatin1Char(':')))
         clean.chop(1);
