@@ -222,22 +222,34 @@ QString SettingsScreen::trailingText(const QString &title) const
     return {};
 }
 
+namespace {
+
+// Shows `text` as the row's trailing item (the label it has, or a new one).
+void showTrailingText(SettingsTile *tile, const QString &text)
+{
+    if (auto *label = qobject_cast<QLabel *>(tile->trailing())) {
+        label->setText(text);
+        return;
+    }
+    tile->setTrailing(trailingLabel(text));
+}
+
+} // namespace
+
 void SettingsScreen::refresh()
 {
-    if (m_language->trailing() == nullptr
-        || static_cast<QLabel *>(m_language->trailing())->text() != m_languageName)
-        m_language->setTrailing(trailingLabel(m_languageName));
+    showTrailingText(m_language, m_languageName);
     const bool measuring = m_storage->isMeasuringCache();
     if (measuring && !m_shownMeasuring)
         m_cache->setTrailing(new ui::LoadingSpinner(16, st::accent, 2.0));
     else if (!measuring)
-        m_cache->setTrailing(trailingLabel(m_storage->cacheSizeText()));
+        showTrailingText(m_cache, m_storage->cacheSizeText());
     m_shownMeasuring = measuring;
     if (m_playback) {
         m_playbackSection->setVisible(m_playback->isLoaded());
         m_resume->setValue(m_playback->resume());
         m_autoNext->setValue(m_playback->autoNext());
-        m_speed->setTrailing(trailingLabel(formatSpeedLabel(m_playback->speed())));
+        showTrailingText(m_speed, formatSpeedLabel(m_playback->speed()));
     } else {
         m_playbackSection->setVisible(false);
     }

@@ -121,8 +121,11 @@ SettingsTile::SettingsTile(Glyph glyph, const QColor &tint, const QString &title
 
 void SettingsTile::setTrailing(QWidget *trailing)
 {
-    if (m_trailing)
+    if (m_trailing) {
+        m_trailingBox->removeWidget(m_trailing);
+        m_trailing->hide();
         m_trailing->deleteLater();
+    }
     m_trailing = trailing;
     if (trailing) {
         trailing->setParent(this);
