@@ -15,6 +15,7 @@
 #include "app/ui/toast_banner.h"
 #include "app/ui/toast_service.h"
 #include "tests/support/test_platform.h"
+#include "tests/support/ui_waits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -95,6 +96,8 @@ public:
 
     void screenshot(const QString &name)
     {
+        // The settled look: what animates has arrived.
+        QTRY_VERIFY_WITH_TIMEOUT(tweensAtRest(window.get()), 5000);
         QCoreApplication::processEvents();
         const QString dir = qEnvironmentVariable("NAVRO_TEST_OUTPUT", QDir::tempPath())
             + QStringLiteral("/settings");
