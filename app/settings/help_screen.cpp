@@ -67,6 +67,27 @@ QWidget *helpTile(ui::Icon icon, const QString &title, const QString &subtitle, 
     return frame;
 }
 
+// The version at the end of the "App Version" row: wide enough for any version from the start
+// (the row places it by its first size).
+class VersionLabel : public QLabel
+{
+public:
+    VersionLabel(const QString &text)
+        : QLabel(text)
+    {
+        setTextFormat(Qt::PlainText);
+        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        setStyleSheet(st::textStyleSheet(st::white(150), st::textBody, 600));
+    }
+    QSize sizeHint() const override
+    {
+        const QSize text = QLabel::sizeHint();
+        return {
+            std::max(text.width(), fontMetrics().horizontalAdvance(QStringLiteral("00.00.00")) + 8),
+            text.height()};
+    }
+};
+
 QWidget *sectionCard(QWidget *content)
 {
     auto *box = new QWidget;
@@ -97,9 +118,19 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setFixedHeight(30);
     }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 40, 30}; }
+    QSize sizeHint() const override
+    {
+        return {QFontMetrics(labelFont()).horizontalAdvance(text()) + 44, 30};
+    }
 
 protected:
+    QFont labelFont() const
+    {
+        QFont font = this->font();
+        font.setPixelSize(st::textBody);
+        font.setWeight(QFont::DemiBold);
+        return font;
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -113,10 +144,7 @@ protected:
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(box, 8, 8);
         }
-        QFont font = this->font();
-        font.setPixelSize(st::textBody);
-        font.setWeight(QFont::DemiBold);
-        painter.setFont(font);
+        painter.setFont(labelFont());
         painter.setPen(st::primaryText);
         painter.drawText(
             QRect(12, 0, width() - 36, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
@@ -341,8 +369,7 @@ HelpScreen::HelpScreen(UpdateService &updates, Links links, QWidget *parent)
     column->addSpacing(20);
 
     column->addWidget(new InfoSectionLabel(QStringLiteral("App Information")));
-    m_versionText = text(m_appVersion, st::white(150), st::textBody, 600);
-    m_versionText->setWordWrap(false);
+    m_versionText = new VersionLabel(m_appVersion);
     column->addWidget(sectionCard(helpTile(ui::Icon::InfoOutline, QStringLiteral("App Version"),
         QStringLiteral("Navro Zuzad Stream Desktop"), m_versionText, [this] { openAbout(); })));
     column->addSpacing(12);
@@ -558,6 +585,20 @@ AboutDialog::AboutDialog(QWidget *parent)
     m_rows = new QVBoxLayout(rows);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
+    // Label and value lines: the label in a box 90 wide, the value in the rest, both at the top.
+    for (const char *name : {"Version", "Build", "Package"}) {
+        auto *row = new QWidget(rows);
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 4, 0, 4);
+        layout->setSpacing(0);
+        QLabel *label = text(QString::fromLatin1(name), st::white(153), st::textSmall);
+        label->setFixedWidth(90);
+        layout->addWidget(label, 0, Qt::AlignTop);
+        QLabel *value = text(QString(), st::primaryText, st::textBody, 500);
+        value->setObjectName(QStringLiteral("aboutValue"));
+        layout->addWidget(value, 1, Qt::AlignTop);
+        m_rows->addWidget(row);
+    }
     column->addWidget(rows);
     column->addSpacing(6);
     auto *buttons = new QHBoxLayout;
@@ -630,22 +671,12 @@ QList<QPair<QString, QString>> AboutDialog::rows() const
 
 void AboutDialog::refresh()
 {
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-    for (const auto &[labelText, value] : rows()) {
-        // One line: the label in a box 90 wide, the value in the rest, both at the top.
-        auto *row = new QWidget;
-        auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 4, 0, 4);
-        layout->setSpacing(0);
-        QLabel *name = text(labelText, st::white(153), st::textSmall);
-        name->setFixedWidth(90);
-        layout->addWidget(name, 0, Qt::AlignTop);
-        layout->addWidget(text(value, st::primaryText, st::textBody, 500), 1, Qt::AlignTop);
-        m_rows->addWidget(row);
+    const QList<QPair<QString, QString>> shown = rows();
+    for (int i = 0; i < m_rows->count(); ++i) {
+        QWidget *row = m_rows->itemAt(i)->widget();
+        row->setVisible(i < shown.size());
+        if (i < shown.size())
+            row->findChild<QLabel *>(QStringLiteral("aboutValue"))->setText(shown.at(i).second);
     }
 }
 
