@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace navro::legal {
@@ -193,6 +194,8 @@ LegalDocumentScreen::LegalDocumentScreen(
     pageLayout->setContentsMargins(0, 0, 0, 72);
     m_view = new LegalDocumentView(document, m_language, QString(), std::nullopt, page);
     m_view->setColumnLayout(640, 40);
+    // A new layout (a resize, a language, the first one) moves the sections without a scroll.
+    m_view->installEventFilter(this);
     pageLayout->addWidget(m_view);
     pageLayout->addStretch(1);
     m_area->setWidget(page);
@@ -338,6 +341,28 @@ void LegalDocumentScreen::onScroll()
     }
     if (m_scrollTween->isRunning())
         return; // a jump to a section decides the active one itself
+    scheduleTracking();
+}
+
+void LegalDocumentScreen::scheduleTracking()
+{
+    if (m_trackingScheduled)
+        return;
+    m_trackingScheduled = true;
+    QPointer<LegalDocumentScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->m_trackingScheduled = false;
+        self->trackActiveSection();
+    });
+}
+
+void LegalDocumentScreen::trackActiveSection()
+{
+    if (m_scrollTween->isRunning())
+        return;
+    QScrollBar *scroll = m_area->verticalScrollBar();
     const int threshold = m_toolbar->mapTo(window(), QPoint(0, m_toolbar->height())).y() + 12 + 120;
     QList<std::optional<double>> tops;
     for (int i = 0; i < m_view->sectionList()->sectionCount(); ++i) {
@@ -348,6 +373,14 @@ void LegalDocumentScreen::onScroll()
             tops.append(section->mapTo(window(), QPoint(0, 0)).y());
     }
     setActiveSection(legalActiveSection(tops, threshold, scroll->value(), scroll->maximum()));
+}
+
+bool LegalDocumentScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view
+        && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        scheduleTracking();
+    return QWidget::eventFilter(watched, event);
 }
 
 void LegalDocumentScreen::setActiveSection(int index)

@@ -81,8 +81,12 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Finds the section being read once the layout has settled (after this turn of the loop).
+    void scheduleTracking();
+    void trackActiveSection();
     void applyLayout();
     void refreshToolbar();
     void storeLanguage();
@@ -96,6 +100,7 @@ private:
     QList<int> m_matches;
     int m_activeSection = 0;
     double m_readingProgress = 0.0;
+    bool m_trackingScheduled = false;
 
     LegalViewerToolbar *m_toolbar = nullptr;
     QLabel *m_matchCount = nullptr;
