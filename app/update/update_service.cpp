@@ -17,11 +17,11 @@
 #include "app/platform/window_manager.h"
 #include "app/update/app_release.h"
 #include "app/update/background_work.h"
+#include "app/update/file_digest.h"
 #include "app/update/package_download.h"
 #include "app/update/release_rules.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -109,13 +109,8 @@ void defaultEndApplication()
 
 bool sha256Matches(const QString &path, const QString &expected)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return false;
-    return QString::fromLatin1(hash.result().toHex()) == expected.trimmed().toLower();
+    const std::optional<QString> digest = sha256OfFile(path);
+    return digest && *digest == expected.trimmed().toLower();
 }
 
 } // namespace
