@@ -89,7 +89,15 @@ private:
             throw InstallerError(
                 exceptionText(QStringLiteral("MSIX install failed: ") + process->errorString()),
                 QStringLiteral("installer"));
-        co_await qCoro(process.get()).waitForFinished(std::chrono::milliseconds(-1));
+        // An installation that has not ended after ten minutes is taken as failed.
+        const bool finished
+            = co_await qCoro(process.get()).waitForFinished(std::chrono::minutes(10));
+        if (!finished) {
+            process->kill();
+            throw InstallerError(
+                exceptionText(QStringLiteral("MSIX install failed: the installation did not end")),
+                QStringLiteral("installer_failed"));
+        }
         if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0) {
             const QString error = QString::fromLocal8Bit(process->readAllStandardError());
             throw InstallerError(exceptionText(QStringLiteral("MSIX install failed: ") + error),
@@ -181,7 +189,8 @@ bool isSignedByPublisher(const QString &packagePath, const QString &publisher)
     data.dwUnionChoice = WTD_CHOICE_FILE;
     data.pFile = &file;
     data.dwStateAction = WTD_STATEACTION_VERIFY;
-    const LONG status = WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+    const LONG status
+        = WinVerifyTrust(reinterpret_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
     bool named = false;
     if (status == ERROR_SUCCESS) {
         CRYPT_PROVIDER_DATA *provider = WTHelperProvDataFromStateData(data.hWVTStateData);
@@ -201,7 +210,7 @@ bool isSignedByPublisher(const QString &packagePath, const QString &publisher)
         }
     }
     data.dwStateAction = WTD_STATEACTION_CLOSE;
-    WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+    WinVerifyTrust(reinterpret_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
     return named;
 }
 
