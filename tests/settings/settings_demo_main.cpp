@@ -103,9 +103,20 @@ bool openFromDrawer(shell::Sidebar *sidebar, const QString &entry)
     return false;
 }
 
-void back()
+// The widget inside `page` that has (or last had) the keyboard, else the page itself: where a
+// user's key goes, also while a busy machine has not yet made the window active.
+QWidget *keyTarget(QWidget *page)
 {
-    g_walk->key(Qt::Key_Escape);
+    if (!page)
+        return nullptr;
+    QWidget *focus = page->focusWidget();
+    return focus && page->isAncestorOf(focus) && focus->isVisible() ? focus : page;
+}
+
+// Escape on the page shown (the page ignores it while something inside takes it first).
+template<typename Page> void back()
+{
+    g_walk->key(Qt::Key_Escape, keyTarget(shown<Page>()));
     g_walk->spin(500);
 }
 
@@ -177,14 +188,14 @@ void walkSettings(shell::Sidebar *sidebar)
     settings::SettingsRow *speed = screen->row("Default Speed");
     g_walk->scrollTo(speed);
     speed->setFocus();
-    g_walk->key(Qt::Key_Return);
+    g_walk->key(Qt::Key_Return, speed);
     if (!waitUntil([] { return openDialog() != nullptr; }, 3000, "no speed dialog"))
         return;
     g_walk->spin(300);
-    g_walk->key(Qt::Key_Tab);
-    g_walk->key(Qt::Key_Tab);
+    g_walk->key(Qt::Key_Tab, keyTarget(openDialog()));
+    g_walk->key(Qt::Key_Tab, keyTarget(openDialog()));
     shot("speed-dialog");
-    g_walk->key(Qt::Key_Return);
+    g_walk->key(Qt::Key_Return, keyTarget(openDialog()));
     g_walk->spin(400);
     g_walk->click(screen->row("Resume Where You Left Off"));
     g_walk->spin(300);
@@ -217,8 +228,8 @@ void walkSettings(shell::Sidebar *sidebar)
     g_walk->spin(700);
     say(QStringLiteral("privacy policy in Sinhala, \"Google\": %1").arg(viewer->matchCountText()));
     shot("privacy-policy-si-search");
-    back(); // closes the search
-    back(); // leaves the page
+    back<legal::LegalDocumentPage>(); // closes the search
+    back<legal::LegalDocumentPage>(); // leaves the page
     // The terms, read to the end.
     g_walk->scrollTo(screen->row("Terms & Conditions"));
     g_walk->click(screen->row("Terms & Conditions"));
@@ -231,7 +242,7 @@ void walkSettings(shell::Sidebar *sidebar)
     g_walk->spin(500);
     say("terms read to the end: section " + page->screen()->sectionStripText());
     shot("terms-end");
-    back();
+    back<legal::LegalDocumentPage>();
 
     // Help: a question open, the about dialog.
     g_walk->scrollTo(screen->row("Help & Support"));
@@ -248,10 +259,10 @@ void walkSettings(shell::Sidebar *sidebar)
     help->openAbout();
     g_walk->spin(400);
     shot("about-dialog");
-    g_walk->key(Qt::Key_Return);
+    g_walk->key(Qt::Key_Return, keyTarget(openDialog()));
     g_walk->spin(300);
-    back(); // help
-    back(); // settings
+    back<settings::HelpScreen>();
+    back<settings::SettingsScreen>();
 }
 
 void walkFeedback(shell::Sidebar *sidebar)
@@ -281,7 +292,7 @@ void walkFeedback(shell::Sidebar *sidebar)
                                              : QString()));
     g_walk->spin(300);
     shot("bug-report-sent");
-    back();
+    back<settings::FeedbackScreen>();
 }
 
 void walkRestart(shell::Sidebar *sidebar)
@@ -308,7 +319,7 @@ void walkRestart(shell::Sidebar *sidebar)
         if (!sinhala)
             g_walk->fail("the legal language did not survive the restart");
         shot("privacy-policy-after-restart");
-        back();
+        back<legal::LegalDocumentPage>();
     }
 }
 
@@ -340,6 +351,7 @@ void steps()
     root->providers().updateService().setEnvironment(env);
     waitUntil([root] { return root->shell() && root->shell()->isVisible(); }, 20000,
         "the shell never showed");
+    g_walk->window()->window()->activateWindow();
     if (root->shell()) {
         g_walk->spin(800);
         shot(g_restart ? "restart-start" : "start");
