@@ -24,6 +24,7 @@
 #include "app/ui/navigator.h"
 #include "app/ui/shell_navigation.h"
 #include "app/ui/toast_service.h"
+#include "app/update/update_manager.h"
 
 #include <QEvent>
 #include <QLocale>
@@ -154,6 +155,12 @@ void AppRoot::start()
         detached(runWindowSetUp(m_options.windowManager, m_options.screens));
     detached(NotificationService::start());
     detached(runPresenceStart(this));
+    // The once-a-run update check, 500 ms from now; it offers a newer release over the root
+    // navigator.
+    QPointer<AppProviders> providers(m_providers.get());
+    UpdateManager::instance().start(rootNavigatorKey(), [providers]() -> UpdateService * {
+        return providers ? &providers->updateService() : nullptr;
+    });
     // The first frame may already have been drawn (a hidden window draws none until shown).
     if (m_firstFrameSeen)
         afterFirstFrame();

@@ -214,6 +214,7 @@ int main(int argc, char **argv)
     addPresenceRoutes(routes);
     addSocialRoutes(routes);
     addProfileRoutes(routes);
+    addFeedbackRoutes(routes);
 
     auto v4 = makeServer(options, routes);
     if (!v4) {

@@ -260,9 +260,12 @@ seed["requests"] = [{"id": k + 1, "user_id": 1 if k < 4 else 2, "tmdb_id": 1000 
                      "retry_count": 1 if text == "failed" else 0, "can_retry": text == "failed",
                      "created": stamp(400 + k)} for k, (raw, text) in enumerate(statuses)]
 seed["feedback"] = [
-    {"id": 1, "user_id": 1, "type": "bug", "message": "The player froze once.", "status": "open", "created": stamp(500)},
-    {"id": 2, "user_id": 2, "type": "idea", "message": "Add a dark reader mode.", "status": "answered",
-     "created": stamp(501)},
+    {'id': 1, 'user_id': 1, 'type': 'bug', 'title': 'Player freezes when skipping an episode', 'description': 'The video stops and the controls no longer answer after pressing Next twice quickly.', 'status': 'resolved', 'progress_pct': 100, 'priority': 'high', 'admin_notes': 'Fixed in 1.12.0: the player now waits for the previous episode to close.', 'created_at': '2026-06-17T20:20:00Z'},
+    {'id': 2, 'user_id': 1, 'type': 'feature', 'title': 'Keyboard shortcut to skip the intro', 'description': 'A key that jumps 85 seconds ahead would save a lot of clicks.', 'status': 'in_progress', 'progress_pct': 57.9, 'priority': None, 'admin_notes': None, 'created_at': '2026-07-02T09:05:00Z'},
+    {'id': 3, 'user_id': 1, 'type': 'bug', 'title': 'Subtitles drift on long films', 'description': 'After an hour the Sinhala subtitles are about two seconds late.', 'status': 'under_review', 'progress_pct': 30, 'priority': 'medium', 'admin_notes': None, 'created_at': '2026-07-14T18:40:00Z'},
+    {'id': 4, 'user_id': 1, 'type': 'feature', 'title': 'Offline downloads', 'description': 'Let me keep an episode for a flight.', 'status': 'declined', 'progress_pct': 0, 'priority': None, 'admin_notes': 'Streams come from outside hosts, so we cannot offer offline copies.', 'created_at': '2026-07-20T11:00:00Z'},
+    {'id': 5, 'user_id': 1, 'type': 'bug', 'title': 'Reader skips a page', 'description': 'In webtoon mode page 12 of chapter 3 never shows.', 'priority': 'critical', 'created_at': '2026-07-22T03:33:00Z'},
+    {'id': 6, 'user_id': 2, 'type': 'feature', 'title': 'A dark reader mode', 'description': 'Add a darker background to the manga reader.', 'status': 'pending', 'progress_pct': 0, 'priority': None, 'admin_notes': None, 'created_at': '2026-07-22T03:33:00Z'},
 ]
 seed["release"] = {"id": 42, "version_code": 5100, "version_name": "1.12.0",
                    "changelog": ["Faster start-up", "New reader modes"], "is_critical": False,
