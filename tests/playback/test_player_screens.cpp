@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QGraphicsOpacityEffect>
 #include <QOpenGLWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineView>
@@ -161,6 +162,47 @@ private slots:
         QVERIFY(!PlayerEngine::instance().player());
     }
 
+    // Retry after a failed opening makes a new player, and the new player gets its own view: the
+    // picture is drawn again.
+    void retryAfterAFailedStreamDrawsThePicture()
+    {
+        PlayerEngine::instance().setConfigurationHook([](PlayerConfiguration &c) {
+            c.engineOptions.append(qMakePair(QByteArray("ao"), QByteArray("null")));
+        });
+        standIn().setFault("/media/video/clip.mp4", "status=404", 0);
+        QWidget window;
+        window.resize(960, 540);
+        auto *screen = new PlayerScreen(request(standIn().url("/media/video/clip.mp4").toString()),
+            testEnvironment(&m_events), &window);
+        screen->setGeometry(window.rect());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE_WITH_TIMEOUT(screen->bodyKind(), QString("error"), 30000);
+        standIn().clearFaults();
+        QPushButton *retry = nullptr;
+        for (auto *button : screen->findChildren<QPushButton *>()) {
+            if (button->text() == "Retry" && button->isVisible())
+                retry = button;
+        }
+        QVERIFY(retry);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->bodyKind(), QString("video"), 30000);
+        auto *player = qobject_cast<MpvPlayer *>(screen->controller()->player());
+        QVERIFY(player);
+        QTRY_VERIFY_WITH_TIMEOUT(player->videoFramesRendered() >= 5, 20000);
+        auto *video = qobject_cast<QOpenGLWidget *>(screen->videoView());
+        QVERIFY(video);
+        const QImage frame = video->grabFramebuffer();
+        QSet<QRgb> colours;
+        for (int y = 0; y < frame.height(); y += 16)
+            for (int x = 0; x < frame.width(); x += 16)
+                colours.insert(frame.pixel(x, y) & 0xF0F0F0);
+        QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size())));
+        saveShot(&window, "player-playing-after-retry");
+        delete screen;
+        QVERIFY(!PlayerEngine::instance().player());
+    }
+
     // The player goes before its view (as the player screen closes): the view frees its render
     // context on the way, then draws black and never calls the player again.
     void viewOutlivesItsPlayer()
@@ -186,8 +228,11 @@ private slots:
         player->play();
         QTRY_VERIFY_WITH_TIMEOUT(player->videoFramesRendered() > 0, 20000);
 
+        QPointer<MpvPlayer> released(player);
         test::runTask(PlayerEngine::instance().dispose(created.token)).get();
         QVERIFY(!PlayerEngine::instance().player());
+        // The player finishes going once its engine is idle, without waiting on the UI thread.
+        QTRY_VERIFY_WITH_TIMEOUT(!released, 5000);
         QVERIFY(!ready.isEmpty());
         QCOMPARE(ready.last().at(0).toBool(), false);
         const QImage frame = view->grabFramebuffer();
