@@ -27,11 +27,6 @@ std::optional<QString> webAddress(const QString &address)
 
 } // namespace
 
-bool isWebStreamAddress(const QString &address)
-{
-    return webAddress(address).has_value();
-}
-
 std::optional<QString> playableStreamAddress(
     const QString &address, const LocalVideoCheck &localVideo)
 {

@@ -13,14 +13,11 @@ using LocalVideoCheck = std::function<std::optional<QString>(const QString &path
 // What the video engine is given for a stream address, or none when the address must never reach
 // it. A web address (http or https with a host, valid as a whole) is given as written, without the
 // white space around it and with its scheme in lower case. An absolute local path is given only
-// when `localVideo` accepts it (the player's own saved videos); without a check, never. Anything
-// else is refused: relative paths, file: and data: addresses, javascript:, and the engine's own
-// inputs (av://, lavfi://, edl://, memory://, fd://, a named pipe or a device by its path...).
+// when `localVideo` accepts it (the player's own saved videos; never a named pipe or a device);
+// without a check, never. Anything else is refused: relative paths, file: and data: addresses,
+// javascript:, and the engine's own inputs (av://, lavfi://, edl://, memory://, fd://...).
 std::optional<QString> playableStreamAddress(
     const QString &address, const LocalVideoCheck &localVideo = {});
-
-// Whether the address is a web address in the sense above.
-bool isWebStreamAddress(const QString &address);
 
 // A check for the player itself: an absolute path of a regular file (not a named pipe, a device or
 // a folder), given as its canonical path.

@@ -29,6 +29,7 @@
 #include "app/ui/navigator.h"
 #include "app/ui/navigator_key.h"
 #include "tests/support/demo_walk.h"
+#include "tests/support/keep_libraries_loaded.h"
 #include "tests/support/run_task.h"
 
 #include <QCoreApplication>

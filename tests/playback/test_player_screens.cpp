@@ -14,6 +14,7 @@
 #include "app/playback/player_screen.h"
 #include "app/ui/animation_driver.h"
 #include "tests/playback/fake_player.h"
+#include "tests/support/keep_libraries_loaded.h"
 #include "tests/support/run_task.h"
 #include "tests/support/stand_in_service.h"
 #include "tests/support/test_waits.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QOpenGLWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -158,8 +160,35 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(c->subtitleText, QString("Second subtitle line"), 10000);
         showControlsFully(screen);
         saveShot(&window, "player-playing-english-subtitles");
+        // Closing lets the player go at once; it finishes going (its view with it) once its engine
+        // has let go of the video output, without the window waiting for that.
+        QPointer<QWidget> view(video);
+        QPointer<MpvPlayer> closing(player);
         delete screen;
         QVERIFY(!PlayerEngine::instance().player());
+        QTRY_VERIFY_WITH_TIMEOUT(!closing && !view, 10000);
+    }
+
+    // An address that is not a web address shows the error view; no player is made.
+    void aLocalAddressShowsTheErrorView()
+    {
+        QSignalSpy created(&PlayerEngine::instance(), &PlayerEngine::playerCreated);
+        QWidget window;
+        window.resize(960, 540);
+        auto *screen = new PlayerScreen(
+            request("file:///etc/hostname"), testEnvironment(&m_events), &window);
+        screen->setGeometry(window.rect());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(screen->bodyKind(), QString("error"));
+        auto *message = screen->findChild<QLabel *>("playerErrorMessage");
+        QVERIFY(message);
+        QCOMPARE(message->text(),
+            QString("Failed to initialize player: the stream address is not a web address"));
+        runPendingEvents();
+        saveShot(&window, "player-error-local-address");
+        delete screen;
+        QCOMPARE(created.count(), 0);
     }
 
     // Retry after a failed opening makes a new player, and the new player gets its own view: the
