@@ -128,6 +128,9 @@ PlayerEnvironment standardPlayerEnvironment(ui::Navigator *navigatorPointer)
         return StreamDownloadService::instance().start(url, name);
     };
     env.cancelDownload = [](quint64 token) { StreamDownloadService::instance().cancel(token); };
+    env.savedVideoPath = [](const QString &path) {
+        return StreamDownloadService::instance().savedVideoPath(path);
+    };
     env.reportProgress = &reportProgressTask;
     env.fetchSeasonEpisodes = services.fetchSeasonEpisodes
         ? services.fetchSeasonEpisodes

@@ -257,8 +257,12 @@ void PlayerScreen::showBody(QWidget *body, const QString &kind)
 void PlayerScreen::rebuild()
 {
     const PlayerController &c = *m_controller;
-    if (!m_video && c.request().streamType == StreamType::mp4 && c.player() && c.hasVideoOutput)
-        m_video = buildVideoView();
+    if (c.request().streamType == StreamType::mp4 && c.player() && c.hasVideoOutput) {
+        if (!m_video)
+            m_video = buildVideoView();
+        else if (m_videoPlayer != c.player())
+            attachVideoSurface(); // a new player (Retry): the video is drawn by its own view
+    }
     if (c.loadingNext) {
         if (!m_loading)
             m_loading = buildLoadingView();
@@ -452,10 +456,8 @@ QWidget *PlayerScreen::buildVideoView()
 {
     auto *view = new QWidget(this);
     view->setObjectName(QStringLiteral("playerVideoView"));
-    m_videoWidget = m_controller->player()->createVideoView(view);
-    if (!m_videoWidget)
-        m_videoWidget = new QWidget(view);
-    m_videoWidget->installEventFilter(this);
+    m_video = view;
+    attachVideoSurface();
     m_layers = new playback::PlayerVideoLayers(m_controller, view);
     m_layers->setUsername(m_username);
     m_controls = new playback::PlayerControlsOverlay(m_controller, view);
@@ -470,6 +472,21 @@ QWidget *PlayerScreen::buildVideoView()
         [this] { playback::openPlaybackSpeedDialog(this, m_controller); });
     view->installEventFilter(this);
     return view;
+}
+
+void PlayerScreen::attachVideoSurface()
+{
+    // The surface of an earlier player goes, unless that player has taken it while it shuts down.
+    if (m_videoWidget && m_videoWidget->parentWidget() == m_video)
+        delete m_videoWidget.data();
+    m_videoPlayer = m_controller->player();
+    m_videoWidget = m_videoPlayer ? m_videoPlayer->createVideoView(m_video) : nullptr;
+    if (!m_videoWidget)
+        m_videoWidget = new QWidget(m_video);
+    m_videoWidget->installEventFilter(this);
+    m_videoWidget->setGeometry(m_video->rect());
+    m_videoWidget->lower();
+    m_videoWidget->show();
 }
 
 bool PlayerScreen::eventFilter(QObject *watched, QEvent *event)

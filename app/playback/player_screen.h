@@ -9,6 +9,7 @@
 
 namespace navro {
 
+class Player;
 class PlayerController;
 class QtPlayerScheduler;
 
@@ -55,6 +56,8 @@ private:
     QWidget *buildErrorView();
     QWidget *buildEmbedView();
     QWidget *buildVideoView();
+    // Puts the current player's video surface under the layers of the video view.
+    void attachVideoSurface();
 
     PlayerController *m_controller = nullptr;
     QtPlayerScheduler *m_scheduler = nullptr;
@@ -63,6 +66,8 @@ private:
     QPointer<QWidget> m_embed;
     QPointer<QWidget> m_video;
     QPointer<QWidget> m_videoWidget;
+    // The player whose surface m_videoWidget is.
+    QPointer<Player> m_videoPlayer;
     QPointer<playback::PlayerVideoLayers> m_layers;
     QPointer<playback::PlayerControlsOverlay> m_controls;
     QPointer<QWidget> m_errorMessage;

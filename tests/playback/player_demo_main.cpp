@@ -37,6 +37,7 @@
 #include "app/ui/primary_action_button.h"
 #include "app/ui/status_message_panel.h"
 #include "tests/support/demo_walk.h"
+#include "tests/support/keep_libraries_loaded.h"
 #include "tests/support/run_task.h"
 
 #include <QApplication>

@@ -284,24 +284,30 @@ private slots:
     void subtitleDefaultsChooseSinhalaOnlyWithText_data()
     {
         QTest::addColumn<bool>("text");
+        QTest::addColumn<bool>("refused");
         QTest::addColumn<QString>("label");
-        QTest::newRow("a line shown") << true << "Sinhala";
-        QTest::newRow("no line") << false << "Off";
+        QTest::newRow("a line shown") << true << false << "Sinhala";
+        QTest::newRow("no line") << false << false << "Off";
+        // A failed switch: ready at once (no "Loading..." for 1.5 s more), the choice unchanged.
+        QTest::newRow("switch refused") << true << true << "Off";
     }
 
     void subtitleDefaultsChooseSinhalaOnlyWithText()
     {
         QFETCH(bool, text);
+        QFETCH(bool, refused);
         QFETCH(QString, label);
         Recorder r;
         ManualPlayerScheduler clock;
         auto c = opened(r, clock);
         FakePlayer *p = r.players.last();
+        p->refuseSubtitleSwitch = refused;
         QCOMPARE(c->subtitleLabel(), "Loading...");
         clock.advance(1999);
         QVERIFY(!p->calls.contains("sid auto"));
         clock.advance(1);
         QVERIFY(p->calls.contains("sid auto"));
+        QCOMPARE(c->subtitlesReady, refused);
         if (text)
             p->reportSubtitle({"line"});
         clock.advance(1500);

@@ -20,6 +20,7 @@
 #include "app/ui/primary_action_button.h"
 #include "app/ui/status_message_panel.h"
 #include "tests/playback/fake_player.h"
+#include "tests/support/keep_libraries_loaded.h"
 #include "tests/support/run_task.h"
 #include "tests/support/stand_in_service.h"
 #include "tests/support/test_waits.h"
@@ -204,6 +205,74 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(c->subtitleText, QString("Second subtitle line"), 10000);
         showControlsFully(screen);
         saveShot(&window, "player-playing-english-subtitles");
+        // Closing lets the player go at once; it finishes going (its view with it) once its engine
+        // has let go of the video output, without the window waiting for that.
+        QPointer<QWidget> view(video);
+        QPointer<MpvPlayer> closing(player);
+        delete screen;
+        QVERIFY(!PlayerEngine::instance().player());
+        QTRY_VERIFY_WITH_TIMEOUT(!closing && !view, 10000);
+    }
+
+    // An address that is not a web address shows the error view; no player is made.
+    void aLocalAddressShowsTheErrorView()
+    {
+        QSignalSpy created(&PlayerEngine::instance(), &PlayerEngine::playerCreated);
+        QWidget window;
+        window.resize(960, 540);
+        auto *screen = new PlayerScreen(
+            request("file:///etc/hostname"), testEnvironment(&m_events), &window);
+        screen->setGeometry(window.rect());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(screen->bodyKind(), QString("error"));
+        auto *message = screen->findChild<QLabel *>("playerErrorMessage");
+        QVERIFY(message);
+        QCOMPARE(message->text(),
+            QString("Failed to initialize player: the stream address is not a web address"));
+        runPendingEvents();
+        saveShot(&window, "player-error-local-address");
+        delete screen;
+        QCOMPARE(created.count(), 0);
+    }
+
+    // Retry after a failed opening makes a new player, and the new player gets its own view: the
+    // picture is drawn again.
+    void retryAfterAFailedStreamDrawsThePicture()
+    {
+        PlayerEngine::instance().setConfigurationHook([](PlayerConfiguration &c) {
+            c.engineOptions.append(qMakePair(QByteArray("ao"), QByteArray("null")));
+        });
+        standIn().setFault("/media/video/clip.mp4", "status=404", 0);
+        QWidget window;
+        window.resize(960, 540);
+        auto *screen = new PlayerScreen(request(standIn().url("/media/video/clip.mp4").toString()),
+            testEnvironment(&m_events), &window);
+        screen->setGeometry(window.rect());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE_WITH_TIMEOUT(screen->bodyKind(), QString("error"), 30000);
+        standIn().clearFaults();
+        QPushButton *retry = nullptr;
+        for (auto *button : screen->findChildren<QPushButton *>()) {
+            if (button->text() == "Retry" && button->isVisible())
+                retry = button;
+        }
+        QVERIFY(retry);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->bodyKind(), QString("video"), 30000);
+        auto *player = qobject_cast<MpvPlayer *>(screen->controller()->player());
+        QVERIFY(player);
+        QTRY_VERIFY_WITH_TIMEOUT(player->videoFramesRendered() >= 5, 20000);
+        auto *video = qobject_cast<QOpenGLWidget *>(screen->videoView());
+        QVERIFY(video);
+        const QImage frame = video->grabFramebuffer();
+        QSet<QRgb> colours;
+        for (int y = 0; y < frame.height(); y += 16)
+            for (int x = 0; x < frame.width(); x += 16)
+                colours.insert(frame.pixel(x, y) & 0xF0F0F0);
+        QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size())));
+        saveShot(&window, "player-playing-after-retry");
         delete screen;
         QVERIFY(!PlayerEngine::instance().player());
     }
@@ -233,8 +302,11 @@ private slots:
         player->play();
         QTRY_VERIFY_WITH_TIMEOUT(player->videoFramesRendered() > 0, 20000);
 
+        QPointer<MpvPlayer> released(player);
         test::runTask(PlayerEngine::instance().dispose(created.token)).get();
         QVERIFY(!PlayerEngine::instance().player());
+        // The player finishes going once its engine is idle, without waiting on the UI thread.
+        QTRY_VERIFY_WITH_TIMEOUT(!released, 5000);
         QVERIFY(!ready.isEmpty());
         QCOMPARE(ready.last().at(0).toBool(), false);
         const QImage frame = view->grabFramebuffer();
