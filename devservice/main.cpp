@@ -214,6 +214,8 @@ int main(int argc, char **argv)
     addPresenceRoutes(routes);
     addSocialRoutes(routes);
     addProfileRoutes(routes);
+    addLibraryRoutes(routes);
+    addRequestRoutes(routes);
 
     auto v4 = makeServer(options, routes);
     if (!v4) {
