@@ -52,7 +52,8 @@ QCoro::Task<void> AddToCollectionModel::loadCollections()
     QList<Collection> loaded;
     bool ok = false;
     try {
-        const QJsonObject data = co_await CollectionsApi::fetchCollectionsPage(m_session, 1, 100);
+        auto pending = CollectionsApi::fetchCollectionsPage(m_session, 1, 100);
+        const QJsonObject data = co_await pending;
         for (const QJsonValue &value : data.value(QLatin1String("collections")).toArray()) {
             if (!value.isObject())
                 throw FormatError(QStringLiteral("a collection is not an object"));
@@ -87,8 +88,8 @@ void AddToCollectionModel::askMembership()
 QCoro::Task<void> AddToCollectionModel::askOne(qint64 collectionId, quint64 generation)
 {
     QPointer<AddToCollectionModel> self(this);
-    const bool holds
-        = co_await CollectionsApi::collectionContainsItem(m_session, collectionId, m_contentId);
+    auto pending2 = CollectionsApi::collectionContainsItem(m_session, collectionId, m_contentId);
+    const bool holds = co_await pending2;
     if (!self || isDisposed() || generation != m_membershipGeneration)
         co_return;
     m_membership.insert(collectionId, holds);
@@ -125,8 +126,8 @@ QCoro::Task<void> AddToCollectionModel::createCollectionWithContent(
         QJsonObject fields;
         fields.insert(QStringLiteral("name"), name.trimmed());
         fields.insert(QStringLiteral("description"), description.trimmed());
-        const net::HttpResponse response
-            = co_await client.post(QStringLiteral("/user/collections"), fields);
+        auto pending3 = client.post(QStringLiteral("/user/collections"), fields);
+        const net::HttpResponse response = co_await pending3;
         if (response.statusCode == 409) {
             exists = true;
         } else if (response.statusCode == 200 || response.statusCode == 201) {
@@ -138,7 +139,8 @@ QCoro::Task<void> AddToCollectionModel::createCollectionWithContent(
                                       .value(QLatin1String("id"));
             if (!isJsonInteger(id))
                 throw FormatError(QStringLiteral("the created collection has no id"));
-            if (!co_await CollectionsApi::addToCollection(m_session, id.toInteger(), m_contentId))
+            auto pending4 = CollectionsApi::addToCollection(m_session, id.toInteger(), m_contentId);
+            if (!co_await pending4)
                 throw MessageError(QStringLiteral("Failed to add content to the new collection"));
             added = true;
         } else {
@@ -168,8 +170,8 @@ QCoro::Task<void> AddToCollectionModel::addToSelectedCollection()
         co_return;
     setBusy(true);
     QPointer<AddToCollectionModel> self(this);
-    const bool added
-        = co_await CollectionsApi::addToCollection(m_session, *m_selectedId, m_contentId);
+    auto pending5 = CollectionsApi::addToCollection(m_session, *m_selectedId, m_contentId);
+    const bool added = co_await pending5;
     if (!self || isDisposed())
         co_return;
     if (added) {

@@ -249,6 +249,7 @@ QWidget *AddToCollectionSheet::makeList()
     m_rowsLayout->setSpacing(8);
     m_rowsLayout->addStretch();
     m_listScroll->setWidget(rows);
+    rows->setAutoFillBackground(false);
     m_listScroll->viewport()->setAutoFillBackground(false);
     column->addWidget(m_listScroll, 1);
     m_actions = new QWidget(page);
@@ -358,7 +359,7 @@ void AddToCollectionSheet::sync()
     if (m_stack->currentIndex() != body) {
         m_stack->setCurrentIndex(body);
         if (body == FormBody && isVisible())
-            m_name->setFocus(Qt::OtherFocusReason);
+            m_name->lineEdit()->setFocus(Qt::OtherFocusReason);
         updateGeometry();
     }
 }

@@ -185,6 +185,7 @@ bool CollectionCardDelegate::editorEvent(QEvent *event, QAbstractItemModel *mode
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton
             && optionsRect(option.rect).contains(mouse->position().toPoint())) {
+            m_buttonClick = index;
             emit optionsRequested(index);
             return true; // not a tap on the card
         }
@@ -200,6 +201,13 @@ bool CollectionCardDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *vie
         return true;
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+bool CollectionCardDelegate::takeButtonClick(const QModelIndex &index)
+{
+    const bool taken = m_buttonClick.isValid() && m_buttonClick == index;
+    m_buttonClick = QPersistentModelIndex();
+    return taken;
 }
 
 } // namespace navro::library

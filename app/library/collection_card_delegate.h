@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -37,10 +38,15 @@ public:
     static QString nameOf(const QJsonObject &collection);
     static qint64 countOf(const QJsonObject &collection);
 
+    // Whether the last click on this row was taken by its button (the view still reports it as a
+    // click on the row); asking forgets it.
+    bool takeButtonClick(const QModelIndex &index);
+
 signals:
     void optionsRequested(const QModelIndex &index);
 
 private:
+    QPersistentModelIndex m_buttonClick;
     QPointer<TileGrid> m_grid;
     QElapsedTimer m_clock;
     bool m_animate = true;

@@ -133,7 +133,8 @@ QCoro::Task<void> CollectionDetailScreen::load()
     std::optional<Collection> loaded;
     QString failure;
     try {
-        loaded = co_await CollectionsApi::fetchCollection(m_session, m_collectionId);
+        auto pending = CollectionsApi::fetchCollection(m_session, m_collectionId);
+        loaded = co_await pending;
     } catch (const std::exception &error) {
         failure = navro::errorText(error);
     }

@@ -24,16 +24,18 @@ bool succeeded(const QByteArray &body)
 QCoro::Task<QJsonObject> CollectionsApi::fetchCollectionsPage(
     QPointer<AuthSession> session, int page, int limit)
 {
-    co_return co_await LibraryListsApi::fetchEnvelopeData(session,
+    auto pending = LibraryListsApi::fetchEnvelopeData(session,
         QStringLiteral("/user/collections?page=%1&limit=%2").arg(page).arg(limit),
         QStringLiteral("Failed to get collections: "));
+    co_return co_await pending;
 }
 
 QCoro::Task<Collection> CollectionsApi::fetchCollection(QPointer<AuthSession> session, qint64 id)
 {
     const QString prefix = QStringLiteral("Failed to get collection: ");
-    const QJsonObject data = co_await LibraryListsApi::fetchEnvelopeData(
+    auto pending2 = LibraryListsApi::fetchEnvelopeData(
         session, QStringLiteral("/user/collection?id=") + QString::number(id), prefix);
+    const QJsonObject data = co_await pending2;
     try {
         co_return Collection::fromJson(data);
     } catch (const std::exception &error) {
@@ -50,8 +52,8 @@ QCoro::Task<QJsonObject> CollectionsApi::createCollection(
         QJsonObject fields;
         fields.insert(QStringLiteral("name"), name);
         fields.insert(QStringLiteral("description"), QString());
-        const net::HttpResponse response
-            = co_await client.post(QStringLiteral("/user/collections"), fields);
+        auto pending3 = client.post(QStringLiteral("/user/collections"), fields);
+        const net::HttpResponse response = co_await pending3;
         if (response.statusCode != 200 && response.statusCode != 201)
             throw MessageError(QStringLiteral("HTTP ") + QString::number(response.statusCode)
                 + QStringLiteral(": ")
@@ -78,8 +80,8 @@ QCoro::Task<bool> CollectionsApi::addToCollection(
         QJsonObject fields;
         fields.insert(QStringLiteral("collection_id"), collectionId);
         fields.insert(QStringLiteral("content_id"), contentId);
-        const net::HttpResponse response
-            = co_await client.post(QStringLiteral("/user/collection"), fields);
+        auto pending4 = client.post(QStringLiteral("/user/collection"), fields);
+        const net::HttpResponse response = co_await pending4;
         if (response.statusCode == 409)
             co_return true; // the title is in the collection already
         if (response.statusCode != 200 && response.statusCode != 201)
@@ -98,15 +100,15 @@ QCoro::Task<bool> CollectionsApi::deleteCollection(QPointer<AuthSession> session
         ApiClient client(session.data());
         QJsonObject plural;
         plural.insert(QStringLiteral("collection_id"), id);
-        const net::HttpResponse first
-            = co_await client.deleteResource(QStringLiteral("/user/collections"), plural);
+        auto pending5 = client.deleteResource(QStringLiteral("/user/collections"), plural);
+        const net::HttpResponse first = co_await pending5;
         if (first.statusCode == 200)
             co_return succeeded(first.body);
         QJsonObject singular;
         singular.insert(QStringLiteral("id"), id);
         singular.insert(QStringLiteral("delete_collection"), true);
-        const net::HttpResponse second
-            = co_await client.deleteResource(QStringLiteral("/user/collection"), singular);
+        auto pending6 = client.deleteResource(QStringLiteral("/user/collection"), singular);
+        const net::HttpResponse second = co_await pending6;
         co_return second.statusCode == 200 && succeeded(second.body);
     } catch (...) {
         co_return false;
@@ -118,8 +120,9 @@ QCoro::Task<bool> CollectionsApi::collectionContainsItem(
 {
     try {
         ApiClient client(session.data());
-        const net::HttpResponse response = co_await client.get(
-            QStringLiteral("/user/collection?id=") + QString::number(collectionId));
+        auto pending7
+            = client.get(QStringLiteral("/user/collection?id=") + QString::number(collectionId));
+        const net::HttpResponse response = co_await pending7;
         if (response.statusCode != 200)
             co_return false;
         const QJsonObject body = decodeJson(response.body).toObject();

@@ -114,7 +114,8 @@ QCoro::Task<void> CollectionsScreen::reload()
 
 QCoro::Task<ui::PageResult> CollectionsScreen::fetchPage(int page, int limit)
 {
-    const QJsonObject data = co_await CollectionsApi::fetchCollectionsPage(m_session, page, limit);
+    auto pending = CollectionsApi::fetchCollectionsPage(m_session, page, limit);
+    const QJsonObject data = co_await pending;
     ui::PageResult result
         = ui::readPageInfo(limit, {QStringLiteral("collections"), QStringLiteral("items")}, data);
     for (const QVariant &item : std::as_const(result.items)) {
@@ -161,7 +162,10 @@ QWidget *CollectionsScreen::makeGrid()
         if (self && index.isValid() && !index.data(ui::PagedListModel::LoadingTileRole).toBool())
             self->openCollection(objectOf(index.data(ui::PagedListModel::ItemRole)));
     };
-    connect(view, &QListView::clicked, this, open);
+    connect(view, &QListView::clicked, this, [open, delegate](const QModelIndex &index) {
+        if (!delegate->takeButtonClick(index))
+            open(index);
+    });
     connect(view, &QListView::activated, this, open);
     const auto options = [self](const QModelIndex &index) {
         if (self && index.isValid() && !index.data(ui::PagedListModel::LoadingTileRole).toBool())
@@ -294,8 +298,9 @@ void CollectionsScreen::confirmRemove(const QJsonObject &collection)
 QCoro::Task<void> CollectionsScreen::removeCollection(QJsonObject collection)
 {
     QPointer<CollectionsScreen> self(this);
-    const bool deleted = co_await CollectionsApi::deleteCollection(
+    auto pending2 = CollectionsApi::deleteCollection(
         m_session, collection.value(QLatin1String("id")).toInteger());
+    const bool deleted = co_await pending2;
     if (!self)
         co_return;
     if (!deleted)
@@ -357,7 +362,8 @@ QCoro::Task<void> CollectionsScreen::submitNewCollection(QString name)
     QPointer<CollectionsScreen> self(this);
     bool created = false;
     try {
-        co_await CollectionsApi::createCollection(m_session, name);
+        auto pending3 = CollectionsApi::createCollection(m_session, name);
+        co_await pending3;
         created = true;
     } catch (...) {
         created = false; // the dialog stays open with its text

@@ -70,7 +70,8 @@ QCoro::Task<net::HttpResponse> ContentRequestService::exchange(
     request.setCarriesCredential();
     if (jsonBody)
         request.setBody(*jsonBody);
-    co_return co_await net::send(std::move(request), requestTimeout);
+    auto pending = net::send(std::move(request), requestTimeout);
+    co_return co_await pending;
 }
 
 bool ContentRequestService::isAccepted(int statusCode, const QJsonObject &body)
@@ -146,7 +147,8 @@ QList<QJsonObject> ContentRequestService::readList(int statusCode, const QByteAr
 QCoro::Task<QList<QJsonObject>> ContentRequestService::fetchList(QString pathAndQuery) const
 {
     try {
-        const net::HttpResponse response = co_await exchange(Method::Get, pathAndQuery);
+        auto pending2 = exchange(Method::Get, pathAndQuery);
+        const net::HttpResponse response = co_await pending2;
         co_return readList(response.statusCode, response.body);
     } catch (...) {
         co_return QList<QJsonObject> {};
@@ -157,7 +159,8 @@ QCoro::Task<std::optional<QJsonObject>> ContentRequestService::fetchObject(
     QString pathAndQuery) const
 {
     try {
-        const net::HttpResponse response = co_await exchange(Method::Get, pathAndQuery);
+        auto pending3 = exchange(Method::Get, pathAndQuery);
+        const net::HttpResponse response = co_await pending3;
         if (response.statusCode != 200)
             co_return std::nullopt;
         const QJsonObject body = decodeBody(response.body);
@@ -175,8 +178,8 @@ QCoro::Task<std::optional<QJsonObject>> ContentRequestService::fetchObject(
 QCoro::Task<QList<QJsonObject>> ContentRequestService::searchTitles(QString query) const
 {
     const QByteArray encoded = QUrl::toPercentEncoding(query);
-    co_return co_await fetchList(
-        QStringLiteral("/request/search?q=") + QString::fromLatin1(encoded));
+    auto pending4 = fetchList(QStringLiteral("/request/search?q=") + QString::fromLatin1(encoded));
+    co_return co_await pending4;
 }
 
 QCoro::Task<std::optional<QJsonObject>> ContentRequestService::checkAvailability(
@@ -187,8 +190,9 @@ QCoro::Task<std::optional<QJsonObject>> ContentRequestService::checkAvailability
     query.addQueryItem(QStringLiteral("media_type"), mediaType);
     if (!title.isEmpty())
         query.addQueryItem(QStringLiteral("name"), title);
-    co_return co_await fetchObject(
+    auto pending5 = fetchObject(
         QStringLiteral("/request/check_availability?") + query.toString(QUrl::FullyEncoded));
+    co_return co_await pending5;
 }
 
 RequestResult ContentRequestService::readCreateAnswer(int statusCode, const QJsonObject &body)
@@ -262,8 +266,8 @@ QCoro::Task<RequestResult> ContentRequestService::createRequest(
         fields.append({QStringLiteral("episode_number"), QJsonValue(*episodeNumber)});
     const QByteArray body = orderedJson(fields);
     try {
-        const net::HttpResponse response
-            = co_await exchange(Method::Post, QStringLiteral("/request/create"), body);
+        auto pending6 = exchange(Method::Post, QStringLiteral("/request/create"), body);
+        const net::HttpResponse response = co_await pending6;
         co_return readCreateAnswer(response.statusCode, decodeBody(response.body));
     } catch (const std::exception &error) {
         co_return RequestResult::failed(failureText(error));
@@ -274,14 +278,16 @@ QCoro::Task<RequestResult> ContentRequestService::createRequest(
 
 QCoro::Task<QList<QJsonObject>> ContentRequestService::fetchRequests() const
 {
-    co_return co_await fetchList(QStringLiteral("/request/list"));
+    auto pending7 = fetchList(QStringLiteral("/request/list"));
+    co_return co_await pending7;
 }
 
 QCoro::Task<std::optional<QJsonObject>> ContentRequestService::fetchRequestStatus(
     qint64 requestId) const
 {
-    co_return co_await fetchObject(
-        QStringLiteral("/request/status?request_id=") + QString::number(requestId));
+    auto pending8
+        = fetchObject(QStringLiteral("/request/status?request_id=") + QString::number(requestId));
+    co_return co_await pending8;
 }
 
 QCoro::Task<RequestResult> ContentRequestService::retryRequest(qint64 requestId) const
@@ -290,8 +296,8 @@ QCoro::Task<RequestResult> ContentRequestService::retryRequest(qint64 requestId)
     fields.append({QStringLiteral("request_id"), QJsonValue(requestId)});
     const QByteArray body = orderedJson(fields);
     try {
-        const net::HttpResponse response
-            = co_await exchange(Method::Post, QStringLiteral("/request/retry"), body);
+        auto pending9 = exchange(Method::Post, QStringLiteral("/request/retry"), body);
+        const net::HttpResponse response = co_await pending9;
         co_return readRetryAnswer(response.statusCode, decodeBody(response.body));
     } catch (const std::exception &error) {
         co_return RequestResult::failed(failureText(error));

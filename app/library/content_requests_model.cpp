@@ -72,8 +72,10 @@ QCoro::Task<void> ContentRequestsModel::search(QString text)
     notifyListeners();
     QPointer<ContentRequestsModel> self(this);
     QList<QJsonObject> results;
-    if (const auto requests = service())
-        results = co_await requests->searchTitles(query);
+    if (const auto requests = service()) {
+        auto pending = requests->searchTitles(query);
+        results = co_await pending;
+    }
     if (!self || isDisposed() || generation != m_searchGeneration)
         co_return; // a newer search owns the results
     m_results = results;
@@ -137,7 +139,8 @@ QCoro::Task<void> ContentRequestsModel::refreshProcessing()
     for (const qint64 id : std::as_const(processing)) {
         if (!requests)
             break;
-        const std::optional<QJsonObject> status = co_await requests->fetchRequestStatus(id);
+        auto pending2 = requests->fetchRequestStatus(id);
+        const std::optional<QJsonObject> status = co_await pending2;
         if (!self || isDisposed())
             co_return;
         if (!status)
@@ -174,7 +177,8 @@ QCoro::Task<std::optional<QJsonObject>> ContentRequestsModel::checkAvailability(
     const auto requests = service();
     if (!requests)
         co_return std::nullopt;
-    co_return co_await requests->checkAvailability(mediaType, title, tmdbId);
+    auto pending3 = requests->checkAvailability(mediaType, title, tmdbId);
+    co_return co_await pending3;
 }
 
 QCoro::Task<std::optional<RequestResult>> ContentRequestsModel::file(
@@ -188,8 +192,10 @@ QCoro::Task<std::optional<RequestResult>> ContentRequestsModel::file(
     QPointer<ContentRequestsModel> self(this);
     RequestResult result
         = RequestResult::failed(QStringLiteral("The request service is unavailable"));
-    if (const auto requests = service())
-        result = co_await requests->createRequest(row, season, episode);
+    if (const auto requests = service()) {
+        auto pending4 = requests->createRequest(row, season, episode);
+        result = co_await pending4;
+    }
     if (!self)
         co_return std::nullopt;
     m_filing.remove(key);
@@ -206,8 +212,10 @@ QCoro::Task<std::optional<RequestResult>> ContentRequestsModel::retry(qint64 req
     QPointer<ContentRequestsModel> self(this);
     RequestResult result
         = RequestResult::failed(QStringLiteral("The request service is unavailable"));
-    if (const auto requests = service())
-        result = co_await requests->retryRequest(requestId);
+    if (const auto requests = service()) {
+        auto pending5 = requests->retryRequest(requestId);
+        result = co_await pending5;
+    }
     if (!self)
         co_return std::nullopt;
     m_retrying.remove(requestId);

@@ -115,9 +115,14 @@ ContentRequestsScreen::ContentRequestsScreen(int initialTab,
     auto *searchColumn = new QVBoxLayout(m_searchTab);
     searchColumn->setContentsMargins(0, 0, 0, 0);
     searchColumn->setSpacing(0);
-    auto *bar = new QWidget(m_searchTab);
+    auto *barHost = new QWidget(m_searchTab);
+    auto *barHostRow = new QHBoxLayout(barHost);
+    barHostRow->setContentsMargins(24, 16, 24, 4);
+    auto *bar = new QWidget(barHost);
+    bar->setMaximumWidth(listMaxWidth);
+    barHostRow->addWidget(bar, 1);
     auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(24, 16, 24, 4);
+    barRow->setContentsMargins(0, 0, 0, 0);
     barRow->setSpacing(10);
     m_field = new QLineEdit(bar);
     m_field->setObjectName(QStringLiteral("requestSearchField"));
@@ -163,7 +168,7 @@ ContentRequestsScreen::ContentRequestsScreen(int initialTab,
             detached(self->search());
     });
     barRow->addWidget(m_searchButton);
-    searchColumn->addWidget(bar);
+    searchColumn->addWidget(barHost);
     m_resultsArea = scrollArea(m_searchTab);
     searchColumn->addWidget(m_resultsArea, 1);
 
@@ -208,7 +213,8 @@ void ContentRequestsScreen::toast(const QString &message, int kind)
 
 QCoro::Task<void> ContentRequestsScreen::search()
 {
-    co_await m_model->search(m_field->text());
+    auto pending = m_model->search(m_field->text());
+    co_await pending;
 }
 
 void ContentRequestsScreen::sync()
@@ -329,7 +335,13 @@ void ContentRequestsScreen::rebuildResults()
         content = messageView(icon, QString(), m_placeholder[0], nullptr);
     }
     content->setObjectName(QStringLiteral("resultsContent"));
+    // The old rows go later: this may run inside a click on one of their buttons.
+    if (QWidget *old = m_resultsArea->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
     m_resultsArea->setWidget(content);
+    content->setAutoFillBackground(false); // the page shows through
     m_resultsArea->verticalScrollBar()->setValue(scroll);
     if (hadFocus)
         m_field->setFocus(Qt::OtherFocusReason);
@@ -388,7 +400,12 @@ void ContentRequestsScreen::rebuildRequests()
                 Qt::QueuedConnection);
     }
     content->setObjectName(QStringLiteral("requestsContent"));
+    if (QWidget *old = m_requestsArea->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
     m_requestsArea->setWidget(content);
+    content->setAutoFillBackground(false); // the page shows through
     m_requestsArea->verticalScrollBar()->setValue(scroll);
 }
 
@@ -401,22 +418,26 @@ QCoro::Task<void> ContentRequestsScreen::requestTitle(QJsonObject row)
     switch (RequestRules::firstStep(row, m_model->isFiling(id), m_model->hasOpenRequest(id))) {
     case RequestRules::FirstStep::Stop:
         co_return;
-    case RequestRules::FirstStep::OfferAvailable:
-        co_await offerAvailableTitle(
+    case RequestRules::FirstStep::OfferAvailable: {
+        auto pending2 = offerAvailableTitle(
             info.isSeries, row, info.synopsis, *info.postId, info.posterPath, title);
+        co_await pending2;
         co_return;
+    }
     case RequestRules::FirstStep::AlreadyAvailableToast:
         toast(QStringLiteral("This title is already available in the library!"),
             int(ui::NotificationType::info));
         co_return;
-    case RequestRules::FirstStep::SeasonForm:
-        co_await showSeasonRequestForm(row);
+    case RequestRules::FirstStep::SeasonForm: {
+        auto pending3 = showSeasonRequestForm(row);
+        co_await pending3;
         co_return;
+    }
     case RequestRules::FirstStep::CheckAvailability:
         break;
     }
-    const std::optional<QJsonObject> answer
-        = co_await m_model->checkAvailability(info.mediaType, title, info.id.value_or(0));
+    auto pending4 = m_model->checkAvailability(info.mediaType, title, info.id.value_or(0));
+    const std::optional<QJsonObject> answer = co_await pending4;
     if (!self)
         co_return;
     if (answer && answer->value(QLatin1String("already_exists")) == QJsonValue(true)
@@ -424,22 +445,26 @@ QCoro::Task<void> ContentRequestsScreen::requestTitle(QJsonObject row)
         const bool series = answer->value(QLatin1String("is_series")) == QJsonValue(true)
             || row.value(QLatin1String("media_type")) == QJsonValue(QStringLiteral("tv"));
         const QJsonValue known = answer->value(QLatin1String("title"));
-        co_await offerAvailableTitle(series, row, info.synopsis,
+        auto pending5 = offerAvailableTitle(series, row, info.synopsis,
             qint64(answer->value(QLatin1String("existing_post_id")).toDouble()), info.posterPath,
             known.isUndefined() || known.isNull() ? title : jsonTextForm(known));
+        co_await pending5;
         co_return;
     }
-    const bool confirmed = co_await RequestDialogs::confirmRequest(this, title, std::nullopt);
+    auto pending6 = RequestDialogs::confirmRequest(this, title, std::nullopt);
+    const bool confirmed = co_await pending6;
     if (!self || !confirmed)
         co_return;
-    const std::optional<RequestResult> result = co_await m_model->file(row);
+    auto pending7 = m_model->file(row);
+    const std::optional<RequestResult> result = co_await pending7;
     if (!self || !result)
         co_return;
     if (result->alreadyAvailable && result->existingPostId) {
         const bool series = result->mediaType == QStringLiteral("tv")
             || row.value(QLatin1String("media_type")) == QJsonValue(QStringLiteral("tv"));
-        co_await offerAvailableTitle(series, row, info.synopsis, *result->existingPostId,
+        auto pending8 = offerAvailableTitle(series, row, info.synopsis, *result->existingPostId,
             info.posterPath, result->title.value_or(title));
+        co_await pending8;
         co_return;
     }
     if (result->success) {
@@ -462,9 +487,9 @@ QCoro::Task<void> ContentRequestsScreen::showSeasonRequestForm(QJsonObject row)
     const RequestRules::SearchRow info = RequestRules::readSearchRow(row);
     const QString seriesTitle = info.title.value_or(QStringLiteral("Series"));
     QPointer<ContentRequestsScreen> self(this);
-    const std::optional<RequestDialogs::SeasonAnswer> answer
-        = co_await RequestDialogs::seasonRequestForm(this, seriesTitle,
-            RequestRules::existingSeasonsText(row), RequestRules::nextSeason(row));
+    auto pending9 = RequestDialogs::seasonRequestForm(
+        this, seriesTitle, RequestRules::existingSeasonsText(row), RequestRules::nextSeason(row));
+    const std::optional<RequestDialogs::SeasonAnswer> answer = co_await pending9;
     if (!self || !answer)
         co_return;
     const std::optional<qint64> season = RequestRules::parseSeason(answer->season);
@@ -475,10 +500,12 @@ QCoro::Task<void> ContentRequestsScreen::showSeasonRequestForm(QJsonObject row)
     }
     const std::optional<qint64> episode = RequestRules::parseEpisode(answer->episode);
     const QString detail = RequestRules::seasonDetail(*season, episode);
-    const bool confirmed = co_await RequestDialogs::confirmRequest(this, seriesTitle, detail);
+    auto pending10 = RequestDialogs::confirmRequest(this, seriesTitle, detail);
+    const bool confirmed = co_await pending10;
     if (!self || !confirmed)
         co_return;
-    const std::optional<RequestResult> result = co_await m_model->file(row, season, episode);
+    auto pending11 = m_model->file(row, season, episode);
+    const std::optional<RequestResult> result = co_await pending11;
     if (!self || !result)
         co_return;
     if (result->success) {
@@ -496,14 +523,16 @@ QCoro::Task<void> ContentRequestsScreen::offerAvailableTitle(bool series, QJsonO
     QString synopsis, qint64 entryId, QString posterPath, QString title)
 {
     QPointer<ContentRequestsScreen> self(this);
-    const RequestDialogs::Available choice
-        = co_await RequestDialogs::offerAvailableTitle(this, series, title);
+    auto pending12 = RequestDialogs::offerAvailableTitle(this, series, title);
+    const RequestDialogs::Available choice = co_await pending12;
     if (!self)
         co_return;
-    if (choice == RequestDialogs::Available::GoToContent)
+    if (choice == RequestDialogs::Available::GoToContent) {
         openCatalogEntry(series, synopsis, entryId, posterPath, title);
-    else if (choice == RequestDialogs::Available::AddSeason)
-        co_await showSeasonRequestForm(row);
+    } else if (choice == RequestDialogs::Available::AddSeason) {
+        auto pending13 = showSeasonRequestForm(row);
+        co_await pending13;
+    }
 }
 
 void ContentRequestsScreen::openCatalogEntry(bool series, const QString &synopsis, qint64 entryId,
@@ -532,10 +561,12 @@ QCoro::Task<void> ContentRequestsScreen::retryRequest(QJsonObject row)
         : jsonTextForm(nameValue);
     const bool requeue = RequestRules::isFailedRequest(row);
     QPointer<ContentRequestsScreen> self(this);
-    const bool confirmed = co_await RequestDialogs::confirmRetry(this, requeue, name);
+    auto pending14 = RequestDialogs::confirmRetry(this, requeue, name);
+    const bool confirmed = co_await pending14;
     if (!self || !confirmed)
         co_return;
-    const std::optional<RequestResult> result = co_await m_model->retry(id);
+    auto pending15 = m_model->retry(id);
+    const std::optional<RequestResult> result = co_await pending15;
     if (!self || !result)
         co_return;
     if (result->success) {

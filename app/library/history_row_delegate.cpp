@@ -142,6 +142,7 @@ bool HistoryRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton
             && removeRect(option.rect).contains(mouse->position().toPoint())) {
+            m_buttonClick = index;
             emit removeRequested(index);
             return true;
         }
@@ -157,6 +158,13 @@ bool HistoryRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
         return true;
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+bool HistoryRowDelegate::takeButtonClick(const QModelIndex &index)
+{
+    const bool taken = m_buttonClick.isValid() && m_buttonClick == index;
+    m_buttonClick = QPersistentModelIndex();
+    return taken;
 }
 
 } // namespace navro::library

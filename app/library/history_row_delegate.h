@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
 namespace navro::library {
@@ -28,8 +29,15 @@ public:
     // The remove button of a row in its cell.
     static QRect removeRect(const QRect &cell);
 
+    // Whether the last click on this row was taken by its button (the view still reports it as a
+    // click on the row); asking forgets it.
+    bool takeButtonClick(const QModelIndex &index);
+
 signals:
     void removeRequested(const QModelIndex &index);
+
+private:
+    QPersistentModelIndex m_buttonClick;
 };
 
 } // namespace navro::library

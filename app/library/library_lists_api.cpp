@@ -14,7 +14,8 @@ QCoro::Task<QJsonObject> LibraryListsApi::fetchEnvelopeData(
 {
     try {
         ApiClient client(session.data());
-        const net::HttpResponse response = co_await client.get(path);
+        auto pending = client.get(path);
+        const net::HttpResponse response = co_await pending;
         if (response.statusCode != 200)
             throw MessageError(QStringLiteral("HTTP ") + QString::number(response.statusCode)
                 + QStringLiteral(": ")
@@ -37,25 +38,27 @@ QCoro::Task<QJsonObject> LibraryListsApi::fetchEnvelopeData(
 QCoro::Task<QJsonObject> LibraryListsApi::fetchFavoritesPage(
     QPointer<AuthSession> session, int page, int limit)
 {
-    co_return co_await fetchEnvelopeData(session,
+    auto pending2 = fetchEnvelopeData(session,
         QStringLiteral("/user/favorites?page=%1&limit=%2").arg(page).arg(limit),
         QStringLiteral("Failed to get favorites: "));
+    co_return co_await pending2;
 }
 
 QCoro::Task<QJsonObject> LibraryListsApi::fetchHistoryPage(
     QPointer<AuthSession> session, int page, int limit)
 {
-    co_return co_await fetchEnvelopeData(session,
+    auto pending3 = fetchEnvelopeData(session,
         QStringLiteral("/user/history?page=%1&limit=%2").arg(page).arg(limit),
         QStringLiteral("Failed to get history: "));
+    co_return co_await pending3;
 }
 
 QCoro::Task<bool> LibraryListsApi::clearWatchHistory(QPointer<AuthSession> session)
 {
     try {
         ApiClient client(session.data());
-        const net::HttpResponse response
-            = co_await client.deleteResource(QStringLiteral("/user/history/clear"));
+        auto pending4 = client.deleteResource(QStringLiteral("/user/history/clear"));
+        const net::HttpResponse response = co_await pending4;
         if (response.statusCode != 200)
             co_return false;
         co_return decodeJson(response.body).toObject().value(QLatin1String("success"))

@@ -60,7 +60,8 @@ QCoro::Task<ui::PageResult> LikedContentScreen::loadPage(int page, int limit)
 {
     if (!m_session || !m_session->isAuthenticated() || !m_session->state().token)
         throw MessageError(QStringLiteral("Please sign in to view your liked content"));
-    const QJsonObject data = co_await LibraryListsApi::fetchFavoritesPage(m_session, page, limit);
+    auto pending = LibraryListsApi::fetchFavoritesPage(m_session, page, limit);
+    const QJsonObject data = co_await pending;
     const ui::PageResult read = ui::readPageInfo(limit,
         {QStringLiteral("items"), QStringLiteral("favorites"), QStringLiteral("data")}, data);
     ui::PageResult result;

@@ -69,7 +69,8 @@ QCoro::Task<void> PosterImageCache::load(
     const QString key = keyOf(url, size);
     QImage image;
     try {
-        image = co_await ui::ImageLoader::instance().load(QUrl(url), size);
+        auto pending = ui::ImageLoader::instance().load(QUrl(url), size);
+        image = co_await pending;
     } catch (const std::exception &) {
         image = QImage();
     }

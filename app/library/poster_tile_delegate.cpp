@@ -25,7 +25,7 @@ constexpr int textGap = 8;
 constexpr int textBlock = 62;
 
 // Up to `lines` lines of `text` in `box`, the last one cut with an ellipsis.
-void drawLines(QPainter &p, const QRectF &box, const QString &text, int lines)
+int drawLines(QPainter &p, const QRectF &box, const QString &text, int lines)
 {
     const QFontMetricsF fm(p.font());
     QTextLayout layout(text, p.font());
@@ -48,6 +48,7 @@ void drawLines(QPainter &p, const QRectF &box, const QString &text, int lines)
             QRectF(box.left(), y, box.width(), fm.height()), Qt::AlignLeft | Qt::AlignTop, line);
         y += fm.lineSpacing();
     }
+    return int(out.size());
 }
 
 } // namespace
@@ -137,15 +138,15 @@ void PosterTileDelegate::paint(
     p.setFont(title);
     p.setPen(style::cardTitleText);
     const QRectF titleBox(tile.left(), tile.bottom() - textBlock, tile.width(), 36);
-    drawLines(p, titleBox, item.title, 2);
+    const int titleLines = std::max(1, drawLines(p, titleBox, item.title, 2));
+    const double genreTop = titleBox.top() + titleLines * QFontMetricsF(title).lineSpacing() + 2;
     QFont sub = p.font();
     sub.setPixelSize(style::textSmall);
     sub.setWeight(QFont::Normal);
     p.setFont(sub);
     p.setPen(style::cardSubtitleText);
     const QJsonArray *genres = item.genres ? &*item.genres : nullptr;
-    p.drawText(QRectF(tile.left(), tile.bottom() - 20, tile.width(), 18),
-        Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRectF(tile.left(), genreTop, tile.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
         QFontMetrics(sub).elidedText(genreLabel(genres), Qt::ElideRight, int(tile.width())));
     p.restore();
 }

@@ -239,7 +239,8 @@ QCoro::Task<bool> RequestDialogs::confirmRequest(
     QList<QPair<LibraryButton *, int>> choices;
     choices.append({cancel, 0});
     choices.append({confirm, 1});
-    const int answer = co_await run(context, f, false, choices, confirm);
+    auto pending = run(context, f, false, choices, confirm);
+    const int answer = co_await pending;
     co_return answer == 1;
 }
 
@@ -275,7 +276,8 @@ QCoro::Task<RequestDialogs::Available> RequestDialogs::offerAvailableTitle(
     go->setObjectName(QStringLiteral("goToContent"));
     f.buttons->addWidget(go);
     choices.append({go, 2});
-    const int answer = co_await run(context, f, true, choices, go);
+    auto pending2 = run(context, f, true, choices, go);
+    const int answer = co_await pending2;
     co_return answer == 1 ? Available::AddSeason
                           : (answer == 2 ? Available::GoToContent : Available::Cancel);
 }
@@ -334,7 +336,8 @@ QCoro::Task<std::optional<RequestDialogs::SeasonAnswer>> RequestDialogs::seasonR
               season->lineEdit()->setFocus(Qt::PopupFocusReason);
               season->lineEdit()->selectAll();
           };
-    const int chosen = co_await run(context, f, true, choices, proceed, focusSeason);
+    auto pending3 = run(context, f, true, choices, proceed, focusSeason);
+    const int chosen = co_await pending3;
     if (chosen != 1)
         co_return std::nullopt;
     co_return *answer;
@@ -375,7 +378,8 @@ QCoro::Task<bool> RequestDialogs::confirmRetry(QWidget *context, bool requeue, Q
     QList<QPair<LibraryButton *, int>> choices;
     choices.append({cancel, 0});
     choices.append({confirm, 1});
-    const int answer = co_await run(context, f, false, choices, confirm);
+    auto pending4 = run(context, f, false, choices, confirm);
+    const int answer = co_await pending4;
     co_return answer == 1;
 }
 

@@ -73,7 +73,8 @@ QCoro::Task<ui::PageResult> WatchHistoryScreen::loadPage(int page, int limit)
 {
     if (!m_session || !m_session->isAuthenticated() || !m_session->state().token)
         throw MessageError(QStringLiteral("Please sign in to view your watch history"));
-    const QJsonObject data = co_await LibraryListsApi::fetchHistoryPage(m_session, page, limit);
+    auto pending = LibraryListsApi::fetchHistoryPage(m_session, page, limit);
+    const QJsonObject data = co_await pending;
     ui::PageResult result = ui::readPageInfo(
         limit, {QStringLiteral("history"), QStringLiteral("items"), QStringLiteral("data")}, data);
     for (const QVariant &item : std::as_const(result.items)) {
@@ -124,7 +125,8 @@ QCoro::Task<void> WatchHistoryScreen::removeEntry(QJsonObject entry)
     const qint64 entryId = id.toInteger();
     m_removing = true;
     QPointer<WatchHistoryScreen> self(this);
-    const bool removed = co_await m_service->removeFromHistory(entryId);
+    auto pending2 = m_service->removeFromHistory(entryId);
+    const bool removed = co_await pending2;
     if (!self)
         co_return;
     if (removed) {
@@ -159,7 +161,8 @@ QCoro::Task<void> WatchHistoryScreen::clearAll()
     if (!m_session || !m_session->isAuthenticated() || !m_session->state().token)
         co_return;
     QPointer<WatchHistoryScreen> self(this);
-    const bool cleared = co_await LibraryListsApi::clearWatchHistory(m_session);
+    auto pending3 = LibraryListsApi::clearWatchHistory(m_session);
+    const bool cleared = co_await pending3;
     if (!self || !cleared)
         co_return;
     m_controller->removeWhere([](const QVariant &) { return true; });
@@ -235,7 +238,10 @@ void WatchHistoryScreen::rebuild()
                 && !index.data(ui::PagedListModel::LoadingTileRole).toBool())
                 detached(self->removeEntry(objectOf(index.data(ui::PagedListModel::ItemRole))));
         };
-        connect(view, &QListView::clicked, this, open);
+        connect(view, &QListView::clicked, this, [open, delegate](const QModelIndex &index) {
+            if (!delegate->takeButtonClick(index))
+                open(index);
+        });
         connect(view, &QListView::activated, this, open);
         connect(delegate, &HistoryRowDelegate::removeRequested, this, remove);
         connect(view, &LibraryListView::removeRequested, this, remove);
