@@ -106,11 +106,10 @@ void CollectionCardDelegate::paint(
     const bool hovered = option.state & QStyle::State_MouseOver;
     const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
     const bool current = view && view->hasFocus() && view->currentIndex() == index;
-    p.setPen(QPen(current ? style::accentLight : (hovered ? style::white(40) : style::cardBorder),
-        current ? 2 : 1));
-    p.setBrush(
-        hovered ? style::withAlpha(style::cardSurface.lighter(125), 255) : style::cardSurface);
-    p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), style::radiusPanel, style::radiusPanel);
+    paintPanel(p, QRect(card.topLeft().toPoint(), tileSize),
+        hovered ? style::cardSurface.lighter(125) : style::cardSurface,
+        current ? style::accentLight : (hovered ? style::white(40) : style::cardBorder),
+        current ? 2 : 1, style::radiusPanel);
 
     const double squareSide = std::min<double>(square, card.height() - 20);
     const QRectF art(

@@ -44,25 +44,35 @@ void HistoryRowDelegate::paint(
             style::accent, 2.5);
         return;
     }
-    const HistoryEntry entry
-        = HistoryEntry::fromJson(index.data(ui::PagedListModel::ItemRole).toJsonValue().toObject());
-    const QRectF row(option.rect.left(), option.rect.top(), option.rect.width(), rowHeight);
+    const QJsonObject json = index.data(ui::PagedListModel::ItemRole).toJsonValue().toObject();
+    const HistoryEntry entry = HistoryEntry::fromJson(json);
     const bool hovered = option.state & QStyle::State_MouseOver;
     const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
     const bool current = view && view->hasFocus() && view->currentIndex() == index;
+    const QRect remove = removeRect(option.rect);
+    const QPoint cursor = view ? view->viewport()->mapFromGlobal(QCursor::pos()) : QPoint();
+    const bool onRemove = hovered && remove.contains(cursor);
+    QString url;
+    if (entry.title)
+        url = entry.title->cover && !entry.title->cover->isEmpty() ? *entry.title->cover
+                                                                   : entry.title->image;
+    drawRow(p, option.rect, entry, url, hovered, current, onRemove);
+}
+
+void HistoryRowDelegate::drawRow(QPainter &p, const QRect &cell, const HistoryEntry &entry,
+    const QString &url, bool hovered, bool current, bool onRemove) const
+{
+    const QRectF row(cell.left(), cell.top(), cell.width(), rowHeight);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(current ? style::accentLight : (hovered ? style::white(40) : style::cardBorder),
-        current ? 2 : 1));
-    p.setBrush(hovered ? style::cardSurface.lighter(125) : style::cardSurface);
-    p.drawRoundedRect(row.adjusted(0.5, 0.5, -0.5, -0.5), style::radiusPanel, style::radiusPanel);
+    paintPanel(p, QRect(cell.left(), cell.top(), cell.width(), rowHeight),
+        hovered ? style::cardSurface.lighter(125) : style::cardSurface,
+        current ? style::accentLight : (hovered ? style::white(40) : style::cardBorder),
+        current ? 2 : 1, style::radiusPanel);
 
     const QRectF picture(row.left() + padding, row.top() + padding, style::historyPictureWidth,
         style::historyPictureHeight);
-    QString url;
     if (entry.title) {
-        url = entry.title->cover && !entry.title->cover->isEmpty() ? *entry.title->cover
-                                                                   : entry.title->image;
         paintPicture(p, picture, url, style::radiusCard, style::insetFill);
     } else {
         p.setPen(Qt::NoPen);
@@ -70,20 +80,17 @@ void HistoryRowDelegate::paint(
         p.drawRoundedRect(picture, style::radiusCard, style::radiusCard);
     }
     const QRectF badge(picture.center().x() - 20, picture.center().y() - 20, 40, 40);
-    p.setPen(Qt::NoPen);
-    p.setBrush(style::blackF(hovered ? 0.75 : 0.6));
-    p.drawEllipse(badge);
-    ui::IconPainter::paint(p, ui::Icon::Play, badge.adjusted(11, 11, -11, -11), Qt::white);
+    drawPixmapInBands(p, badge.topLeft(),
+        panelPixmap(p, QSize(40, 40), style::blackF(hovered ? 0.75 : 0.6), Qt::transparent, 0, 20));
+    paintIcon(p, ui::Icon::Play, badge.adjusted(11, 11, -11, -11), Qt::white);
 
-    const QRect remove = removeRect(option.rect);
-    const QPoint cursor = view ? view->viewport()->mapFromGlobal(QCursor::pos()) : QPoint();
-    if (hovered && remove.contains(cursor)) {
+    const QRect remove = removeRect(cell);
+    if (onRemove) {
         p.setBrush(style::white(22));
         p.drawEllipse(QRectF(remove));
     }
     ui::IconPainter::paint(
         p, ui::Icon::Close, QRectF(remove).adjusted(9, 9, -9, -9), style::white(200));
-
     const double left = picture.right() + 20;
     const double right = remove.left() - 16;
     const double width = right - left;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/library/history_entry.h"
+
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
@@ -37,6 +39,9 @@ signals:
     void removeRequested(const QModelIndex &index);
 
 private:
+    void drawRow(QPainter &p, const QRect &cell, const HistoryEntry &entry, const QString &url,
+        bool hovered, bool current, bool onRemove) const;
+
     QPersistentModelIndex m_buttonClick;
 };
 

@@ -7,6 +7,7 @@
 #include "app/ui/route.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -94,15 +95,24 @@ QWidget *LibraryPage::messageView(
         l->setPalette(pal);
         return l;
     };
+    // A text takes the width it has, up to 520, centred.
+    const auto centred = [layout](QLabel *l) {
+        l->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        auto *row = new QHBoxLayout;
+        row->addStretch();
+        row->addWidget(l, 100);
+        row->addStretch();
+        layout->addLayout(row);
+    };
     if (!title.isEmpty()) {
         QLabel *t = label(title, style::textTitle + 2, 700, Qt::white);
         t->setObjectName(QStringLiteral("stateTitle"));
-        layout->addWidget(t, 0, Qt::AlignHCenter);
+        centred(t);
     }
     if (!text.isEmpty()) {
         QLabel *t = label(text, style::textLarge, 400, style::white(150));
         t->setObjectName(QStringLiteral("stateText"));
-        layout->addWidget(t, 0, Qt::AlignHCenter);
+        centred(t);
     }
     if (button) {
         button->setParent(view);

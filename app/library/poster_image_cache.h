@@ -25,9 +25,11 @@ public:
 
     static PosterImageCache &instance();
 
-    // The picture of `url` at `size` (device pixels); starts loading it when neither held nor
-    // loading. nullptr until it has loaded; `state` says why.
-    const QPixmap *pixmap(const QString &url, QSize size, State *state = nullptr);
+    // The picture of `url` cropped to fill exactly `size` (device pixels), its corners rounded by
+    // `radius` (device pixels); starts loading it when neither held nor loading. nullptr until it
+    // has loaded; `state` says why. Drawing it is a plain copy.
+    const QPixmap *pixmap(
+        const QString &url, QSize size, State *state = nullptr, double radius = 0.0);
 
     qint64 heldBytes() const { return qint64(m_pixmaps.totalCost()) * 1024; }
     int heldCount() const { return int(m_pixmaps.count()); }
@@ -40,10 +42,12 @@ signals:
 
 private:
     PosterImageCache();
-    static QString keyOf(const QString &url, QSize size);
-    void start(const QString &url, QSize size);
-    static QCoro::Task<void> load(
-        QPointer<PosterImageCache> self, quint64 generation, QString url, QSize size);
+    static QString keyOf(const QString &url, QSize size, double radius);
+    void start(const QString &url, QSize size, double radius);
+    static QCoro::Task<void> load(QPointer<PosterImageCache> self, quint64 generation, QString url,
+        QSize size, double radius);
+    // The decoded picture cropped to fill `size` with rounded corners.
+    static QImage shaped(const QImage &decoded, QSize size, double radius);
 
     QCache<QString, QPixmap> m_pixmaps;
     QSet<QString> m_loading;

@@ -23,6 +23,7 @@ namespace {
 
 constexpr int textGap = 8;
 constexpr int textBlock = 62;
+constexpr int lift = 4;
 
 // Up to `lines` lines of `text` in `box`, the last one cut with an ellipsis.
 int drawLines(QPainter &p, const QRectF &box, const QString &text, int lines)
@@ -97,15 +98,30 @@ void PosterTileDelegate::paint(
     const bool hovered = option.state & QStyle::State_MouseOver;
     const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
     const bool current = view && view->hasFocus() && view->currentIndex() == index;
-    const bool lifted = hovered || current;
+    const QString url = item.poster && !item.poster->isEmpty() ? *item.poster : item.image;
+    const QSizeF posterSize(tileSize.width(), tileSize.height() - textGap - textBlock);
+    const int state = int(pictureState(p, posterSize, url, style::radiusCard));
+    // The tile is drawn once for each of its looks; the lift needs room above it.
+    const QString key = QString::number(item.id) + QLatin1Char('|') + item.title + QLatin1Char('|')
+        + url + QLatin1Char('|') + QString::number(state)
+        + (hovered ? QLatin1Char('h') : QLatin1Char('-'))
+        + (current ? QLatin1Char('c') : QLatin1Char('-'));
+    m_tiles.paint(p, option.rect.topLeft() - QPoint(0, lift), key,
+        QSize(tileSize.width(), tileSize.height() + lift), [&](QPainter &tp) {
+            drawTile(tp, QRectF(QPointF(0, lift), tileSize), item, url, hovered, current);
+        });
+}
 
+void PosterTileDelegate::drawTile(QPainter &p, const QRectF &tile, const ContentItem &item,
+    const QString &url, bool hovered, bool current) const
+{
+    const bool lifted = hovered || current;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     QRectF poster(tile.left(), tile.top(), tile.width(), tile.height() - textGap - textBlock);
     if (lifted)
         poster.translate(0, -4);
     const double radius = style::radiusCard;
-    const QString url = item.poster && !item.poster->isEmpty() ? *item.poster : item.image;
     paintPicture(p, poster, url, radius);
     // The fade at the poster's foot.
     QLinearGradient fade(0, poster.top() + poster.height() * 0.6, 0, poster.bottom());

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/core/records/content_item.h"
+#include "app/library/tile_cache.h"
+
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -26,7 +29,11 @@ public:
     static QString genreLabel(const class QJsonArray *genres);
 
 private:
+    void drawTile(QPainter &p, const QRectF &tile, const ContentItem &item, const QString &url,
+        bool hovered, bool current) const;
+
     QPointer<TileGrid> m_grid;
+    mutable TileCache m_tiles;
 };
 
 } // namespace navro::library

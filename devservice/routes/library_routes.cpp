@@ -10,7 +10,9 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <httplib.h>
@@ -45,17 +47,41 @@ QJsonObject pagination(const Paging &p, qint64 total)
 }
 
 // A catalog title as the lists carry it; a manga also names its manga id.
+QJsonObject shaped(QJsonObject item)
+{
+    const QString kind = item.take(QStringLiteral("item_kind")).toString();
+    if (kind == QLatin1String("manga"))
+        item.insert(QStringLiteral("manga_id"), item.value(QLatin1String("id")));
+    if (!item.contains(QLatin1String("type")))
+        item.insert(QStringLiteral("type"), kind);
+    return item;
+}
+
 std::optional<QJsonObject> title(ServiceContext &ctx, qint64 id)
 {
     auto item = ctx.store().item(id);
     if (!item)
         return std::nullopt;
-    const QString kind = item->take(QStringLiteral("item_kind")).toString();
-    if (kind == QLatin1String("manga"))
-        item->insert(QStringLiteral("manga_id"), id);
-    if (!item->contains(QLatin1String("type")))
-        item->insert(QStringLiteral("type"), kind);
-    return item;
+    return shaped(*item);
+}
+
+// The titles of these ids in one read, in the order of the ids (unknown ones left out).
+QJsonArray titles(ServiceContext &ctx, const QJsonArray &ids)
+{
+    QHash<qint64, QJsonObject> found;
+    const QJsonArray rows = ctx.store().select(
+        QStringLiteral("SELECT items.doc, items.id, items.kind AS item_kind FROM items "
+                       "JOIN json_each(?) AS wanted ON items.id = wanted.value"),
+        {QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact))});
+    for (const QJsonValue &row : rows)
+        found.insert(row.toObject().value(QLatin1String("id")).toInteger(), row.toObject());
+    QJsonArray out;
+    for (const QJsonValue &id : ids) {
+        const auto it = found.constFind(id.toInteger());
+        if (it != found.constEnd())
+            out.append(shaped(*it));
+    }
+    return out;
 }
 
 QString isoOf(const QJsonObject &doc, const char *key, const char *fallback)
@@ -76,14 +102,8 @@ QJsonObject collectionJson(ServiceContext &ctx, const QJsonObject &row, bool wit
         {QStringLiteral("items_count"), ids.size()},
         {QStringLiteral("created_at"), isoOf(row, "created_at", "2026-01-05T10:00:00Z")},
         {QStringLiteral("updated_at"), isoOf(row, "updated_at", "2026-01-05T10:00:00Z")}};
-    if (withItems) {
-        QJsonArray items;
-        for (const QJsonValue &id : ids) {
-            if (auto item = title(ctx, id.toInteger()))
-                items.append(*item);
-        }
-        out.insert(QStringLiteral("items"), items);
-    }
+    if (withItems)
+        out.insert(QStringLiteral("items"), titles(ctx, ids));
     return out;
 }
 
@@ -114,6 +134,37 @@ void collections(ServiceContext &ctx, const httplib::Request &req, httplib::Resp
             {QStringLiteral("pagination"), pagination(p, total)}});
 }
 
+// The titles of these ids as one JSON text, in the order of the ids (unknown ones left out): the
+// stored documents as they are (they hold their id and type), a manga's with its manga id in
+// front, so that a collection of thousands of titles is answered without decoding each one.
+QByteArray titlesText(ServiceContext &ctx, const QJsonArray &ids)
+{
+    const QJsonArray rows
+        = ctx.store().select(QStringLiteral("SELECT id, kind, doc AS text FROM items "
+                                            "WHERE id IN (SELECT value FROM json_each(?))"),
+            {QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact))});
+    QHash<qint64, QByteArray> texts;
+    for (const QJsonValue &value : rows) {
+        const QJsonObject row = value.toObject();
+        QByteArray text = row.value(QLatin1String("text")).toString().toUtf8();
+        const qint64 id = row.value(QLatin1String("id")).toInteger();
+        if (row.value(QLatin1String("kind")).toString() == QLatin1String("manga")
+            && text.startsWith('{'))
+            text.insert(1, "\"manga_id\":" + QByteArray::number(id) + ',');
+        texts.insert(id, text);
+    }
+    QByteArray out = "[";
+    for (const QJsonValue &id : ids) {
+        const auto it = texts.constFind(id.toInteger());
+        if (it == texts.constEnd())
+            continue;
+        if (out.size() > 1)
+            out += ',';
+        out += *it;
+    }
+    return out + ']';
+}
+
 void collection(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
 {
     const auto userId = ctx.requireUser(req, res);
@@ -126,7 +177,15 @@ void collection(ServiceContext &ctx, const httplib::Request &req, httplib::Respo
             QStringLiteral("Collection not found"));
         return;
     }
-    ServiceContext::sendData(res, collectionJson(ctx, *row, true));
+    // The envelope written around the titles' text as SQLite made it.
+    QByteArray data
+        = QJsonDocument(collectionJson(ctx, *row, false)).toJson(QJsonDocument::Compact);
+    data.chop(1);
+    data += ",\"items\":" + titlesText(ctx, row->value(QLatin1String("items")).toArray()) + '}';
+    const QByteArray body = "{\"success\":true,\"data\":" + data + '}';
+    res.status = 200;
+    // The service's own content type (which the stand-in's server does not compress).
+    res.set_content(body.constData(), size_t(body.size()), "application/json; charset=utf-8");
 }
 
 void createCollection(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
