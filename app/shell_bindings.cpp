@@ -10,6 +10,7 @@
 #include "app/community/discussion_feature.h"
 #include "app/community/discussion_links.h"
 #include "app/community_bindings.h"
+#include "app/library/library_feature.h"
 #include "app/manga/manga_screens.h"
 #include "app/presence/user_status_reporter.h"
 #include "app/profile/live_activity_source.h"
@@ -96,6 +97,9 @@ void registerFeatures(shell::ShellScreens &screens, AppProviders &providers)
     registerTitleDetailsRoutes(providers.contentApi(), providers.authSession(), titleRoutes);
     registerMangaDetailsRoute(providers.contentApi(), providers.authSession(), titleRoutes);
     profile::registerProfileFeature(screens, providers.authSession(), titleRoutes);
+    // The library's pages, the details pages' collection sheet and the request list.
+    setRequestListRoute(library::registerLibraryFeature(screens, providers.authSession(),
+        titleRoutes, [&providers] { return providers.contentRequestService(); }));
     // The own profile tells what the user is doing now from what the application reports.
     UserStatusReporter *reporter = &providers.userStatusReporter();
     profile::liveActivitySource() = {reporter, [reporter] { return reporter->activity(); }};

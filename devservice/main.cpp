@@ -215,6 +215,8 @@ int main(int argc, char **argv)
     addSocialRoutes(routes);
     addProfileRoutes(routes);
     addFeedbackRoutes(routes);
+    addLibraryRoutes(routes);
+    addRequestRoutes(routes);
 
     auto v4 = makeServer(options, routes);
     if (!v4) {

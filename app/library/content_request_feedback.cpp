@@ -1,14 +1,9 @@
-// The feedback calls of ContentRequestService.
+// The feedback calls of ContentRequestService, over the same exchange as the request calls
+// (https only, the bearer token when held, 15 s for the whole exchange); none fails to its caller.
 #include "app/core/common/log.h"
-#include "app/core/config/app_env.h"
-#include "app/core/net/http_exchange.h"
-#include "app/core/net/http_request.h"
-#include "app/core/net/https_only.h"
 #include "app/library/content_request_service.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <chrono>
 
 namespace navro {
 
@@ -16,34 +11,8 @@ namespace {
 
 constexpr const char *logPrefix = "ContentRequestService: ";
 
-// A request under the base URL's /request/ with the JSON headers and, when a token is held and the
-// address is https, the bearer token (sent even when it has expired; the service decides).
-net::HttpRequest feedbackRequest(
-    net::HttpRequest::Method method, const QString &path, const QPointer<AuthSession> &session)
-{
-    const QUrl url(AppEnv::baseUrl() + path);
-    net::HttpRequest request(method, url);
-    request.setHeader("Content-Type", "application/json");
-    request.setHeader("Accept", "application/json");
-    if (session && session->state().token && net::isHttpsUrl(url))
-        request.setBearerToken(session->state().token->accessToken);
-    return request;
-}
-
-QCoro::Task<net::HttpResponse> sendFeedback(net::HttpRequest request)
-{
-    co_return co_await net::send(
-        std::move(request), std::chrono::milliseconds(ContentRequestService::feedbackTimeoutMs));
-}
-
-// A text as a JSON string.
-QByteArray jsonText(const QString &text)
-{
-    return QJsonDocument(QJsonArray {text}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
-}
-
 // A 200 (or 201) answer whose success is true or whose code is 200.
-bool isAccepted(const net::HttpResponse &response)
+bool isFeedbackAccepted(const net::HttpResponse &response)
 {
     if (response.statusCode != 200 && response.statusCode != 201)
         return false;
@@ -58,8 +27,8 @@ bool isAccepted(const net::HttpResponse &response)
 QCoro::Task<QList<QJsonObject>> ContentRequestService::fetchMySubmissions()
 {
     try {
-        const net::HttpResponse response = co_await sendFeedback(feedbackRequest(
-            net::HttpRequest::Method::Get, QStringLiteral("/request/my_submissions"), m_session));
+        auto pending = exchange(Method::Get, QStringLiteral("/request/my_submissions"));
+        const net::HttpResponse response = co_await pending;
         if (response.statusCode != 200)
             co_return {};
         QJsonParseError error;
@@ -90,12 +59,10 @@ QCoro::Task<QList<QJsonObject>> ContentRequestService::fetchMySubmissions()
 QCoro::Task<bool> ContentRequestService::submitFeatureIdea(QString title, QString description)
 {
     try {
-        net::HttpRequest request = feedbackRequest(
-            net::HttpRequest::Method::Post, QStringLiteral("/request/request_feature"), m_session);
-        // The keys in this order.
-        request.setBody(
-            "{\"title\":" + jsonText(title) + ",\"description\":" + jsonText(description) + "}");
-        co_return isAccepted(co_await sendFeedback(std::move(request)));
+        auto pending = exchange(Method::Post, QStringLiteral("/request/request_feature"),
+            orderedJson({{QStringLiteral("title"), title},
+                {QStringLiteral("description"), description}}));
+        co_return isFeedbackAccepted(co_await pending);
     } catch (const std::exception &error) {
         navro::log(logPrefix, QStringLiteral("feature idea: ") + QString::fromUtf8(error.what()));
         co_return false;
@@ -106,11 +73,11 @@ QCoro::Task<bool> ContentRequestService::submitBugReport(
     QString title, QString description, QString priority)
 {
     try {
-        net::HttpRequest request = feedbackRequest(
-            net::HttpRequest::Method::Post, QStringLiteral("/request/report_bug"), m_session);
-        request.setBody("{\"title\":" + jsonText(title) + ",\"description\":"
-            + jsonText(description) + ",\"priority\":" + jsonText(priority) + "}");
-        co_return isAccepted(co_await sendFeedback(std::move(request)));
+        auto pending = exchange(Method::Post, QStringLiteral("/request/report_bug"),
+            orderedJson({{QStringLiteral("title"), title},
+                {QStringLiteral("description"), description},
+                {QStringLiteral("priority"), priority}}));
+        co_return isFeedbackAccepted(co_await pending);
     } catch (const std::exception &error) {
         navro::log(logPrefix, QStringLiteral("bug report: ") + QString::fromUtf8(error.what()));
         co_return false;

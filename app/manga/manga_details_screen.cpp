@@ -504,10 +504,34 @@ void MangaDetailsScreen::openComments()
         this, m_flow->commentKey(), m_flow->openedWith().title, int(m_flow->commentTotal()));
 }
 
+namespace {
+
+// The collection sheet for the manga's comment key; a success toast when the manga was added.
+QCoro::Task<void> addMangaToCollection(
+    QPointer<MangaDetailsScreen> screen, qint64 contentId, QString title)
+{
+    const auto &sheet = titleDetailsServices().addToCollection;
+    if (!sheet || !screen)
+        co_return;
+    bool added = false;
+    try {
+        added = co_await sheet(screen, contentId);
+    } catch (...) {
+        // The sheet shows its own failures.
+    }
+    if (!screen || !added)
+        co_return;
+    ui::showSuccessToast(screen,
+        QStringLiteral("Added \"") + title + QStringLiteral("\" to collection"),
+        QStringLiteral("Success"));
+}
+
+} // namespace
+
 void MangaDetailsScreen::addToCollection()
 {
     if (m_session && m_session->isAuthenticated()) {
-        // The collection sheet belongs to the library; until it is there, nothing more happens.
+        detached(addMangaToCollection(this, m_flow->commentKey(), m_flow->openedWith().title));
         return;
     }
     ui::showWarningToast(this, QStringLiteral("Please sign in to add to collections"),
