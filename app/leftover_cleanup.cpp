@@ -75,20 +75,14 @@ std::optional<QString> existingFolder(const std::optional<QString> &path)
 
 } // namespace
 
-std::optional<QString> LeftoverCleanup::defaultDownloadFolder(const platform::Paths &paths)
-{
-    const std::optional<QString> videos = paths.videosDir();
-    if (!videos || videos->isEmpty())
-        return std::nullopt;
-    return QDir(*videos).filePath(QStringLiteral("navro"));
-}
-
 LeftoverCleanup::Folders LeftoverCleanup::folders(
     const platform::Preferences &preferences, const platform::Paths &paths)
 {
     Folders folders;
     const std::optional<QString> stored = preferences.getString(QStringLiteral("download_path"));
-    folders.downloads = stored && !stored->isEmpty() ? stored : defaultDownloadFolder(paths);
+    // The saver writes only into a stored download folder, so only that one can hold its leftovers.
+    if (stored && !stored->isEmpty())
+        folders.downloads = stored;
     // The post picker's folder is a QTemporaryDir with the default name, in QDir::tempPath().
     folders.temporary = QDir::tempPath();
     folders.applicationCache = paths.applicationTemporaryDir();

@@ -38,8 +38,6 @@ public:
 
     // The folders as the application uses them; reads the preference store (UI thread).
     static Folders folders(const platform::Preferences &preferences, const platform::Paths &paths);
-    // The default download folder when no `download_path` is stored.
-    static std::optional<QString> defaultDownloadFolder(const platform::Paths &paths);
 
     // Deletes the leftovers last written before `sessionStart`; gives the deleted paths. Touches
     // only the file system, so it may run on any thread.

@@ -2,6 +2,7 @@
 
 #include "app/catalog/catalog_style.h"
 #include "app/catalog/tween.h"
+#include "app/ui/key_activation.h"
 #include "app/ui/style.h"
 
 #include <QMouseEvent>
@@ -23,6 +24,12 @@ FilterLabelChip::FilterLabelChip(
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    ui::KeyActivation::install(this, sizeHint().height() / 2.0, [this] {
+        if (m_onTap) {
+            auto tap = m_onTap;
+            tap();
+        }
+    });
 }
 
 void FilterLabelChip::setSelected(bool selected)

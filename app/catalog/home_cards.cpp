@@ -5,6 +5,7 @@
 #include "app/core/common/bidi_isolation.h"
 #include "app/social/follow_button.h"
 #include "app/ui/icon_painter.h"
+#include "app/ui/key_activation.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/user_avatar.h"
@@ -63,6 +64,12 @@ FollowSuggestionCard::FollowSuggestionCard(
 {
     setFixedSize(132, cs::followRowHeight);
     setCursor(Qt::PointingHandCursor);
+    ui::KeyActivation::install(this, ui::style::radiusPanel, [this] {
+        if (m_onTap) {
+            auto tap = m_onTap;
+            tap();
+        }
+    });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(8, 14, 8, 10);
     column->setSpacing(0);

@@ -441,6 +441,7 @@ void HomeScreen::rebuild()
             [this] { return postsRow(); }));
     if (m_painted)
         makeFooter();
+    orderTabChain();
 }
 
 void HomeScreen::makeFooter()
@@ -451,6 +452,34 @@ void HomeScreen::makeFooter()
     auto *footer = new HomeFooterPanel([this](int i) { openSection(i); });
     footer->setObjectName(QStringLiteral("homeFooter"));
     m_slots[FooterSlot]->layout()->addWidget(footer);
+    orderTabChain();
+}
+
+void HomeScreen::orderTabChain()
+{
+    // The window's focus chain lists widgets in the order they were made, and the rows arrive in
+    // any order: collect the page's focusable widgets slot by slot (keeping each slot's own order)
+    // and chain them in that order.
+    QList<QList<QWidget *>> bySlot(m_slots.size());
+    for (QWidget *w = m_content->nextInFocusChain(); w && w != m_content;
+         w = w->nextInFocusChain()) {
+        if (!(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        for (int i = 0; i < m_slots.size(); ++i) {
+            if (m_slots[i]->isAncestorOf(w)) {
+                bySlot[i].append(w);
+                break;
+            }
+        }
+    }
+    QWidget *previous = nullptr;
+    for (const QList<QWidget *> &widgets : bySlot) {
+        for (QWidget *w : widgets) {
+            if (previous)
+                QWidget::setTabOrder(previous, w);
+            previous = w;
+        }
+    }
 }
 
 void HomeScreen::paintEvent(QPaintEvent *event)

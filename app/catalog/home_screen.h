@@ -56,6 +56,8 @@ private:
     void rebuild();
     // The footer, below the fold: made once, after the page's first frame.
     void makeFooter();
+    // Tab follows the page from top to bottom, whatever order its sections arrived in.
+    void orderTabChain();
     void openSection(int index);
     QCoro::Task<void> showPost(CommunityPost post);
     QWidget *titleRow(const QString &name, const QString &title, const QList<ContentItem> &items,

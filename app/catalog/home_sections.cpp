@@ -6,6 +6,7 @@
 #include "app/catalog/shimmer_box.h"
 #include "app/catalog/tween.h"
 #include "app/ui/icon_painter.h"
+#include "app/ui/key_activation.h"
 #include "app/ui/logo_monogram_painter.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
@@ -40,6 +41,10 @@ public:
         f.setPixelSize(ui::style::textBody);
         f.setWeight(QFont::DemiBold);
         setFixedSize(QFontMetrics(f).horizontalAdvance(label) + 30, 34);
+        ui::KeyActivation::install(this, ui::style::radiusBadge, [this] {
+            auto tap = m_onTap;
+            tap();
+        });
     }
     void setSelected(bool selected) { m_selection->animateTo(selected ? 1.0 : 0.0); }
 

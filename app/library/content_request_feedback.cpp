@@ -3,6 +3,7 @@
 #include "app/core/common/log.h"
 #include "app/library/content_request_service.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace navro {
@@ -60,8 +61,8 @@ QCoro::Task<bool> ContentRequestService::submitFeatureIdea(QString title, QStrin
 {
     try {
         auto pending = exchange(Method::Post, QStringLiteral("/request/request_feature"),
-            orderedJson({{QStringLiteral("title"), title},
-                {QStringLiteral("description"), description}}));
+            orderedJson(
+                {{QStringLiteral("title"), title}, {QStringLiteral("description"), description}}));
         co_return isFeedbackAccepted(co_await pending);
     } catch (const std::exception &error) {
         navro::log(logPrefix, QStringLiteral("feature idea: ") + QString::fromUtf8(error.what()));
@@ -74,9 +75,9 @@ QCoro::Task<bool> ContentRequestService::submitBugReport(
 {
     try {
         auto pending = exchange(Method::Post, QStringLiteral("/request/report_bug"),
-            orderedJson({{QStringLiteral("title"), title},
-                {QStringLiteral("description"), description},
-                {QStringLiteral("priority"), priority}}));
+            orderedJson(
+                {{QStringLiteral("title"), title}, {QStringLiteral("description"), description},
+                    {QStringLiteral("priority"), priority}}));
         co_return isFeedbackAccepted(co_await pending);
     } catch (const std::exception &error) {
         navro::log(logPrefix, QStringLiteral("bug report: ") + QString::fromUtf8(error.what()));

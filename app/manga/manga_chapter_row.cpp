@@ -4,6 +4,7 @@
 #include "app/manga/chapter_text.h"
 #include "app/manga/manga_style.h"
 #include "app/manga/reader_icon.h"
+#include "app/ui/key_activation.h"
 #include "app/ui/style.h"
 
 #include <QMouseEvent>
@@ -22,6 +23,7 @@ MangaChapterRow::MangaChapterRow(
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(64);
     setAttribute(Qt::WA_Hover);
+    ui::KeyActivation::install(this, ui::style::radiusControl, [this] { click(); });
 }
 
 QString MangaChapterRow::titleText() const

@@ -1,6 +1,7 @@
 #include "app/manga/manga_volume_chip.h"
 
 #include "app/manga/manga_style.h"
+#include "app/ui/key_activation.h"
 #include "app/ui/style.h"
 
 #include <QMouseEvent>
@@ -20,6 +21,7 @@ MangaVolumeChip::MangaVolumeChip(const QString &label, std::function<void()> onT
     f.setPixelSize(ui::style::textBody);
     setFont(f);
     setFixedSize(sizeHint());
+    ui::KeyActivation::install(this, height() / 2.0, [this] { click(); });
 }
 
 QSize MangaVolumeChip::sizeHint() const

@@ -172,6 +172,10 @@ QSlider *slider(
     return s;
 }
 
+// How far below the overlay's top margin the top-right buttons start while the window buttons
+// (32 px high, over the page's top edge) show.
+constexpr int windowButtonsClearance = 16;
+
 } // namespace
 
 PlayerControlsOverlay::PlayerControlsOverlay(PlayerController *controller, QWidget *parent)
@@ -225,9 +229,21 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController *controller, QWidg
     connect(m_fullscreen, &QAbstractButton::clicked, this,
         [this] { m_controller->toggleFullscreen(); });
     top->addSpacing(12);
-    top->addWidget(m_tune, 0, Qt::AlignTop);
-    top->addSpacing(6);
-    top->addWidget(m_fullscreen, 0, Qt::AlignTop);
+    // Outside full screen the window's own buttons (minimise, maximise, close) sit over the
+    // top-right corner: the two buttons there start below them, so no click meant for one lands
+    // on the other.
+    auto *corner = new QVBoxLayout;
+    corner->setSpacing(0);
+    m_cornerGap
+        = new QSpacerItem(0, windowButtonsClearance, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    corner->addSpacerItem(m_cornerGap);
+    auto *cornerButtons = new QHBoxLayout;
+    cornerButtons->setSpacing(6);
+    cornerButtons->addWidget(m_tune);
+    cornerButtons->addWidget(m_fullscreen);
+    corner->addLayout(cornerButtons);
+    top->addLayout(corner);
+    top->setAlignment(corner, Qt::AlignTop);
     column->addLayout(top);
     column->addStretch(1);
 
@@ -335,6 +351,8 @@ void PlayerControlsOverlay::refresh()
         m_back->setAttribute(Qt::WA_TransparentForMouseEvents, c.fullscreen);
         m_backGap->changeSize(
             c.fullscreen ? 0 : style::backButtonGap, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        m_cornerGap->changeSize(
+            0, c.fullscreen ? 0 : windowButtonsClearance, QSizePolicy::Minimum, QSizePolicy::Fixed);
         if (layout())
             layout()->invalidate();
     }

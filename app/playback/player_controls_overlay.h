@@ -53,6 +53,7 @@ private:
     ui::Tween *m_fade = nullptr;
     PlayerIconButton *m_back = nullptr;
     ui::Tween *m_backFade = nullptr;
+    QSpacerItem *m_cornerGap = nullptr;
     QSpacerItem *m_backGap = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_year = nullptr;

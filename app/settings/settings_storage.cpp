@@ -7,7 +7,7 @@
 #include "app/platform/plugin_registry.h"
 #include "app/platform/preferences.h"
 #include "app/settings/storage_rules.h"
-#include "app/settings/storage_work.h"
+#include "app/core/common/worker_thread.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDir>
@@ -135,7 +135,7 @@ QCoro::Task<void> SettingsStorage::resolveDownloadFolder()
     emit changed();
     // A folder that cannot be created is left as it is.
     std::function<bool()> create = [folder] { return QDir().mkpath(folder); };
-    co_await onStorageWorker<bool>(std::move(create));
+    co_await onWorkerThread<bool>(std::move(create));
     if (!self)
         co_return;
     co_await refreshDownloadsSize();
@@ -147,7 +147,7 @@ QCoro::Task<void> SettingsStorage::refreshDownloadsSize()
     const QString folder = m_downloadPath;
     const quint64 measure = ++m_downloadsMeasure;
     std::function<qint64()> sizeOfVideos = [folder] { return savedVideosSize(folder); };
-    const qint64 size = co_await onStorageWorker<qint64>(std::move(sizeOfVideos));
+    const qint64 size = co_await onWorkerThread<qint64>(std::move(sizeOfVideos));
     if (!self || measure != m_downloadsMeasure)
         co_return;
     m_downloadsBytes = size;
@@ -176,7 +176,7 @@ QCoro::Task<void> SettingsStorage::measureCache()
             total += directorySize(folder);
         return total;
     };
-    const qint64 total = co_await onStorageWorker<qint64>(std::move(sum));
+    const qint64 total = co_await onWorkerThread<qint64>(std::move(sum));
     if (!self || measure != m_cacheMeasure)
         co_return;
     m_cacheSizeText = formatByteSize(total);
@@ -211,7 +211,7 @@ QCoro::Task<bool> SettingsStorage::clearSystemCache()
         }
         return all;
     };
-    const ClearOutcome outcome = co_await onStorageWorker<ClearOutcome>(std::move(clear));
+    const ClearOutcome outcome = co_await onWorkerThread<ClearOutcome>(std::move(clear));
     if (!self)
         co_return false;
     co_await QCoro::sleepFor(m_environment.settleDelay);
@@ -237,7 +237,7 @@ QCoro::Task<SettingsStorage::ClearResult> SettingsStorage::clearDownloads()
         co_return ClearResult::refused;
     const QString folder = m_downloadPath;
     std::function<ClearOutcome()> clear = [folder] { return deleteSavedVideos(folder); };
-    const ClearOutcome outcome = co_await onStorageWorker<ClearOutcome>(std::move(clear));
+    const ClearOutcome outcome = co_await onWorkerThread<ClearOutcome>(std::move(clear));
     if (!self)
         co_return ClearResult::failed;
     co_await QCoro::sleepFor(m_environment.settleDelay);

@@ -16,7 +16,7 @@
 #include "app/platform/preferences.h"
 #include "app/platform/window_manager.h"
 #include "app/update/app_release.h"
-#include "app/update/background_work.h"
+#include "app/core/common/worker_thread.h"
 #include "app/update/file_digest.h"
 #include "app/update/package_download.h"
 #include "app/update/release_rules.h"

@@ -233,16 +233,15 @@ private slots:
         QCOMPARE(LeftoverCleanup::removeLeftovers({}, m_sessionStart), QStringList());
     }
 
-    // The download folder is the stored one, else the default under the Videos folder.
+    // The download folder is the stored one; without one the saver writes nowhere, so there is
+    // none to clean.
     void downloadFolderFromThePreference()
     {
         const HomePaths paths(m_homePath);
         auto preferences = navro::platform::Preferences::open(at("support/preferences.json"));
-        QCOMPARE(LeftoverCleanup::folders(*preferences, paths).downloads,
-            std::optional<QString>(at("Videos/navro")));
+        QCOMPARE(LeftoverCleanup::folders(*preferences, paths).downloads, std::nullopt);
         preferences->setString("download_path", "");
-        QCOMPARE(LeftoverCleanup::folders(*preferences, paths).downloads,
-            std::optional<QString>(at("Videos/navro")));
+        QCOMPARE(LeftoverCleanup::folders(*preferences, paths).downloads, std::nullopt);
         preferences->setString("download_path", at("Elsewhere/Saved"));
         const LeftoverCleanup::Folders folders = LeftoverCleanup::folders(*preferences, paths);
         QCOMPARE(folders.downloads, std::optional<QString>(at("Elsewhere/Saved")));

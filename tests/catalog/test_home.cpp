@@ -700,12 +700,15 @@ void TestHome::keyboardReachesTheCards()
         return nullptr;
     };
     routes.seriesDetails = routes.movieDetails;
+    // The first row arrives last: Tab still follows the page from the top.
+    standIn().setFault(QStringLiteral("/api/content/trending"), QStringLiteral("delay=1500"));
     HomeScreen screen(api, &session, routes);
     screen.resize(870, 492);
     screen.show();
     QApplication::setActiveWindow(&screen);
     QVERIFY(QTest::qWaitForWindowActive(&screen));
     QTRY_VERIFY_WITH_TIMEOUT(allRowsLoaded(*screen.state()), 15000);
+    standIn().clearFaults();
     QTRY_VERIFY(screen.section(QStringLiteral("trendingRow")));
     test::runPendingEvents();
     const QList<ui::SpringCard *> cards

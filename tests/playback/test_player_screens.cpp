@@ -19,6 +19,7 @@
 #include "app/ui/animation_driver.h"
 #include "app/ui/primary_action_button.h"
 #include "app/ui/status_message_panel.h"
+#include "app/ui/style.h"
 #include "tests/playback/fake_player.h"
 #include "tests/support/keep_libraries_loaded.h"
 #include "tests/support/run_task.h"
@@ -475,6 +476,19 @@ private slots:
         QVERIFY(back && title);
         const int titleLeft = title->x();
         QCOMPARE(titleLeft - back->geometry().right() - 1, 20);
+        // Outside full screen the top-right buttons start below the window's own buttons.
+        const auto cornerTop = [screen] {
+            int top = screen->height();
+            for (const char *tip : {"Subtitle Settings", "Fullscreen", "Exit Fullscreen"}) {
+                for (auto *b : screen->findChildren<playback::PlayerIconButton *>()) {
+                    if (b->toolTip() == QLatin1String(tip)
+                        || b->accessibleName() == QLatin1String(tip))
+                        top = std::min(top, b->mapTo(screen, QPoint(0, 0)).y());
+                }
+            }
+            return top;
+        };
+        QVERIFY(cornerTop() >= ui::style::titleBarHeight);
 
         screen->controller()->toggleFullscreen();
         QVERIFY(screen->controller()->fullscreen);
@@ -485,6 +499,8 @@ private slots:
         QCOMPARE(back->contentOpacity(), 0.0);
         controls->layout()->activate();
         QCOMPARE(title->x(), titleLeft - 20);
+        // In full screen the window buttons hide and the corner buttons line up with the title.
+        QVERIFY(cornerTop() < ui::style::titleBarHeight);
         // A click where the button was reaches the controls (it hides them), not the button.
         QTest::mouseClick(
             window.windowHandle(), Qt::LeftButton, {}, back->mapTo(&window, back->rect().center()));

@@ -192,10 +192,20 @@ void walkSettings(shell::Sidebar *sidebar)
     if (!waitUntil([] { return openDialog() != nullptr; }, 3000, "no speed dialog"))
         return;
     g_walk->spin(300);
-    g_walk->key(Qt::Key_Tab, keyTarget(openDialog()));
-    g_walk->key(Qt::Key_Tab, keyTarget(openDialog()));
+    // Tab from the selected speed until 1.5x has the focus (a busy machine may deliver the
+    // dialog's own first focus late, so the walk looks where the focus is instead of counting).
+    const auto focusedSpeed = [] {
+        auto *row = qobject_cast<settings::OptionRow *>(keyTarget(openDialog()));
+        return row ? row->text() : QString();
+    };
+    for (int i = 0; i < 8 && focusedSpeed() != QLatin1String("1.5x"); ++i) {
+        g_walk->key(Qt::Key_Tab, keyTarget(openDialog()));
+        g_walk->spin(50);
+    }
     shot("speed-dialog");
     g_walk->key(Qt::Key_Return, keyTarget(openDialog()));
+    waitUntil([screen] { return screen->trailingText("Default Speed") == QLatin1String("1.5x"); },
+        3000, "the default speed did not change to 1.5x");
     g_walk->spin(400);
     g_walk->click(screen->row("Resume Where You Left Off"));
     g_walk->spin(300);

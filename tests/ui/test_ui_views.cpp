@@ -3,6 +3,7 @@
 #include "app/ui/change_notifier.h"
 #include "app/ui/error_state_view.h"
 #include "app/ui/form_submit_button.h"
+#include "app/ui/key_activation.h"
 #include "app/ui/logo_monogram_painter.h"
 #include "app/ui/motion_settings.h"
 #include "app/ui/navigator.h"
@@ -21,8 +22,10 @@
 #include "app/ui/windows_page_route.h"
 #include "tests/support/run_task.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -318,6 +321,55 @@ private slots:
             ToastService::currentBanner()->message(), QStringLiteral("Title copied to clipboard"));
         QCOMPARE(nav->depth(), 1);
         QVERIFY(navro::test::runTask(std::move(opened)).ok());
+    }
+
+    // Clickable items that are not buttons (chips, rows, small cards) answer the keyboard: Tab
+    // gives one the focus and its ring, Enter and Space act, the arrows move along the row, a key
+    // with a modifier is left to others.
+    void keyActivation_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("activations");
+        QTest::addColumn<int>("focusedAfter");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << 1 << 1;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1 << 1;
+        QTest::newRow("Space") << int(Qt::Key_Space) << 0 << 1 << 1;
+        QTest::newRow("Right moves on") << int(Qt::Key_Right) << 0 << 0 << 2;
+        QTest::newRow("Left moves back") << int(Qt::Key_Left) << 0 << 0 << 0;
+        QTest::newRow("Ctrl+Enter is not a click")
+            << int(Qt::Key_Return) << int(Qt::ControlModifier) << 0 << 1;
+    }
+    void keyActivation()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, activations);
+        QFETCH(int, focusedAfter);
+        QWidget window;
+        auto *row = new QHBoxLayout(&window);
+        QList<QWidget *> items;
+        QList<int> taps(3, 0);
+        for (int i = 0; i < 3; ++i) {
+            auto *item = new QWidget(&window);
+            item->setFixedSize(80, 32);
+            KeyActivation::install(item, 6, [&taps, i] { ++taps[i]; });
+            row->addWidget(item);
+            items.append(item);
+        }
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        items[0]->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(items[0], Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), items[1]);
+        auto *ring = items[1]->findChild<QWidget *>(QStringLiteral("focusRing"));
+        QVERIFY(ring && ring->isVisible());
+
+        QTest::keyClick(items[1], Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(taps[1], activations);
+        QCOMPARE(taps[0] + taps[2], 0);
+        QCOMPARE(QApplication::focusWidget(), items[focusedAfter]);
     }
 };
 

@@ -21,10 +21,14 @@ namespace {
 
 constexpr const char *logPrefix = "[ImageDiskStore] ";
 
+// Never destroyed at exit: a process that ends through exit() while the application object
+// still lives (a helper library giving up, say) must not tear the store down after Qt SQL's own
+// statics are gone. The store closes with the application object (below); otherwise the system
+// closes its files.
 std::unique_ptr<ImageDiskStore> &storage()
 {
-    static std::unique_ptr<ImageDiskStore> store;
-    return store;
+    static auto *store = new std::unique_ptr<ImageDiskStore>();
+    return *store;
 }
 
 bool &instanceTried()

@@ -1,0 +1,63 @@
+#include "app/ui/key_activation.h"
+
+#include "app/ui/arrow_focus.h"
+#include "app/ui/focus_ring.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace navro::ui {
+
+KeyActivation *KeyActivation::install(
+    QWidget *control, double radius, std::function<void()> onActivate)
+{
+    control->setFocusPolicy(Qt::StrongFocus);
+    ArrowFocus::setItem(control);
+    new FocusRing(control, radius);
+    return new KeyActivation(control, std::move(onActivate));
+}
+
+KeyActivation::KeyActivation(QWidget *control, std::function<void()> onActivate)
+    : QObject(control)
+    , m_control(control)
+    , m_onActivate(std::move(onActivate))
+{
+    control->installEventFilter(this);
+}
+
+bool KeyActivation::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_control)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn) {
+        if (static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
+            ArrowFocus::ensureVisible(m_control);
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (m_onActivate) {
+            // The action may delete the control (and this object with it).
+            auto activate = m_onActivate;
+            activate();
+        }
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return ArrowFocus::move(m_control, key->key());
+    default:
+        return false;
+    }
+}
+
+} // namespace navro::ui

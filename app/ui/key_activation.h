@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QWidget;
+
+namespace navro::ui {
+
+// Makes a clickable widget that is not a button reachable by keyboard, as the poster cards are:
+// Tab gives it the focus (the kit's focus ring goes round it), Enter and Space do what a click
+// does, a focused item scrolls into view, and the arrow keys move among the items of its row or
+// grid (see ArrowFocus). The object lives as long as the widget.
+class KeyActivation : public QObject
+{
+    Q_OBJECT
+public:
+    // `radius` is the control's corner radius (the ring follows it).
+    static KeyActivation *install(
+        QWidget *control, double radius, std::function<void()> onActivate);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    KeyActivation(QWidget *control, std::function<void()> onActivate);
+
+    QPointer<QWidget> m_control;
+    std::function<void()> m_onActivate;
+};
+
+} // namespace navro::ui
