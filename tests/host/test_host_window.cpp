@@ -6,6 +6,7 @@
 #include "host/host_window.h"
 #include "host/host_window_manager.h"
 #include "host/plugin_registration.h"
+#include "host/program_icon.h"
 #include "host/window_geometry.h"
 #include "host/window_theme.h"
 #include "tests/support/run_task.h"
@@ -67,6 +68,15 @@ private:
     std::function<void()> m_work;
 };
 
+// Whether any image-format plug-in of Qt is loaded into this process.
+bool imagePluginLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    return maps.readAll().contains("/imageformats/");
+}
+
 } // namespace
 
 class HostWindowTest : public QObject
@@ -74,6 +84,32 @@ class HostWindowTest : public QObject
     Q_OBJECT
 
 private slots:
+    // First: it checks that nothing has loaded an image plug-in yet.
+    void programIconHasEverySizeWithoutTheImagePlugins()
+    {
+        QVERIFY2(!imagePluginLoaded(), "an earlier test loaded an image plug-in");
+        const QIcon icon = programIcon();
+        QList<QSize> sizes;
+        for (int size : {16, 24, 32, 48, 64, 128, 256})
+            sizes << QSize(size, size);
+        QCOMPARE(icon.availableSizes(), sizes);
+        for (const QSize &size : sizes) {
+            const QImage image = icon.pixmap(size).toImage();
+            QCOMPARE(image.size(), size);
+            // The picture itself, not an empty square.
+            int opaque = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    opaque += qAlpha(image.pixel(x, y)) == 255;
+            }
+            QVERIFY2(
+                opaque > size.width() * size.height() / 4, qPrintable(QString::number(opaque)));
+        }
+        // The window system takes every size as the window is made, before its first frame: the
+        // pictures are read as PNG without asking every installed image plug-in.
+        QVERIFY(!imagePluginLoaded());
+    }
+
     void physicalGeometryFollowsDpi_data()
     {
         QTest::addColumn<int>("dpi");
