@@ -16,8 +16,10 @@ QIcon programIcon()
         QImageReader reader(QStringLiteral(":/host/icon/%1.png").arg(size), "png");
         reader.setAutoDetectImageFormat(false);
         const QImage image = reader.read();
+        // Kept as read (not premultiplied): the window system takes the pictures in this format,
+        // so they go to it without a conversion each, and unchanged.
         if (!image.isNull())
-            icon.addPixmap(QPixmap::fromImage(image));
+            icon.addPixmap(QPixmap::fromImage(image, Qt::NoFormatConversion));
     }
     return icon;
 }

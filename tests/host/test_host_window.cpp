@@ -15,6 +15,7 @@
 #include <QBackingStore>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QPalette>
 #include <QScreen>
@@ -96,6 +97,12 @@ private slots:
         for (const QSize &size : sizes) {
             const QImage image = icon.pixmap(size).toImage();
             QCOMPARE(image.size(), size);
+            // Held as the window system takes it, with the pixels of the rendered picture
+            // unchanged (a round trip through premultiplied alpha alters the soft edges).
+            QCOMPARE(image.format(), QImage::Format_ARGB32);
+            QImageReader rendered(QStringLiteral(":/host/icon/%1.png").arg(size.width()), "png");
+            rendered.setAutoDetectImageFormat(false);
+            QCOMPARE(image, rendered.read().convertToFormat(QImage::Format_ARGB32));
             // The picture itself, not an empty square.
             int opaque = 0;
             for (int y = 0; y < image.height(); ++y) {
