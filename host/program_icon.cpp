@@ -1,7 +1,7 @@
 #include "host/program_icon.h"
 
-#include <QImageReader>
 #include <QPixmap>
+#include <QResource>
 
 namespace navro::host {
 
@@ -9,17 +9,17 @@ QIcon programIcon()
 {
     QIcon icon;
     // The sizes rendered at build time; the window system takes every one when the window is made.
+    // Each is stored as the pixels it takes (QImage::Format_ARGB32 words, not compressed), so no
+    // picture is decoded or converted on the way to it: decoding image files here would also
+    // load Qt's image plug-ins.
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        // Read as PNG by name. A reader left to detect the format first asks every installed
-        // image plug-in whether it reads PNG, which loads all of them and their libraries (about
-        // twenty) before the first frame.
-        QImageReader reader(QStringLiteral(":/host/icon/%1.png").arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        const QImage image = reader.read();
-        // Kept as read (not premultiplied): the window system takes the pictures in this format,
-        // so they go to it without a conversion each, and unchanged.
-        if (!image.isNull())
-            icon.addPixmap(QPixmap::fromImage(image, Qt::NoFormatConversion));
+        const QResource pixels(QStringLiteral(":/host/icon/%1.argb32").arg(size));
+        if (pixels.compressionAlgorithm() != QResource::NoCompression
+            || pixels.size() != qint64(size) * size * 4)
+            continue;
+        const QImage image(pixels.data(), size, size, size * 4, QImage::Format_ARGB32);
+        // A copy of its own (the pixmap must not point into the resource).
+        icon.addPixmap(QPixmap::fromImage(image.copy(), Qt::NoFormatConversion));
     }
     return icon;
 }

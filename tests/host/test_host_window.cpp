@@ -89,6 +89,9 @@ private slots:
     void programIconHasEverySizeWithoutTheImagePlugins()
     {
         QVERIFY2(!imagePluginLoaded(), "an earlier test loaded an image plug-in");
+        // The pictures rendered at build time, as the icon theme installs them.
+        const QString iconFolder
+            = qEnvironmentVariable("NAVRO_BUILD_DIR") + QStringLiteral("/host/icon");
         const QIcon icon = programIcon();
         QList<QSize> sizes;
         for (int size : {16, 24, 32, 48, 64, 128, 256})
@@ -100,7 +103,7 @@ private slots:
             // Held as the window system takes it, with the pixels of the rendered picture
             // unchanged (a round trip through premultiplied alpha alters the soft edges).
             QCOMPARE(image.format(), QImage::Format_ARGB32);
-            QImageReader rendered(QStringLiteral(":/host/icon/%1.png").arg(size.width()), "png");
+            QImageReader rendered(iconFolder + QStringLiteral("/%1.png").arg(size.width()), "png");
             rendered.setAutoDetectImageFormat(false);
             QCOMPARE(image, rendered.read().convertToFormat(QImage::Format_ARGB32));
             // The picture itself, not an empty square.
