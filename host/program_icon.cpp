@@ -17,9 +17,9 @@ QIcon programIcon()
         if (pixels.compressionAlgorithm() != QResource::NoCompression
             || pixels.size() != qint64(size) * size * 4)
             continue;
+        // Over the program's own read-only data: whatever would change the picture copies it first.
         const QImage image(pixels.data(), size, size, size * 4, QImage::Format_ARGB32);
-        // A copy of its own (the pixmap must not point into the resource).
-        icon.addPixmap(QPixmap::fromImage(image.copy(), Qt::NoFormatConversion));
+        icon.addPixmap(QPixmap::fromImage(image, Qt::NoFormatConversion));
     }
     return icon;
 }
