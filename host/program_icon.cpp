@@ -1,13 +1,26 @@
 #include "host/program_icon.h"
 
+#include <QPixmap>
+#include <QResource>
+
 namespace navro::host {
 
 QIcon programIcon()
 {
     QIcon icon;
-    // The sizes rendered at build time; each picture is decoded only when a size is asked for.
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/host/icon/%1.png").arg(size), QSize(size, size));
+    // The sizes rendered at build time; the window system takes every one when the window is made.
+    // Each is stored as the pixels it takes (QImage::Format_ARGB32 words, not compressed), so no
+    // picture is decoded or converted on the way to it: decoding image files here would also
+    // load Qt's image plug-ins.
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QResource pixels(QStringLiteral(":/host/icon/%1.argb32").arg(size));
+        if (pixels.compressionAlgorithm() != QResource::NoCompression
+            || pixels.size() != qint64(size) * size * 4)
+            continue;
+        // Over the program's own read-only data: whatever would change the picture copies it first.
+        const QImage image(pixels.data(), size, size, size * 4, QImage::Format_ARGB32);
+        icon.addPixmap(QPixmap::fromImage(image, Qt::NoFormatConversion));
+    }
     return icon;
 }
 

@@ -9,7 +9,9 @@
 //   times its threads woke between 8 s and 10 s (idle: none). The home page has settled by then:
 //   with no service to reach, its loading (skeletons shimmering while the first requests are
 //   held, looked up and retried) ends within about 5 s.
-// Prints the medians side by side with the ratio navro_app / bare window.
+// Prints the medians side by side with the ratio navro_app / bare window, beside the bare
+// window's own time (which tells the machine's class: the target is set for a fast one) and the
+// load average.
 #include "app/platform/preferences.h"
 
 #include <QCoreApplication>
@@ -23,6 +25,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -225,6 +228,16 @@ double settled(const RunTimes &t)
     return std::max({t.firstFrame, t.shellFrame, t.lastChange});
 }
 
+// The machine class the start-up target is set for: the bare window's first frame within this.
+constexpr double fastMachineBareMs = 40;
+
+// The machine's load average over the last minute (-1 when unknown).
+double oneMinuteLoad()
+{
+    double load = -1;
+    return getloadavg(&load, 1) == 1 ? load : -1;
+}
+
 void printRow(const char *what, double app, double bare, const char *target)
 {
     std::printf("  %-44s navro_app %8.1f   bare window %8.1f   ratio %5.2fx%s\n", what, app, bare,
@@ -266,6 +279,7 @@ int main(int argc, char **argv)
         navro::platform::Preferences::open(file)->setBool(
             QStringLiteral("agreement_accepted"), true);
 
+    const double loadAtStart = oneMinuteLoad();
     // The two programs take turns, so that a change of the machine's load hits both alike.
     std::vector<double> appFirst, appSettled, bareFirst;
     int unsettledRuns = 0;
@@ -292,10 +306,20 @@ int main(int argc, char **argv)
     measureOnce(bare, environment, "bare_window", 0, &bareIdle);
     measureOnce(program, environment, "navro_app", 1500, &appIdle);
 
-    std::printf("startup: medians over %d runs each, process start to frame (ms)\n", runs);
+    std::printf("startup: medians over %d runs each, process start to frame (ms); load "
+                "average (1 min) %.2f at the start, %.2f at the end\n",
+        runs, loadAtStart, oneMinuteLoad());
     printRow("first frame on screen", median(appFirst), median(bareFirst), "");
+    // The application adds a roughly fixed time to the bare window's, so the ratio depends on
+    // the machine: the target is set for a fast one.
+    const QByteArray target
+        = QByteArrayLiteral("   (target <= 1.50x where the bare window takes <= ")
+        + QByteArray::number(fastMachineBareMs, 'f', 0) + QByteArrayLiteral(" ms; here ")
+        + QByteArray::number(median(bareFirst), 'f', 1)
+        + (median(bareFirst) <= fastMachineBareMs ? QByteArrayLiteral(" ms)")
+                                                  : QByteArrayLiteral(" ms, a slower machine)"));
     printRow("settled frame (shell shown, window settled)", median(appSettled), median(bareFirst),
-        "   (target <= 1.50x)");
+        target.constData());
     std::printf("  navro_app first frame was not the settled one in %d of %d runs; the shell "
                 "did not show in %d\n",
         unsettledRuns, runs, shellMissing);

@@ -3,7 +3,9 @@
 //
 //   navro_icon_render <icon.svg> <output folder>
 //
-// Writes <size>.png for every size and navro_app.ico holding all of them.
+// Writes <size>.png for every size, navro_app.ico holding all of them, and <size>.argb32 for every
+// size: the picture's pixels as QImage::Format_ARGB32 words of this machine (no header, rows of
+// size * 4 bytes), which the program reads into its window icon without decoding.
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <QSvgRenderer>
 #include <QtEndian>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -94,11 +97,17 @@ int main(int argc, char **argv)
         svg.render(&painter, QRectF(0, 0, size, size));
         painter.end();
         const QByteArray bytes = png(image);
-        QFile file(out.filePath(QString::number(size) + QStringLiteral(".png")));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-            std::fprintf(
-                stderr, "navro_icon_render: cannot write %s\n", qPrintable(file.fileName()));
-            return 1;
+        const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+        const QByteArray raw(
+            reinterpret_cast<const char *>(pixels.constBits()), qsizetype(size) * size * 4);
+        for (const auto &[suffix, content] : {std::pair {QStringLiteral(".png"), bytes},
+                 std::pair {QStringLiteral(".argb32"), raw}}) {
+            QFile file(out.filePath(QString::number(size) + suffix));
+            if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
+                std::fprintf(
+                    stderr, "navro_icon_render: cannot write %s\n", qPrintable(file.fileName()));
+                return 1;
+            }
         }
         images.append(bytes);
         imageSizes.append(size);

@@ -6,6 +6,7 @@
 #include "host/host_window.h"
 #include "host/host_window_manager.h"
 #include "host/plugin_registration.h"
+#include "host/program_icon.h"
 #include "host/window_geometry.h"
 #include "host/window_theme.h"
 #include "tests/support/run_task.h"
@@ -14,6 +15,7 @@
 #include <QBackingStore>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QPalette>
 #include <QScreen>
@@ -67,6 +69,15 @@ private:
     std::function<void()> m_work;
 };
 
+// Whether any image-format plug-in of Qt is loaded into this process.
+bool imagePluginLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    return maps.readAll().contains("/imageformats/");
+}
+
 } // namespace
 
 class HostWindowTest : public QObject
@@ -74,6 +85,41 @@ class HostWindowTest : public QObject
     Q_OBJECT
 
 private slots:
+    // First: it checks that nothing has loaded an image plug-in yet.
+    void programIconHasEverySizeWithoutTheImagePlugins()
+    {
+        QVERIFY2(!imagePluginLoaded(), "an earlier test loaded an image plug-in");
+        // The pictures rendered at build time, as the icon theme installs them.
+        const QString iconFolder
+            = qEnvironmentVariable("NAVRO_BUILD_DIR") + QStringLiteral("/host/icon");
+        const QIcon icon = programIcon();
+        QList<QSize> sizes;
+        for (int size : {16, 24, 32, 48, 64, 128, 256})
+            sizes << QSize(size, size);
+        QCOMPARE(icon.availableSizes(), sizes);
+        for (const QSize &size : sizes) {
+            const QImage image = icon.pixmap(size).toImage();
+            QCOMPARE(image.size(), size);
+            // Held as the window system takes it, with the pixels of the rendered picture
+            // unchanged (a round trip through premultiplied alpha alters the soft edges).
+            QCOMPARE(image.format(), QImage::Format_ARGB32);
+            QImageReader rendered(iconFolder + QStringLiteral("/%1.png").arg(size.width()), "png");
+            rendered.setAutoDetectImageFormat(false);
+            QCOMPARE(image, rendered.read().convertToFormat(QImage::Format_ARGB32));
+            // The picture itself, not an empty square.
+            int opaque = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    opaque += qAlpha(image.pixel(x, y)) == 255;
+            }
+            QVERIFY2(
+                opaque > size.width() * size.height() / 4, qPrintable(QString::number(opaque)));
+        }
+        // The window system takes every size as the window is made, before its first frame: the
+        // pictures are read as PNG without asking every installed image plug-in.
+        QVERIFY(!imagePluginLoaded());
+    }
+
     void physicalGeometryFollowsDpi_data()
     {
         QTest::addColumn<int>("dpi");
