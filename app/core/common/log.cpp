@@ -2,11 +2,18 @@
 
 #include <QDebug>
 
+#include <cstdio>
+
 namespace navro {
 
 namespace {
 
-void dropEveryLine(QtMsgType, const QMessageLogContext &, const QString &) { }
+// Every line goes, except the one that says why the process is about to end.
+void dropEveryLine(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
 
 } // namespace
 
