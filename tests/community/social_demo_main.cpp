@@ -781,10 +781,15 @@ void walkCommunityChanges(shell::AppRoot *root, qint64 viewerId)
     community::FeedPostCard *carolsCard = cardWhere(
         feed, [carol](const CommunityPost &p) { return p.userId == carol; },
         "no post by carol in the feed");
-    FollowButton *follow = followOf(carolsCard);
+    // Cards are rebuilt as the feed changes (a new post, a deletion, scrolling): the walk finds
+    // carol's card by her post every time it looks instead of keeping a widget.
+    const qint64 carolsPost = carolsCard ? carolsCard->shownPost().id : -1;
+    const auto carolsFollow
+        = [feed, carolsPost] { return followOf(feed->grid()->card(carolsPost)); };
     // A post of the viewer's own to delete (written here: the seeded ones are the later steps'
     // notifications' posts). Enter in the title sends the dialog.
     community::FeedPostCard *own = nullptr;
+    qint64 ownId = -1;
     const QString title = QStringLiteral("A short-lived note");
     if (clickWhenShown(
             [feed] { return saying(QStringLiteral("CREATE POST"), feed); }, "CREATE POST")) {
@@ -803,22 +808,33 @@ void walkCommunityChanges(shell::AppRoot *root, qint64 viewerId)
                 feed,
                 [&](const CommunityPost &p) { return p.title == title && p.userId == viewerId; },
                 "the new post did not show in the feed");
+            if (own)
+                ownId = own->shownPost().id;
         }
     }
-    if (follow && own) {
-        waitUntil([follow] { return follow->following().has_value(); }, 10000,
-            "the card never knew whether carol is followed");
-        if (follow->following() != std::optional<bool>(true)) {
+    if (carolsFollow() && own) {
+        waitUntil(
+            [&] {
+                FollowButton *follow = carolsFollow();
+                return follow && follow->following().has_value();
+            },
+            10000, "the card never knew whether carol is followed");
+        if (FollowButton *follow = carolsFollow();
+            follow && follow->following() != std::optional<bool>(true)) {
             click(follow);
-            waitUntil([follow] { return follow->following() == std::optional<bool>(true); }, 10000,
-                "carol's card did not say Following");
+            waitUntil(
+                [&] {
+                    FollowButton *now = carolsFollow();
+                    return now && now->following() == std::optional<bool>(true);
+                },
+                10000, "carol's card did not say Following");
         }
-        const qint64 carolsPost = carolsCard->shownPost().id;
-        reveal(carolsCard);
+        if (community::FeedPostCard *shown = feed->grid()->card(carolsPost))
+            reveal(shown);
         shot("carol-followed-on-card");
-        const qint64 ownId = own->shownPost().id;
+        own = feed->grid()->card(ownId);
         QToolButton *options = nullptr;
-        for (QToolButton *b : own->findChildren<QToolButton *>()) {
+        for (QToolButton *b : own ? own->findChildren<QToolButton *>() : QList<QToolButton *>()) {
             if (b->isVisible())
                 options = b;
         }
@@ -851,8 +867,12 @@ void walkCommunityChanges(shell::AppRoot *root, qint64 viewerId)
         shot("carol-still-followed");
         if (still && still->following() == std::optional<bool>(true)) {
             click(still); // back to how the walk found it
-            waitUntil([still] { return still->following() == std::optional<bool>(false); }, 10000,
-                "carol was not unfollowed again");
+            waitUntil(
+                [&] {
+                    FollowButton *now = carolsFollow();
+                    return now && now->following() == std::optional<bool>(false);
+                },
+                10000, "carol was not unfollowed again");
         }
     }
 
