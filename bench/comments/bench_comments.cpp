@@ -1,9 +1,9 @@
 // Opens the comment section of a thread of N comments and prints the milliseconds from showing
 // it until the thread is painted (median and slowest of the runs), with rows built as they come
-// near the visible part (the section's own way); for threads of up to 2,000 comments also building
-// every row at once (the baseline), alternating, in the same process. Then it scrolls the open
-// thread 48 px a frame, in ten stretches spread from the top to the end, and prints the time per
-// frame, the rows built and the memory.
+// near the visible part (the section's own way). Then it scrolls the open thread 48 px a frame, in
+// ten stretches spread from the top to the end, and prints the time per frame, the rows built and
+// the memory. Last, for threads of up to 2,000 comments, the openings building every row at once
+// (the baseline), in the same process.
 //   <build>/bench/comments/bench_comments [comments]   1,000 unless told; a tenth and N side by
 //   side <build>/bench/comments/bench_comments --one N      one size in this process
 // On an X display when DISPLAY is set (QT_QPA_PLATFORM=offscreen to measure without one).
@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -165,8 +166,6 @@ int main(int argc, char **argv)
     for (int i = 0; i < runs; ++i) {
         lazy.push_back(openOnce(false));
         lazyFromList.push_back(g_fromList);
-        if (eagerToo)
-            eager.push_back(openOnce(true));
         answers.push_back(answerOnce());
     }
     const long openedKb = navro::bench::statusKb("VmRSS:");
@@ -181,10 +180,29 @@ int main(int argc, char **argv)
     QApplication::processEvents();
     const auto frames = navro::bench::measureFixedStep(*section->scrollArea(), 600, 48);
     const qsizetype builtAtEnd = section->builtNodes().size();
+    // What painting the view costs without scrolling, at the middle of the thread.
+    std::vector<double> paints;
+    {
+        QScrollBar *bar = section->scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        QApplication::processEvents();
+        QElapsedTimer t;
+        for (int i = 0; i < 100; ++i) {
+            t.start();
+            section->scrollArea()->viewport()->repaint();
+            QGuiApplication::sync();
+            paints.push_back(t.nsecsElapsed() / 1e6);
+        }
+    }
     const int height = section->scrollArea()->widget()->height();
     const long scrolledKb = navro::bench::statusKb("VmRSS:");
     const long peakKb = navro::bench::statusKb("VmHWM:");
     delete section;
+    QApplication::processEvents();
+
+    // The baseline last, so its many rows weigh on neither the openings nor the memory above.
+    for (int i = 0; eagerToo && i < runs; ++i)
+        eager.push_back(openOnce(true));
     navro::test::standIn().clearFaults();
 
     std::printf("%d comments [%s], %d openings, thread %d px tall\n", commentCount,
@@ -198,6 +216,7 @@ int main(int argc, char **argv)
     figure("the request and reading its records alone: median (ms)", median(answers));
     figure("scrolling: median (ms) [target <= 8]", frames.median);
     figure("scrolling: p99 (ms) [target <= 16]", frames.p99);
+    figure("painting the view alone, no scrolling: median (ms)", median(paints));
     figure("rows built after the scrolling", double(builtAtEnd));
     figure("memory before the thread (MiB)", memoryBefore / 1024.0);
     figure("memory after the openings (MiB)", openedKb / 1024.0);

@@ -155,6 +155,18 @@ int main(int argc, char **argv)
     const QSize viewport = area.viewport()->size();
     const int height = area.widget()->height();
     const qsizetype builtAtEnd = screen.grid()->cards().size();
+    // What painting the view costs without scrolling, at the middle of the feed.
+    std::vector<double> paints;
+    bar->setValue(bar->maximum() / 2);
+    QApplication::processEvents();
+    QElapsedTimer painting;
+    for (int i = 0; i < 100; ++i) {
+        painting.start();
+        area.viewport()->repaint();
+        QGuiApplication::sync();
+        paints.push_back(painting.nsecsElapsed() / 1e6);
+    }
+    std::sort(paints.begin(), paints.end());
     screen.hide();
 
     QScrollArea empty;
@@ -175,6 +187,7 @@ int main(int argc, char **argv)
     using navro::bench::figure;
     figure("frames: median (ms) [target <= 8]", feed.median);
     figure("frames: p99 (ms) [target <= 16]", feed.p99);
+    figure("painting the view alone, no scrolling: median (ms)", paints[paints.size() / 2]);
     figure("baseline, empty area: median (ms)", baseline.median);
     figure("baseline, empty area: p99 (ms)", baseline.p99);
     figure("shown (ms)", showMs);
