@@ -1,12 +1,14 @@
 // Opens the comment section of a thread of N comments and prints the milliseconds from showing
 // it until the thread is painted (median and slowest of the runs), with rows built as they come
 // near the visible part (the section's own way). Then it scrolls the open thread 48 px a frame, in
-// ten stretches spread from the top to the end, and prints the time per frame, the rows built and
-// the memory. Last, for threads of up to 2,000 comments, the openings building every row at once
-// (the baseline), in the same process.
-//   <build>/bench/comments/bench_comments [comments]   1,000 unless told; a tenth and N side by
-//   side <build>/bench/comments/bench_comments --one N      one size in this process
-// On an X display when DISPLAY is set (QT_QPA_PLATFORM=offscreen to measure without one).
+// ten stretches spread from the top to the end, and prints the time per frame; then it passes
+// through the whole thread a screen a step and prints that time, the rows built and the memory.
+// Last, for threads of up to 2,000 comments, the openings building every row at once (the
+// baseline), in the same process.
+//   <build>/bench/comments/bench_comments [comments]   a tenth of N and N side by side
+//   <build>/bench/comments/bench_comments --one N      one size in this process
+// N is 1,000 unless told. On an X display when DISPLAY is set (QT_QPA_PLATFORM=offscreen to
+// measure without one).
 
 #include "app/community/comment.h"
 #include "app/community/comment_api.h"
@@ -179,12 +181,11 @@ int main(int argc, char **argv)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     QApplication::processEvents();
     const auto frames = navro::bench::measureFixedStep(*section->scrollArea(), 600, 48);
-    const qsizetype builtAtEnd = section->builtNodes().size();
     // What painting the view costs without scrolling, at the middle of the thread.
     std::vector<double> paints;
     {
-        QScrollBar *bar = section->scrollArea()->verticalScrollBar();
-        bar->setValue(bar->maximum() / 2);
+        QScrollBar *middle = section->scrollArea()->verticalScrollBar();
+        middle->setValue(middle->maximum() / 2);
         QApplication::processEvents();
         QElapsedTimer t;
         for (int i = 0; i < 100; ++i) {
@@ -194,6 +195,30 @@ int main(int argc, char **argv)
             paints.push_back(t.nsecsElapsed() / 1e6);
         }
     }
+    // One pass through the whole thread, a screen a step, the event loop running between steps
+    // (the time to read a thread from the top to its end).
+    QScrollBar *bar = section->scrollArea()->verticalScrollBar();
+    bar->setValue(0);
+    QApplication::processEvents();
+    QElapsedTimer wholePass;
+    wholePass.start();
+    int screens = 0;
+    bool reachedEnd = false;
+    while (wholePass.elapsed() < 600000) {
+        if (bar->value() >= bar->maximum()) {
+            reachedEnd = true;
+            break;
+        }
+        bar->setValue(bar->value() + section->scrollArea()->viewport()->height());
+        QApplication::processEvents();
+        section->scrollArea()->viewport()->repaint();
+        QGuiApplication::sync();
+        ++screens;
+    }
+    const double wholePassS = wholePass.elapsed() / 1000.0;
+    if (!reachedEnd)
+        std::printf("the pass through the whole thread stopped after 600 s\n");
+    const qsizetype builtAtEnd = section->builtNodes().size();
     const int height = section->scrollArea()->widget()->height();
     const long scrolledKb = navro::bench::statusKb("VmRSS:");
     const long peakKb = navro::bench::statusKb("VmHWM:");
@@ -217,6 +242,8 @@ int main(int argc, char **argv)
     figure("scrolling: median (ms) [target <= 8]", frames.median);
     figure("scrolling: p99 (ms) [target <= 16]", frames.p99);
     figure("painting the view alone, no scrolling: median (ms)", median(paints));
+    figure("one pass through the whole thread, a screen a step (s)", wholePassS);
+    figure("screens in that pass", screens);
     figure("rows built after the scrolling", double(builtAtEnd));
     figure("memory before the thread (MiB)", memoryBefore / 1024.0);
     figure("memory after the openings (MiB)", openedKb / 1024.0);
