@@ -172,8 +172,10 @@ int main(int argc, char **argv)
     }
     const long openedKb = navro::bench::statusKb("VmRSS:");
 
-    // Scrolling the open thread.
+    // Scrolling the open thread. The bench's own copy of the thread goes once the stand-in has it
+    // (it is no part of what the client holds), and comes back for the baseline.
     planAnswers(g_whole);
+    g_whole = QJsonObject();
     auto *section = new navro::community::CommentSection(thread, QStringLiteral("Bench"), nullptr);
     section->resize(450, 900);
     section->show();
@@ -226,6 +228,8 @@ int main(int argc, char **argv)
     QApplication::processEvents();
 
     // The baseline last, so its many rows weigh on neither the openings nor the memory above.
+    if (eagerToo)
+        g_whole = threadAnswer();
     for (int i = 0; eagerToo && i < runs; ++i)
         eager.push_back(openOnce(true));
     navro::test::standIn().clearFaults();
