@@ -129,6 +129,14 @@ CommentItem::CommentItem(const Comment &comment, CommentSectionController::Viewe
     m_votes = new CommentVoteBar(
         comment.id, comment.likes, comment.dislikes, comment.voted, m_viewer, this);
     actions->addWidget(m_votes);
+    connect(m_votes, &CommentVoteBar::votesChanged, this,
+        [this](qint64 likes, qint64 dislikes, const std::optional<QString> &vote) {
+            m_comment.likes = likes;
+            m_comment.dislikes = dislikes;
+            m_comment.voted = vote;
+            if (m_callbacks.voted)
+                m_callbacks.voted(m_comment);
+        });
     auto *reply = new QPushButton(QStringLiteral("Reply"), this);
     reply->setObjectName(QStringLiteral("replyButton"));
     reply->setFlat(true);
@@ -169,6 +177,11 @@ CommentItem::CommentItem(const Comment &comment, CommentSectionController::Viewe
     const auto profile = [this] { openProfile(this, m_comment); };
     new ClickFilter(avatar, profile);
     new ClickFilter(name, profile);
+}
+
+bool CommentItem::isBusy() const
+{
+    return m_deleting || m_votes->isVoting();
 }
 
 bool CommentItem::isOwner() const
@@ -229,10 +242,12 @@ QCoro::Task<void> CommentItem::deleteComment()
     QPointer<CommentItem> self(this);
     // The toasts go to the window, which outlives the row the callback removes.
     QPointer<QWidget> window(this->window());
+    m_deleting = true;
     try {
         const bool deleted = co_await CommentApi::deleteComment(m_comment.id, token);
         if (!self)
             co_return;
+        m_deleting = false;
         if (deleted) {
             const auto callback = m_callbacks.deleted;
             if (callback)
@@ -243,8 +258,10 @@ QCoro::Task<void> CommentItem::deleteComment()
             ui::showErrorToast(this, QStringLiteral("Failed to delete comment. Please try again."));
         }
     } catch (const std::exception &e) {
-        if (self)
+        if (self) {
+            m_deleting = false;
             ui::showErrorToast(this, QStringLiteral("Failed to delete comment: ") + errorText(e));
+        }
     }
 }
 

@@ -28,6 +28,8 @@ public:
         std::function<void()> edit;
         std::function<void()> deleted;
         std::function<void()> toggle;
+        // A vote answer changed the comment's counts or the viewer's vote.
+        std::function<void(const Comment &)> voted;
     };
 
     CommentItem(const Comment &comment, CommentSectionController::ViewerSource viewer,
@@ -35,6 +37,8 @@ public:
 
     const Comment &comment() const { return m_comment; }
     bool isOwner() const;
+    // A vote or the deletion of the comment is being sent.
+    bool isBusy() const;
     // The menu's entries for the current viewer ("Edit", "Delete"); empty without a menu.
     QStringList menuEntries() const;
     void setRepliesState(qint64 replyCount, bool shown);
@@ -56,6 +60,7 @@ private:
     CommentVoteBar *m_votes = nullptr;
     RepliesToggle *m_toggle = nullptr;
     QToolButton *m_menu = nullptr;
+    bool m_deleting = false;
 };
 
 } // namespace navro::community

@@ -1,6 +1,7 @@
 #include "app/community/comment_section.h"
 
 #include "app/community/comment_avatar.h"
+#include "app/community/comment_rows_view.h"
 #include "app/community/comment_thread_node.h"
 #include "app/community/community_labels.h"
 #include "app/community/discussion_icons.h"
@@ -80,32 +81,25 @@ CommentSection::CommentSection(
         new ui::LoadingSpinner(28, discussion::accent, 2.5, loading), 0, Qt::AlignCenter);
     m_body->addWidget(loading);
 
-    m_scroll = new QScrollArea(m_body);
-    m_scroll->setObjectName(QStringLiteral("commentList"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_rows = new QWidget;
-    m_rows->setObjectName(QStringLiteral("commentRows"));
-    m_rows->setAttribute(Qt::WA_StyledBackground);
-    m_rows->setStyleSheet(
+    m_rows = new CommentRowsView(
+        [this](const Comment &comment, QWidget *parent) { return makeNode(comment, parent); },
+        m_body);
+    m_rows->setObjectName(QStringLiteral("commentList"));
+    m_rows->setFrameShape(QFrame::NoFrame);
+    m_rows->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QWidget *rows = m_rows->content();
+    rows->setObjectName(QStringLiteral("commentRows"));
+    rows->setAttribute(Qt::WA_StyledBackground);
+    rows->setStyleSheet(
         QStringLiteral("#commentRows { background: %1; }").arg(discussion::columnFill.name()));
-    m_scroll->setStyleSheet(ui::style::filledScrollAreaStyleSheet(discussion::columnFill));
-    m_rowsLayout = new QVBoxLayout(m_rows);
-    m_rowsLayout->setContentsMargins(16, 8, 16, 16);
-    m_rowsLayout->setSpacing(6);
-    m_moreSpinner = new ui::LoadingSpinner(20, discussion::accent, 2.0, m_rows);
-    m_moreSpinner->hide();
-    m_rowsLayout->addWidget(m_moreSpinner, 0, Qt::AlignHCenter);
-    m_rowsLayout->addStretch(1);
-    m_scroll->setWidget(m_rows);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_rows->setAutoFillBackground(false);
-    m_body->addWidget(m_scroll);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
-        &CommentSection::onScrolled);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-        &CommentSection::onScrolled);
+    m_rows->setStyleSheet(ui::style::filledScrollAreaStyleSheet(discussion::columnFill));
+    m_rows->viewport()->setAutoFillBackground(false);
+    rows->setAutoFillBackground(false);
+    m_body->addWidget(m_rows);
+    connect(
+        m_rows->verticalScrollBar(), &QScrollBar::valueChanged, this, &CommentSection::onScrolled);
+    connect(
+        m_rows->verticalScrollBar(), &QScrollBar::rangeChanged, this, &CommentSection::onScrolled);
 
     auto *empty = new QWidget(m_body);
     empty->setObjectName(QStringLiteral("emptyComments"));
@@ -136,8 +130,10 @@ CommentSection::CommentSection(
     connect(
         m_controller, &CommentSectionController::toastRequested, this, &CommentSection::showToast);
     connect(m_controller, &CommentSectionController::replyStored, this, [this](qint64 threadId) {
-        if (CommentThreadNode *node = m_nodes.value(threadId))
+        if (CommentThreadNode *node = m_rows->node(threadId))
             node->refreshRepliesIfShown();
+        else
+            m_controller->forgetReplies(threadId); // a node made later fetches them
     });
     connect(m_controller, &CommentSectionController::composerTextSet, this,
         [this](const QString &text) {
@@ -155,7 +151,7 @@ CommentSection::CommentSection(
         connect(session, &AuthSession::changed, this, [this] {
             buildComposer();
             // Rows show owner menus by the signed-in user.
-            for (CommentThreadNode *node : std::as_const(m_nodes))
+            for (CommentThreadNode *node : m_rows->builtNodes())
                 node->setComment(node->comment());
         });
     }
@@ -439,108 +435,85 @@ void CommentSection::refresh()
         m_body->setCurrentIndex(2);
     else
         m_body->setCurrentIndex(1);
-    if (m_builtCount == 0)
-        m_builtCount = discussion::firstBuiltRows;
-    reconcileRows();
-    m_moreSpinner->setVisible(m_controller->isLoadingMore());
+    m_rows->setComments(list.comments());
+    m_rows->setLoadingMore(m_controller->isLoadingMore());
     refreshComposer();
 }
 
-void CommentSection::reconcileRows()
+CommentThreadNode *CommentSection::makeNode(const Comment &comment, QWidget *parent)
 {
-    const QList<Comment> &comments = m_controller->list().comments();
-    const int wanted = qMin(m_builtCount, int(comments.size()));
-    QList<qint64> order;
-    QSet<qint64> keep;
-    for (int i = 0; i < wanted; ++i) {
-        order.append(comments.at(i).id);
-        keep.insert(comments.at(i).id);
-    }
-    // Rows of comments that left the list (or the built range) go; the others are kept.
-    for (auto it = m_nodes.begin(); it != m_nodes.end();) {
-        if (!keep.contains(it.key())) {
-            delete it.value();
-            it = m_nodes.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    if (order == m_order) {
-        for (int i = 0; i < wanted; ++i)
-            m_nodes.value(comments.at(i).id)->setComment(comments.at(i));
-        return;
-    }
     QPointer<CommentSection> self(this);
-    for (int i = 0; i < wanted; ++i) {
-        const Comment &comment = comments.at(i);
-        CommentThreadNode *node = m_nodes.value(comment.id);
-        if (node) {
-            node->setComment(comment);
-        } else {
-            CommentThreadNode::Callbacks callbacks;
-            callbacks.reply = [self](const Comment &replied, qint64 topLevelId) {
-                if (self) {
-                    self->m_controller->startReply(replied, topLevelId);
-                    if (self->m_field)
-                        self->m_field->setFocus();
-                }
-            };
-            callbacks.edit = [self](const Comment &edited) {
-                if (self) {
-                    self->m_controller->startEdit(edited);
-                    if (self->m_field)
-                        self->m_field->setFocus();
-                }
-            };
-            callbacks.deleted = [self](qint64 id) {
-                if (self)
-                    self->m_controller->removeComment(id);
-            };
-            callbacks.expansionChanged = [self](qint64 id, bool expanded) {
-                if (self)
-                    self->m_controller->setThreadExpanded(id, expanded);
-            };
-            callbacks.replyDeleted = [self] {
-                if (self)
-                    self->m_controller->replyRemoved();
-            };
-            QPointer<AuthSession> session = m_session;
-            node = new CommentThreadNode(
-                comment, m_controller->expandedThreadIds().contains(comment.id),
-                [session] { return viewerOf(session); }, callbacks, m_rows);
-            m_nodes.insert(comment.id, node);
+    CommentThreadNode::Callbacks callbacks;
+    callbacks.reply = [self](const Comment &replied, qint64 topLevelId) {
+        if (self) {
+            self->m_controller->startReply(replied, topLevelId);
+            if (self->m_field)
+                self->m_field->setFocus();
         }
-        m_rowsLayout->removeWidget(node);
-        m_rowsLayout->insertWidget(i, node);
+    };
+    callbacks.edit = [self](const Comment &edited) {
+        if (self) {
+            self->m_controller->startEdit(edited);
+            if (self->m_field)
+                self->m_field->setFocus();
+        }
+    };
+    callbacks.deleted = [self](qint64 id) {
+        if (self)
+            self->m_controller->removeComment(id);
+    };
+    callbacks.expansionChanged = [self](qint64 id, bool expanded) {
+        if (self)
+            self->m_controller->setThreadExpanded(id, expanded);
+    };
+    callbacks.replyDeleted = [self] {
+        if (self)
+            self->m_controller->replyRemoved();
+    };
+    callbacks.commentChanged = [self](const Comment &changed) {
+        if (self)
+            self->m_controller->updateComment(changed);
+    };
+    callbacks.repliesChanged = [self](qint64 id, const QList<Comment> &replies, qint64 count) {
+        if (self)
+            self->m_controller->keepReplies(id, replies, count);
+    };
+    // A thread whose node went earlier comes back as it was: its replies and their count.
+    Comment shown = comment;
+    if (const auto kept = m_controller->keptReplies(comment.id)) {
+        shown.replies = kept->replies;
+        shown.replyCount = kept->count;
     }
-    m_order = order;
+    QPointer<AuthSession> session = m_session;
+    return new CommentThreadNode(
+        shown, m_controller->expandedThreadIds().contains(comment.id),
+        [session] { return viewerOf(session); }, callbacks, parent);
 }
 
 QList<CommentThreadNode *> CommentSection::builtNodes() const
 {
-    QList<CommentThreadNode *> nodes;
-    for (qint64 id : m_order)
-        nodes.append(m_nodes.value(id));
-    return nodes;
+    return m_rows->builtNodes();
+}
+
+CommentThreadNode *CommentSection::node(qint64 commentId) const
+{
+    return m_rows->node(commentId);
+}
+
+QScrollArea *CommentSection::scrollArea() const
+{
+    return m_rows;
 }
 
 void CommentSection::buildAllRows()
 {
-    m_builtCount = int(m_controller->list().size());
-    reconcileRows();
+    m_rows->buildAll();
 }
 
 void CommentSection::onScrolled()
 {
-    QScrollBar *bar = m_scroll->verticalScrollBar();
-    const int toEnd = bar->maximum() - bar->value();
-    const int total = int(m_controller->list().size());
-    if (m_builtCount < total && toEnd < discussion::buildAheadDistance) {
-        m_builtCount += discussion::builtRowsStep;
-        reconcileRows();
-        return;
-    }
-    if (m_builtCount >= total && toEnd <= discussion::loadMoreDistance && bar->maximum() > 0
+    QScrollBar *bar = m_rows->verticalScrollBar();
+    if (bar->maximum() - bar->value() <= discussion::loadMoreDistance && bar->maximum() > 0
         && !m_controller->isLoadingMore() && m_controller->hasMore())
         detached(m_controller->loadMore());
 }

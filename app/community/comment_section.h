@@ -2,7 +2,6 @@
 
 #include "app/community/comment_section_controller.h"
 
-#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -19,14 +18,16 @@ class AuthSession;
 
 namespace navro::community {
 
-class SendButton;
-
+class CommentRowsView;
 class CommentThreadNode;
+class SendButton;
 
 // The comment thread of one item (a post, a movie, a series or a manga) with its composer: the
 // header with the count and a close control, the list (first page of 30, more on scrolling,
 // new comments every 5 s), and the composer for a signed-in user or a sign-in prompt. Thread
-// rows are built as they come near the visible part, so long threads open at once.
+// rows are built only near the visible part (CommentRowsView), so long threads open at once and
+// scroll at the cost of one screen; what a thread node fetched and showed is kept for the node
+// made again when its row comes back.
 class CommentSection : public QWidget
 {
     Q_OBJECT
@@ -38,12 +39,13 @@ public:
 
     CommentSectionController &controller() { return *m_controller; }
     QString title() const { return m_title; }
-    // The thread rows built so far, in display order.
+    // The thread rows built now, in display order.
     QList<CommentThreadNode *> builtNodes() const;
-    CommentThreadNode *node(qint64 commentId) const { return m_nodes.value(commentId); }
+    CommentThreadNode *node(qint64 commentId) const;
     QPlainTextEdit *composerField() const { return m_field; }
     SendButton *sendButton() const { return m_send; }
-    QScrollArea *scrollArea() const { return m_scroll; }
+    QScrollArea *scrollArea() const;
+    CommentRowsView *rowsView() const { return m_rows; }
     QString hintText() const;
     QString bannerTitle() const;
 
@@ -65,7 +67,7 @@ private:
     void buildHeader(QVBoxLayout *layout);
     void buildComposer();
     void refresh();
-    void reconcileRows();
+    CommentThreadNode *makeNode(const Comment &comment, QWidget *parent);
     void onScrolled();
     void refreshComposer();
     void showToast(CommentSectionController::ToastKind kind, const QString &message);
@@ -75,16 +77,10 @@ private:
     QPointer<AuthSession> m_session;
     CommentSectionController *m_controller;
     bool m_started = false;
-    int m_builtCount = 0;
-    QHash<qint64, CommentThreadNode *> m_nodes;
-    QList<qint64> m_order;
 
     QLabel *m_count = nullptr;
     QStackedWidget *m_body = nullptr;
-    QScrollArea *m_scroll = nullptr;
-    QWidget *m_rows = nullptr;
-    QVBoxLayout *m_rowsLayout = nullptr;
-    QWidget *m_moreSpinner = nullptr;
+    CommentRowsView *m_rows = nullptr;
     QWidget *m_composerHost = nullptr;
     QVBoxLayout *m_composerHostLayout = nullptr;
     QWidget *m_banner = nullptr;

@@ -286,7 +286,28 @@ void CommentSectionController::replyRemoved()
 
 void CommentSectionController::updateComment(const Comment &comment)
 {
-    m_list.replace(comment);
+    if (m_list.replace(comment))
+        emit changed();
+}
+
+void CommentSectionController::keepReplies(
+    qint64 threadId, const QList<Comment> &replies, qint64 count)
+{
+    m_keptReplies.insert(threadId, {replies, count});
+}
+
+std::optional<CommentSectionController::KeptReplies> CommentSectionController::keptReplies(
+    qint64 threadId) const
+{
+    const auto it = m_keptReplies.constFind(threadId);
+    if (it == m_keptReplies.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void CommentSectionController::forgetReplies(qint64 threadId)
+{
+    m_keptReplies.remove(threadId);
 }
 
 } // namespace navro::community

@@ -4,6 +4,7 @@
 #include "app/community/comment_list.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QTimer>
@@ -74,8 +75,20 @@ public:
     void removeComment(qint64 id);
     // A reply was deleted.
     void replyRemoved();
-    // A top-level comment changed in place (a vote answer).
+    // A top-level comment changed in place (a vote answer): a row made for it later shows it.
     void updateComment(const Comment &comment);
+
+    // What a thread node fetched of its replies (and the count its toggle shows), kept for a node
+    // made again for the thread after its row left the view; forgotten when the thread gets a new
+    // reply that no node fetched.
+    struct KeptReplies
+    {
+        QList<Comment> replies;
+        qint64 count = 0;
+    };
+    void keepReplies(qint64 threadId, const QList<Comment> &replies, qint64 count);
+    std::optional<KeptReplies> keptReplies(qint64 threadId) const;
+    void forgetReplies(qint64 threadId);
 
 signals:
     void changed();
@@ -103,6 +116,7 @@ private:
     std::optional<qint64> m_replyThreadId;
     std::optional<Comment> m_editing;
     QSet<qint64> m_expanded;
+    QHash<qint64, KeptReplies> m_keptReplies;
     QString m_composerText;
     QTimer m_poll;
 };

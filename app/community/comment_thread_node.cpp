@@ -73,6 +73,15 @@ void CommentThreadNode::buildItem()
         if (self)
             self->toggleReplies();
     };
+    callbacks.voted = [self](const Comment &voted) {
+        if (!self)
+            return;
+        self->m_comment.likes = voted.likes;
+        self->m_comment.dislikes = voted.dislikes;
+        self->m_comment.voted = voted.voted;
+        if (self->m_callbacks.commentChanged)
+            self->m_callbacks.commentChanged(self->m_comment);
+    };
     m_item = new CommentItem(m_comment, m_viewer, callbacks, true, this);
     m_item->setRepliesState(m_replyCount, m_showReplies);
     m_layout->insertWidget(0, m_item);
@@ -104,10 +113,37 @@ void CommentThreadNode::buildReplies()
                 self->m_callbacks.replyDeleted();
             detached(self->loadReplies());
         };
+        callbacks.voted = [self](const Comment &voted) {
+            if (!self)
+                return;
+            for (Comment &held : self->m_replies)
+                if (held.id == voted.id) {
+                    held.likes = voted.likes;
+                    held.dislikes = voted.dislikes;
+                    held.voted = voted.voted;
+                }
+            self->repliesChanged();
+        };
         auto *item = new CommentItem(reply, m_viewer, callbacks, false, m_repliesBox);
         m_repliesLayout->addWidget(item);
         m_replyItems.append(item);
     }
+}
+
+bool CommentThreadNode::isBusy() const
+{
+    if (m_item->isBusy())
+        return true;
+    for (const CommentItem *reply : m_replyItems)
+        if (reply->isBusy())
+            return true;
+    return false;
+}
+
+void CommentThreadNode::repliesChanged()
+{
+    if (m_callbacks.repliesChanged)
+        m_callbacks.repliesChanged(m_comment.id, m_replies, m_replyCount);
 }
 
 void CommentThreadNode::setComment(const Comment &comment)
@@ -163,6 +199,7 @@ QCoro::Task<void> CommentThreadNode::loadReplies()
     m_isLoadingReplies = false;
     m_item->setRepliesState(m_replyCount, m_showReplies);
     buildReplies();
+    repliesChanged();
     emit repliesLoaded();
 }
 

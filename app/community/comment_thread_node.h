@@ -26,6 +26,12 @@ public:
         std::function<void(qint64)> deleted;
         std::function<void(qint64, bool)> expansionChanged;
         std::function<void()> replyDeleted;
+        // A vote answer changed the top-level comment.
+        std::function<void(const Comment &)> commentChanged;
+        // The replies held changed (fetched, or a vote answer on one of them), with the count
+        // the toggle shows.
+        std::function<void(qint64 threadId, const QList<Comment> &replies, qint64 count)>
+            repliesChanged;
     };
 
     CommentThreadNode(const Comment &comment, bool initiallyExpanded,
@@ -40,6 +46,8 @@ public:
     qint64 shownReplyCount() const { return m_replyCount; }
     CommentItem *item() const { return m_item; }
     QList<CommentItem *> replyItems() const { return m_replyItems; }
+    // A vote or deletion of one of its rows is being sent.
+    bool isBusy() const;
 
     // The list was loaded again: the comment's own fields and count are taken over. The replies
     // are fetched only when the thread opens, after one of them was deleted, and when the
@@ -56,6 +64,7 @@ signals:
 private:
     void buildItem();
     void buildReplies();
+    void repliesChanged();
 
     Comment m_comment;
     CommentSectionController::ViewerSource m_viewer;

@@ -101,6 +101,7 @@ QCoro::Task<void> CommentVoteBar::vote(QString reaction)
         m_userVote = mine.isString() ? std::optional<QString>(mine.toString()) : std::nullopt;
         m_isVoting = false;
         refresh();
+        emit votesChanged(m_likes, m_dislikes, m_userVote);
     } catch (const std::exception &e) {
         if (!self)
             co_return;

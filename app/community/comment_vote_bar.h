@@ -29,6 +29,10 @@ public:
 
     QCoro::Task<void> vote(QString reaction);
 
+signals:
+    // A vote answer changed what the bar shows.
+    void votesChanged(qint64 likes, qint64 dislikes, const std::optional<QString> &userVote);
+
 private:
     void refresh();
 

@@ -13,6 +13,7 @@
 #include "app/community/post_card_rules.h"
 #include "app/community/post_display_rules.h"
 #include "app/community/post_options_menu.h"
+#include "app/community/reaction_controller.h"
 #include "app/community/report_post_dialog.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
@@ -25,6 +26,7 @@
 #include "app/ui/toast_service.h"
 #include "app/ui/user_avatar.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -32,6 +34,7 @@
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace navro::community {
 
@@ -164,6 +167,20 @@ void FeedPostCard::takeCounts(const CommunityPost &post)
     m_post.userReaction = post.userReaction;
     m_post.reply = post.reply;
     m_actionBar->takeCounts(m_reaction, post.reply);
+}
+
+CommunityPost FeedPostCard::currentPost() const
+{
+    CommunityPost post = m_post;
+    post.likeCount = m_reaction.likes;
+    post.dislikeCount = m_reaction.dislikes;
+    post.userReaction = m_reaction.reaction;
+    return post;
+}
+
+bool FeedPostCard::isBusy() const
+{
+    return m_deleting || m_actionBar->controller()->isBusy();
 }
 
 void FeedPostCard::build()
@@ -469,6 +486,7 @@ QCoro::Task<void> FeedPostCard::deletePost()
     if (m_context.session && m_context.session->state().token)
         token = m_context.session->state().token->accessToken;
     bool ok = true;
+    m_deleting = true;
     try {
         co_await m_context.api.deleteCommunityPost(id, token);
     } catch (...) {
@@ -476,6 +494,7 @@ QCoro::Task<void> FeedPostCard::deletePost()
     }
     if (!self)
         co_return;
+    m_deleting = false;
     if (!ok) {
         ui::showErrorToast(this, QStringLiteral("Failed to delete"));
         co_return;
@@ -504,6 +523,26 @@ int FeedPostCard::contentHeight(const CommunityPost &post, int width)
     int height = ClampedTextLabel::heightFor(post.title, titleFont(), 0, titleLineHeight, inner)
         + ClampedTextLabel::heightFor(
             post.description, excerptFont(), excerptLines, excerptLineHeight, inner);
+    if (!postImageUrl(post).isEmpty())
+        height += imageGap + inner * 9 / 16;
+    return height;
+}
+
+int FeedPostCard::estimatedContentHeight(const CommunityPost &post, int width)
+{
+    // Lines at the fonts' average character widths (measured once), the excerpt cut at its limit.
+    static const double titleChar = QFontMetricsF(titleFont()).averageCharWidth();
+    static const double excerptChar = QFontMetricsF(excerptFont()).averageCharWidth();
+    static const int titleStep
+        = ClampedTextLabel::heightFor(QStringLiteral("x"), titleFont(), 1, titleLineHeight, 1000);
+    static const int excerptStep = ClampedTextLabel::heightFor(
+        QStringLiteral("x"), excerptFont(), 1, excerptLineHeight, 1000);
+    const int inner = qMax(1, width - 2 * textIndent);
+    const auto lines = [inner](const QString &text, double charWidth) {
+        return text.isEmpty() ? 0 : qMax(1, int(std::ceil(text.size() * charWidth / inner)));
+    };
+    int height = lines(post.title, titleChar) * titleStep
+        + qMin(excerptLines, lines(post.description, excerptChar)) * excerptStep;
     if (!postImageUrl(post).isEmpty())
         height += imageGap + inner * 9 / 16;
     return height;

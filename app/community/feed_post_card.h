@@ -38,6 +38,11 @@ public:
     void setPost(const CommunityPost &post);
     const CommunityPost &shownPost() const { return m_post; }
     const ReactionState &reaction() const { return m_reaction; }
+    // The card's copy of the post with the reaction it shows now: what a card made again for the
+    // post later has to show.
+    CommunityPost currentPost() const;
+    // A reaction or a deletion of the card is being sent: the card has to stay until it is done.
+    bool isBusy() const;
     PostActionBar *actionBar() const { return m_actionBar; }
     // The entries of the options menu for the current viewer: "edit", "delete" or "report".
     QStringList optionValues() const;
@@ -54,6 +59,8 @@ public:
     // The part of a card's height at the width that depends on its post (title, excerpt and
     // picture); the rest is the same for every card.
     static int contentHeight(const CommunityPost &post, int width);
+    // A quick guess of contentHeight() from the length of the texts, for posts far from the view.
+    static int estimatedContentHeight(const CommunityPost &post, int width);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -94,6 +101,7 @@ private:
     ui::ResolvedImage *m_image = nullptr;
     PostActionBar *m_actionBar = nullptr;
     qint64 m_viewerId = -1;
+    bool m_deleting = false;
 };
 
 } // namespace navro::community

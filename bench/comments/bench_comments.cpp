@@ -1,8 +1,14 @@
-// Opens the comment section of a thread of 1,000 comments and prints the milliseconds from
-// showing it until the thread is painted (median and slowest of the runs): once with rows built
-// as they come near the visible part (the section's own way), once building every row at once
-// (the baseline), alternating, in the same process.
-//   QT_QPA_PLATFORM=offscreen <build>/bench/comments/bench_comments [runs]
+// Opens the comment section of a thread of N comments and prints the milliseconds from showing
+// it until the thread is painted (median and slowest of the runs), with rows built as they come
+// near the visible part (the section's own way). Then it scrolls the open thread 48 px a frame, in
+// ten stretches spread from the top to the end, and prints the time per frame; then it passes
+// through the whole thread a screen a step and prints that time, the rows built and the memory.
+// Last, for threads of up to 2,000 comments, the openings building every row at once (the
+// baseline), in the same process.
+//   <build>/bench/comments/bench_comments [comments]   a tenth of N and N side by side
+//   <build>/bench/comments/bench_comments --one N      one size in this process
+// N is 1,000 unless told. On an X display when DISPLAY is set (QT_QPA_PLATFORM=offscreen to
+// measure without one).
 
 #include "app/community/comment.h"
 #include "app/community/comment_api.h"
@@ -10,12 +16,16 @@
 #include "app/core/cache/image_disk_store.h"
 #include "app/platform/plugin_registry.h"
 #include "app/platform/preferences.h"
+#include "bench/support/scroll_frames.h"
+#include "bench/support/size_pair.h"
 #include "tests/support/run_task.h"
 #include "tests/support/stand_in_service.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -24,8 +34,20 @@
 namespace {
 
 constexpr qint64 thread = 121;
-constexpr int commentCount = 1000;
+int commentCount = 1000;
 
+QJsonObject answerOf(const QJsonArray &comments)
+{
+    return {{QStringLiteral("success"), true},
+        {QStringLiteral("data"),
+            QJsonObject {{QStringLiteral("comments"), comments},
+                {QStringLiteral("pagination"),
+                    QJsonObject {{QStringLiteral("page"), 1}, {QStringLiteral("limit"), 30},
+                        {QStringLiteral("total"), comments.size()},
+                        {QStringLiteral("totalPages"), 1}}}}}};
+}
+
+// The whole thread in one answer.
 QJsonObject threadAnswer()
 {
     QJsonArray comments;
@@ -41,18 +63,28 @@ QJsonObject threadAnswer()
             {QStringLiteral("reply_count"), i % 7 == 0 ? 2 : 0}, {QStringLiteral("likes"), i % 5},
             {QStringLiteral("created"), QStringLiteral("2026-06-01T10:00:00Z")}});
     }
-    return {{QStringLiteral("success"), true},
-        {QStringLiteral("data"),
-            QJsonObject {{QStringLiteral("comments"), comments},
-                {QStringLiteral("pagination"),
-                    QJsonObject {{QStringLiteral("page"), 1}, {QStringLiteral("limit"), 30},
-                        {QStringLiteral("total"), commentCount},
-                        {QStringLiteral("totalPages"), 34}}}}}};
+    return answerOf(comments);
 }
+
+// The next request gets the whole thread; those after it (the 5 s refresh, a further page) an
+// empty page, as a thread without new comments answers.
+void planAnswers(const QJsonObject &whole)
+{
+    auto &standIn = navro::test::standIn();
+    standIn.clearFaults();
+    standIn.setAnswer(
+        QStringLiteral("/api/community/posts/121/comments"), 200, whole, 1, QStringLiteral("GET"));
+    standIn.setAnswer(QStringLiteral("/api/community/posts/121/comments"), 200, answerOf({}), 0,
+        QStringLiteral("GET"));
+}
+
+QJsonObject g_whole;
+double g_fromList = 0;
 
 // Milliseconds from show() until the loaded thread has been painted.
 double openOnce(bool buildEverything)
 {
+    planAnswers(g_whole);
     auto *section = new navro::community::CommentSection(thread, QStringLiteral("Bench"), nullptr);
     section->resize(450, 900);
     QElapsedTimer timer;
@@ -61,16 +93,18 @@ double openOnce(bool buildEverything)
     auto &controller = section->controller();
     while (controller.isLoading() || controller.list().size() < commentCount) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        if (timer.elapsed() > 60000) {
+        if (timer.elapsed() > 600000) {
             std::fprintf(stderr, "bench_comments: the thread did not load\n");
             std::exit(1);
         }
     }
+    const qint64 listed = timer.nsecsElapsed();
     if (buildEverything)
         section->buildAllRows();
     section->repaint();
     QApplication::processEvents();
     const double ms = timer.nsecsElapsed() / 1e6;
+    g_fromList = (timer.nsecsElapsed() - listed) / 1e6;
     delete section;
     QApplication::processEvents();
     return ms;
@@ -79,6 +113,7 @@ double openOnce(bool buildEverything)
 // Milliseconds of the thread's answer alone: the request to the stand-in and reading the records.
 double answerOnce()
 {
+    planAnswers(g_whole);
     QElapsedTimer timer;
     timer.start();
     auto answer = navro::test::runTask(
@@ -104,10 +139,16 @@ double median(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    navro::bench::choosePlatform();
+    const navro::bench::SizeArgs sizes = navro::bench::sizeArgs(argc, argv, 1000);
+    if (!sizes.one)
+        return navro::bench::runBothSizes(
+            "comment thread, opened and scrolled 48 px a frame, side by side", "comments",
+            sizes.size);
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    const int runs = 7;
+    commentCount = sizes.size;
+    const bool eagerToo = commentCount <= 2000;
     QTemporaryDir dir;
     navro::platform::PluginRegistry registry;
     registry.setPreferences(
@@ -115,27 +156,103 @@ int main(int argc, char **argv)
     navro::platform::setRegistry(&registry);
     navro::cache::ImageDiskStore::setInstance(
         std::make_unique<navro::cache::ImageDiskStore>(dir.filePath(QStringLiteral("images"))));
-    navro::test::standIn().setAnswer(QStringLiteral("/api/community/posts/121/comments"), 200,
-        threadAnswer(), 0, QStringLiteral("GET"));
+    navro::test::standIn();
+    const long memoryBefore = navro::bench::statusKb("VmRSS:");
+    g_whole = threadAnswer();
 
     openOnce(false); // warm-up: fonts, styles, connection
     std::vector<double> lazy;
+    std::vector<double> lazyFromList;
     std::vector<double> eager;
     std::vector<double> answers;
     for (int i = 0; i < runs; ++i) {
         lazy.push_back(openOnce(false));
-        eager.push_back(openOnce(true));
+        lazyFromList.push_back(g_fromList);
         answers.push_back(answerOnce());
     }
-    std::printf("comment thread of %d comments, %d runs each (offscreen)\n", commentCount, runs);
-    std::printf("  opening, rows built as they come into view: median %.1f ms, slowest %.1f ms\n",
-        median(lazy), *std::max_element(lazy.begin(), lazy.end()));
-    std::printf("  baseline, every row built at once:          median %.1f ms, slowest %.1f ms\n",
-        median(eager), *std::max_element(eager.begin(), eager.end()));
-    std::printf(
-        "  of which the stand-in's answer and reading it: median %.1f ms\n", median(answers));
-    std::printf("  client side (opening minus answer): %.1f ms lazily, %.1f ms baseline\n",
-        median(lazy) - median(answers), median(eager) - median(answers));
+    const long openedKb = navro::bench::statusKb("VmRSS:");
+
+    // Scrolling the open thread. The bench's own copy of the thread goes once the stand-in has it
+    // (it is no part of what the client holds), and comes back for the baseline.
+    planAnswers(g_whole);
+    g_whole = QJsonObject();
+    auto *section = new navro::community::CommentSection(thread, QStringLiteral("Bench"), nullptr);
+    section->resize(450, 900);
+    section->show();
+    while (section->controller().isLoading() || section->controller().list().size() < commentCount)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QApplication::processEvents();
+    const auto frames = navro::bench::measureFixedStep(*section->scrollArea(), 600, 48);
+    // What painting the view costs without scrolling, at the middle of the thread.
+    std::vector<double> paints;
+    {
+        QScrollBar *middle = section->scrollArea()->verticalScrollBar();
+        middle->setValue(middle->maximum() / 2);
+        QApplication::processEvents();
+        QElapsedTimer t;
+        for (int i = 0; i < 100; ++i) {
+            t.start();
+            section->scrollArea()->viewport()->repaint();
+            QGuiApplication::sync();
+            paints.push_back(t.nsecsElapsed() / 1e6);
+        }
+    }
+    // One pass through the whole thread, a screen a step, the event loop running between steps
+    // (the time to read a thread from the top to its end).
+    QScrollBar *bar = section->scrollArea()->verticalScrollBar();
+    bar->setValue(0);
+    QApplication::processEvents();
+    QElapsedTimer wholePass;
+    wholePass.start();
+    int screens = 0;
+    bool reachedEnd = false;
+    while (wholePass.elapsed() < 600000) {
+        if (bar->value() >= bar->maximum()) {
+            reachedEnd = true;
+            break;
+        }
+        bar->setValue(bar->value() + section->scrollArea()->viewport()->height());
+        QApplication::processEvents();
+        section->scrollArea()->viewport()->repaint();
+        QGuiApplication::sync();
+        ++screens;
+    }
+    const double wholePassS = wholePass.elapsed() / 1000.0;
+    if (!reachedEnd)
+        std::printf("the pass through the whole thread stopped after 600 s\n");
+    const qsizetype builtAtEnd = section->builtNodes().size();
+    const int height = section->scrollArea()->widget()->height();
+    const long scrolledKb = navro::bench::statusKb("VmRSS:");
+    const long peakKb = navro::bench::statusKb("VmHWM:");
+    delete section;
+    QApplication::processEvents();
+
+    // The baseline last, so its many rows weigh on neither the openings nor the memory above.
+    if (eagerToo)
+        g_whole = threadAnswer();
+    for (int i = 0; eagerToo && i < runs; ++i)
+        eager.push_back(openOnce(true));
     navro::test::standIn().clearFaults();
+
+    std::printf("%d comments [%s], %d openings, thread %d px tall\n", commentCount,
+        qPrintable(QGuiApplication::platformName()), runs, height);
+    using navro::bench::figure;
+    figure("opening, show to painted: median (ms)", median(lazy));
+    figure("opening, show to painted: slowest (ms)", *std::max_element(lazy.begin(), lazy.end()));
+    figure("opening, thread listed to painted: median (ms)", median(lazyFromList));
+    if (eagerToo)
+        figure("baseline, every row built at once: median (ms)", median(eager));
+    figure("the request and reading its records alone: median (ms)", median(answers));
+    figure("scrolling: median (ms) [target <= 8]", frames.median);
+    figure("scrolling: p99 (ms) [target <= 16]", frames.p99);
+    figure("painting the view alone, no scrolling: median (ms)", median(paints));
+    figure("one pass through the whole thread, a screen a step (s)", wholePassS);
+    figure("screens in that pass", screens);
+    figure("rows built after the scrolling", double(builtAtEnd));
+    figure("memory before the thread (MiB)", memoryBefore / 1024.0);
+    figure("memory after the openings (MiB)", openedKb / 1024.0);
+    figure("memory after the scrolling (MiB)", scrolledKb / 1024.0);
+    figure("memory peak (MiB)", peakKb / 1024.0);
+    figure("memory peak above the start (MiB)", (peakKb - memoryBefore) / 1024.0);
     return 0;
 }

@@ -1,12 +1,15 @@
-// Scrolls the community feed screen holding 500 posts (each with a picture and an avatar served by
-// the local stand-in) from top to bottom and prints the time per presented frame (median and 99th
-// percentile), beside the same scrolling of an empty scroll area of the same size and height (the
-// baseline), measured in the same run. It also prints how long the screen takes to show the feed.
+// Scrolls the community feed screen holding N posts (each with a picture and an avatar served by
+// the local stand-in) and prints the time per frame (median and 99th percentile) while each frame
+// scrolls a fixed 48 px, in ten stretches spread from the top to the end, beside the same frames
+// over an empty scroll area of the same size and height (the baseline, same run). It also prints
+// how long the screen takes to show the feed, the time of one slow pass through the whole feed,
+// the memory, and how many cards are built.
 //
-// Before the frames are timed, one slow pass waits at each position until every picture in view
-// has arrived; a picture that fails fails the run.
-//   QT_QPA_PLATFORM=offscreen <build>/bench/feed/bench_feed [frames]
-// (QT_QPA_PLATFORM=xcb under xvfb-run measures on a display server.)
+// The slow pass goes first: it waits at each position until every picture in view has arrived;
+// a picture that fails fails the run.
+//   <build>/bench/feed/bench_feed [posts]       500 unless told; a tenth and N side by side
+//   <build>/bench/feed/bench_feed --one N       one size in this process
+// On an X display when DISPLAY is set (QT_QPA_PLATFORM=offscreen to measure without one).
 
 #include "app/catalog/content_api.h"
 #include "app/catalog/title_routes.h"
@@ -21,6 +24,7 @@
 #include "app/platform/preferences.h"
 #include "app/ui/rounded_network_image.h"
 #include "bench/support/scroll_frames.h"
+#include "bench/support/size_pair.h"
 #include "tests/support/memory_secure_storage.h"
 #include "tests/support/stand_in_service.h"
 
@@ -36,7 +40,7 @@
 
 namespace {
 
-constexpr int postCount = 500;
+int postCount = 500;
 
 QList<navro::CommunityPost> benchPosts()
 {
@@ -66,15 +70,18 @@ QList<navro::CommunityPost> benchPosts()
 } // namespace
 
 using navro::bench::FrameTimes;
-using navro::bench::measureFrames;
 using navro::bench::visiblePictures;
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    navro::bench::choosePlatform();
+    const navro::bench::SizeArgs sizes = navro::bench::sizeArgs(argc, argv, 500);
+    if (!sizes.one)
+        return navro::bench::runBothSizes(
+            "community feed, scrolled 48 px a frame, side by side", "posts", sizes.size);
     QApplication app(argc, argv);
-    const int frames = argc > 1 ? std::max(10, atoi(argv[1])) : 600;
+    postCount = sizes.size;
+    const int frames = 600;
 
     QTemporaryDir dir;
     navro::platform::PluginRegistry registry;
@@ -89,6 +96,8 @@ int main(int argc, char **argv)
     navro::AuthSession session {navro::TokenStore(&storage)};
     navro::ContentApi content {&storage};
     navro::TitleRoutes routes;
+
+    const long memoryBefore = navro::bench::statusKb("VmRSS:");
 
     // The feed as a first visit after loading every page would hold it.
     auto &cache = navro::community::CommunityFeedCache::instance();
@@ -139,9 +148,25 @@ int main(int argc, char **argv)
     }
     const qint64 settleMs = settleAll.elapsed();
 
-    const FrameTimes feed = measureFrames(area, frames);
+    const long settledKb = navro::bench::statusKb("VmRSS:");
+    const FrameTimes feed = navro::bench::measureFixedStep(area, frames, 48);
+    const long scrolledKb = navro::bench::statusKb("VmRSS:");
+    const long peakKb = navro::bench::statusKb("VmHWM:");
     const QSize viewport = area.viewport()->size();
     const int height = area.widget()->height();
+    const qsizetype builtAtEnd = screen.grid()->cards().size();
+    // What painting the view costs without scrolling, at the middle of the feed.
+    std::vector<double> paints;
+    bar->setValue(bar->maximum() / 2);
+    QApplication::processEvents();
+    QElapsedTimer painting;
+    for (int i = 0; i < 100; ++i) {
+        painting.start();
+        area.viewport()->repaint();
+        QGuiApplication::sync();
+        paints.push_back(painting.nsecsElapsed() / 1e6);
+    }
+    std::sort(paints.begin(), paints.end());
     screen.hide();
 
     QScrollArea empty;
@@ -154,21 +179,25 @@ int main(int argc, char **argv)
     empty.setWidget(blank);
     empty.show();
     QApplication::processEvents();
-    const FrameTimes baseline = measureFrames(empty, frames);
+    const FrameTimes baseline = navro::bench::measureFixedStep(empty, frames, 48);
 
-    std::printf("community feed of %d posts with pictures [%s], viewport %dx%d, %d px tall\n",
-        postCount, qPrintable(QGuiApplication::platformName()), viewport.width(), viewport.height(),
-        height);
-    std::printf("  shown after %.1f ms; every picture in place after a further %lld ms\n", showMs,
-        static_cast<long long>(settleMs));
-    std::printf("  %d frames, scroll step %d px: median %.2f ms, p99 %.2f ms per frame "
-                "(target: median under 8 ms)\n",
-        frames, feed.step, feed.median, feed.p99);
-    std::printf(
-        "  baseline, an empty area of the same size and height: median %.2f ms, p99 %.2f ms\n",
-        baseline.median, baseline.p99);
-    std::printf("  cards built when shown: %lld of %d, after the whole scroll: %lld\n",
-        static_cast<long long>(builtAtShow), postCount,
-        static_cast<long long>(screen.grid()->cards().size()));
+    std::printf("%d posts [%s], viewport %dx%d, %d px tall, %d frames\n", postCount,
+        qPrintable(QGuiApplication::platformName()), viewport.width(), viewport.height(), height,
+        frames);
+    using navro::bench::figure;
+    figure("frames: median (ms) [target <= 8]", feed.median);
+    figure("frames: p99 (ms) [target <= 16]", feed.p99);
+    figure("painting the view alone, no scrolling: median (ms)", paints[paints.size() / 2]);
+    figure("baseline, empty area: median (ms)", baseline.median);
+    figure("baseline, empty area: p99 (ms)", baseline.p99);
+    figure("shown (ms)", showMs);
+    figure("slow pass through the whole feed, pictures in place (s)", settleMs / 1000.0);
+    figure("cards built when shown", double(builtAtShow));
+    figure("cards built after the scrolling", double(builtAtEnd));
+    figure("memory before the feed (MiB)", memoryBefore / 1024.0);
+    figure("memory after the slow pass (MiB)", settledKb / 1024.0);
+    figure("memory after the frames (MiB)", scrolledKb / 1024.0);
+    figure("memory peak (MiB)", peakKb / 1024.0);
+    figure("memory peak above the start (MiB)", (peakKb - memoryBefore) / 1024.0);
     return 0;
 }

@@ -63,4 +63,35 @@ inline std::pair<int, int> visiblePictures(QAbstractScrollArea &area)
     return {loading, failed};
 }
 
+// `frames` frames that each scroll a fixed `step` px, in ten runs that start at points spread
+// evenly from the top to the bottom of the area (so a longer list is not scrolled faster, and
+// every part of it is met). Between frames the event loop runs and deferred deletes happen.
+inline FrameTimes measureFixedStep(QAbstractScrollArea &area, int frames, int step)
+{
+    QScrollBar *bar = area.verticalScrollBar();
+    std::vector<double> times;
+    times.reserve(size_t(frames));
+    const int segments = 10;
+    const int perSegment = std::max(1, frames / segments);
+    QElapsedTimer t;
+    for (int s = 0; s < segments; ++s) {
+        const int start = int(qint64(bar->maximum()) * s / segments);
+        bar->setValue(start);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (int i = 0; i < perSegment; ++i) {
+            t.start();
+            bar->setValue(std::min(bar->maximum(), start + (i + 1) * step));
+            QCoreApplication::processEvents();
+            area.viewport()->repaint();
+            QGuiApplication::sync();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            times.push_back(t.nsecsElapsed() / 1e6);
+        }
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2],
+        times[std::min(times.size() - 1, size_t(double(times.size()) * 0.99))], step};
+}
+
 } // namespace navro::bench

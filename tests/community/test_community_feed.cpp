@@ -644,9 +644,10 @@ private slots:
         ui::ToastService::resetForTests();
     }
 
-    // The grid builds the cards of the rows on screen and around them, gives the rows not built
-    // yet the height their cards will have (so nothing moves as cards are built), and keeps
-    // built cards, with their own state, across scrolling and updates.
+    // The grid builds the cards of the rows on screen and around them, gives every row down to
+    // the view the height its cards will have (so nothing on screen moves as cards are built),
+    // drops the cards far from the view and makes them again on return, and keeps built cards
+    // across updates.
     void gridBuildsRowsInView()
     {
         CommunityFixture f;
@@ -672,36 +673,72 @@ private slots:
             return new FeedPostCard(f.context, post, {}, {}, parent);
         });
         grid.resize(900, 800);
+        // The keyboard focus stays on the grid itself (a card holding it would stay built).
+        grid.setFocusPolicy(Qt::StrongFocus);
         grid.show();
+        grid.setFocus();
+        // The cards around the view are made while the event loop is idle.
+        const auto settle = [&grid] {
+            for (int i = 0; i < 500 && grid.pendingCards() > 0; ++i)
+                QCoreApplication::processEvents();
+        };
         grid.setVisibleWindow(0, 800);
         grid.setPosts(posts);
+        settle();
         const int built = grid.cards().size();
         QVERIFY(built >= 2);
         QVERIFY(built < 30);
         QCOMPARE(grid.postIds().size(), 60);
         const int estimated = grid.heightForWidth(900);
 
-        // Further down: more rows are built, the first ones stay.
+        // Further down: the rows there are built, the first ones (far above now) go.
         FeedPostCard *first = grid.card(900);
         QVERIFY(first);
+        const QString firstTitle = first->shownPost().title;
+        const QRect firstRect = first->geometry();
         grid.setVisibleWindow(estimated / 2, estimated / 2 + 800);
-        QVERIFY(grid.cards().size() > built);
-        QCOMPARE(grid.card(900), first);
+        settle();
+        for (qint64 id : grid.postIds()) {
+            const QRect rect = grid.cardRect(id);
+            if (rect.bottom() >= estimated / 2 && rect.top() <= estimated / 2 + 800)
+                QVERIFY(grid.card(id));
+        }
+        QVERIFY(!grid.card(900));
         QVERIFY(!grid.card(959));
+        // Back at the top: the first card is made again.
+        grid.setVisibleWindow(0, 800);
+        QVERIFY(grid.card(900));
+        QCOMPARE(grid.card(900)->shownPost().title, firstTitle);
+        QCOMPARE(grid.card(900)->geometry(), firstRect);
+        QVERIFY(made > built);
 
-        // Every row built: the heights were right all along.
-        grid.setVisibleWindow(0, estimated);
-        QCOMPARE(grid.cards().size(), 60);
-        QCOMPARE(made, 60);
-        QCOMPARE(grid.heightForWidth(900), estimated);
+        // Every row built: each row is as tall as its taller card, and the rows placed at first
+        // never moved.
+        while (grid.cards().size() < 60) {
+            grid.setVisibleWindow(0, grid.heightForWidth(900));
+            settle();
+        }
+        const QList<FeedPostCard *> all = grid.cards();
+        int rows = 0;
+        for (int i = 0; i < all.size(); i += 2) {
+            int h = all[i]->heightForWidth(all[i]->width());
+            if (i + 1 < all.size())
+                h = qMax(h, all[i + 1]->heightForWidth(all[i + 1]->width()));
+            QCOMPARE(all[i]->height(), h);
+            rows += h + 20;
+        }
+        QCOMPARE(grid.heightForWidth(900), rows);
+        QCOMPARE(grid.card(900)->geometry(), firstRect);
 
         // An update keeps the cards of the posts still listed and drops the others.
+        first = grid.card(900);
+        const int madeBefore = made;
         posts.removeAt(1);
         grid.setPosts(posts);
         QCOMPARE(grid.card(900), first);
         QVERIFY(!grid.card(901));
         QCOMPARE(grid.cards().size(), 59);
-        QCOMPARE(made, 60);
+        QCOMPARE(made, madeBefore);
     }
 
     // The home page's discussions row: one line of title, two of excerpt, plain counts, a tap
