@@ -1,12 +1,13 @@
-// Scrolls the community feed screen holding 500 posts (each with a picture and an avatar served by
-// the local stand-in) from top to bottom and prints the time per presented frame (median and 99th
-// percentile), beside the same scrolling of an empty scroll area of the same size and height (the
-// baseline), measured in the same run. It also prints how long the screen takes to show the feed.
-//
-// Before the frames are timed, one slow pass waits at each position until every picture in view
-// has arrived; a picture that fails fails the run.
-//   QT_QPA_PLATFORM=offscreen <build>/bench/feed/bench_feed [frames]
-// (QT_QPA_PLATFORM=xcb under xvfb-run measures on a display server.)
+// Scrolls the community feed screen holding N posts (500 unless told) from top to end, a fixed
+// distance a frame, and prints the time per frame (median, 99th percentile, slowest) beside the
+// same pass over an empty scroll area of the same size and height (the baseline, same run), the
+// time the screen takes to show the feed, and the memory of the process before the feed and at
+// its peak. The posts carry 48 distinct pictures and 20 distinct avatars, served by the local
+// stand-in. Before the frames are timed, one slow pass waits at each position until every picture
+// in view has arrived; a picture that fails fails the run.
+//   bench_feed [posts] [--step PX] [--platform xcb|offscreen] [--limit SECONDS]
+// Measured on an X display unless told otherwise; `bench_feed 5000` prints 500 and 5,000 posts
+// side by side (bench/support/list_bench.h).
 
 #include "app/catalog/content_api.h"
 #include "app/catalog/title_routes.h"
@@ -19,7 +20,7 @@
 #include "app/core/cache/image_disk_store.h"
 #include "app/platform/plugin_registry.h"
 #include "app/platform/preferences.h"
-#include "app/ui/rounded_network_image.h"
+#include "bench/support/list_bench.h"
 #include "bench/support/scroll_frames.h"
 #include "tests/support/memory_secure_storage.h"
 #include "tests/support/stand_in_service.h"
@@ -32,20 +33,31 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
-constexpr int postCount = 500;
+using namespace navro::bench;
 
-QList<navro::CommunityPost> benchPosts()
+// The post pictures: the stand-in's eight post pictures, then episode stills and backdrops as
+// further uploads (48 in all, 640 x 360 to 800 x 450).
+QString postPicture(int i)
+{
+    const int n = i % 48;
+    if (n < 8)
+        return QStringLiteral("post_%1.jpg").arg(n + 1);
+    if (n < 32)
+        return QStringLiteral("public/upload/still/still_%1.jpg").arg(n - 8 + 1);
+    return QStringLiteral("public/upload/backdrop/backdrop_%1.jpg").arg(n - 32 + 1);
+}
+
+QList<navro::CommunityPost> benchPosts(int count)
 {
     QList<navro::CommunityPost> posts;
-    for (int i = 0; i < postCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         posts.append(navro::CommunityPost::fromJson(QJsonObject {{QStringLiteral("id"), 5000 + i},
-            {QStringLiteral("user_id"), 2 + i % 18},
-            {QStringLiteral("username"), QStringLiteral("member%1").arg(i % 18)},
-            {QStringLiteral("firstname"), QStringLiteral("Member %1").arg(i % 18)},
+            {QStringLiteral("user_id"), 2 + i % 20},
+            {QStringLiteral("username"), QStringLiteral("member%1").arg(i % 20)},
+            {QStringLiteral("firstname"), QStringLiteral("Member %1").arg(i % 20)},
             {QStringLiteral("avatar"), QStringLiteral("avatar_%1.png").arg(i % 20 + 1)},
             {QStringLiteral("title"),
                 QStringLiteral("Discussion %1: what did everyone think?").arg(i)},
@@ -55,26 +67,18 @@ QList<navro::CommunityPost> benchPosts()
                                "then to reach the fourth line and be cut there.")
                     .arg(i)
                     .repeated(1 + i % 3)},
-            {QStringLiteral("image"), QStringLiteral("post_%1.jpg").arg(i % 8 + 1)},
-            {QStringLiteral("like_count"), i % 40}, {QStringLiteral("dislike_count"), i % 5},
-            {QStringLiteral("reply"), i % 12}, {QStringLiteral("is_online"), i % 4 == 0},
+            {QStringLiteral("image"), postPicture(i)}, {QStringLiteral("like_count"), i % 40},
+            {QStringLiteral("dislike_count"), i % 5}, {QStringLiteral("reply"), i % 12},
+            {QStringLiteral("is_online"), i % 4 == 0},
             {QStringLiteral("created"), QStringLiteral("2026-06-01 10:00:00")}}));
     }
     return posts;
 }
 
-} // namespace
-
-using navro::bench::FrameTimes;
-using navro::bench::measureFrames;
-using navro::bench::visiblePictures;
-
-int main(int argc, char **argv)
+int measure(int argc, char **argv, const ListBenchArgs &args)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int frames = argc > 1 ? std::max(10, atoi(argv[1])) : 600;
+    const int postCount = args.size;
 
     QTemporaryDir dir;
     navro::platform::PluginRegistry registry;
@@ -89,86 +93,75 @@ int main(int argc, char **argv)
     navro::AuthSession session {navro::TokenStore(&storage)};
     navro::ContentApi content {&storage};
     navro::TitleRoutes routes;
+    const long memoryBefore = residentKb();
 
     // The feed as a first visit after loading every page would hold it.
     auto &cache = navro::community::CommunityFeedCache::instance();
     cache.setViewer(QStringLiteral("signed-out"));
-    cache.store(QStringLiteral("newest"), benchPosts(), false);
+    cache.store(QStringLiteral("newest"), benchPosts(postCount), false);
 
     QElapsedTimer shown;
     shown.start();
     navro::community::CommunityFeedScreen screen(content, &session, routes);
     screen.resize(1440, 900);
     screen.show();
-    while (screen.grid()->isHidden() || !screen.grid()->isVisible()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (shown.elapsed() > 60000) {
-            std::fprintf(stderr, "bench_feed: the feed did not show\n");
-            return 1;
-        }
+    auto *grid = screen.grid();
+    if (!waitInLoop([grid] { return !grid->isHidden() && grid->isVisible(); }, 120000)) {
+        note(QStringLiteral("FAILED: the feed did not show"));
+        return 1;
     }
     screen.repaint();
     QApplication::processEvents();
     const double showMs = shown.nsecsElapsed() / 1e6;
     const qsizetype builtAtShow = screen.grid()->cards().size();
+    figure(QStringLiteral("shown (ms)"), showMs);
 
     QScrollArea &area = *screen.scrollArea();
-    QScrollBar *bar = area.verticalScrollBar();
-    // One slow pass first, so that every picture has arrived before the frames are timed.
-    int failed = 0;
-    QElapsedTimer settleAll;
-    settleAll.start();
-    for (int y = 0;; y += area.viewport()->height() / 2) {
-        bar->setValue(std::min(y, bar->maximum()));
-        QElapsedTimer settle;
-        settle.start();
-        while (settle.elapsed() < 20000) {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            const auto [loadingNow, failedNow] = visiblePictures(area);
-            if (loadingNow == 0) {
-                failed += failedNow;
-                break;
-            }
-        }
-        if (y >= bar->maximum())
-            break;
-    }
+    QElapsedTimer settling;
+    settling.start();
+    const int failed = settlePictures(area, area.viewport()->height() / 2);
     if (failed > 0) {
-        std::printf("FAILED: %d pictures of the feed failed\n", failed);
+        note(QStringLiteral("FAILED: %1 pictures of the feed failed").arg(failed));
         return 1;
     }
-    const qint64 settleMs = settleAll.elapsed();
+    figure(QStringLiteral("settling pass, every picture in place (s)"), settling.elapsed() / 1000.0,
+        2);
 
-    const FrameTimes feed = measureFrames(area, frames);
+    const FrameTimes feed = scrollToEnd(area, args.step);
     const QSize viewport = area.viewport()->size();
     const int height = area.widget()->height();
+    const long memoryAfterScroll = residentKb();
+    const qsizetype builtAtEnd = screen.grid()->cards().size();
     screen.hide();
+    const FrameTimes baseline = emptyAreaFrames(viewport, height, args.step);
 
-    QScrollArea empty;
-    empty.setFrameShape(QFrame::NoFrame);
-    empty.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    empty.resize(
-        viewport.width() + empty.verticalScrollBar()->sizeHint().width(), viewport.height());
-    auto *blank = new QWidget;
-    blank->setFixedSize(viewport.width(), height);
-    empty.setWidget(blank);
-    empty.show();
-    QApplication::processEvents();
-    const FrameTimes baseline = measureFrames(empty, frames);
-
-    std::printf("community feed of %d posts with pictures [%s], viewport %dx%d, %d px tall\n",
-        postCount, qPrintable(QGuiApplication::platformName()), viewport.width(), viewport.height(),
-        height);
-    std::printf("  shown after %.1f ms; every picture in place after a further %lld ms\n", showMs,
-        static_cast<long long>(settleMs));
-    std::printf("  %d frames, scroll step %d px: median %.2f ms, p99 %.2f ms per frame "
-                "(target: median under 8 ms)\n",
-        frames, feed.step, feed.median, feed.p99);
-    std::printf(
-        "  baseline, an empty area of the same size and height: median %.2f ms, p99 %.2f ms\n",
-        baseline.median, baseline.p99);
-    std::printf("  cards built when shown: %lld of %d, after the whole scroll: %lld\n",
-        static_cast<long long>(builtAtShow), postCount,
-        static_cast<long long>(screen.grid()->cards().size()));
+    note(QStringLiteral("viewport %1x%2, %3 px tall; cards built when shown: %4, after the "
+                        "whole scroll: %5")
+             .arg(viewport.width())
+             .arg(viewport.height())
+             .arg(height)
+             .arg(builtAtShow)
+             .arg(builtAtEnd));
+    if (!feed.reachedEnd)
+        note(QStringLiteral("the scroll pass stopped before the end"));
+    figure(QStringLiteral("frames: median (ms)"), feed.median, 2);
+    figure(QStringLiteral("frames: p99 (ms)"), feed.p99, 2);
+    figure(QStringLiteral("frames: slowest (ms)"), feed.slowest, 2);
+    figure(QStringLiteral("baseline, empty area: median (ms)"), baseline.median, 2);
+    figure(QStringLiteral("baseline, empty area: p99 (ms)"), baseline.p99, 2);
+    figure(QStringLiteral("frames in the pass"), feed.frames, 0);
+    figure(QStringLiteral("whole scroll pass (s)"), feed.totalMs / 1000.0, 2);
+    figure(QStringLiteral("cards built after the pass"), double(builtAtEnd), 0);
+    figure(QStringLiteral("memory before the feed (MiB)"), memoryBefore / 1024.0);
+    figure(QStringLiteral("memory after the pass (MiB)"), memoryAfterScroll / 1024.0);
+    figure(QStringLiteral("memory peak (MiB)"), peakResidentKb() / 1024.0);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runListBench(argc, argv,
+        {"bench_feed", "the community feed scrolled from top to end", "posts", 500, measure});
 }
