@@ -85,8 +85,12 @@ QCoro::Task<void> loadVideoEngineOffThread()
 {
     if (VideoModule::loaded())
         co_return;
-    // A module that cannot be loaded fails again, with its error, where the player loads it.
-    const std::function<void()> load = [] { VideoModule::load(); };
+    // A module that cannot be loaded fails again, with its error, where the player loads it. The
+    // video view's module (and with it the OpenGL libraries) comes along.
+    const std::function<void()> load = [] {
+        VideoModule::load();
+        VideoModule::loadView();
+    };
     co_await runVideoEngineCheckOffThread(load);
 }
 

@@ -8,11 +8,14 @@
 // median of the per-round ratios (target: 1.20x), and where the time goes on each side: the core
 // made, the render context ready, the stream's headers read (the player's open() done), the first
 // frame drawn.
-// Usage (under a display): bench_ttff [rounds per stream]
+// First, the cold first play: the player's and a bare libmpv program's first play, each in a fresh
+// process (see cold_first_play.h), medians of several.
+// Usage (under a display): bench_ttff [rounds per stream] [cold first plays of each, default 7]
 
 #include "app/playback/mpv_player.h"
 #include "app/playback/player_engine.h"
 #include "bench/ttff/bare_mpv_view.h"
+#include "bench/ttff/cold_first_play.h"
 #include "tests/support/run_task.h"
 #include "tests/support/stand_in_service.h"
 
@@ -154,6 +157,8 @@ double loadAverage()
 
 int main(int argc, char **argv)
 {
+    if (bench::isColdFirstPlayChild(argc, argv))
+        return bench::runColdFirstPlay(argc, argv);
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
@@ -166,6 +171,10 @@ int main(int argc, char **argv)
     std::printf(
         "bench_ttff: %d rounds per stream, load average (1 min) %.2f\n", rounds, loadAverage());
     int failures = 0;
+    const int coldRounds = argc > 2 ? std::max(1, atoi(argv[2])) : 7;
+    if (!bench::printColdFirstPlay(QCoreApplication::applicationFilePath(),
+            test::standIn().url(streams[0].path).toString(), test::standIn().caFile(), coldRounds))
+        ++failures;
     bool first = true;
     for (const Stream &stream : streams) {
         const QString url = test::standIn().url(stream.path).toString();
