@@ -165,6 +165,18 @@ std::mutex g_spareMutex;
 std::optional<MpvPlayer::Core> g_spare;
 QList<QPair<QByteArray, QByteArray>> g_spareOptions;
 
+// A core made ahead that no player took goes with the application object.
+void destroySpareCore()
+{
+    std::optional<MpvPlayer::Core> spare;
+    {
+        std::lock_guard lock(g_spareMutex);
+        spare.swap(g_spare);
+    }
+    if (spare)
+        spare->api->terminateDestroy(spare->handle);
+}
+
 } // namespace
 
 bool MpvPlayer::prepareSpareCore(const PlayerConfiguration &configuration)
@@ -179,6 +191,8 @@ bool MpvPlayer::prepareSpareCore(const PlayerConfiguration &configuration)
         return false;
     }
     g_spareOptions = configuration.engineOptions;
+    static const bool destroyAtExit = (qAddPostRoutine(&destroySpareCore), true);
+    Q_UNUSED(destroyAtExit);
     return true;
 }
 
@@ -186,11 +200,6 @@ bool MpvPlayer::hasSpareCore()
 {
     std::lock_guard lock(g_spareMutex);
     return g_spare.has_value();
-}
-
-void MpvPlayer::prepareVideoOutput()
-{
-    platform::ensureSharedGlContexts();
 }
 
 namespace {

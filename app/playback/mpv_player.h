@@ -44,9 +44,6 @@ public:
     static bool prepareSpareCore(const PlayerConfiguration &configuration);
     // Whether a core made ahead is kept.
     static bool hasSpareCore();
-    // Sets up on the UI thread, once per process, what a first video view needs that can come
-    // before the player: the OpenGL contexts' sharing (and so the OpenGL libraries).
-    static void prepareVideoOutput();
 
     // Takes the core made ahead for the same engine options, or creates and initialises one with
     // the configuration; throws PlayerError.

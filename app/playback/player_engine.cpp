@@ -82,19 +82,15 @@ QCoro::Task<void> PlayerEngine::prepare()
         co_return;
     const PlayerConfiguration configuration = configured();
     // A core made here for other options (a test's hook changed since) is replaced when the
-    // player is made.
-    QPointer<PlayerEngine> self(this);
+    // player is made. OpenGL is left to the video view: its driver loads on the UI thread (for
+    // 0.4 s and more on a software renderer), and OpenGL on another thread is not safe on every
+    // platform.
     // Named, not a temporary in the co_await: GCC 12 destroys such a temporary twice.
     const std::function<void()> make = [configuration] {
         VideoModule::loadView();
         MpvPlayer::prepareSpareCore(configuration);
     };
     co_await runVideoEngineCheckOffThread(make);
-    if (!self)
-        co_return;
-    for (const auto &[name, value] : configuration.engineOptions)
-        if (name == "vo" && value == "libmpv")
-            MpvPlayer::prepareVideoOutput();
 }
 
 PlayerConfiguration PlayerEngine::configured() const

@@ -35,9 +35,9 @@ public:
     // the streaming properties. Throws PlayerError when the player cannot be created.
     QCoro::Task<Created> create();
     // Before the process's first player (the user means to play): loads libmpv's and the video
-    // view's libraries and makes the player's core off the UI thread, then sets up OpenGL's
-    // sharing on it, so the first create() finds them ready. Later calls, and calls once a
-    // player was made, do nothing. Never throws: what failed fails again in create().
+    // view's libraries and makes the player's core off the UI thread, so the first create()
+    // finds them ready. Calls once a player was made do nothing. Never throws: what failed
+    // fails again in create().
     QCoro::Task<void> prepare();
     // Sets streamingPropertyMap() in order; the first refused property ends the loop silently.
     // Returns how many were applied.

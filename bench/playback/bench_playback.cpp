@@ -280,15 +280,24 @@ Drawing measureDrawing(const NavroVideoApi &api, mpv_handle *core, int ms)
     return d;
 }
 
+// CPU ms per frame shown: a way of drawing that drops frames on a busy machine does less work.
+double cpuPerFrame(const Drawing &d)
+{
+    return d.shownPerSecond > 0 ? d.cpu * 10.0 / d.shownPerSecond : 0;
+}
+
 void printDrawing(const char *what, const Drawing &d, const Drawing &baseline)
 {
     if (d.cpu < 0) {
         std::printf("  %-46s did not play\n", what);
         return;
     }
-    std::printf("  %-46s %6.1f %% of one core  %5.2fx   %4.1f frames/s shown, %4.1f dropped\n",
-        what, d.cpu, baseline.cpu > 0 ? d.cpu / baseline.cpu : 0.0, d.shownPerSecond,
-        d.droppedPerSecond);
+    const double perFrame = cpuPerFrame(d);
+    const double basePerFrame = cpuPerFrame(baseline);
+    std::printf("  %-46s %6.1f %% %5.2fx  %5.1f ms/frame %5.2fx  %4.1f frames/s shown, %4.1f "
+                "dropped\n",
+        what, d.cpu, baseline.cpu > 0 ? d.cpu / baseline.cpu : 0.0, perFrame,
+        basePerFrame > 0 ? perFrame / basePerFrame : 0.0, d.shownPerSecond, d.droppedPerSecond);
 }
 
 double loadAverage()
@@ -444,9 +453,11 @@ int main(int argc, char **argv)
     std::printf("playback costs, load average (1 min) %.2f before and %.2f after:\n", loadBefore,
         loadAverage());
     std::printf("CPU drawing the %dx%d H.264 30 fps stream (%s) in a %dx%d window, %.0f s "
-                "intervals (ratio to libmpv's own window; target for the player <= 1.15x):\n",
+                "intervals: %% of one core and CPU ms per frame shown, each with its ratio to "
+                "libmpv's own window (target for the player <= 1.15x; frames dropped on a busy "
+                "machine make the per-frame figure the fairer one):\n",
         video.width(), video.height(), qPrintable(url), size.width(), size.height(), ms / 1000.0);
-    std::printf("  %-46s %6.1f %% of one core\n", "idle window", idleCpu);
+    std::printf("  %-46s %6.1f %%\n", "idle window", idleCpu);
     printDrawing("libmpv in its own window, vo=gpu (baseline)", ownWindow, ownWindow);
     printDrawing("libmpv vo=gpu in a native child window (wid)", nativeChild, ownWindow);
     printDrawing("render API in a QOpenGLWindow container", container, ownWindow);
