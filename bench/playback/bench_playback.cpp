@@ -6,7 +6,10 @@
 //    (vo=gpu, a top-level X window of its own: the baseline), libmpv (vo=gpu) in a native child
 //    window of ours (`wid`), libmpv's render API in a QOpenGLWindow placed with
 //    QWidget::createWindowContainer, libmpv's render API in a bare QOpenGLWidget, and the player
-//    (its video view); each with the frames it showed and dropped and its ratio to the baseline;
+//    (its video view); each with the frames it showed and dropped, the CPU per frame shown, and
+//    both ratios to the baseline (a way of drawing that cannot keep up drops frames and so does
+//    less work: on a software renderer under Xvfb libmpv's own window shows a fraction of the
+//    frames, so there the per-frame ratio is the one that compares);
 //  - what closing the playing player (as the player screen closes it) costs the window, from the
 //    close until 1.5 s later: the longest event the UI thread delivered (its own work, however
 //    busy the machine) and the longest gap between two runs of a 1 ms timer (which also holds the
