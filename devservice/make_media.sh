@@ -1,15 +1,16 @@
 #!/bin/sh
 # Generates the stand-in's media into $1 with ffmpeg: labelled images (posters, backdrops, manga
 # covers and pages, four of them at 1,500 x 2,200, people, avatars, episode stills, post images) so
-# a screenshot shows which is which, one avatar as a WebP picture, and a short MP4 (video, audio
-# and two subtitle tracks, Sinhala then English, a key frame every second).
+# a screenshot shows which is which, one avatar as a WebP picture, a short MP4 (video, audio
+# and two subtitle tracks, Sinhala then English, a key frame every second), and a 1080p H.264 clip
+# with audio (about 6 Mbit/s) as an MP4 and as HLS with 4 s segments (the playback benchmarks).
 set -eu
 out="$1"
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 tmp="$out.partial"
 rm -rf "$tmp"
 mkdir -p "$tmp/poster" "$tmp/backdrop" "$tmp/manga" "$tmp/people" "$tmp/avatar" "$tmp/still" \
-  "$tmp/post" "$tmp/video"
+  "$tmp/post" "$tmp/video" "$tmp/hls"
 
 # images <dir> <prefix> <label> <first> <count> <size> <colour> <ext>
 images() {
@@ -59,6 +60,15 @@ ffmpeg -nostdin -hide_banner -loglevel error \
   -c:a aac -b:a 64k -c:s mov_text -metadata:s:s:0 language=sin -metadata:s:s:0 title=Sinhala \
   -metadata:s:s:1 language=eng -metadata:s:s:1 title=English -movflags +faststart \
   "$tmp/video/clip.mp4"
+# 1080p: 12 s, a key frame every second, so the HLS copy cuts at 4 s exactly.
+ffmpeg -nostdin -hide_banner -loglevel error \
+  -f lavfi -i "testsrc2=s=1920x1080:r=24:d=12" -f lavfi -i "sine=frequency=440:sample_rate=44100:d=12" \
+  -map 0:v -map 1:a -c:v libx264 -preset superfast -crf 28 -maxrate 6M -bufsize 12M -threads 3 \
+  -pix_fmt yuv420p -g 24 -keyint_min 24 -sc_threshold 0 -c:a aac -b:a 64k -movflags +faststart \
+  "$tmp/video/clip1080.mp4"
+ffmpeg -nostdin -hide_banner -loglevel error -i "$tmp/video/clip1080.mp4" -c copy -f hls \
+  -hls_time 4 -hls_playlist_type vod -hls_segment_filename "$tmp/hls/clip1080_%d.ts" \
+  "$tmp/hls/clip1080.m3u8"
 wait
 rm -rf "$out"
 mv "$tmp" "$out"

@@ -15,6 +15,7 @@
 #include <clocale>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -121,40 +122,119 @@ void destroyCoreOffThread(const NavroVideoApi *api, mpv_handle *handle)
 
 } // namespace
 
-MpvPlayer::MpvPlayer(const PlayerConfiguration &configuration, QObject *parent)
-    : Player(parent)
+MpvPlayer::Core MpvPlayer::createCore(const PlayerConfiguration &configuration)
 {
+    Core core;
     try {
-        m_api = &VideoModule::load();
+        core.api = &VideoModule::load();
     } catch (const std::exception &error) {
         throw PlayerError(QString::fromUtf8(error.what()));
     }
-    std::setlocale(LC_NUMERIC, "C");
-    m_mpv = m_api->create();
-    if (!m_mpv)
+    const NavroVideoApi &api = *core.api;
+    core.handle = api.create();
+    if (!core.handle)
         throw PlayerError(QStringLiteral("the video engine could not create a player"));
-    auto fail = [this](const QString &what, int code) {
-        const QString text
-            = what + QStringLiteral(": ") + QString::fromUtf8(m_api->errorString(code));
-        m_api->terminateDestroy(m_mpv);
-        m_mpv = nullptr;
+    auto fail = [&](const QString &what, int code) {
+        const QString text = what + QStringLiteral(": ") + QString::fromUtf8(api.errorString(code));
+        api.terminateDestroy(core.handle);
         throw PlayerError(text);
     };
     for (const auto &[name, value] : configuration.engineOptions) {
         if (name == "vo")
-            m_drawsThroughViews = value == "libmpv";
-        const int result = m_api->setOptionString(m_mpv, name.constData(), value.constData());
+            core.drawsThroughViews = value == "libmpv";
+        const int result = api.setOptionString(core.handle, name.constData(), value.constData());
         if (result < 0)
             fail(QStringLiteral("the video engine refused the option ") + QString::fromUtf8(name),
                 result);
     }
 #ifdef NAVRO_DEV_CA_FILE
     // Development and test builds trust the local stand-in's CA for streams.
-    m_api->setOptionString(m_mpv, "tls-ca-file", NAVRO_DEV_CA_FILE);
+    api.setOptionString(core.handle, "tls-ca-file", NAVRO_DEV_CA_FILE);
 #endif
-    const int initialized = m_api->initialize(m_mpv);
+    const int initialized = api.initialize(core.handle);
     if (initialized < 0)
         fail(QStringLiteral("the video engine could not be initialised"), initialized);
+    return core;
+}
+
+namespace {
+
+// The core made ahead of the first player (while the user picks a stream) and the engine options
+// it was made with.
+std::mutex g_spareMutex;
+std::optional<MpvPlayer::Core> g_spare;
+QList<QPair<QByteArray, QByteArray>> g_spareOptions;
+
+// A core made ahead that no player took goes with the application object.
+void destroySpareCore()
+{
+    std::optional<MpvPlayer::Core> spare;
+    {
+        std::lock_guard lock(g_spareMutex);
+        spare.swap(g_spare);
+    }
+    if (spare)
+        spare->api->terminateDestroy(spare->handle);
+}
+
+} // namespace
+
+bool MpvPlayer::prepareSpareCore(const PlayerConfiguration &configuration)
+{
+    std::lock_guard lock(g_spareMutex);
+    if (g_spare)
+        return true;
+    try {
+        g_spare = createCore(configuration);
+    } catch (const std::exception &) {
+        // The player made later fails again, with its error.
+        return false;
+    }
+    g_spareOptions = configuration.engineOptions;
+    static const bool destroyAtExit = (qAddPostRoutine(&destroySpareCore), true);
+    Q_UNUSED(destroyAtExit);
+    return true;
+}
+
+bool MpvPlayer::hasSpareCore()
+{
+    std::lock_guard lock(g_spareMutex);
+    return g_spare.has_value();
+}
+
+namespace {
+
+// The spare core when it was made with `configuration`'s engine options; a spare made with
+// others is destroyed (off the UI thread).
+MpvPlayer::Core takeOrCreateCore(const PlayerConfiguration &configuration)
+{
+    std::optional<MpvPlayer::Core> spare;
+    bool same = false;
+    {
+        std::lock_guard lock(g_spareMutex);
+        spare.swap(g_spare);
+        same = g_spareOptions == configuration.engineOptions;
+    }
+    if (spare && same)
+        return *spare;
+    if (spare)
+        destroyCoreOffThread(spare->api, spare->handle);
+    std::setlocale(LC_NUMERIC, "C");
+    return MpvPlayer::createCore(configuration);
+}
+
+} // namespace
+
+MpvPlayer::MpvPlayer(const PlayerConfiguration &configuration, QObject *parent)
+    : MpvPlayer(takeOrCreateCore(configuration), parent)
+{ }
+
+MpvPlayer::MpvPlayer(const Core &core, QObject *parent)
+    : Player(parent)
+    , m_api(core.api)
+    , m_mpv(core.handle)
+    , m_drawsThroughViews(core.drawsThroughViews)
+{
     m_api->requestLogMessages(m_mpv, "error");
     m_api->observeProperty(m_mpv, TimePos, "time-pos", MPV_FORMAT_DOUBLE);
     m_api->observeProperty(m_mpv, Duration, "duration", MPV_FORMAT_DOUBLE);

@@ -27,7 +27,26 @@ class MpvPlayer : public Player
 {
     Q_OBJECT
 public:
-    // Creates and initialises the core with the configuration; throws PlayerError.
+    // A core made and initialised with a configuration, not yet owned by a player.
+    struct Core
+    {
+        const NavroVideoApi *api = nullptr;
+        mpv_handle *handle = nullptr;
+        // vo=libmpv: the video is drawn through the player's views.
+        bool drawsThroughViews = false;
+    };
+    // Loads the video module when needed, creates the core, sets the configuration's options and
+    // initialises it; throws PlayerError. Runs on any thread (LC_NUMERIC must be "C" already).
+    static Core createCore(const PlayerConfiguration &configuration);
+    // Makes a core for `configuration` ahead of its player (see createCore), kept for the next
+    // player made with the same engine options, unless one is kept already. Any thread; a
+    // second call waits for a first one still making its core. False when it could not be made.
+    static bool prepareSpareCore(const PlayerConfiguration &configuration);
+    // Whether a core made ahead is kept.
+    static bool hasSpareCore();
+
+    // Takes the core made ahead for the same engine options, or creates and initialises one with
+    // the configuration; throws PlayerError.
     explicit MpvPlayer(const PlayerConfiguration &configuration, QObject *parent = nullptr);
     ~MpvPlayer() override;
 
@@ -69,6 +88,7 @@ signals:
     void videoFrameRendered();
 
 private:
+    explicit MpvPlayer(const Core &core, QObject *parent);
     void drainEvents();
     void finishRetirement();
     void handleEvent(const mpv_event &event);

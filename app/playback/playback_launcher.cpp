@@ -11,6 +11,7 @@
 #include "app/playback/modal_panel.h"
 #include "app/playback/playback_settings_service.h"
 #include "app/playback/playback_style.h"
+#include "app/playback/player_engine.h"
 #include "app/playback/player_screen.h"
 #include "app/playback/stream_download_service.h"
 #include "app/playback/stream_source_picker.h"
@@ -218,9 +219,10 @@ QCoro::Task<void> openStreamPicker(QWidget *contextPointer, ui::Navigator *rootN
     QPointer<QWidget> context(contextPointer);
     QPointer<ui::Navigator> navigator(rootNavigator);
     const qint64 contentId = episode.isEpisode && episode.seriesId ? *episode.seriesId : item.id;
-    // The user means to play: the video engine's libraries load while the sources are fetched and
-    // a stream is chosen, so the first player of the process does not wait for them.
-    detached(loadVideoEngineOffThread());
+    // The user means to play: the video engine's libraries load and the first player's core is
+    // made while the sources are fetched and a stream is chosen, so the first player of the
+    // process does not wait for them.
+    detached(PlayerEngine::instance().prepare());
     QList<QJsonObject> maps;
     try {
         maps = co_await StreamingSourcesApi::fetchStreamingSources(

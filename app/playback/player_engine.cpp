@@ -53,26 +53,52 @@ void PlayerEngine::release()
 
 QCoro::Task<PlayerEngine::Created> PlayerEngine::create()
 {
-    if (!m_factory && !VideoModule::loaded()) {
-        // The first player of the process: libmpv's libraries load off the UI thread.
+    if (!m_factory && !m_madeEnginePlayer) {
+        // The first player of the process: libmpv's libraries load and its core is made off the
+        // UI thread (unless prepare() did it already).
         QPointer<PlayerEngine> self(this);
-        co_await loadVideoEngineOffThread();
+        co_await prepare();
         if (!self)
             throw PlayerError(QStringLiteral("the player was closed"));
     }
     release();
-    PlayerConfiguration configuration = buildPlayerConfiguration();
-    if (m_hook)
-        m_hook(configuration);
+    PlayerConfiguration configuration = configured();
     std::unique_ptr<Player> player
         = m_factory ? m_factory(configuration) : std::make_unique<MpvPlayer>(configuration);
     if (!player)
         throw PlayerError(QStringLiteral("the video engine could not create a player"));
+    if (!m_factory)
+        m_madeEnginePlayer = true;
     m_player = std::move(player);
     m_owner = m_nextToken++;
     applyStreamingProperties(*m_player);
     emit playerCreated(m_owner);
     co_return Created {m_owner, m_player.get()};
+}
+
+QCoro::Task<void> PlayerEngine::prepare()
+{
+    if (m_factory || m_madeEnginePlayer)
+        co_return;
+    const PlayerConfiguration configuration = configured();
+    // A core made here for other options (a test's hook changed since) is replaced when the
+    // player is made. OpenGL is left to the video view: its driver loads on the UI thread (for
+    // 0.4 s and more on a software renderer), and OpenGL on another thread is not safe on every
+    // platform.
+    // Named, not a temporary in the co_await: GCC 12 destroys such a temporary twice.
+    const std::function<void()> make = [configuration] {
+        VideoModule::loadView();
+        MpvPlayer::prepareSpareCore(configuration);
+    };
+    co_await runVideoEngineCheckOffThread(make);
+}
+
+PlayerConfiguration PlayerEngine::configured() const
+{
+    PlayerConfiguration configuration = buildPlayerConfiguration();
+    if (m_hook)
+        m_hook(configuration);
+    return configuration;
 }
 
 int PlayerEngine::applyStreamingProperties(Player &player)

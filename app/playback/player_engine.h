@@ -34,6 +34,11 @@ public:
     // Disposes the held player, creates a new one with buildPlayerConfiguration() and applies
     // the streaming properties. Throws PlayerError when the player cannot be created.
     QCoro::Task<Created> create();
+    // Before the process's first player (the user means to play): loads libmpv's and the video
+    // view's libraries and makes the player's core off the UI thread, so the first create()
+    // finds them ready. Calls once a player was made do nothing. Never throws: what failed
+    // fails again in create().
+    QCoro::Task<void> prepare();
     // Sets streamingPropertyMap() in order; the first refused property ends the loop silently.
     // Returns how many were applied.
     int applyStreamingProperties(Player &player);
@@ -55,11 +60,15 @@ signals:
 private:
     PlayerEngine();
     void release();
+    // buildPlayerConfiguration() with the hook's change.
+    PlayerConfiguration configured() const;
     Factory m_factory;
     std::function<void(PlayerConfiguration &)> m_hook;
     std::unique_ptr<Player> m_player;
     quint64 m_owner = 0;
     quint64 m_nextToken = 1;
+    // A player of the video engine was made (what prepare() does is done).
+    bool m_madeEnginePlayer = false;
 };
 
 } // namespace navro

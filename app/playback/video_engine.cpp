@@ -81,15 +81,6 @@ QCoro::Task<QString> runVideoEngineCheckOffThread(std::function<void()> check)
     co_return *error;
 }
 
-QCoro::Task<void> loadVideoEngineOffThread()
-{
-    if (VideoModule::loaded())
-        co_return;
-    // A module that cannot be loaded fails again, with its error, where the player loads it.
-    const std::function<void()> load = [] { VideoModule::load(); };
-    co_await runVideoEngineCheckOffThread(load);
-}
-
 QCoro::Task<QString> runVideoEngineCheck(
     QString program, QStringList arguments, std::chrono::milliseconds timeLimit)
 {

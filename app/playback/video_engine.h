@@ -18,11 +18,6 @@ void initializeVideoEngine();
 // calling thread, as libmpv requires. Leaving the event loop while it runs waits for it.
 QCoro::Task<QString> runVideoEngineCheckOffThread(std::function<void()> check);
 
-// Loads the video module on a worker thread (see runVideoEngineCheckOffThread), so that the UI
-// thread goes on while libmpv's libraries load. Never throws: a module that cannot be loaded fails
-// again, with its error, in VideoModule::load().
-QCoro::Task<void> loadVideoEngineOffThread();
-
 // How long the video engine check may run before it is ended.
 inline constexpr std::chrono::milliseconds videoEngineCheckTimeLimit {60'000};
 

@@ -25,7 +25,7 @@ public:
     static QStringList candidatePaths(const QString &base);
 
     // The video view module's table (data/video_view.so), loading it on the first call; nullptr
-    // when it cannot be loaded, with the reason in `error`. UI thread.
+    // when it cannot be loaded, with the reason in `error`. Any thread.
     static const NavroVideoViewApi *loadView(QString *error = nullptr);
 
     // The table of the first module named `base` among candidatePaths() whose entry function

@@ -1,7 +1,15 @@
-// CPU while playing 720p, the stall of closing the player, and resident memory with and without an
-// embed source, in one run:
-//  - CPU (% of one core, user + system of this process) over the same interval for an idle
-//    window (baseline), bare libmpv drawing the stand-in's 720p clip, and the player playing it;
+// CPU while playing a 1080p stream, the stall of closing the player, and resident memory with
+// and without an embed source, in one run:
+//  - CPU (% of one core, user + system of this process, whose threads include libmpv's) over the
+//    same interval for an idle window, then the same stream (the stand-in's 1080p H.264 clip
+//    over loopback HTTPS, its size as the engine reports it) drawn by: libmpv in its own window
+//    (vo=gpu, a top-level X window of its own: the baseline), libmpv (vo=gpu) in a native child
+//    window of ours (`wid`), libmpv's render API in a QOpenGLWindow placed with
+//    QWidget::createWindowContainer, libmpv's render API in a bare QOpenGLWidget, and the player
+//    (its video view); each with the frames it showed and dropped, the CPU per frame shown, and
+//    both ratios to the baseline (a way of drawing that cannot keep up drops frames and so does
+//    less work: on a software renderer under Xvfb libmpv's own window shows a fraction of the
+//    frames, so there the per-frame ratio is the one that compares);
 //  - what closing the playing player (as the player screen closes it) costs the window, from the
 //    close until 1.5 s later: the longest event the UI thread delivered (its own work, however
 //    busy the machine) and the longest gap between two runs of a 1 ms timer (which also holds the
@@ -14,12 +22,16 @@
 //    it (the web player's module never loaded; also after one more malloc_trim, which shows
 //    whether freed heap is still held), with the stand-in's embed page opened, and after it
 //    closed. The stand-in service is left out.
-// The 720p clip (H.264 + AAC, 30 s) is made with ffmpeg into the stand-in's media folder the
-// first time. Usage (under a display): bench_playback [seconds per CPU interval, default 8]
+// The 1080p clip (H.264 + AAC, 30 s, so that no interval reaches its end) is made with ffmpeg
+// into the stand-in's media folder the first time. The window is 1920x1080 (or the screen, when
+// smaller). Usage (under a display of 1920x1080, e.g. xvfb-run -a -s "-screen 0 1920x1080x24"):
+//   bench_playback [seconds per CPU interval, default 8]
 
 #include "app/playback/embed_player_screen.h"
 #include "app/playback/mpv_player.h"
 #include "app/playback/player_engine.h"
+#include "app/playback/video_module.h"
+#include "bench/playback/video_surfaces.h"
 #include "bench/ttff/bare_mpv_view.h"
 #include "tests/support/run_task.h"
 #include "tests/support/stand_in_service.h"
@@ -30,6 +42,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <malloc.h>
@@ -40,7 +53,7 @@ using namespace navro;
 
 namespace {
 
-const char *const kClip = "bench-720p.mp4";
+const char *const kClip = "bench-1080p.mp4";
 
 bool makeClip(const QString &path)
 {
@@ -49,7 +62,7 @@ bool makeClip(const QString &path)
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
         {"-nostdin", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
-            "testsrc2=s=1280x720:r=30:d=30", "-f", "lavfi", "-i",
+            "testsrc2=s=1920x1080:r=30:d=30", "-f", "lavfi", "-i",
             "sine=frequency=440:sample_rate=44100:d=30", "-c:v", "libx264", "-preset", "veryfast",
             "-pix_fmt", "yuv420p", "-c:a", "aac", "-movflags", "+faststart", "-y",
             path + ".tmp.mp4"});
@@ -233,6 +246,71 @@ void printResident(const char *what, const Resident &r)
         r.processes == 1 ? "" : "es");
 }
 
+// What one way of drawing the stream costs over an interval.
+struct Drawing
+{
+    double cpu = -1; // % of one core; < 0: the stream never played
+    double shownPerSecond = 0;
+    double droppedPerSecond = 0;
+    QSize video; // as the engine reports it
+};
+
+// Once `core` plays (a few frames in, then half a second more): the CPU over `ms`, the frames
+// the core showed and dropped in it (its own counts, whichever way it draws), the video's size.
+// The core's properties are read only before and after the interval.
+Drawing measureDrawing(const NavroVideoApi &api, mpv_handle *core, int ms)
+{
+    Drawing d;
+    const auto frame = [&] { return bench::intProperty(api, core, "estimated-frame-number"); };
+    const auto dropped = [&] {
+        return bench::intProperty(api, core, "frame-drop-count")
+            + bench::intProperty(api, core, "decoder-frame-drop-count");
+    };
+    if (!waitFor([&] { return frame() > 5; }, 30000))
+        return d;
+    spin(500);
+    const qint64 frameBefore = frame();
+    const qint64 droppedBefore = dropped();
+    QElapsedTimer wall;
+    wall.start();
+    d.cpu = cpuPercentOver(ms);
+    const double seconds = wall.nsecsElapsed() / 1e9;
+    const qint64 drops = dropped() - droppedBefore;
+    d.shownPerSecond = (frame() - frameBefore - drops) / seconds;
+    d.droppedPerSecond = drops / seconds;
+    d.video = QSize(
+        int(bench::intProperty(api, core, "width")), int(bench::intProperty(api, core, "height")));
+    return d;
+}
+
+// CPU ms per frame shown: a way of drawing that drops frames on a busy machine does less work.
+double cpuPerFrame(const Drawing &d)
+{
+    return d.shownPerSecond > 0 ? d.cpu * 10.0 / d.shownPerSecond : 0;
+}
+
+void printDrawing(const char *what, const Drawing &d, const Drawing &baseline)
+{
+    if (d.cpu < 0) {
+        std::printf("  %-46s did not play\n", what);
+        return;
+    }
+    const double perFrame = cpuPerFrame(d);
+    const double basePerFrame = cpuPerFrame(baseline);
+    std::printf("  %-46s %6.1f %% %5.2fx  %5.1f ms/frame %5.2fx  %4.1f frames/s shown, %4.1f "
+                "dropped\n",
+        what, d.cpu, baseline.cpu > 0 ? d.cpu / baseline.cpu : 0.0, perFrame,
+        basePerFrame > 0 ? perFrame / basePerFrame : 0.0, d.shownPerSecond, d.droppedPerSecond);
+}
+
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.readAll().split(' ').value(0).toDouble();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -244,38 +322,75 @@ int main(int argc, char **argv)
     const int ms = (argc > 1 ? std::max(2, atoi(argv[1])) : 8) * 1000;
     const QString clipPath = test::standIn().mediaDir() + QStringLiteral("/video/") + kClip;
     if (!makeClip(clipPath)) {
-        std::fprintf(stderr, "could not make the 720p clip with ffmpeg\n");
+        std::fprintf(stderr, "could not make the 1080p clip with ffmpeg\n");
         return 1;
     }
     const QString url = test::standIn().url(QStringLiteral("/media/video/") + kClip).toString();
     PlayerEngine::instance().setConfigurationHook([](PlayerConfiguration &c) {
         c.engineOptions.append(qMakePair(QByteArray("ao"), QByteArray("null")));
     });
+    const double loadBefore = loadAverage();
+    const QSize size = QSize(1920, 1080).boundedTo(app.primaryScreen()->size());
     QWidget window;
-    window.resize(1280, 720);
+    window.setWindowFlag(Qt::FramelessWindowHint);
+    window.setGeometry(QRect(QPoint(0, 0), size));
     window.show();
     spin(1000);
     const Resident idle = resident();
     const double idleCpu = cpuPercentOver(ms);
     const Stall idleStall = stallOf(
         app, [] {}, 1500);
+    const QString caFile = test::standIn().caFile();
 
-    // Bare libmpv on the same stream.
-    double bareCpu = -1;
-    int bareFrames = 0;
+    // libmpv in a window of its own (the baseline), over ours, of the same size.
+    Drawing ownWindow;
+    {
+        bench::OwnWindowMpv mpv(caFile, size);
+        bench::loadFile(VideoModule::load(), mpv.handle(), url.toUtf8());
+        ownWindow = measureDrawing(VideoModule::load(), mpv.handle(), ms);
+    }
+    spin(1000);
+    // libmpv's own output in a native child window of ours.
+    // (Each in a window of its own, like ours, so that the window the widgets draw into later
+    // never held a native child.)
+    Drawing nativeChild;
+    {
+        QWidget holder;
+        holder.setWindowFlag(Qt::FramelessWindowHint);
+        holder.setGeometry(window.geometry());
+        auto *child = new bench::NativeChildMpv(caFile, &holder);
+        child->setGeometry(holder.rect());
+        holder.show();
+        bench::loadFile(VideoModule::load(), child->handle(), url.toUtf8());
+        nativeChild = measureDrawing(VideoModule::load(), child->handle(), ms);
+    }
+    spin(1000);
+    // The render API in a QOpenGLWindow inside a window container.
+    Drawing container;
+    {
+        QWidget holder;
+        holder.setWindowFlag(Qt::FramelessWindowHint);
+        holder.setGeometry(window.geometry());
+        auto *glWindow = new bench::ContainerMpvWindow(caFile);
+        QWidget *box = QWidget::createWindowContainer(glWindow, &holder);
+        box->setGeometry(holder.rect());
+        holder.show();
+        waitFor([glWindow] { return glWindow->isReady(); }, 10000);
+        bench::loadFile(VideoModule::load(), glWindow->handle(), url.toUtf8());
+        container = measureDrawing(VideoModule::load(), glWindow->handle(), ms);
+    }
+    spin(1000);
+
+    // Bare libmpv's render API in a QOpenGLWidget, the player's way of drawing.
+    Drawing bare;
     Stall bareCloseStall;
     {
-        auto *view = new bench::BareMpvView(test::standIn().caFile(), &window);
+        auto *view = new bench::BareMpvView(caFile, &window);
         view->setGeometry(window.rect());
         view->show();
         waitFor([view] { return view->isReady(); }, 10000);
         view->open(url.toUtf8());
-        if (waitFor([view] { return view->framesDrawn() > 0; }, 30000)) {
-            spin(500);
-            const int before = view->framesDrawn();
-            bareCpu = cpuPercentOver(ms);
-            bareFrames = view->framesDrawn() - before;
-        }
+        bare = measureDrawing(VideoModule::load(), view->handle(), ms);
         bareCloseStall = stallOf(
             app, [view] { delete view; }, 1500);
     }
@@ -283,8 +398,7 @@ int main(int argc, char **argv)
     const Resident afterBare = resident();
 
     // The player.
-    double playerCpu = -1;
-    int playerFrames = 0;
+    Drawing playerDrawing;
     Stall playerCloseStall;
     Resident playing;
     {
@@ -299,13 +413,9 @@ int main(int argc, char **argv)
         test::runTask(created.player->waitForVideoOutput(std::chrono::seconds(5))).get();
         test::runTask(created.player->open(url), std::chrono::seconds(30)).get();
         created.player->play();
-        if (waitFor([player] { return player->videoFramesRendered() > 0; }, 30000)) {
-            spin(500);
-            const int before = player->videoFramesRendered();
-            playerCpu = cpuPercentOver(ms);
-            playerFrames = player->videoFramesRendered() - before;
+        playerDrawing = measureDrawing(player->api(), player->handle(), ms);
+        if (playerDrawing.cpu >= 0)
             playing = resident();
-        }
         // As the player screen closes: the player is let go (not waited for), then the screen
         // goes with what it holds.
         const quint64 token = created.token;
@@ -340,14 +450,22 @@ int main(int argc, char **argv)
     spin(3000);
     const Resident afterEmbed = resident();
 
-    const double seconds = ms / 1000.0;
-    std::printf("playback costs (720p H.264 30 fps over loopback HTTPS, %s; %.0f s intervals):\n",
-        qPrintable(url), seconds);
-    std::printf("  CPU, idle window (baseline)        %6.1f %% of one core\n", idleCpu);
-    std::printf("  CPU, bare libmpv playing (baseline)%6.1f %% of one core, %.1f frames/s drawn\n",
-        bareCpu, bareFrames / seconds);
-    std::printf("  CPU, player playing                %6.1f %% of one core, %.1f frames/s drawn\n",
-        playerCpu, playerFrames / seconds);
+    QSize video;
+    for (const Drawing *d : {&ownWindow, &nativeChild, &container, &bare, &playerDrawing})
+        video = !video.isEmpty() ? video : d->video;
+    std::printf("playback costs, load average (1 min) %.2f before and %.2f after:\n", loadBefore,
+        loadAverage());
+    std::printf("CPU drawing the %dx%d H.264 30 fps stream (%s) in a %dx%d window, %.0f s "
+                "intervals: %% of one core and CPU ms per frame shown, each with its ratio to "
+                "libmpv's own window (target for the player <= 1.15x; frames dropped on a busy "
+                "machine make the per-frame figure the fairer one):\n",
+        video.width(), video.height(), qPrintable(url), size.width(), size.height(), ms / 1000.0);
+    std::printf("  %-46s %6.1f %%\n", "idle window", idleCpu);
+    printDrawing("libmpv in its own window, vo=gpu (baseline)", ownWindow, ownWindow);
+    printDrawing("libmpv vo=gpu in a native child window (wid)", nativeChild, ownWindow);
+    printDrawing("render API in a QOpenGLWindow container", container, ownWindow);
+    printDrawing("render API in a bare QOpenGLWidget", bare, ownWindow);
+    printDrawing("the player (its video view)", playerDrawing, ownWindow);
     std::printf("closing, from the close until 1.5 s after (goal: no event over 50 ms):\n");
     printStall("idle window (baseline)", idleStall);
     printStall("bare libmpv deleted playing (baseline)", bareCloseStall);
@@ -355,12 +473,12 @@ int main(int argc, char **argv)
     std::printf("resident memory (this process; with the web engine's helper processes):\n");
     printResident("idle window", idle);
     printResident("bare libmpv closed (baseline)", afterBare);
-    printResident("player playing 720p", playing);
+    printResident("player playing 1080p", playing);
     printResident("player closed, no embed source", afterPlayer);
     printResident("  the same after another malloc_trim", afterPlayerTrimmed);
     printResident(
         embedPlayed ? "embed source opened (page shown)" : "embed source opened (FAILED to show)",
         embedOpen);
     printResident("embed source closed", afterEmbed);
-    return playerCpu < 0 || !embedPlayed ? 1 : 0;
+    return playerDrawing.cpu < 0 || !embedPlayed ? 1 : 0;
 }

@@ -1,14 +1,15 @@
-// Scrolls a grid of 1,000 poster cards whose pictures come from the local stand-in service and
-// prints the time per presented frame (median and 99th percentile) and the peak resident memory.
-//
-// The run first waits until every card shows its picture; a card whose picture failed (or is
-// still loading after a minute) is counted as such and fails the run. Each frame scrolls, paints
-// the visible grid and hands it to the display: on a real display server (xcb, under Xvfb here)
-// the frame counts once the server has taken it (a round trip after the flush).
-//
-// Run without QT_QPA_PLATFORM, it measures twice, in child processes: offscreen, then on the
-// display ($DISPLAY, or a private Xvfb through xvfb-run when there is none).
-//   <build>/bench/scroll/bench_scroll [frames]
+// Scrolls two poster grids of N titles (1,000 unless told) whose pictures come from the local
+// stand-in, from top to end, a fixed distance a frame, and prints the time per frame (median,
+// 99th percentile, slowest) and the memory of the process:
+// - a grid of N poster cards all built at once (every card asks for its picture when it is built;
+//   the run waits until every card shows it, a failed picture fails the run);
+// - the browse grid of N titles (cells built near the view), beside the same pass over an empty
+//   scroll area of the same size and height (the baseline, same run).
+// The posters are 500 distinct JPEGs of 1,000 x 1,500 (the size the service serves), made on the
+// first run into the stand-in's poster folder and kept for later runs.
+//   bench_scroll [titles] [--step PX] [--platform xcb|offscreen] [--limit SECONDS]
+// Measured on an X display unless told otherwise; `bench_scroll 5000` prints 500 and 5,000 titles
+// side by side (bench/support/list_bench.h).
 
 #include "app/catalog/catalog_grid.h"
 #include "app/catalog/content_poster_card.h"
@@ -18,67 +19,111 @@
 #include "app/platform/preferences.h"
 #include "app/ui/rounded_network_image.h"
 #include "app/ui/spring_card.h"
+#include "bench/support/list_bench.h"
 #include "bench/support/scroll_frames.h"
 #include "tests/support/stand_in_service.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QProcess>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
+using namespace navro::bench;
 using State = navro::ui::RoundedNetworkImage::State;
 
-long peakResidentKb()
+constexpr int distinctPosters = 500;
+constexpr QSize posterSize(1000, 1500);
+
+QString posterName(int n)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
+    return QStringLiteral("scroll_%1.jpg").arg(n);
 }
 
-// Runs this program again on one platform and passes its output through; its exit code.
-int runChild(const QString &program, const QStringList &arguments, const QString &platform)
+QString posterUrl(int i)
 {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    if (platform == QLatin1String("xcb") && !environment.contains(QStringLiteral("DISPLAY"))) {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-        if (xvfb.isEmpty()) {
-            std::printf("bench_scroll: no display and no xvfb-run; xcb skipped\n");
-            return 0;
-        }
-        child.start(xvfb,
-            QStringList {QStringLiteral("-a"), QStringLiteral("-s"),
-                QStringLiteral("-screen 0 1920x1080x24"), program}
-                + arguments);
-    } else {
-        child.start(program, arguments);
-    }
-    if (!child.waitForFinished(300000))
-        return 1;
-    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
+    return QStringLiteral("https://api.navro.test/public/upload/poster/")
+        + posterName(i % distinctPosters + 1);
 }
 
-// The browse grid with `count` titles (posters from the stand-in), as the browse screen fills it.
+// A poster with some detail to decode: a gradient, shapes, a frame and its number.
+QImage posterImage(int n)
+{
+    QImage image(posterSize, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, posterSize.width(), posterSize.height());
+    sky.setColorAt(0, QColor::fromHsv((n * 37) % 360, 160, 230));
+    sky.setColorAt(1, QColor::fromHsv((n * 37 + 120) % 360, 200, 60));
+    painter.fillRect(image.rect(), sky);
+    QRandomGenerator random {quint32(n)};
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < 40; ++i) {
+        painter.setBrush(QColor::fromHsv(random.bounded(360), 180, 200, 140));
+        const int d = random.bounded(posterSize.width() / 3) + 10;
+        painter.drawEllipse(
+            random.bounded(posterSize.width()), random.bounded(posterSize.height()), d, d);
+    }
+    painter.setPen(QPen(QColor(255, 255, 255, 150), 12));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(image.rect().adjusted(20, 20, -20, -20));
+    QFont font;
+    font.setPixelSize(120);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("POSTER\n%1").arg(n));
+    painter.end();
+    return image;
+}
+
+// Writes the posters that are not there yet (on up to three threads); false when one cannot be
+// written.
+bool ensurePosters()
+{
+    const QString folder = navro::test::standIn().mediaDir() + QStringLiteral("/poster");
+    QList<int> missing;
+    for (int n = 1; n <= distinctPosters; ++n)
+        if (!QFileInfo::exists(folder + QLatin1Char('/') + posterName(n)))
+            missing << n;
+    if (missing.isEmpty())
+        return true;
+    note(QStringLiteral("writing %1 posters of %2x%3 into %4")
+             .arg(missing.size())
+             .arg(posterSize.width())
+             .arg(posterSize.height())
+             .arg(folder));
+    QThreadPool pool;
+    pool.setMaxThreadCount(3);
+    std::atomic<int> failures {0};
+    for (int n : missing) {
+        pool.start([n, folder, &failures] {
+            QSaveFile file(folder + QLatin1Char('/') + posterName(n));
+            if (!file.open(QIODevice::WriteOnly) || !posterImage(n).save(&file, "JPG", 85)
+                || !file.commit())
+                ++failures;
+        });
+    }
+    pool.waitForDone();
+    return failures == 0;
+}
+
+// The browse grid with `count` titles, as the browse screen fills it.
 void fillBrowseGrid(navro::CatalogGrid &grid, int count)
 {
     QList<navro::ContentItem> items;
@@ -88,9 +133,7 @@ void fillBrowseGrid(navro::CatalogGrid &grid, int count)
             {QStringLiteral("type"), QStringLiteral("movie")},
             {QStringLiteral("vote_average"), 6.0 + (i % 40) / 10.0},
             {QStringLiteral("genres"), QJsonArray {QStringLiteral("Drama")}},
-            {QStringLiteral("poster"),
-                QStringLiteral("https://api.navro.test/public/upload/poster/poster_%1.jpg")
-                    .arg(i % 90 + 1)}}));
+            {QStringLiteral("poster"), posterUrl(i)}}));
     grid.setItems(
         count, [items](int i) { return items[i].id; },
         [items](int i) -> QWidget * {
@@ -101,45 +144,46 @@ void fillBrowseGrid(navro::CatalogGrid &grid, int count)
         });
 }
 
-} // namespace
-
-using navro::bench::FrameTimes;
-using navro::bench::measureFrames;
-using navro::bench::visiblePictures;
-
-int main(int argc, char **argv)
+void reportFrames(const QString &what, const FrameTimes &frames)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        QCoreApplication parent(argc, argv);
-        const QString program = QCoreApplication::applicationFilePath();
-        const QStringList arguments = QCoreApplication::arguments().mid(1);
-        const int offscreen = runChild(program, arguments, QStringLiteral("offscreen"));
-        const int xcb = runChild(program, arguments, QStringLiteral("xcb"));
-        return offscreen != 0 || xcb != 0 ? 1 : 0;
-    }
+    figure(what + QStringLiteral(": median (ms)"), frames.median, 2);
+    figure(what + QStringLiteral(": p99 (ms)"), frames.p99, 2);
+    figure(what + QStringLiteral(": slowest (ms)"), frames.slowest, 2);
+    figure(what + QStringLiteral(": frames in the pass"), frames.frames, 0);
+    if (!frames.reachedEnd)
+        note(what + QStringLiteral(": the scroll pass stopped before the end"));
+}
 
+int measure(int argc, char **argv, const ListBenchArgs &args)
+{
     QApplication app(argc, argv);
-    const int frames = argc > 1 ? std::max(10, atoi(argv[1])) : 600;
-    const QString platform = QGuiApplication::platformName();
+    const int cardCount = args.size;
 
     QTemporaryDir dir;
     navro::platform::PluginRegistry registry;
     registry.setPreferences(navro::platform::Preferences::open(dir.filePath("p.json")));
     navro::platform::setRegistry(&registry);
     navro::test::standIn();
+    if (!ensurePosters()) {
+        note(QStringLiteral("FAILED: the posters could not be written"));
+        return 1;
+    }
     navro::cache::ImageDiskStore::setInstance(
         std::make_unique<navro::cache::ImageDiskStore>(dir.filePath("support")));
     navro::cache::ImageMemoryCache::instance().setMaximumCount(300);
     navro::cache::ImageMemoryCache::instance().setMaximumBytes(125829120);
+    const long memoryBefore = residentKb();
 
+    // The card grid: every card built at once, each asking for its picture.
     QScrollArea area;
     area.resize(1280, 720);
     auto *grid = new QWidget;
     auto *layout = new QGridLayout(grid);
     layout->setSpacing(16);
     constexpr int columns = 7;
-    constexpr int cardCount = 1000;
     QList<navro::ui::SpringCard *> cards;
+    QElapsedTimer building;
+    building.start();
     for (int i = 0; i < cardCount; ++i) {
         navro::ui::SpringCard::Options o;
         o.width = 150.0;
@@ -147,8 +191,7 @@ int main(int argc, char **argv)
         o.subtitle = QStringLiteral("Drama");
         o.rating = 6.0 + (i % 40) / 10.0;
         o.rank = i < 10 ? std::optional<int>(i + 1) : std::nullopt;
-        o.imageUrl = QStringLiteral("https://api.navro.test/public/upload/poster/poster_%1.jpg")
-                         .arg(i % 90 + 1);
+        o.imageUrl = posterUrl(i);
         auto *card = new navro::ui::SpringCard(o);
         card->setFixedSize(150, 225 + 70);
         cards << card;
@@ -158,85 +201,68 @@ int main(int argc, char **argv)
     area.setWidgetResizable(true);
     area.show();
 
-    // Every card asks for its picture when it is built (90 pictures, each shared by about 11
-    // cards): wait until none is loading any more.
     const auto count = [&cards](State state) {
         return int(std::count_if(cards.begin(), cards.end(),
             [state](auto *card) { return card->image()->state() == state; }));
     };
-    QElapsedTimer wait;
-    wait.start();
-    while (wait.elapsed() < 60000 && count(State::Loading) > 0)
-        app.processEvents(QEventLoop::AllEvents, 50);
-    const qint64 loadMs = wait.elapsed();
+    waitInLoop([&count] { return count(State::Loading) == 0; }, 300000);
+    const qint64 loadMs = building.elapsed();
     const int loaded = count(State::Loaded);
-    const int failed = count(State::Failed);
-    const int loading = count(State::Loading);
-    std::printf("bench_scroll [%s]: %d cards, pictures: %d loaded, %d failed, %d still loading "
-                "(after %lld ms)\n",
-        qPrintable(platform), cardCount, loaded, failed, loading, static_cast<long long>(loadMs));
     if (loaded != cardCount) {
+        note(QStringLiteral("pictures: %1 loaded, %2 failed, %3 still loading")
+                 .arg(loaded)
+                 .arg(count(State::Failed))
+                 .arg(count(State::Loading)));
         for (auto *card : cards) {
             if (card->image()->state() == State::Failed) {
-                std::printf("  first failure: %s\n", qPrintable(card->image()->lastError()));
+                note(QStringLiteral("first failure: ") + card->image()->lastError());
                 break;
             }
         }
-        std::printf("FAILED: not every card has its picture\n");
+        note(QStringLiteral("FAILED: not every card has its picture"));
         return 1;
     }
-
-    const FrameTimes cardGrid = measureFrames(area, frames);
-    std::printf("  %d presented frames, scroll step %d px: median %.2f ms, p99 %.2f ms "
-                "(target: median under 8 ms)\n",
-        frames, cardGrid.step, cardGrid.median, cardGrid.p99);
+    figure(QStringLiteral("card grid: built, every picture loaded (ms)"), double(loadMs), 0);
+    figure(QStringLiteral("card grid: memory, every picture loaded (MiB)"), residentKb() / 1024.0);
+    const FrameTimes cardFrames = scrollToEnd(area, args.step);
+    figure(QStringLiteral("card grid: memory after the pass (MiB)"), residentKb() / 1024.0);
+    reportFrames(QStringLiteral("card grid"), cardFrames);
     area.hide();
+    delete area.takeWidget();
+    cards.clear();
 
-    // The browse grid of 500 titles (lazily built cells, the browse screen's cards) beside its
-    // baseline: the same scrolling and presenting of an empty area of the same size and height.
-    constexpr int browseCount = 500;
+    // The browse grid (cells built near the view, the browse screen's cards).
     navro::CatalogGrid browse;
     browse.resize(1280, 720);
     browse.show();
-    fillBrowseGrid(browse, browseCount);
-    app.processEvents();
-    // One slow pass first, so that every picture has arrived before the frames are timed.
-    QScrollBar *browseBar = browse.verticalScrollBar();
-    int browseFailed = 0;
-    for (int y = 0; y <= browseBar->maximum(); y += 360) {
-        browseBar->setValue(y);
-        QElapsedTimer settle;
-        settle.start();
-        while (settle.elapsed() < 20000) {
-            app.processEvents(QEventLoop::AllEvents, 20);
-            const auto [loading, failed] = visiblePictures(browse);
-            if (loading == 0) {
-                browseFailed += failed;
-                break;
-            }
-        }
-    }
+    fillBrowseGrid(browse, cardCount);
+    waitInLoop([] { return false; }, 100);
+    const long memoryBrowseStart = residentKb();
+    const int browseFailed = settlePictures(browse, 360);
     if (browseFailed > 0) {
-        std::printf("FAILED: %d pictures of the browse grid failed\n", browseFailed);
+        note(QStringLiteral("FAILED: %1 pictures of the browse grid failed").arg(browseFailed));
         return 1;
     }
-    const FrameTimes browseTimes = measureFrames(browse, frames);
+    const FrameTimes browseFrames = scrollToEnd(browse, args.step);
+    const long memoryBrowseEnd = residentKb();
+    const QSize viewport = browse.viewport()->size();
     const int browseHeight = browse.widget()->height();
     browse.hide();
-
-    QScrollArea empty;
-    empty.resize(1280, 720);
-    auto *blank = new QWidget;
-    blank->setFixedSize(1280 - empty.verticalScrollBar()->sizeHint().width(), browseHeight);
-    empty.setWidget(blank);
-    empty.show();
-    app.processEvents();
-    const FrameTimes baseline = measureFrames(empty, frames);
-    std::printf("  browse grid, %d titles: median %.2f ms, p99 %.2f ms per frame "
-                "(target: median under 8 ms)\n",
-        browseCount, browseTimes.median, browseTimes.p99);
-    std::printf("  baseline, an empty area of the same height: median %.2f ms, p99 %.2f ms\n",
-        baseline.median, baseline.p99);
-    std::printf("  peak memory: %ld KiB\n", peakResidentKb());
+    const FrameTimes baseline = emptyAreaFrames(viewport, browseHeight, args.step);
+    reportFrames(QStringLiteral("browse grid"), browseFrames);
+    figure(QStringLiteral("browse grid: memory at its start (MiB)"), memoryBrowseStart / 1024.0);
+    figure(QStringLiteral("browse grid: memory after the pass (MiB)"), memoryBrowseEnd / 1024.0);
+    figure(QStringLiteral("baseline, empty area: median (ms)"), baseline.median, 2);
+    figure(QStringLiteral("baseline, empty area: p99 (ms)"), baseline.p99, 2);
+    figure(QStringLiteral("memory before the grids (MiB)"), memoryBefore / 1024.0);
+    figure(QStringLiteral("memory peak (MiB)"), peakResidentKb() / 1024.0);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runListBench(argc, argv,
+        {"bench_scroll", "two poster grids scrolled from top to end", "titles", 1000, measure});
 }

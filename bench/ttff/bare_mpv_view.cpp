@@ -4,6 +4,7 @@
 
 #include <QOpenGLContext>
 #include <clocale>
+#include <cstdlib>
 
 namespace navro::bench {
 
@@ -43,6 +44,18 @@ void BareMpvView::open(const QByteArray &url)
 {
     const char *cmd[] = {"loadfile", url.constData(), nullptr};
     m_api.command(m_mpv, cmd);
+}
+
+QSize BareMpvView::videoSize() const
+{
+    const auto property = [this](const char *name) {
+        char *text = m_api.getPropertyString(m_mpv, name);
+        const int value = text ? std::atoi(text) : 0;
+        if (text)
+            m_api.free(text);
+        return value;
+    };
+    return QSize(property("width"), property("height"));
 }
 
 void BareMpvView::initializeGL()

@@ -24,6 +24,9 @@ public:
     // Called once, after the next paint that drew a new video frame.
     std::function<void()> onFrame;
     int framesDrawn() const { return m_frames; }
+    mpv_handle *handle() const { return m_mpv; }
+    // The video's size as libmpv reports it (empty before the stream's headers are read).
+    QSize videoSize() const;
 
 protected:
     void initializeGL() override;

@@ -1,7 +1,8 @@
-// Files: uploaded and generated images under /public/upload/<kind>/<name>, the test video with
-// range requests (/media/video/<name>), the same file as a download (/media/download/<name>), an
-// embed page with a video element (/media/embed/<id>), and a stream of any size made as it is sent
-// (/media/sized/<bytes>; "?chunked=1" sends it without a Content-Length).
+// Files: uploaded and generated images under /public/upload/<kind>/<name>, the test videos with
+// range requests (/media/video/<name>), the same files as downloads (/media/download/<name>), the
+// 1080p clip as HLS (/media/hls/<playlist or segment>), an embed page with a video element
+// (/media/embed/<id>), and a stream of any size made as it is sent (/media/sized/<bytes>;
+// "?chunked=1" sends it without a Content-Length).
 #include "devservice/route_table.h"
 #include "devservice/routes/routes.h"
 #include "devservice/service_context.h"
@@ -34,6 +35,10 @@ const char *contentTypeFor(const QString &name)
         return "video/mp4";
     if (name.endsWith(QLatin1String(".srt")))
         return "text/plain; charset=utf-8";
+    if (name.endsWith(QLatin1String(".m3u8")))
+        return "application/vnd.apple.mpegurl";
+    if (name.endsWith(QLatin1String(".ts")))
+        return "video/mp2t";
     return "application/octet-stream";
 }
 
@@ -90,6 +95,14 @@ void video(ServiceContext &ctx, const httplib::Request &req, httplib::Response &
         || !sendFile(res, ctx.settings().mediaDir + QStringLiteral("/video/") + name, name))
         notFound(res);
     res.set_header("Accept-Ranges", "bytes");
+}
+
+void hls(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
+{
+    const QString name = QString::fromStdString(req.matches[1].str());
+    if (!safeName(name)
+        || !sendFile(res, ctx.settings().mediaDir + QStringLiteral("/hls/") + name, name))
+        notFound(res);
 }
 
 void download(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
@@ -174,6 +187,7 @@ void addMediaRoutes(RouteTable &routes)
 {
     routes.getFile(R"(/public/upload/([a-z]+)/([^/]+))", upload);
     routes.getFile(R"(/media/video/([^/]+))", video);
+    routes.getFile(R"(/media/hls/([^/]+))", hls);
     routes.getFile(R"(/media/download/([^/]+))", download);
     routes.getFile(R"(/media/embed/(\d+))", embed);
     routes.getFile(R"(/media/sized/(\d+))", sized);

@@ -1,8 +1,8 @@
 // The player engine on real libmpv (loaded through the video module, vo=null/ao=null) against the
-// stand-in's MP4 over HTTPS: every streaming property accepted, open, duration, resume seek, the
-// subtitle text of both tracks, the end of the stream, owner tokens, no error-level log line, and
-// which stream addresses the player screen lets reach the engine (named pipes as witnesses that a
-// local file was never opened).
+// stand-in's MP4 over HTTPS: the first player's core made ahead, every streaming property accepted,
+// open, duration, resume seek, the subtitle text of both tracks, the end of the stream, owner
+// tokens, no error-level log line, and which stream addresses the player screen lets reach the
+// engine (named pipes as witnesses that a local file was never opened).
 #include "app/platform/preferences.h"
 #include "app/playback/mpv_player.h"
 #include "app/playback/player_configuration.h"
@@ -57,6 +57,24 @@ bool pipeHasReader(const QString &path)
     return true;
 }
 
+// The engine option "volume" set to `volume` on top of the headless set-up.
+PlayerConfiguration headlessAtVolume(const QByteArray &volume)
+{
+    PlayerConfiguration configuration = buildPlayerConfiguration();
+    headless(configuration);
+    configuration.engineOptions.append(qMakePair(QByteArray("volume"), volume));
+    return configuration;
+}
+
+double volumeOf(MpvPlayer &player)
+{
+    char *text = player.api().getPropertyString(player.handle(), "volume");
+    const double volume = text ? QByteArray(text).toDouble() : -1;
+    if (text)
+        player.api().free(text);
+    return volume;
+}
+
 } // namespace
 
 class TestPlayerEngine : public QObject
@@ -92,6 +110,58 @@ private slots:
         m_store = platform::Preferences::open(m_dir.filePath("preferences.json"));
         m_store->setString("download_path", m_folder);
         StreamDownloadService::instance().setDependencies(m_store.get(), nullptr);
+    }
+
+    // Before the process's first player (PLAY NOW pressed), its core is made ahead with the
+    // engine's configuration; the first player takes it and plays.
+    void theFirstPlayerTakesTheCoreMadeAhead()
+    {
+        PlayerEngine &engine = PlayerEngine::instance();
+        engine.setConfigurationHook([](PlayerConfiguration &configuration) {
+            headless(configuration);
+            configuration.engineOptions.append(qMakePair(QByteArray("volume"), QByteArray("37")));
+        });
+        QVERIFY(!MpvPlayer::hasSpareCore());
+        test::runTask(engine.prepare()).get();
+        QVERIFY(VideoModule::loaded());
+        QVERIFY(MpvPlayer::hasSpareCore());
+        auto created = test::runTask(engine.create()).get();
+        engine.setConfigurationHook(&headless);
+        QVERIFY(!MpvPlayer::hasSpareCore());
+        auto *player = qobject_cast<MpvPlayer *>(created.player);
+        QVERIFY(player);
+        QCOMPARE(volumeOf(*player), 37.0);
+        test::runTask(player->open(clipUrl()), std::chrono::seconds(30)).get();
+        QTRY_VERIFY_WITH_TIMEOUT(player->duration() > microseconds(11'000'000), 10000);
+        const QStringList errors = player->errorLog();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        test::runTask(engine.dispose(created.token)).get();
+        // Once a player was made, nothing more is made ahead.
+        test::runTask(engine.prepare()).get();
+        QVERIFY(!MpvPlayer::hasSpareCore());
+    }
+
+    // A core made ahead serves only a player of the same engine options; one made with others
+    // is dropped, never played with.
+    void aCoreMadeAheadServesTheSameOptionsOnly_data()
+    {
+        QTest::addColumn<QByteArray>("player");
+        QTest::addColumn<double>("volume");
+        QTest::newRow("same options") << QByteArray("37") << 37.0;
+        QTest::newRow("other options") << QByteArray("63") << 63.0;
+    }
+
+    void aCoreMadeAheadServesTheSameOptionsOnly()
+    {
+        QFETCH(QByteArray, player);
+        QFETCH(double, volume);
+        QVERIFY(MpvPlayer::prepareSpareCore(headlessAtVolume("37")));
+        QVERIFY(MpvPlayer::hasSpareCore());
+        // A second preparation keeps the first core.
+        QVERIFY(MpvPlayer::prepareSpareCore(headlessAtVolume("50")));
+        MpvPlayer made(headlessAtVolume(player));
+        QVERIFY(!MpvPlayer::hasSpareCore());
+        QCOMPARE(volumeOf(made), volume);
     }
 
     void moduleLoadsAndTheEngineChecksOut()
