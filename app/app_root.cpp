@@ -16,6 +16,7 @@
 #include "app/presence/status_activity.h"
 #include "app/shell/app_theme.h"
 #include "app/shell/desktop_shell.h"
+#include "app/shell/root_window_buttons.h"
 #include "app/social/notification_service.h"
 #include "app/social/notifications_controller.h"
 #include "app/startup_window.h"
@@ -23,6 +24,7 @@
 #include "app/ui/navigator.h"
 #include "app/ui/shell_navigation.h"
 #include "app/ui/toast_service.h"
+#include "app/update/update_manager.h"
 
 #include <QEvent>
 #include <QLocale>
@@ -102,6 +104,8 @@ AppRoot::AppRoot(std::unique_ptr<AppProviders> providers, Options options, QWidg
     layout->setContentsMargins(0, 0, 0, 0);
     m_navigator = new ui::Navigator(this, rootNavigatorKey());
     layout->addWidget(m_navigator);
+    // Pages pushed here cover the title bar; the window buttons stay over them.
+    new RootWindowButtons(m_navigator, this, m_options.windowManager);
 
     // A user who accepted the agreement before goes straight to the shell: the gate would only
     // show its loading view until it handed over.
@@ -151,6 +155,12 @@ void AppRoot::start()
         detached(runWindowSetUp(m_options.windowManager, m_options.screens));
     detached(NotificationService::start());
     detached(runPresenceStart(this));
+    // The once-a-run update check, 500 ms from now; it offers a newer release over the root
+    // navigator.
+    QPointer<AppProviders> providers(m_providers.get());
+    UpdateManager::instance().start(rootNavigatorKey(), [providers]() -> UpdateService * {
+        return providers ? &providers->updateService() : nullptr;
+    });
     // The first frame may already have been drawn (a hidden window draws none until shown).
     if (m_firstFrameSeen)
         afterFirstFrame();

@@ -10,14 +10,17 @@
 #include "app/community/discussion_feature.h"
 #include "app/community/discussion_links.h"
 #include "app/community_bindings.h"
+#include "app/library/library_feature.h"
 #include "app/manga/manga_screens.h"
 #include "app/presence/user_status_reporter.h"
 #include "app/profile/live_activity_source.h"
 #include "app/profile/profile_feature.h"
+#include "app/settings/settings_feature.h"
 #include "app/shell/desktop_shell.h"
 #include "app/shell/shell_screens.h"
 #include "app/social/notifications_controller.h"
 #include "app/social/social_feature.h"
+#include "app/update/update_dialog.h"
 #include "app/update/update_service.h"
 
 namespace navro {
@@ -94,10 +97,29 @@ void registerFeatures(shell::ShellScreens &screens, AppProviders &providers)
     registerTitleDetailsRoutes(providers.contentApi(), providers.authSession(), titleRoutes);
     registerMangaDetailsRoute(providers.contentApi(), providers.authSession(), titleRoutes);
     profile::registerProfileFeature(screens, providers.authSession(), titleRoutes);
+    // The library's pages, the details pages' collection sheet and the request list.
+    setRequestListRoute(library::registerLibraryFeature(screens, providers.authSession(),
+        titleRoutes, [&providers] { return providers.contentRequestService(); }));
     // The own profile tells what the user is doing now from what the application reports.
     UserStatusReporter *reporter = &providers.userStatusReporter();
     profile::liveActivitySource() = {reporter, [reporter] { return reporter->activity(); }};
     community::registerDiscussions(providers.authSession(), titleRoutes);
+    // Settings, help and feedback; the rail's update badge opens the update dialog over the
+    // window with the release the update service holds (without its package address).
+    settings::SettingsServices settingsServices;
+    settingsServices.playback = &providers.playbackSettingsService();
+    settingsServices.updates = &providers.updateService();
+    settingsServices.contentRequests = [&providers] { return providers.contentRequestService(); };
+    settings::registerSettingsFeature(screens, settingsServices);
+    UpdateService *updates = &providers.updateService();
+    screens.setUpdateDialog([updates](QWidget *window) {
+        UpdateDialog::Arguments arguments;
+        arguments.versionName = updates->latestVersionName().value_or(QString());
+        arguments.changelog = updates->changelog();
+        arguments.isCritical = updates->isCritical();
+        arguments.sizeText = updates->sizeText();
+        UpdateDialog::open(window, *updates, arguments, true);
+    });
     community::discussionLinks().signIn
         = [&providers] { return auth::SignInScreen::route(providers.authSession()); };
     screens.setSectionPages([&providers] {

@@ -9,6 +9,7 @@
 #include "app/core/net/network_start_hold.h"
 #include "app/first_paint_watcher.h"
 #include "app/global_error_filter.h"
+#include "app/leftover_cleanup.h"
 #include "app/platform/app_entry_point.h"
 #include "app/platform/package_info.h"
 #include "app/platform/plugin_registry.h"
@@ -70,6 +71,10 @@ StartupSteps StartupSteps::defaults()
         []() -> QWidget * { return shell::createAppRoot(); },
         [](const QString &text) { showStartupFailure(text); },
         [] { PlaybackSettingsService::instance().load(); },
+        // The session began when the product's steps were made, before anything was written.
+        [sessionStart = QDateTime::currentDateTimeUtc()] {
+            LeftoverCleanup::startInBackground(sessionStart);
+        },
     };
 }
 
@@ -115,6 +120,8 @@ QCoro::Task<void> startApplication(StartupSteps steps)
     QWidget *rootView = steps.createRootView();
     windowManager.setRootView(rootView);
     FirstPaintWatcher::watch(rootView, [] { net::NetworkStartHold::instance().release(); });
+    if (steps.removeLeftovers)
+        FirstPaintWatcher::watch(rootView, steps.removeLeftovers);
     FirstPaintWatcher::watch(rootView,
         [steps = std::move(steps)]() mutable { detached(checkVideoEngine(std::move(steps))); });
 }

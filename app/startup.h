@@ -31,6 +31,9 @@ struct StartupSteps
     std::function<void(const QString &)> reportFatalError;
     // Starts loading the playback settings without waiting (screens cope with "not loaded yet").
     std::function<void()> startPlaybackSettingsLoad;
+    // Removes what an earlier run that did not end normally left behind (LeftoverCleanup), off
+    // the UI thread; started once the window has drawn its first frame.
+    std::function<void()> removeLeftovers;
 
     static StartupSteps defaults();
 };
@@ -45,9 +48,9 @@ void runApplicationMain(StartupSteps steps = StartupSteps::defaults());
 // management (awaited); the configuration check; the image cache limits; the playback settings
 // load (not awaited); then the root view goes into the window, with the application's requests
 // held until its first frame (net::NetworkStartHold). After the window's first frame the
-// video engine is checked in a child process (not awaited; the player loads the engine into this
-// process when it is first used). A configuration error or a video engine failure ends the
-// application through reportFatalError.
+// leftovers of an earlier run are removed and the video engine is checked in a child process
+// (neither awaited; the player loads the engine into this process when it is first used). A
+// configuration error or a video engine failure ends the application through reportFatalError.
 QCoro::Task<void> startApplication(StartupSteps steps);
 
 // Points each host of `entries` (the build's host map) at its target in `map`. A host that is

@@ -214,6 +214,9 @@ int main(int argc, char **argv)
     addPresenceRoutes(routes);
     addSocialRoutes(routes);
     addProfileRoutes(routes);
+    addFeedbackRoutes(routes);
+    addLibraryRoutes(routes);
+    addRequestRoutes(routes);
 
     auto v4 = makeServer(options, routes);
     if (!v4) {

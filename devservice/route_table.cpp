@@ -8,11 +8,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <httplib.h>
 #include <memory>
+#include <mutex>
 #include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <thread>
+#include <zlib.h>
 
 namespace navro::devservice {
 
@@ -160,6 +163,90 @@ void chunkAnswer(httplib::Response &res)
         });
 }
 
+// httplib compresses every answer again on every request, with brotli at its slowest setting when
+// the client accepts it (most of a minute for 16 MB, and stopping waited for it). Answers up to
+// this size are left to it; larger ones are compressed with gzip once per content and the result
+// kept for the requests that follow, or sent as they are when the client takes no gzip.
+constexpr size_t kLargestAnswerCompressedPerRequest = 1024 * 1024;
+constexpr size_t kKeptCompressedAnswers = 4;
+
+// The gzip form of `data`, or nothing when zlib fails.
+std::shared_ptr<const std::string> gzipped(const std::string &data)
+{
+    z_stream stream {};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY)
+        != Z_OK)
+        return nullptr;
+    auto out = std::make_shared<std::string>(deflateBound(&stream, uLong(data.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out->data());
+    stream.avail_out = uInt(out->size());
+    const int result = deflate(&stream, Z_FINISH);
+    const uLong written = stream.total_out;
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        return nullptr;
+    out->resize(written);
+    return out;
+}
+
+// The gzip forms of the last large answers, found by their content.
+std::shared_ptr<const std::string> compressedOnce(const std::string &body)
+{
+    using Entry = std::pair<std::shared_ptr<const std::string>, std::shared_ptr<const std::string>>;
+    static std::mutex mutex;
+    static std::deque<Entry> kept;
+    {
+        std::lock_guard lock(mutex);
+        for (const Entry &entry : kept) {
+            if (entry.first->size() == body.size() && *entry.first == body)
+                return entry.second;
+        }
+    }
+    auto compressed = gzipped(body);
+    if (!compressed)
+        return nullptr;
+    std::lock_guard lock(mutex);
+    kept.emplace_back(std::make_shared<const std::string>(body), compressed);
+    if (kept.size() > kKeptCompressedAnswers)
+        kept.pop_front();
+    return compressed;
+}
+
+// Sends `bytes` through a content provider of known length, which httplib never compresses.
+void sendAsIs(httplib::Response &res, std::shared_ptr<const std::string> bytes)
+{
+    const std::string type = res.get_header_value("Content-Type");
+    res.headers.erase("Content-Type");
+    res.set_content_provider(bytes->size(),
+        type.empty() ? "application/octet-stream" : type.c_str(),
+        [bytes](size_t offset, size_t length, httplib::DataSink &sink) {
+            if (offset >= bytes->size())
+                return false;
+            return sink.write(bytes->data() + offset, std::min(length, bytes->size() - offset));
+        });
+}
+
+// A range request keeps its body, so that httplib checks and cuts the ranges as before (it never
+// compresses a range answer).
+void compressLargeAnswerOnce(const httplib::Request &req, httplib::Response &res)
+{
+    if (res.body.size() <= kLargestAnswerCompressedPerRequest || !req.ranges.empty())
+        return;
+    if (httplib::detail::encoding_type(req, res) == httplib::detail::EncodingType::None)
+        return; // httplib would send it as it is
+    std::shared_ptr<const std::string> bytes;
+    if (req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos)
+        bytes = compressedOnce(res.body);
+    if (bytes)
+        res.set_header("Content-Encoding", "gzip");
+    else
+        bytes = std::make_shared<const std::string>(std::move(res.body));
+    res.body.clear();
+    sendAsIs(res, std::move(bytes));
+}
+
 } // namespace
 
 RouteTable::RouteTable(ServiceContext &context)
@@ -218,6 +305,8 @@ void RouteTable::run(const Route &route, const httplib::Request &req, httplib::R
         answerWithFault(*fault, req, res);
         if (fault->chunked && !fault->drop)
             chunkAnswer(res);
+        else
+            compressLargeAnswerOnce(req, res);
         return;
     }
     try {
@@ -235,6 +324,8 @@ void RouteTable::run(const Route &route, const httplib::Request &req, httplib::R
         truncateAnswer(res);
     else if (fault && fault->chunked)
         chunkAnswer(res);
+    else
+        compressLargeAnswerOnce(req, res);
 }
 
 void RouteTable::interruptDelays()

@@ -2,6 +2,7 @@
 
 #include "app/catalog/catalog_style.h"
 #include "app/catalog/filter_label_chip.h"
+#include "app/catalog/home_drag_scroller.h"
 #include "app/ui/icon_painter.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/text_pill_button.h"
@@ -14,8 +15,43 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace navro {
+
+namespace {
+
+// Turns the wheel over a row that scrolls only sideways into a sideways scroll; a row that does not
+// overflow lets the wheel pass on.
+class SidewaysWheel : public QObject
+{
+public:
+    explicit SidewaysWheel(QScrollArea *area)
+        : QObject(area)
+        , m_area(area)
+    {
+        area->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Wheel || watched != m_area->viewport())
+            return QObject::eventFilter(watched, event);
+        QScrollBar *bar = m_area->horizontalScrollBar();
+        if (bar->maximum() <= 0)
+            return false;
+        const QPoint delta = static_cast<QWheelEvent *>(event)->angleDelta();
+        const int steps = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+        bar->setValue(bar->value() - steps * bar->singleStep() / 40);
+        return true;
+    }
+
+private:
+    QScrollArea *m_area;
+};
+
+} // namespace
 
 namespace cs = catalog::style;
 
@@ -111,6 +147,11 @@ CatalogFilterPanel::CatalogFilterPanel(Options options, QWidget *parent)
     scroller->setFixedHeight(32);
     scroller->setStyleSheet(QStringLiteral(
         "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroller->setObjectName(QStringLiteral("labelRow"));
+    // The row scrolls sideways where the pane is too narrow for every label: by dragging it, and
+    // by the wheel over it.
+    new HomeDragScroller(scroller, Qt::Horizontal);
+    new SidewaysWheel(scroller);
     column->addWidget(scroller);
     updateSearchLook();
 }

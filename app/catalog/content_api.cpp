@@ -1,5 +1,6 @@
 #include "app/catalog/content_api.h"
 
+#include "app/catalog/json_member_order.h"
 #include "app/core/auth/token_store.h"
 #include "app/core/config/app_env.h"
 #include "app/core/net/http_exchange.h"
@@ -118,20 +119,14 @@ void fillFrom(QJsonObject &object, const QString &key, std::initializer_list<con
     }
 }
 
-// The list of a list-or-{key:[..]} data member; anything else fails.
+// The list of a list-or-{key:[..]} data member; any other shape (an object without the list, a
+// text, null) lists nothing: a series without seasons, a season without episodes.
 QJsonArray listOrMember(const QJsonValue &data, const QString &key)
 {
     if (data.isArray())
         return data.toArray();
-    if (data.isObject()) {
-        const QJsonValue member = data.toObject().value(key);
-        if (member.isArray())
-            return member.toArray();
-        if (absent(member))
-            throw FormatError(QStringLiteral("data has no list ") + key);
-        throw FormatError(key + QStringLiteral(" is not a list but ") + jsonKindName(member));
-    }
-    throw FormatError(QStringLiteral("data is not a list but ") + jsonKindName(data));
+    const QJsonValue member = data.toObject().value(key);
+    return member.isArray() ? member.toArray() : QJsonArray();
 }
 
 QJsonObject withEpisodesCount(QJsonObject record)
@@ -446,6 +441,16 @@ QCoro::Task<QJsonValue> ContentApi::envelopeGet(QString path)
     }
 }
 
+QCoro::Task<QPair<QJsonValue, QByteArray>> ContentApi::envelopeGetWithBody(QString path)
+{
+    try {
+        const net::HttpResponse response = co_await getCatalog(serviceUrl(path));
+        co_return qMakePair(envelopeData(response).value(QLatin1String("data")), response.body);
+    } catch (const std::exception &e) {
+        throw MessageError(networkErrorPrefix + errorText(e));
+    }
+}
+
 // The unwrapped answer of a load-style read (the caller adds its prefix).
 QCoro::Task<QJsonValue> ContentApi::loadGet(QString path)
 {
@@ -482,12 +487,19 @@ QCoro::Task<QList<Record>> ContentApi::loadList(QString path, QString prefix)
 
 QCoro::Task<QJsonObject> ContentApi::fetchMovie(qint64 movieId)
 {
-    const QJsonValue data = co_await envelopeGet(QStringLiteral("/content/movie/%1").arg(movieId));
+    co_return (co_await fetchMovieRecord(movieId)).fields;
+}
+
+QCoro::Task<TitleRecord> ContentApi::fetchMovieRecord(qint64 movieId)
+{
+    const auto [data, body]
+        = co_await envelopeGetWithBody(QStringLiteral("/content/movie/%1").arg(movieId));
     if (!data.isObject())
         throw MessageError(networkErrorPrefix
             + errorText(
                 FormatError(QStringLiteral("data is not an object but ") + jsonKindName(data))));
-    co_return data.toObject();
+    co_return TitleRecord {data.toObject(),
+        JsonMemberOrder::keysAt(body, {QStringLiteral("data"), QStringLiteral("data")})};
 }
 
 QCoro::Task<QList<QJsonObject>> ContentApi::fetchMovieCredits(qint64 movieId)
@@ -503,12 +515,31 @@ QCoro::Task<QList<QJsonObject>> ContentApi::fetchMovieCredits(qint64 movieId)
 
 QCoro::Task<QJsonObject> ContentApi::fetchSeries(qint64 seriesId)
 {
-    const QJsonValue data = co_await envelopeGet(QStringLiteral("/content/serie/%1").arg(seriesId));
+    co_return (co_await fetchSeriesRecord(seriesId)).fields;
+}
+
+QCoro::Task<TitleRecord> ContentApi::fetchSeriesRecord(qint64 seriesId)
+{
+    const auto [data, body]
+        = co_await envelopeGetWithBody(QStringLiteral("/content/serie/%1").arg(seriesId));
+    QJsonObject record;
     try {
-        co_return readSeries(data);
+        record = readSeries(data);
     } catch (const std::exception &e) {
         throw MessageError(networkErrorPrefix + errorText(e));
     }
+    // Where the record's `data` member stands in the answer, by the rules of readSeries.
+    using Step = JsonMemberOrder::Step;
+    QList<Step> path {QStringLiteral("data")};
+    const QJsonObject object = data.toObject();
+    if (data.isObject() && object.value(QLatin1String("series")).isArray())
+        path << QStringLiteral("series") << 0;
+    else if (data.isArray())
+        path << 0;
+    else if (object.value(QLatin1String("details")).toObject().contains(QLatin1String("data")))
+        path << QStringLiteral("details");
+    path << QStringLiteral("data");
+    co_return TitleRecord {record, JsonMemberOrder::keysAt(body, path)};
 }
 
 QCoro::Task<QList<ContentItem>> ContentApi::fetchSimilarSeries(qint64 seriesId)
@@ -850,7 +881,11 @@ QCoro::Task<QJsonObject> ContentApi::listComments(int limit, qint64 postId, int 
         QJsonArray comments;
         QJsonObject pagination;
         if (object.value(QLatin1String("success")) == QJsonValue(true)) {
-            const QJsonObject data = object.value(QLatin1String("data")).toObject();
+            const QJsonValue dataValue = object.value(QLatin1String("data"));
+            if (!dataValue.isObject())
+                throw FormatError(
+                    QStringLiteral("data is not an object but ") + jsonKindName(dataValue));
+            const QJsonObject data = dataValue.toObject();
             comments = data.value(QLatin1String("comments")).toArray();
             pagination = data.value(QLatin1String("pagination")).toObject();
             if (!data.value(QLatin1String("pagination")).isObject())

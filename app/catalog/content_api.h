@@ -15,6 +15,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <chrono>
 
@@ -23,6 +24,15 @@ class SecureStorage;
 }
 
 namespace navro {
+
+// A title's record as the details sheet reads it: the record, and the document order of the
+// members of its `data` object (the "Additional Information" rows), which the decoded object does
+// not keep.
+struct TitleRecord
+{
+    QJsonObject fields;
+    QStringList extraOrder;
+};
 
 // The one service through which the client reads the catalog directly from the service's REST
 // API. It keeps no state between calls; any number of calls may be in flight.
@@ -102,10 +112,14 @@ public:
 
     // The movie record: data, which must be an object.
     QCoro::Task<QJsonObject> fetchMovie(qint64 movieId);
+    // The same with the document order of the record's `data` members.
+    QCoro::Task<TitleRecord> fetchMovieRecord(qint64 movieId);
     // The movie's credit maps (see readMovieCredits).
     QCoro::Task<QList<QJsonObject>> fetchMovieCredits(qint64 movieId);
     // The series record (see readSeries).
     QCoro::Task<QJsonObject> fetchSeries(qint64 seriesId);
+    // The same with the document order of the record's `data` members.
+    QCoro::Task<TitleRecord> fetchSeriesRecord(qint64 seriesId);
     // Titles like the series: data as a list (absent or null: none).
     QCoro::Task<QList<ContentItem>> fetchSimilarSeries(qint64 seriesId);
     // The series' credit maps (see readSeriesCredits).
@@ -169,6 +183,8 @@ public:
 private:
     QCoro::Task<QList<ContentItem>> fetchHomeList(QString path);
     static QCoro::Task<QJsonValue> envelopeGet(QString path);
+    // envelopeGet with the answer's body.
+    static QCoro::Task<QPair<QJsonValue, QByteArray>> envelopeGetWithBody(QString path);
     static QCoro::Task<QJsonValue> loadGet(QString path);
     template<typename Record>
     static QCoro::Task<QList<Record>> loadList(QString path, QString prefix);

@@ -53,12 +53,21 @@ DetailsHeader::DetailsHeader(const std::optional<QString> &posterUrl, const QStr
         wrap->addWidget(chip);
     }
     texts->addWidget(chipBox);
-    m_actions = new QHBoxLayout;
-    m_actions->setSpacing(10);
-    texts->addLayout(m_actions);
+    auto *actionBox = new QWidget(this);
+    actionBox->setObjectName(QStringLiteral("detailsActions"));
+    m_actions = new WrapLayout(actionBox, 10);
+    m_actions->setContentsMargins(0, 0, 0, 0);
+    texts->addWidget(actionBox);
     texts->addStretch(1);
     row->addLayout(texts, 1);
     column->addLayout(row);
+}
+
+void DetailsHeader::resizeEvent(QResizeEvent *event)
+{
+    if (m_poster)
+        m_poster->setVisible(width() >= posterMinWidth);
+    QWidget::resizeEvent(event);
 }
 
 } // namespace navro

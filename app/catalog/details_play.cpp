@@ -1,7 +1,9 @@
 #include "app/catalog/details_play.h"
 
+#include "app/core/common/error_hooks.h"
 #include "app/playback/playback_launcher.h"
 #include "app/ui/navigator.h"
+#include "app/ui/toast_service.h"
 
 #include <QPointer>
 
@@ -20,13 +22,28 @@ ui::Navigator *DetailsPlay::rootNavigatorOf(QWidget *page)
 }
 
 QCoro::Task<void> DetailsPlay::openSources(
-    QWidget *page, ContentItem item, EpisodeArguments episode)
+    QWidget *page, ContentItem item, EpisodeArguments episode, std::function<void()> sourcesArrived)
 {
     QPointer<QWidget> guard(page);
     ui::Navigator *root = rootNavigatorOf(page);
-    if (!guard || !root)
+    if (!guard || !root) {
+        if (sourcesArrived)
+            sourcesArrived();
         co_return;
-    co_await openStreamPicker(page, root, std::move(item), std::move(episode));
+    }
+    std::exception_ptr failure;
+    try {
+        co_await openStreamPicker(
+            page, root, std::move(item), std::move(episode), std::move(sourcesArrived));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Whatever failed (the list's reader, the picker), the user learns that playing could not
+    // start; nothing is left silent.
+    if (failure && guard)
+        ui::showErrorToast(guard,
+            QStringLiteral("Error loading streaming options: ") + ErrorHooks::errorText(failure),
+            QStringLiteral("Error"));
 }
 
 } // namespace navro

@@ -4,6 +4,7 @@
 #include "app/playback/player_launch_request.h"
 
 #include <QCoro/QCoroTask>
+#include <functional>
 
 class QWidget;
 
@@ -21,8 +22,11 @@ public:
     static ui::Navigator *rootNavigatorOf(QWidget *page);
     // Fetches the sources of the item (an episode when `episode.isEpisode`), shows the picker and
     // pushes the player on the root navigator; completes when the picker is closed, the player
-    // pushed or a toast shown.
-    static QCoro::Task<void> openSources(QWidget *page, ContentItem item, EpisodeArguments episode);
+    // pushed or a toast shown. `sourcesArrived` runs once the sources have arrived or could not
+    // be had, before the picker or the toast shows. Any failure of the flow (a source list that
+    // cannot be read included) shows "Error loading streaming options: " and its text.
+    static QCoro::Task<void> openSources(QWidget *page, ContentItem item, EpisodeArguments episode,
+        std::function<void()> sourcesArrived = {});
 };
 
 } // namespace navro

@@ -5,8 +5,12 @@
 #include "app/catalog/details_text.h"
 #include "app/catalog/title_details_rules.h"
 #include "app/catalog/tween.h"
+#include "app/ui/arrow_focus.h"
+#include "app/ui/focus_ring.h"
 #include "app/ui/rounded_network_image.h"
+#include "app/ui/style.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -112,6 +116,8 @@ EpisodeTile::EpisodeTile(const Episode &episode, std::function<void()> onTap, QW
     setObjectName(QStringLiteral("episodeTile"));
     setAccessibleName(TitleDetailsRules::episodeTitle(episode));
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    ui::ArrowFocus::setItem(this);
     ui::RoundedNetworkImage::Options options;
     options.radius = ui::style::radiusControl;
     options.cacheWidth = 280;
@@ -133,6 +139,7 @@ EpisodeTile::EpisodeTile(const Episode &episode, std::function<void()> onTap, QW
         column->addWidget(DetailsText::label(
             *episode.airDate, 9.0, QFont::Normal, st::whiteF(0.5), 1, m_texts, true));
     column->addStretch(1);
+    m_ring = new ui::FocusRing(this, ui::style::radiusControl);
     // The hover ring is drawn by the overlay, above the still.
     m_hover = new Tween(0.0, st::episodeHoverMs, easeOutCubic(), this,
         [this] { static_cast<StillOverlay *>(m_overlay)->setHover(m_hover->value()); });
@@ -150,6 +157,30 @@ void EpisodeTile::resizeEvent(QResizeEvent *)
     m_picture->setGeometry(still);
     m_overlay->setGeometry(still);
     m_texts->setGeometry(0, still.height(), width(), textHeight);
+    m_ring->setRingRect(still);
+}
+
+void EpisodeTile::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if (mods == Qt::NoModifier
+        && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        trigger();
+        return;
+    }
+    if (mods == Qt::NoModifier
+        && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)
+        && ui::ArrowFocus::move(this, key))
+        return;
+    QWidget::keyPressEvent(event);
+}
+
+void EpisodeTile::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (event->reason() != Qt::MouseFocusReason)
+        ui::ArrowFocus::ensureVisible(this);
 }
 
 void EpisodeTile::enterEvent(QEnterEvent *)

@@ -2,8 +2,10 @@
 
 #include "app/catalog/catalog_style.h"
 #include "app/catalog/tween.h"
+#include "app/ui/focus_ring.h"
 #include "app/ui/style.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -34,6 +36,9 @@ HeroActionButton::HeroActionButton(const QString &label, CatalogIcon icon, bool 
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(label);
+    new ui::FocusRing(this, ui::style::radiusCard);
 }
 
 QSize HeroActionButton::sizeHint() const
@@ -45,7 +50,9 @@ void HeroActionButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double h = m_hover->value();
+    if (!isEnabled())
+        p.setOpacity(0.45);
+    const double h = isEnabled() ? m_hover->value() : 0.0;
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (m_primary) {
         p.setPen(Qt::NoPen);
@@ -63,6 +70,19 @@ void HeroActionButton::paintEvent(QPaintEvent *)
     p.setPen(Qt::white);
     p.drawText(
         QRectF(x + 26, 0, textWidth + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);
+}
+
+void HeroActionButton::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if (mods == Qt::NoModifier
+        && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        if (m_onTap)
+            m_onTap();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void HeroActionButton::enterEvent(QEnterEvent *)

@@ -11,7 +11,8 @@ class Tween;
 
 // The large buttons of the spotlight: an icon and a label 8 apart, the card radius. Primary: accent
 // fill, a deeper violet while hovered. Secondary: white at 8 % with a 14 % border (14 % and 28 %
-// while hovered). The look moves over the fast motion step.
+// while hovered). The look moves over the fast motion step. Tab reaches it (with the focus ring);
+// Enter or Space presses it. Disabled, it is dimmed and does nothing.
 class HeroActionButton : public QWidget
 {
     Q_OBJECT
@@ -20,6 +21,7 @@ public:
         std::function<void()> onTap, QWidget *parent = nullptr);
 
     QString label() const { return m_label; }
+    CatalogIcon icon() const { return m_icon; }
     QSize sizeHint() const override;
 
 protected:
@@ -27,6 +29,7 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QString m_label;

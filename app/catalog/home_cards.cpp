@@ -2,6 +2,7 @@
 
 #include "app/catalog/catalog_icons.h"
 #include "app/catalog/catalog_style.h"
+#include "app/core/common/bidi_isolation.h"
 #include "app/social/follow_button.h"
 #include "app/ui/icon_painter.h"
 #include "app/ui/style.h"
@@ -78,15 +79,16 @@ FollowSuggestionCard::FollowSuggestionCard(
     auto *name = plainLabel(summary.displayName(),
         ui::style::textStyleSheet(ui::style::primaryText, ui::style::textBody, 600), this);
     name->setAlignment(Qt::AlignHCenter);
-    name->setText(
-        QFontMetrics(name->font()).elidedText(summary.displayName(), Qt::ElideRight, 116));
+    name->setText(bidiIsolated(
+        QFontMetrics(name->font()).elidedText(summary.displayName(), Qt::ElideRight, 116)));
     column->addWidget(name);
     column->addSpacing(2);
     auto *handle = plainLabel(QStringLiteral("@") + summary.username,
         ui::style::textStyleSheet(cs::whiteF(0.55), ui::style::textSmall), this);
     handle->setAlignment(Qt::AlignHCenter);
-    handle->setText(QFontMetrics(handle->font())
-                        .elidedText(QStringLiteral("@") + summary.username, Qt::ElideRight, 116));
+    handle->setText(
+        bidiIsolated(QFontMetrics(handle->font())
+                         .elidedText(QStringLiteral("@") + summary.username, Qt::ElideRight, 116)));
     column->addWidget(handle);
     column->addSpacing(10);
     FollowButton::Options follow;

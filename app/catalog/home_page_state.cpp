@@ -78,6 +78,7 @@ bool HomePageState::applyCachedRows()
     m_posts = *m_cache.posts;
     m_loading = false;
     m_error = false;
+    m_featuredFailed = false;
     notifyListeners();
     return true;
 }
@@ -85,11 +86,6 @@ bool HomePageState::applyCachedRows()
 void HomePageState::stamp()
 {
     m_cache.time = m_clock();
-}
-
-void HomePageState::rowArrived()
-{
-    m_error = false;
 }
 
 QCoro::Task<void> HomePageState::loadRows(bool force)
@@ -108,6 +104,7 @@ QCoro::Task<void> HomePageState::loadRows(bool force)
         m_featured = featured;
         m_loading = false;
         m_error = false;
+        m_featuredFailed = false;
         notifyListeners();
         m_cache.featured = std::move(featured);
         stamp();
@@ -115,6 +112,7 @@ QCoro::Task<void> HomePageState::loadRows(bool force)
         if (!self || !self->isMounted())
             co_return;
         m_loading = false;
+        m_featuredFailed = true;
         m_error = hasNothingToShow();
         notifyListeners();
         if (m_error)
@@ -135,7 +133,6 @@ QCoro::Task<void> HomePageState::loadTrending()
         if (!self || !self->isMounted())
             co_return;
         m_trending = items;
-        rowArrived();
         notifyListeners();
         m_cache.trending = std::move(items);
         stamp();
@@ -150,7 +147,6 @@ QCoro::Task<void> HomePageState::loadMovies()
         if (!self || !self->isMounted())
             co_return;
         m_movies = page.items;
-        rowArrived();
         notifyListeners();
         m_cache.movies = std::move(page.items);
         stamp();
@@ -165,7 +161,6 @@ QCoro::Task<void> HomePageState::loadSeries()
         if (!self || !self->isMounted())
             co_return;
         m_series = page.items;
-        rowArrived();
         notifyListeners();
         m_cache.series = std::move(page.items);
         stamp();
@@ -190,7 +185,6 @@ QCoro::Task<void> HomePageState::loadManga()
             co_return;
         QList<Manga> kept = popularManga(std::move(page.mangas));
         m_manga = kept;
-        rowArrived();
         notifyListeners();
         m_cache.manga = std::move(kept);
         stamp();
@@ -205,7 +199,6 @@ QCoro::Task<void> HomePageState::loadPosts()
         if (!self || !self->isMounted())
             co_return;
         m_posts = page.posts;
-        rowArrived();
         notifyListeners();
         m_cache.posts = std::move(page.posts);
         stamp();

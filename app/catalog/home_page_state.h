@@ -34,7 +34,11 @@ public:
         Clock clock = {}, HomeRowsCache *cache = nullptr);
 
     bool isLoading() const { return m_loading; }
+    // The error view: set when a featured load fails while the page has nothing to show; it stays
+    // (rows arriving after it do not clear it) until a featured load succeeds.
     bool hasError() const { return m_error; }
+    // The last featured load failed: the spotlight offers to try again instead of waiting.
+    bool featuredFailed() const { return m_featuredFailed; }
     const QList<ContentItem> &featured() const { return m_featured; }
     const QList<ContentItem> &trending() const { return m_trending; }
     const QList<ContentItem> &movies() const { return m_movies; }
@@ -80,8 +84,6 @@ private:
     QCoro::Task<void> loadSeries();
     QCoro::Task<void> loadManga();
     QCoro::Task<void> loadPosts();
-    // A row arrived: the error view gives way to the rows.
-    void rowArrived();
 
     ContentApi &m_api;
     AuthSession *m_session;
@@ -90,6 +92,7 @@ private:
 
     bool m_loading = true;
     bool m_error = false;
+    bool m_featuredFailed = false;
     QList<ContentItem> m_featured;
     QList<ContentItem> m_movies;
     QList<ContentItem> m_series;

@@ -11,7 +11,6 @@
 #include "app/catalog/spotlight_carousel.h"
 #include "app/core/common/detached.h"
 #include "app/ui/icon_painter.h"
-#include "app/ui/loading_spinner.h"
 #include "app/ui/navigator.h"
 #include "app/ui/route.h"
 #include "app/ui/shell_navigation.h"
@@ -355,28 +354,40 @@ void HomeScreen::rebuild()
         };
     };
 
-    fill(SpotlightSlot, loading ? QStringLiteral("loading") : idsOf(m_state->featured()),
-        [this, loading]() -> QWidget * {
-            if (loading) {
-                auto *skeleton = new SpotlightSkeleton;
-                skeleton->setObjectName(QStringLiteral("spotlightSkeleton"));
-                return skeleton;
-            }
-            if (m_state->featured().isEmpty()) {
-                auto *waiting = new QWidget;
-                waiting->setObjectName(QStringLiteral("spotlightWaiting"));
-                waiting->setFixedHeight(480);
-                waiting->setStyleSheet(QStringLiteral("background: ")
-                    + ui::style::css(ui::style::panelFill) + QStringLiteral(";"));
-                auto *box = new QVBoxLayout(waiting);
-                box->addWidget(new ui::LoadingSpinner(36, cs::accent, 3.0), 0, Qt::AlignCenter);
-                return waiting;
-            }
-            auto *carousel = new SpotlightCarousel(
-                m_state->featured(), [this](const ContentItem &item) { openContent(item); });
-            m_spotlight = carousel;
-            return carousel;
-        });
+    const QString spotlightSignature = loading ? QStringLiteral("loading")
+        : m_state->featured().isEmpty()
+        ? (m_state->featuredFailed() ? QStringLiteral("failed") : QStringLiteral("empty"))
+        : idsOf(m_state->featured());
+    fill(SpotlightSlot, spotlightSignature, [this, loading]() -> QWidget * {
+        if (loading) {
+            auto *skeleton = new SpotlightSkeleton;
+            skeleton->setObjectName(QStringLiteral("spotlightSkeleton"));
+            return skeleton;
+        }
+        if (m_state->featured().isEmpty()) {
+            // The featured load has ended without titles: a failure offers to try again; an
+            // empty answer leaves the panel plain. Nothing spins once nothing is on its way.
+            auto *panel = new QWidget;
+            panel->setObjectName(m_state->featuredFailed() ? QStringLiteral("spotlightFailed")
+                                                           : QStringLiteral("spotlightEmpty"));
+            panel->setFixedHeight(480);
+            panel->setAttribute(Qt::WA_StyledBackground);
+            panel->setStyleSheet(QStringLiteral("#") + panel->objectName()
+                + QStringLiteral(" { background: ") + ui::style::css(ui::style::panelFill)
+                + QStringLiteral("; }"));
+            auto *box = new QVBoxLayout(panel);
+            if (m_state->featuredFailed())
+                box->addWidget(new HomeErrorView(QStringLiteral("Spotlight Unavailable"),
+                                   QStringLiteral("The featured titles could not be loaded."),
+                                   [this] { detached(m_state->loadRows(true)); }),
+                    0, Qt::AlignCenter);
+            return panel;
+        }
+        auto *carousel = new SpotlightCarousel(
+            m_state->featured(), [this](const ContentItem &item) { openContent(item); });
+        m_spotlight = carousel;
+        return carousel;
+    });
     fill(ChipsSlot, loading ? QStringLiteral("hidden") : QStringLiteral("shown"),
         [this, loading]() -> QWidget * {
             if (loading)

@@ -115,9 +115,12 @@ void GenreChipBar::setSelected(int index)
 HomeFooterPanel::HomeFooterPanel(std::function<void(int)> openSection, QWidget *parent)
     : QWidget(parent)
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(20, 18, 20, 18);
+    m_main = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    m_main->setContentsMargins(20, 18, 20, 18);
+    m_main->setSpacing(16);
+    auto *row = new QHBoxLayout;
     row->setSpacing(16);
+    m_main->addLayout(row, 1);
     auto *logo = new QLabel(this);
     logo->setFixedSize(38, 38);
     QPixmap mark(QSize(38, 38) * 2);
@@ -159,17 +162,39 @@ HomeFooterPanel::HomeFooterPanel(std::function<void(int)> openSection, QWidget *
                        "Clean architectural interface."),
         this);
     line->setStyleSheet(ui::style::textStyleSheet(cs::whiteF(0.5), ui::style::textSmall));
+    line->setWordWrap(true);
     text->addWidget(line);
     row->addLayout(text, 1);
     auto *chips = new QHBoxLayout;
     chips->setSpacing(8);
+    m_chips = chips;
     chips->addWidget(new HeroNavChip(
         QStringLiteral("Browse Catalog"), [openSection] { openSection(1); }, this));
     chips->addWidget(new HeroNavChip(
         QStringLiteral("Manga Vault"), [openSection] { openSection(2); }, this));
     chips->addWidget(new HeroNavChip(
         QStringLiteral("Community"), [openSection] { openSection(3); }, this));
-    row->addLayout(chips);
+    chips->addStretch(1);
+    m_main->addLayout(chips);
+    // One line needs the line unwrapped beside the logo and the chips.
+    QFont lineFont = line->font();
+    lineFont.setPixelSize(ui::style::textSmall);
+    m_oneLineWidth = 20 + 38 + 16 + QFontMetrics(lineFont).horizontalAdvance(line->text()) + 16
+        + chips->sizeHint().width() + 20;
+}
+
+bool HomeFooterPanel::isOneLine() const
+{
+    return m_main->direction() == QBoxLayout::LeftToRight;
+}
+
+void HomeFooterPanel::resizeEvent(QResizeEvent *event)
+{
+    const auto direction
+        = width() >= m_oneLineWidth ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_main->direction() != direction)
+        m_main->setDirection(direction);
+    QWidget::resizeEvent(event);
 }
 
 void HomeFooterPanel::paintEvent(QPaintEvent *)
@@ -183,6 +208,13 @@ void HomeFooterPanel::paintEvent(QPaintEvent *)
 }
 
 HomeErrorView::HomeErrorView(std::function<void()> onRetry, QWidget *parent)
+    : HomeErrorView(QStringLiteral("Zuzad Stream Offline"),
+        QStringLiteral("Unable to retrieve anime content. Please check your internet connection."),
+        std::move(onRetry), parent)
+{ }
+
+HomeErrorView::HomeErrorView(const QString &titleText, const QString &messageText,
+    std::function<void()> onRetry, QWidget *parent)
     : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
@@ -203,12 +235,12 @@ HomeErrorView::HomeErrorView(std::function<void()> onRetry, QWidget *parent)
     }
     disc->setPixmap(pm);
     column->addWidget(disc, 0, Qt::AlignHCenter);
-    auto *title = new QLabel(QStringLiteral("Zuzad Stream Offline"), this);
+    auto *title = new QLabel(titleText, this);
     title->setStyleSheet(ui::style::textStyleSheet(cs::white(255), 22, 700));
     column->addWidget(title, 0, Qt::AlignHCenter);
-    auto *message = new QLabel(
-        QStringLiteral("Unable to retrieve anime content. Please check your internet connection."),
-        this);
+    auto *message = new QLabel(messageText, this);
+    message->setWordWrap(true);
+    message->setAlignment(Qt::AlignCenter);
     message->setStyleSheet(ui::style::textStyleSheet(cs::whiteF(0.6), ui::style::textLarge));
     column->addWidget(message, 0, Qt::AlignHCenter);
     auto *retry = new QPushButton(QStringLiteral("Try Again"), this);

@@ -2,6 +2,9 @@
 
 #include <QList>
 #include <QWidget>
+
+class QBoxLayout;
+class QLayout;
 #include <functional>
 
 namespace navro {
@@ -19,15 +22,25 @@ public:
 };
 
 // The home footer: the logo, "NAVRO ANIME PLATFORM", the edition chip, the line under them and
-// the three section chips.
+// the three section chips. Where the pane is too narrow for one line, the chips go under the text
+// and the line wraps.
 class HomeFooterPanel : public QWidget
 {
     Q_OBJECT
 public:
     explicit HomeFooterPanel(std::function<void(int)> openSection, QWidget *parent = nullptr);
 
+    // The chips are beside the text (one line), not under it.
+    bool isOneLine() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QBoxLayout *m_main = nullptr;
+    QLayout *m_chips = nullptr;
+    int m_oneLineWidth = 0;
 };
 
 // What the home page shows instead of everything when nothing could be loaded.
@@ -36,6 +49,9 @@ class HomeErrorView : public QWidget
     Q_OBJECT
 public:
     explicit HomeErrorView(std::function<void()> onRetry, QWidget *parent = nullptr);
+    // The same look with other texts (the spotlight's own failure).
+    HomeErrorView(const QString &title, const QString &message, std::function<void()> onRetry,
+        QWidget *parent = nullptr);
 };
 
 // The loading placeholder of a title or manga row, and of the discussions row.

@@ -1,6 +1,7 @@
 #include "app/catalog/info_list_row.h"
 
 #include "app/catalog/catalog_style.h"
+#include "app/core/common/bidi_isolation.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,6 +18,8 @@ InfoListRow::InfoListRow(Options options, QWidget *parent)
     , m_subtitle(std::move(options.subtitle))
     , m_trailing(options.trailing)
     , m_onTap(std::move(options.onTap))
+    , m_titleLines(std::max(1, options.titleLines))
+    , m_subtitleLines(std::max(1, options.subtitleLines))
 {
     if (m_trailing)
         m_trailing->setParent(this);
@@ -82,9 +85,13 @@ int InfoListRow::textWidth(int rowWidth) const
 
 int InfoListRow::textHeight(int rowWidth) const
 {
-    int height = QFontMetrics(titleFont()).height();
+    const int titleCount = m_titleLines == 1
+        ? 1
+        : std::max(
+            1, int(wrappedLines(m_title, titleFont(), textWidth(rowWidth), m_titleLines).size()));
+    int height = QFontMetrics(titleFont()).height() * titleCount;
     const QStringList subtitle
-        = wrappedLines(m_subtitle, subtitleFont(), textWidth(rowWidth), cs::infoSubtitleLines);
+        = wrappedLines(m_subtitle, subtitleFont(), textWidth(rowWidth), m_subtitleLines);
     if (!subtitle.isEmpty())
         height += 2 + int(subtitle.size()) * QFontMetrics(subtitleFont()).lineSpacing();
     return height;
@@ -92,7 +99,16 @@ int InfoListRow::textHeight(int rowWidth) const
 
 QStringList InfoListRow::subtitleLines() const
 {
-    return wrappedLines(m_subtitle, subtitleFont(), textWidth(width()), cs::infoSubtitleLines);
+    return wrappedLines(m_subtitle, subtitleFont(), textWidth(width()), m_subtitleLines);
+}
+
+QStringList InfoListRow::titleLines() const
+{
+    if (m_titleLines == 1) {
+        const QFontMetrics metrics(titleFont());
+        return {metrics.elidedText(m_title, Qt::ElideRight, textWidth(width()))};
+    }
+    return wrappedLines(m_title, titleFont(), textWidth(width()), m_titleLines);
 }
 
 int InfoListRow::heightForWidth(int width) const
@@ -150,16 +166,19 @@ void InfoListRow::paintEvent(QPaintEvent *)
     const QFontMetrics titleMetrics(title);
     p.setFont(title);
     p.setPen(Qt::white);
-    p.drawText(QRect(x, y, w, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-        titleMetrics.elidedText(m_title, Qt::ElideRight, w));
-    y += titleMetrics.height() + 2;
+    for (const QString &line : titleLines()) {
+        p.drawText(QRect(x, y, w, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+            bidiIsolated(line));
+        y += titleMetrics.height();
+    }
+    y += 2;
     const QFont subtitle = subtitleFont();
     const QFontMetrics subtitleMetrics(subtitle);
     p.setFont(subtitle);
     p.setPen(cs::infoSubtitleText);
     for (const QString &line : subtitleLines()) {
-        p.drawText(
-            QRect(x, y, w, subtitleMetrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, line);
+        p.drawText(QRect(x, y, w, subtitleMetrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
+            bidiIsolated(line));
         y += subtitleMetrics.lineSpacing();
     }
 

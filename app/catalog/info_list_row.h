@@ -9,9 +9,10 @@
 
 namespace navro {
 
-// A tappable information row: a 34 px icon box, the title (one line) and, when not empty, the
-// subtitle (at most two lines), then the trailing element when given and a right chevron when
-// the row has a tap action. Without an action the row is inert and keeps the default cursor.
+// A tappable information row: a 34 px icon box, the title (one line unless the options allow
+// more) and, when not empty, the subtitle (at most two lines unless allowed more), then the
+// trailing element when given and a right chevron when the row has a tap action. Without an action
+// the row is inert and keeps the default cursor.
 class InfoListRow : public QWidget
 {
     Q_OBJECT
@@ -23,6 +24,9 @@ public:
         QString subtitle;
         QWidget *trailing = nullptr; // the row takes it as a child
         std::function<void()> onTap;
+        // The most lines the title and the subtitle may take (the last one cut with an ellipsis).
+        int titleLines = 1;
+        int subtitleLines = 2;
     };
 
     explicit InfoListRow(Options options, QWidget *parent = nullptr);
@@ -32,6 +36,8 @@ public:
     // The subtitle as drawn at the row's current width: no line when empty, at most two, the
     // last one cut with an ellipsis when the text does not fit.
     QStringList subtitleLines() const;
+    // The title as drawn at the row's current width.
+    QStringList titleLines() const;
 
     // The text cut into at most maxLines lines of width, the last one elided.
     static QStringList wrappedLines(
@@ -63,6 +69,8 @@ private:
     std::function<void()> m_onTap;
     bool m_hovered = false;
     bool m_pressed = false;
+    int m_titleLines = 1;
+    int m_subtitleLines = 2;
 };
 
 } // namespace navro

@@ -10,6 +10,7 @@
 #include "app/catalog/details_play.h"
 #include "app/catalog/details_side_panel.h"
 #include "app/catalog/details_style.h"
+#include "app/catalog/details_text.h"
 #include "app/catalog/details_veil.h"
 #include "app/catalog/hero_action_button.h"
 #include "app/catalog/more_like_this_grid.h"
@@ -18,8 +19,10 @@
 #include "app/catalog/title_details_services.h"
 #include "app/catalog/title_details_sheet.h"
 #include "app/catalog/title_share_sheet.h"
+#include "app/core/common/bidi_isolation.h"
 #include "app/core/common/detached.h"
 #include "app/ui/loading_spinner.h"
+#include "app/ui/page_back_keys.h"
 #include "app/ui/toast_service.h"
 
 #include <QHBoxLayout>
@@ -36,6 +39,7 @@ MovieDetailsScreen::MovieDetailsScreen(ContentApi &api, AuthSession *session,
     , m_state(new MovieDetailsState(api, session, std::move(movie), this))
 {
     setObjectName(QStringLiteral("movieDetailsScreen"));
+    ui::PageBackKeys::install(this);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, st::pageBackground);
@@ -51,9 +55,10 @@ MovieDetailsScreen::MovieDetailsScreen(ContentApi &api, AuthSession *session,
     m_veil = new DetailsVeil(this);
 
     QPointer<MovieDetailsScreen> self(this);
-    m_state->setOpenSources([self](ContentItem item) -> QCoro::Task<void> {
-        return DetailsPlay::openSources(self, std::move(item), {});
-    });
+    m_state->setOpenSources(
+        [self](ContentItem item, std::function<void()> sourcesArrived) -> QCoro::Task<void> {
+            return DetailsPlay::openSources(self, std::move(item), {}, std::move(sourcesArrived));
+        });
     connect(m_state, &MovieDetailsState::loadingChanged, this, &MovieDetailsScreen::build);
     connect(m_state, &MovieDetailsState::sourceLoadingChanged, this, [this] {
         m_veil->setVisible(m_state->sourceLoading());
@@ -115,12 +120,12 @@ void MovieDetailsScreen::buildHero()
     if (const auto &bar = titleDetailsServices().reactionBar)
         if (QWidget *reactions = bar(movie.id, header))
             header->actions()->addWidget(reactions);
-    header->actions()->addStretch(1);
     auto *heroContent = new QWidget;
     auto *heroColumn = new QVBoxLayout(heroContent);
     heroColumn->setContentsMargins(st::heroMargin, 24, st::heroMargin, st::heroMargin);
     heroColumn->addWidget(header);
-    hero->setContent(heroContent);
+    // A window too short for the header scrolls it rather than cutting it.
+    hero->setContent(DetailsText::scrollArea(heroContent, nullptr));
     row->addWidget(hero, 1);
 }
 
@@ -182,7 +187,7 @@ QCoro::Task<void> MovieDetailsScreen::runAddToCollection()
     if (!self || !added)
         co_return;
     ui::showSuccessToast(self,
-        QStringLiteral("Added \"") + title + QStringLiteral("\" to collection"),
+        QStringLiteral("Added \"") + bidiIsolated(title) + QStringLiteral("\" to collection"),
         QStringLiteral("Success"));
 }
 
@@ -191,7 +196,8 @@ void MovieDetailsScreen::showDetails()
     const ContentItem &movie = m_state->movie();
     showTitleDetailsSheet(this, TitleDetailsRules::extraData(m_state->movieRecord()),
         TitleDetailsRules::movieRows(movie, m_state->movieRecord()),
-        TitleDetailsRules::genreNames(movie), movie.overview, m_state->subtitle(), movie.title);
+        TitleDetailsRules::genreNames(movie), movie.overview, m_state->subtitle(), movie.title,
+        m_state->extraOrder());
 }
 
 void MovieDetailsScreen::openComments()

@@ -62,10 +62,11 @@ QCoro::Task<void> MovieDetailsState::loadMovieRecord()
 {
     QPointer<MovieDetailsState> self(this);
     try {
-        QJsonObject record = co_await m_api.fetchMovie(m_movie.id);
+        TitleRecord record = co_await m_api.fetchMovieRecord(m_movie.id);
         if (!self)
             co_return;
-        m_record = std::move(record);
+        m_record = std::move(record.fields);
+        m_extraOrder = std::move(record.extraOrder);
         emit changed();
     } catch (...) {
         // The details sheet goes without the record's rows.
@@ -103,8 +104,15 @@ QCoro::Task<void> MovieDetailsState::runPlay()
     QPointer<MovieDetailsState> self(this);
     setSourceLoading(true);
     if (m_openSources) {
+        // The veil comes down as soon as the sources are in: the picker opens over the page,
+        // not over a dimmed, spinning one.
+        std::function<void()> arrived = [self] {
+            if (self)
+                self->setSourceLoading(false);
+        };
         try {
-            co_await m_openSources(m_movie);
+            auto flow = m_openSources(m_movie, std::move(arrived));
+            co_await std::move(flow);
         } catch (...) {
             // The sources flow shows its own toasts.
         }

@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QList>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -22,8 +23,10 @@ class MovieDetailsState : public ui::ChangeNotifier
 {
     Q_OBJECT
 public:
-    // Opens the stream sources of the movie (picker, player); completes when that flow is done.
-    using OpenSources = std::function<QCoro::Task<void>(ContentItem movie)>;
+    // Opens the stream sources of the movie (picker, player); calls `sourcesArrived` once the
+    // sources have arrived or failed, and completes when that flow is done.
+    using OpenSources
+        = std::function<QCoro::Task<void>(ContentItem movie, std::function<void()> sourcesArrived)>;
 
     MovieDetailsState(
         ContentApi &api, AuthSession *session, ContentItem movie, QObject *parent = nullptr);
@@ -38,9 +41,11 @@ public:
     const QList<QJsonObject> &crew() const { return m_crew; }
     int commentCount() const { return m_commentCount; }
     const std::optional<QJsonObject> &movieRecord() const { return m_record; }
+    // The service's order of the record's extra data members.
+    const QStringList &extraOrder() const { return m_extraOrder; }
 
     // "PLAY NOW": starts the view report without waiting, then opens the sources with the veil up
-    // until that flow ends.
+    // until they arrive (or fail): the picker opens without it.
     void play();
     void setOpenSources(OpenSources open) { m_openSources = std::move(open); }
     bool signedIn() const;
@@ -72,6 +77,7 @@ private:
     QList<QJsonObject> m_crew;
     int m_commentCount = 0;
     std::optional<QJsonObject> m_record;
+    QStringList m_extraOrder;
 };
 
 } // namespace navro

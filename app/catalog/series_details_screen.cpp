@@ -12,6 +12,7 @@
 #include "app/catalog/details_style.h"
 #include "app/catalog/details_text.h"
 #include "app/catalog/details_veil.h"
+#include "app/catalog/episode_grid.h"
 #include "app/catalog/episode_tile.h"
 #include "app/catalog/hero_action_button.h"
 #include "app/catalog/season_picker.h"
@@ -21,7 +22,9 @@
 #include "app/catalog/title_details_services.h"
 #include "app/catalog/title_details_sheet.h"
 #include "app/catalog/title_share_sheet.h"
+#include "app/core/common/bidi_isolation.h"
 #include "app/ui/loading_spinner.h"
+#include "app/ui/page_back_keys.h"
 #include "app/ui/text_pill_button.h"
 #include "app/ui/toast_service.h"
 
@@ -94,6 +97,7 @@ SeriesDetailsScreen::SeriesDetailsScreen(ContentApi &api, AuthSession *session,
 {
     Q_UNUSED(routes);
     setObjectName(QStringLiteral("seriesDetailsScreen"));
+    ui::PageBackKeys::install(this);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, st::pageBackground);
@@ -109,10 +113,11 @@ SeriesDetailsScreen::SeriesDetailsScreen(ContentApi &api, AuthSession *session,
     m_veil = new DetailsVeil(this);
 
     QPointer<SeriesDetailsScreen> self(this);
-    m_state->setOpenSources(
-        [self](ContentItem item, EpisodeArguments episode) -> QCoro::Task<void> {
-            return DetailsPlay::openSources(self, std::move(item), std::move(episode));
-        });
+    m_state->setOpenSources([self](ContentItem item, EpisodeArguments episode,
+                                std::function<void()> sourcesArrived) -> QCoro::Task<void> {
+        return DetailsPlay::openSources(
+            self, std::move(item), std::move(episode), std::move(sourcesArrived));
+    });
     connect(m_state, &SeriesDetailsState::loadingChanged, this, &SeriesDetailsScreen::rebuild);
     connect(m_state, &SeriesDetailsState::sourceLoadingChanged, this, [this] {
         m_veil->setVisible(m_state->sourceLoading());
@@ -175,7 +180,6 @@ void SeriesDetailsScreen::rebuild()
     if (const auto &bar = titleDetailsServices().reactionBar)
         if (QWidget *reactions = bar(series.id, header))
             header->actions()->addWidget(reactions);
-    header->actions()->addStretch(1);
     header->setMinimumHeight(420);
 
     auto *column = new QWidget;
@@ -245,11 +249,7 @@ QWidget *SeriesDetailsScreen::episodesSection()
         column->addWidget(empty);
         return section;
     }
-    auto *gridBox = new QWidget;
-    auto *grid = new QGridLayout(gridBox);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(st::episodeColumnGap);
-    grid->setVerticalSpacing(st::episodeRowGap);
+    auto *grid = new EpisodeGrid;
     const auto &episodes = m_state->episodes();
     for (int i = 0; i < episodes.size(); ++i) {
         const Episode episode = episodes[i];
@@ -260,17 +260,16 @@ QWidget *SeriesDetailsScreen::episodesSection()
                 if (state && !state->sourceLoading())
                     state->playEpisode(episode);
             },
-            gridBox);
-        tile->setMinimumHeight(150);
-        grid->addWidget(tile, i / st::episodeColumns, i % st::episodeColumns);
+            grid);
+        grid->addTile(tile);
     }
-    for (int c = 0; c < st::episodeColumns; ++c)
-        grid->setColumnStretch(c, 1);
-    // Tiles are 1.4 times as wide as high at the grid's width.
-    auto *scroll = DetailsText::scrollArea(gridBox, section);
-    const int rows = int((episodes.size() + st::episodeColumns - 1) / st::episodeColumns);
-    scroll->setFixedHeight(
-        std::min(st::episodeGridMaxHeight, rows * (150 + st::episodeRowGap) + 4));
+    // The box scrolls the grid when it is taller than the box's limit.
+    auto *scroll = DetailsText::scrollArea(grid, section);
+    const auto fit = [scroll](int height) {
+        scroll->setFixedHeight(std::min(st::episodeGridMaxHeight, height + 4));
+    };
+    grid->setHeightChanged(fit);
+    fit(grid->heightForWidth(grid->sizeHint().width()));
     column->addWidget(scroll);
     return section;
 }
@@ -307,7 +306,7 @@ QCoro::Task<void> SeriesDetailsScreen::runAddToCollection()
     if (!self || !added)
         co_return;
     ui::showSuccessToast(self,
-        QStringLiteral("Added \"") + title + QStringLiteral("\" to collection"),
+        QStringLiteral("Added \"") + bidiIsolated(title) + QStringLiteral("\" to collection"),
         QStringLiteral("Success"));
 }
 
@@ -317,7 +316,8 @@ void SeriesDetailsScreen::showDetails()
     showTitleDetailsSheet(this, TitleDetailsRules::extraData(m_state->seriesRecord()),
         TitleDetailsRules::seriesRows(
             series, m_state->seriesRecord(), int(m_state->seasons().size())),
-        TitleDetailsRules::genreNames(series), series.overview, m_state->subtitle(), series.title);
+        TitleDetailsRules::genreNames(series), series.overview, m_state->subtitle(), series.title,
+        m_state->extraOrder());
 }
 
 void SeriesDetailsScreen::openComments()

@@ -119,10 +119,11 @@ QCoro::Task<void> SeriesDetailsState::loadSeriesRecord()
 {
     QPointer<SeriesDetailsState> self(this);
     try {
-        QJsonObject record = co_await m_api.fetchSeries(m_series.id);
+        TitleRecord record = co_await m_api.fetchSeriesRecord(m_series.id);
         if (!self)
             co_return;
-        m_record = std::move(record);
+        m_record = std::move(record.fields);
+        m_extraOrder = std::move(record.extraOrder);
         emit changed();
     } catch (...) {
         // The details sheet goes without the record's rows.
@@ -207,8 +208,15 @@ QCoro::Task<void> SeriesDetailsState::runPlay(ContentItem item, EpisodeArguments
     QPointer<SeriesDetailsState> self(this);
     setSourceLoading(true);
     if (m_openSources) {
+        // The veil comes down as soon as the sources are in: the picker opens over the page,
+        // not over a dimmed, spinning one.
+        std::function<void()> arrived = [self] {
+            if (self)
+                self->setSourceLoading(false);
+        };
         try {
-            co_await m_openSources(std::move(item), std::move(episode));
+            auto flow = m_openSources(std::move(item), std::move(episode), std::move(arrived));
+            co_await std::move(flow);
         } catch (...) {
             // The sources flow shows its own toasts.
         }

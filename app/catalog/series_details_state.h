@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QList>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -31,7 +32,10 @@ class SeriesDetailsState : public ui::ChangeNotifier
 {
     Q_OBJECT
 public:
-    using OpenSources = std::function<QCoro::Task<void>(ContentItem item, EpisodeArguments)>;
+    // Opens the stream sources of an episode (picker, player); calls `sourcesArrived` once the
+    // sources have arrived or failed, and completes when that flow is done.
+    using OpenSources = std::function<QCoro::Task<void>(
+        ContentItem item, EpisodeArguments, std::function<void()> sourcesArrived)>;
 
     SeriesDetailsState(
         ContentApi &api, AuthSession *session, ContentItem series, QObject *parent = nullptr);
@@ -49,6 +53,8 @@ public:
     qint64 selectedSeason() const { return m_selectedSeason; }
     int commentCount() const { return m_commentCount; }
     const std::optional<QJsonObject> &seriesRecord() const { return m_record; }
+    // The service's order of the record's extra data members.
+    const QStringList &extraOrder() const { return m_extraOrder; }
 
     // An episode tile: the view report without waiting, then its sources with the veil up.
     void playEpisode(const Episode &episode);
@@ -96,6 +102,7 @@ private:
     qint64 m_selectedSeason = 1;
     int m_commentCount = 0;
     std::optional<QJsonObject> m_record;
+    QStringList m_extraOrder;
     quint64 m_seasonGeneration = 0;
 };
 

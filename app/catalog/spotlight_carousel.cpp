@@ -275,19 +275,29 @@ void SpotlightCarousel::moveBy(int step, int durationMs, bool linear)
 {
     if (m_slides.isEmpty() || step == 0)
         return;
-    m_position->setDuration(durationMs);
+    const int count = int(m_slides.size());
+    // A move that starts while another runs starts where the slides are now, on its way to the
+    // slide after the one the running move was heading for: nothing jumps. Both ends are shifted
+    // by whole loops so that the target is a slide's own index (the slides wrap round the loop).
+    double from = m_position->value();
+    double target = m_position->target() + step;
+    const double loops = std::floor(target / count) * count;
+    from -= loops;
+    target -= loops;
     // The curve is chosen per move: linear for arrows and dots, ease-out cubic for the timer.
     delete m_position;
-    const double from = std::round(m_index * 1.0);
     m_position
         = new Tween(from, durationMs, linear ? QEasingCurve(QEasingCurve::Linear) : easeOutCubic(),
             this, [this] { layoutSlides(); });
-    const int count = int(m_slides.size());
     m_index = ((m_index + step) % count + count) % count;
-    m_position->animateTo(from + step);
-    // Keep the continuous position in range once it has arrived.
+    m_position->animateTo(target);
     updateInfo();
     emit indexChanged(m_index);
+}
+
+double SpotlightCarousel::position() const
+{
+    return m_position->value();
 }
 
 void SpotlightCarousel::next()

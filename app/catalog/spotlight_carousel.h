@@ -33,6 +33,8 @@ public:
 
     int slideCount() const { return int(m_slides.size()); }
     int currentIndex() const { return m_index; }
+    // Where the slides stand: slide i fills the view at position i (fractions while moving).
+    double position() const;
     bool isPaused() const { return m_paused; }
     // Moves to the next / previous slide (the step duration) and restarts the timer.
     void next();

@@ -1,5 +1,7 @@
 #include "app/catalog/title_details_rules.h"
 
+#include "app/catalog/json_member_order.h"
+#include "app/core/common/compact_count.h"
 #include "app/core/config/app_env.h"
 #include "app/core/records/json_readers.h"
 
@@ -74,11 +76,8 @@ QString TitleDetailsRules::formatCompactCount(const QJsonValue &value)
         count = parseWholeNumber(value.toString()).value_or(0);
     else if (value.isDouble())
         count = qint64(value.toDouble());
-    if (count > 999999)
-        return QString::number(double(count) / 1000000.0, 'f', 1) + u'M';
-    if (count < 1000)
-        return QString::number(count);
-    return QString::number(double(count) / 1000.0, 'f', 1) + u'K';
+    // The application's one compact count: 999,999 reads "1.0M" here as everywhere else.
+    return navro::formatCompactCount(count);
 }
 
 QStringList TitleDetailsRules::genreNames(const ContentItem &item)
@@ -205,14 +204,15 @@ QString TitleDetailsRules::additionalLabel(const QString &key)
     return pieces.join(u' ');
 }
 
-QList<TitleDetailRow> TitleDetailsRules::additionalRows(const QJsonObject &extra)
+QList<TitleDetailRow> TitleDetailsRules::additionalRows(
+    const QJsonObject &extra, const QStringList &order)
 {
     QList<TitleDetailRow> rows;
-    for (auto it = extra.begin(); it != extra.end(); ++it) {
-        const QString text = valueText(it.value());
+    for (const QString &key : JsonMemberOrder::arranged(extra.keys(), order)) {
+        const QString text = valueText(extra.value(key));
         if (text.isEmpty())
             continue;
-        rows.append({additionalLabel(it.key()), text});
+        rows.append({additionalLabel(key), text});
     }
     return rows;
 }

@@ -35,8 +35,9 @@ public:
     // Title, a blank line, the overview, a blank line, "Watch now: " and the link.
     static QString shareText(const QString &title, const QString &overview, const QString &link);
 
-    // A count as an integer or a numeric text (0 otherwise): "1.0M" above 999,999, the plain
-    // number below 1,000, else thousands with one decimal and "K".
+    // A count as an integer or a numeric text (0 otherwise), in the application's compact form
+    // (formatCompactCount): the plain number below 1,000, thousands with one decimal and "K",
+    // millions with one decimal and "M" from the count that would round to "1000.0K".
     static QString formatCompactCount(const QJsonValue &value);
     // The genre names: an object's `name` (its JSON text without one), else the entry's text.
     static QStringList genreNames(const ContentItem &item);
@@ -64,9 +65,11 @@ public:
     // comments.
     static int commentCount(const QJsonObject &answer);
 
-    // "Additional Information": one row per member whose text form is not empty, in the object's
-    // order; the key's "_" become blanks and each word is capitalised.
-    static QList<TitleDetailRow> additionalRows(const QJsonObject &extra);
+    // "Additional Information": one row per member whose text form is not empty, in the service's
+    // order of the members (`order`, as JsonMemberOrder reads it; members it does not list follow
+    // in the object's order); the key's "_" become blanks and each word is capitalised.
+    static QList<TitleDetailRow> additionalRows(
+        const QJsonObject &extra, const QStringList &order = {});
     static QString additionalLabel(const QString &key);
     // A JSON value's text form (numbers without a fraction as integers; objects and lists as
     // compact JSON; null and absent as the empty text).

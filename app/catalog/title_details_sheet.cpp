@@ -125,7 +125,7 @@ TitleDetailsSheet::TitleDetailsSheet(const Contents &contents, QWidget *parent)
         column->addWidget(table(contents.rows, m_column));
     }
     const QList<TitleDetailRow> extra = contents.extra
-        ? TitleDetailsRules::additionalRows(*contents.extra)
+        ? TitleDetailsRules::additionalRows(*contents.extra, contents.extraOrder)
         : QList<TitleDetailRow>();
     if (!extra.isEmpty()) {
         section(QStringLiteral("Additional Information"));
@@ -143,9 +143,10 @@ QSize TitleDetailsSheet::sizeHint() const
 
 TitleModal *showTitleDetailsSheet(QWidget *context, const std::optional<QJsonObject> &extra,
     const QList<TitleDetailRow> &rows, const QStringList &genres, const QString &overview,
-    const QString &subtitle, const QString &title)
+    const QString &subtitle, const QString &title, const QStringList &extraOrder)
 {
-    auto *sheet = new TitleDetailsSheet({title, subtitle, overview, rows, genres, extra});
+    auto *sheet
+        = new TitleDetailsSheet({title, subtitle, overview, rows, genres, extra, extraOrder});
     TitleModal::Options options;
     options.maximum = QSize(st::sheetDetailsWidth, st::sheetDetailsHeight);
     options.barrierOpacity = st::dialogBarrierOpacity;

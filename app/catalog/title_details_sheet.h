@@ -25,6 +25,8 @@ public:
         QList<TitleDetailRow> rows;
         QStringList genres;
         std::optional<QJsonObject> extra;
+        // The service's order of the extra data's members.
+        QStringList extraOrder;
     };
 
     explicit TitleDetailsSheet(const Contents &contents, QWidget *parent = nullptr);
@@ -41,6 +43,6 @@ private:
 // Opens the details sheet over the window of `context`; the caller does not wait for it.
 TitleModal *showTitleDetailsSheet(QWidget *context, const std::optional<QJsonObject> &extra,
     const QList<TitleDetailRow> &rows, const QStringList &genres, const QString &overview,
-    const QString &subtitle, const QString &title);
+    const QString &subtitle, const QString &title, const QStringList &extraOrder = {});
 
 } // namespace navro

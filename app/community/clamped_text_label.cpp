@@ -1,5 +1,7 @@
 #include "app/community/clamped_text_label.h"
 
+#include "app/core/common/bidi_isolation.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -139,7 +141,7 @@ void ClampedTextLabel::paintEvent(QPaintEvent *)
     const double offset = (step - metrics.height()) / 2 + metrics.ascent();
     const QStringList lines = layoutFor(width()).lines;
     for (int i = 0; i < lines.size(); ++i)
-        painter.drawText(QPointF(0, i * step + offset), lines[i]);
+        painter.drawText(QPointF(0, i * step + offset), bidiIsolated(lines[i]));
 }
 
 } // namespace navro::community

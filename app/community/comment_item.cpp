@@ -5,7 +5,6 @@
 #include "app/community/comment_avatar.h"
 #include "app/community/comment_vote_bar.h"
 #include "app/community/community_labels.h"
-#include "app/community/confirm_dialog.h"
 #include "app/community/discussion_icons.h"
 #include "app/community/discussion_links.h"
 #include "app/community/discussion_style.h"
@@ -13,6 +12,7 @@
 #include "app/core/common/detached.h"
 #include "app/core/records/message_error.h"
 #include "app/ui/navigator.h"
+#include "app/ui/overlay_dialog.h"
 #include "app/ui/route.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
@@ -212,10 +212,12 @@ void CommentItem::openMenu()
 void CommentItem::confirmDelete()
 {
     QPointer<CommentItem> self(this);
-    ConfirmDialog::ask(this, QStringLiteral("Delete Comment?"),
-        QStringLiteral("This comment and any replies under it will be removed. This cannot be "
-                       "undone."),
-        QStringLiteral("Delete"), [self] {
+    ui::OverlayDialog::ask(this,
+        {QStringLiteral("Delete Comment?"),
+            QStringLiteral("This comment and any replies under it will be removed. This cannot be "
+                           "undone."),
+            QStringLiteral("Delete")},
+        [self] {
             if (self)
                 detached(self->deleteComment());
         });

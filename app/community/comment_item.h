@@ -42,12 +42,13 @@ public:
     RepliesToggle *repliesToggle() const { return m_toggle; }
     QToolButton *menuButton() const { return m_menu; }
 
+    // The menu's "Delete": asks "Delete Comment?" in the kit's overlay dialog, then deletes.
+    void confirmDelete();
     // After the user confirmed: asks the service to delete the comment.
     QCoro::Task<void> deleteComment();
 
 private:
     void openMenu();
-    void confirmDelete();
 
     Comment m_comment;
     CommentSectionController::ViewerSource m_viewer;

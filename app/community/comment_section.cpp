@@ -6,6 +6,7 @@
 #include "app/community/discussion_icons.h"
 #include "app/community/discussion_links.h"
 #include "app/community/discussion_style.h"
+#include "app/community/send_button.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
 #include "app/ui/loading_spinner.h"
@@ -134,6 +135,10 @@ CommentSection::CommentSection(
     connect(m_controller, &CommentSectionController::changed, this, &CommentSection::refresh);
     connect(
         m_controller, &CommentSectionController::toastRequested, this, &CommentSection::showToast);
+    connect(m_controller, &CommentSectionController::replyStored, this, [this](qint64 threadId) {
+        if (CommentThreadNode *node = m_nodes.value(threadId))
+            node->refreshRepliesIfShown();
+    });
     connect(m_controller, &CommentSectionController::composerTextSet, this,
         [this](const QString &text) {
             if (!m_field)
@@ -334,11 +339,8 @@ void CommentSection::buildComposer()
         refreshComposer();
     });
     row->addWidget(m_field, 1);
-    m_send = new QToolButton(box);
+    m_send = new SendButton(discussion::sendButton, box);
     m_send->setObjectName(QStringLiteral("sendComment"));
-    m_send->setFixedSize(discussion::sendButton, discussion::sendButton);
-    m_send->setIconSize(QSize(18, 18));
-    m_send->setCursor(Qt::PointingHandCursor);
     connect(m_send, &QToolButton::clicked, this, [this] { detached(m_controller->send()); });
     row->addWidget(m_send, 0, Qt::AlignBottom);
     column->addLayout(row);
@@ -414,23 +416,8 @@ void CommentSection::refreshComposer()
             .arg(ui::style::textBody));
     const bool canSend
         = !m_controller->isSending() && !m_controller->composerText().trimmed().isEmpty();
-    m_send->setEnabled(canSend);
-    m_send->setIcon(DiscussionIcons::pixmap(DiscussionIcon::Send, 18,
-        canSend ? Qt::white : discussion::whiteF(0.4), true, devicePixelRatioF()));
-    m_send->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; border-radius: %1px; background: %2; }")
-            .arg(discussion::sendButton / 2)
-            .arg(canSend ? discussion::accent.name() : ui::style::css(ui::style::white(20))));
-    if (m_controller->isSending()) {
-        m_send->setIcon(QIcon());
-        if (!m_send->findChild<ui::LoadingSpinner *>()) {
-            auto *spinner = new ui::LoadingSpinner(18, Qt::white, 2.0, m_send);
-            spinner->move((discussion::sendButton - 18) / 2, (discussion::sendButton - 18) / 2);
-            spinner->show();
-        }
-    } else {
-        delete m_send->findChild<ui::LoadingSpinner *>();
-    }
+    m_send->setReady(canSend);
+    m_send->setSending(m_controller->isSending());
 }
 
 void CommentSection::showEvent(QShowEvent *event)
@@ -512,6 +499,10 @@ void CommentSection::reconcileRows()
             callbacks.expansionChanged = [self](qint64 id, bool expanded) {
                 if (self)
                     self->m_controller->setThreadExpanded(id, expanded);
+            };
+            callbacks.replyDeleted = [self] {
+                if (self)
+                    self->m_controller->replyRemoved();
             };
             QPointer<AuthSession> session = m_session;
             node = new CommentThreadNode(

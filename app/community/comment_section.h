@@ -19,6 +19,8 @@ class AuthSession;
 
 namespace navro::community {
 
+class SendButton;
+
 class CommentThreadNode;
 
 // The comment thread of one item (a post, a movie, a series or a manga) with its composer: the
@@ -40,7 +42,7 @@ public:
     QList<CommentThreadNode *> builtNodes() const;
     CommentThreadNode *node(qint64 commentId) const { return m_nodes.value(commentId); }
     QPlainTextEdit *composerField() const { return m_field; }
-    QToolButton *sendButton() const { return m_send; }
+    SendButton *sendButton() const { return m_send; }
     QScrollArea *scrollArea() const { return m_scroll; }
     QString hintText() const;
     QString bannerTitle() const;
@@ -89,7 +91,7 @@ private:
     QLabel *m_bannerTitle = nullptr;
     QLabel *m_bannerText = nullptr;
     QPlainTextEdit *m_field = nullptr;
-    QToolButton *m_send = nullptr;
+    SendButton *m_send = nullptr;
     bool m_composerSignedIn = false;
     bool m_settingText = false;
 };

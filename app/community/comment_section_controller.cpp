@@ -146,10 +146,12 @@ QCoro::Task<void> CommentSectionController::send()
         co_return;
     }
     const std::optional<qint64> replyTo = m_replyToId;
+    const std::optional<qint64> replyThread = m_replyThreadId;
     const std::optional<Comment> editing = m_editing;
     setComposer(QString());
     m_isSending = true;
     m_replyToId.reset();
+    m_replyThreadId.reset();
     m_editing.reset();
     emit changed();
 
@@ -184,7 +186,10 @@ QCoro::Task<void> CommentSectionController::send()
                 = co_await CommentApi::addComment(text, replyTo, m_itemId, viewer.token);
             if (!self)
                 co_return;
+            emit commentCountChanged(1);
             if (replyTo) {
+                if (replyThread)
+                    emit replyStored(*replyThread);
                 detached(load());
             } else {
                 m_list.remove(*temporaryId);
@@ -230,6 +235,7 @@ void CommentSectionController::setComposerText(const QString &text)
 void CommentSectionController::startReply(const Comment &comment, qint64 topLevelId)
 {
     m_replyToId = comment.id;
+    m_replyThreadId = topLevelId;
     m_expanded.insert(topLevelId);
     const QString mention = QLatin1Char('@') + comment.displayName() + QLatin1Char(' ');
     if (!m_composerText.startsWith(mention))
@@ -247,6 +253,7 @@ void CommentSectionController::startEdit(const Comment &comment)
 void CommentSectionController::clearComposerMode()
 {
     m_replyToId.reset();
+    m_replyThreadId.reset();
     m_editing.reset();
     setComposer(QString());
     emit changed();
@@ -262,8 +269,19 @@ void CommentSectionController::setThreadExpanded(qint64 id, bool expanded)
 
 void CommentSectionController::removeComment(qint64 id)
 {
-    if (m_list.remove(id))
-        emit changed();
+    qint64 replies = 0;
+    for (const Comment &c : m_list.comments())
+        if (c.id == id)
+            replies = c.replyCount;
+    if (!m_list.remove(id))
+        return;
+    emit changed();
+    emit commentCountChanged(-int(1 + replies));
+}
+
+void CommentSectionController::replyRemoved()
+{
+    emit commentCountChanged(-1);
 }
 
 void CommentSectionController::updateComment(const Comment &comment)

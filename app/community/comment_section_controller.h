@@ -70,8 +70,10 @@ public:
     void clearComposerMode();
     // A thread node opened or closed its replies (no rebuild).
     void setThreadExpanded(qint64 id, bool expanded);
-    // A top-level comment was deleted.
+    // A top-level comment was deleted (its replies go with it).
     void removeComment(qint64 id);
+    // A reply was deleted.
+    void replyRemoved();
     // A top-level comment changed in place (a vote answer).
     void updateComment(const Comment &comment);
 
@@ -80,6 +82,10 @@ signals:
     // The composer's text was set by the flow (cleared, restored, a mention, an edit).
     void composerTextSet(const QString &text);
     void toastRequested(ToastKind kind, const QString &message);
+    // The viewer added (+1) or removed comments of the thread, replies included.
+    void commentCountChanged(int delta);
+    // The viewer's reply to the thread of a top-level comment was stored.
+    void replyStored(qint64 topLevelId);
 
 private:
     QCoro::Task<QList<Comment>> fetchPage(int page);
@@ -94,6 +100,7 @@ private:
     bool m_hasMore = true;
     int m_currentPage = 1;
     std::optional<qint64> m_replyToId;
+    std::optional<qint64> m_replyThreadId;
     std::optional<Comment> m_editing;
     QSet<qint64> m_expanded;
     QString m_composerText;

@@ -98,8 +98,11 @@ void CommentThreadNode::buildReplies()
                 self->m_callbacks.edit(reply);
         };
         callbacks.deleted = [self] {
-            if (self)
-                detached(self->loadReplies());
+            if (!self)
+                return;
+            if (self->m_callbacks.replyDeleted)
+                self->m_callbacks.replyDeleted();
+            detached(self->loadReplies());
         };
         auto *item = new CommentItem(reply, m_viewer, callbacks, false, m_repliesBox);
         m_repliesLayout->addWidget(item);
@@ -114,7 +117,11 @@ void CommentThreadNode::setComment(const Comment &comment)
     m_replyCount = comment.replyCount;
     if (!same)
         buildItem();
-    if (m_showReplies && qint64(m_replies.size()) != comment.replyCount)
+}
+
+void CommentThreadNode::refreshRepliesIfShown()
+{
+    if (m_showReplies)
         detached(loadReplies());
 }
 

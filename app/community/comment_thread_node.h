@@ -25,6 +25,7 @@ public:
         std::function<void(const Comment &)> edit;
         std::function<void(qint64)> deleted;
         std::function<void(qint64, bool)> expansionChanged;
+        std::function<void()> replyDeleted;
     };
 
     CommentThreadNode(const Comment &comment, bool initiallyExpanded,
@@ -40,9 +41,12 @@ public:
     CommentItem *item() const { return m_item; }
     QList<CommentItem *> replyItems() const { return m_replyItems; }
 
-    // The list was loaded again: the comment's own fields and count are taken over; open replies
-    // are fetched again when their number changed.
+    // The list was loaded again: the comment's own fields and count are taken over. The replies
+    // are fetched only when the thread opens, after one of them was deleted, and when the
+    // viewer's own reply to it was stored (refreshRepliesIfShown), never on a reload.
     void setComment(const Comment &comment);
+    // The viewer's reply to this thread was stored: an open thread shows it.
+    void refreshRepliesIfShown();
     void toggleReplies();
     QCoro::Task<void> loadReplies();
 

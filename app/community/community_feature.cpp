@@ -11,6 +11,7 @@
 #include "app/community/discussion_links.h"
 #include "app/community/home_post_card.h"
 #include "app/community/post_dialog.h"
+#include "app/community/post_edit_form.h"
 #include "app/community/reaction_bar.h"
 #include "app/community/report_post_dialog.h"
 #include "app/core/auth/auth_session.h"
@@ -66,12 +67,10 @@ void linkFeedPieces()
     links.reportPost = [](QWidget *from, const CommunityPost &post) {
         if (!shared())
             return;
-        auto *dialog
-            = new ReportPostDialog(shared()->context, post, from ? from->window() : nullptr);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->open();
+        ReportPostDialog::open(from, shared()->context, post);
     };
-    // The feed's "CREATE POST" and a card's "Edit post" open the post editors.
+    // The feed's "CREATE POST" opens the create dialog; a card's "Edit post" opens the card's
+    // own editor (the post page opens the edit dialog itself).
     CommunitySeams &seams = communitySeams();
     seams.createPost = [](QWidget *from, std::function<void()> onCreated) {
         if (shared())
@@ -80,8 +79,7 @@ void linkFeedPieces()
     };
     seams.editPost = [](QWidget *from, const CommunityPost &post, std::function<void()> onUpdated) {
         if (shared())
-            PostDialog::open(from, PostDialog::Mode::edit, post, shared()->context.session,
-                std::move(onUpdated));
+            PostEditForm::open(from, post, shared()->context.session, std::move(onUpdated));
     };
     TitleDetailsServices services = titleDetailsServices();
     services.reactionBar = [](qint64 itemId, QWidget *parent) {

@@ -15,6 +15,12 @@ void CommunityFeedCache::store(const QString &key, const QList<CommunityPost> &p
     m_fetched.insert(k, now());
     m_page.insert(k, 1);
     m_hasMore.insert(k, hasMore);
+    m_generation.insert(k, ++m_nextGeneration);
+}
+
+quint64 CommunityFeedCache::generation(const QString &key) const
+{
+    return m_generation.value(cacheKey(key), 0);
 }
 
 std::optional<QList<CommunityPost>> CommunityFeedCache::read(const QString &key) const
@@ -57,6 +63,7 @@ void CommunityFeedCache::clear(const QString &key)
     m_fetched.remove(k);
     m_page.remove(k);
     m_hasMore.remove(k);
+    m_generation.insert(k, ++m_nextGeneration);
 }
 
 void CommunityFeedCache::append(
@@ -100,12 +107,37 @@ void CommunityFeedCache::updateReaction(
             }
 }
 
+void CommunityFeedCache::updateCounts(const CommunityPost &post)
+{
+    for (auto it = m_posts.begin(); it != m_posts.end(); ++it)
+        for (CommunityPost &held : *it)
+            if (held.id == post.id) {
+                held.likeCount = post.likeCount;
+                held.dislikeCount = post.dislikeCount;
+                held.userReaction = post.userReaction;
+                held.reply = post.reply;
+            }
+    emit postCountsChanged(post);
+}
+
+void CommunityFeedCache::updateFollow(qint64 authorId, bool following,
+    std::optional<qint64> followers, std::optional<qint64> followingCount)
+{
+    for (auto it = m_posts.begin(); it != m_posts.end(); ++it)
+        for (CommunityPost &held : *it)
+            if (held.userId == authorId)
+                held = held.copyWith(following, followers, followingCount);
+    emit authorFollowChanged(authorId, following, followers, followingCount);
+}
+
 void CommunityFeedCache::clearAll()
 {
     m_posts.clear();
     m_fetched.clear();
     m_page.clear();
     m_hasMore.clear();
+    for (auto it = m_generation.begin(); it != m_generation.end(); ++it)
+        it.value() = ++m_nextGeneration;
     emit changed();
 }
 

@@ -45,6 +45,16 @@ public:
     // Rewrites the reaction of every held copy of the post (the viewer's own change).
     void updateReaction(
         qint64 postId, qint64 likes, qint64 dislikes, const std::optional<QString> &reaction);
+    // The counts a post page showed last (reactions, the viewer's reaction and the comment
+    // count) go into every held copy of the post; postCountsChanged tells the cards.
+    void updateCounts(const CommunityPost &post);
+    // A follow change of the viewer: every held post of the author takes the flag and, when
+    // known, the author's figures; authorFollowChanged tells the cards.
+    void updateFollow(qint64 authorId, bool following, std::optional<qint64> followers,
+        std::optional<qint64> followingCount);
+    // Bumped whenever the key's entry is stored anew or cleared (not by append): a further page
+    // asked for under one generation belongs to no later one.
+    quint64 generation(const QString &key) const;
     // The posts held for the key whatever their age (the stale feed stays visible until its
     // reload answers), or nothing when the key is not held.
     std::optional<QList<CommunityPost>> readAny(const QString &key) const;
@@ -58,6 +68,9 @@ public:
 
 signals:
     void changed();
+    void postCountsChanged(const navro::CommunityPost &post);
+    void authorFollowChanged(qint64 authorId, bool following, std::optional<qint64> followers,
+        std::optional<qint64> followingCount);
 
 private:
     CommunityFeedCache() = default;
@@ -68,6 +81,8 @@ private:
     QHash<QString, QDateTime> m_fetched;
     QHash<QString, int> m_page;
     QHash<QString, bool> m_hasMore;
+    QHash<QString, quint64> m_generation;
+    quint64 m_nextGeneration = 0;
     Clock m_clock;
     QString m_viewer;
 };

@@ -3,6 +3,7 @@
 #include "app/community/community_feed_cache.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/records/message_error.h"
+#include "app/social/follow_controller.h"
 
 #include <exception>
 
@@ -30,6 +31,19 @@ CommunityFeedController::CommunityFeedController(
         connect(session, &AuthSession::changed, this, &CommunityFeedController::followSession);
     connect(&CommunityFeedCache::instance(), &CommunityFeedCache::changed, this,
         &CommunityFeedController::changed);
+    // A follow made anywhere (a card, the post page, a profile) reaches every held post of that
+    // author, so a later rebuild of the grid never brings the old flag back.
+    connect(&FollowController::instance(), &FollowController::followChanged, this,
+        [](const FollowChange &change) {
+            std::optional<qint64> followers;
+            std::optional<qint64> following;
+            if (change.counts) {
+                followers = change.counts->followers;
+                following = change.counts->following;
+            }
+            CommunityFeedCache::instance().updateFollow(
+                change.userId, change.following, followers, following);
+        });
 }
 
 bool CommunityFeedController::isSignedIn() const
@@ -52,10 +66,18 @@ QList<CommunityPost> CommunityFeedController::posts() const
     return CommunityFeedCache::instance().readAny(feedKey()).value_or(QList<CommunityPost> {});
 }
 
+bool CommunityFeedController::isLoadingCurrentKey() const
+{
+    return m_inFlight.contains(feedKey());
+}
+
 bool CommunityFeedController::showsSkeleton() const
 {
-    return !isLeaderboardTab() && posts().isEmpty() && !m_hasError && !m_hasLoaded
-        && !(isFollowingTab() && !isSignedIn());
+    // Before the first answer, and whenever a feed with nothing to show yet is being asked for
+    // (another sort, a search, another tab): its answer decides between the grid and the empty
+    // view, so neither shows before it.
+    return !isLeaderboardTab() && posts().isEmpty() && !m_hasError
+        && (!m_hasLoaded || isLoadingCurrentKey()) && !(isFollowingTab() && !isSignedIn());
 }
 
 CommunityFeedController::Body CommunityFeedController::body() const
@@ -186,6 +208,7 @@ QCoro::Task<void> CommunityFeedController::load()
         co_return;
     }
     m_hasMore = answer->posts.size() >= pageSize;
+    m_page = 1;
     m_hasLoaded = true;
     m_hasError = false;
     m_errorText.clear();
@@ -210,6 +233,9 @@ QCoro::Task<void> CommunityFeedController::loadMore()
     m_isLoadingMore = true;
     emit changed();
     const QString key = feedKey();
+    // The entry the page continues: one cleared (and perhaps asked for again) meanwhile starts
+    // from its first page, so this answer belongs to nothing shown any more.
+    const quint64 generation = CommunityFeedCache::instance().generation(key);
     const QString viewer = m_viewerKey;
     const int next = m_page + 1;
     const QString feed = isFollowingTab() ? QStringLiteral("following") : QString();
@@ -221,7 +247,8 @@ QCoro::Task<void> CommunityFeedController::loadMore()
     if (!self)
         co_return;
     m_isLoadingMore = false;
-    if (feedKey() != key || viewer != m_viewerKey) {
+    if (feedKey() != key || viewer != m_viewerKey
+        || CommunityFeedCache::instance().generation(key) != generation) {
         emit changed();
         co_return;
     }

@@ -24,7 +24,9 @@ namespace navro::community {
 // request set.
 //
 // Account rules: the cache is cleared whenever the signed-in user changes, and the Following
-// feed is never requested while signed out (the sign-in panel covers that tab).
+// feed is never requested while signed out (the sign-in panel covers that tab). Follow changes
+// recorded by FollowController reach every held post of that author. A further page is kept only
+// for the cache entry it continues (not one cleared or stored anew meanwhile).
 class CommunityFeedController : public QObject
 {
     Q_OBJECT
@@ -60,11 +62,15 @@ public:
     QString errorText() const { return m_errorText; }
     bool hasLoaded() const { return m_hasLoaded; }
     bool isSignedIn() const;
+    // A first-page request for the current feed key is running.
+    bool isLoadingCurrentKey() const;
 
     // sort + "_q_" + query (when not empty) + "_following" (on the Following tab).
     QString feedKey() const;
     // The posts held for the current key; a stale entry stays visible until its reload answers.
     QList<CommunityPost> posts() const;
+    // The loading skeleton: nothing to show yet for the current key and its first page still to
+    // come (before the first answer, and after another sort, search or tab with nothing held).
     bool showsSkeleton() const;
     Body body() const;
     EmptyView emptyView() const;

@@ -1,7 +1,6 @@
 #include "app/community/community_feed_screen.h"
 
 #include "app/catalog/content_api.h"
-#include "app/catalog/segmented_selector.h"
 #include "app/catalog/title_routes.h"
 #include "app/community/community_feed_cache.h"
 #include "app/community/community_feed_controller.h"
@@ -11,6 +10,7 @@
 #include "app/community/feed_grid_view.h"
 #include "app/community/feed_post_card.h"
 #include "app/community/feed_skeleton_grid.h"
+#include "app/community/feed_tabs.h"
 #include "app/community/hover_fade.h"
 #include "app/community/sort_chip.h"
 #include "app/core/auth/auth_session.h"
@@ -226,12 +226,18 @@ void CommunityFeedScreen::buildHeader()
     title->setTextFormat(Qt::PlainText);
     title->setStyleSheet(ui::style::textStyleSheet(ui::style::primaryText, 22, 700));
     row->addWidget(title);
-    QList<SegmentOption> tabs {{CommunityFeedController::forYou, QStringLiteral("For You"), {}},
-        {CommunityFeedController::following, QStringLiteral("Following"), {}},
-        {CommunityFeedController::leaderboard, QStringLiteral("Leaderboard"), {}}};
-    m_tabs = new SegmentedSelector(
-        tabs, m_controller->tabIndex(),
-        [this](const QVariant &value) { m_controller->selectTab(value.toInt()); }, std::nullopt,
+    const auto communityGlyph = [](CommunityIcon icon) {
+        return [icon](QPainter &p, const QRectF &box, const QColor &colour) {
+            CommunityIcons::paint(p, icon, box, colour);
+        };
+    };
+    QList<FeedTabs::Option> tabs {{QStringLiteral("For You"), communityGlyph(CommunityIcon::Feed)},
+        {QStringLiteral("Following"), communityGlyph(CommunityIcon::People)},
+        {QStringLiteral("Leaderboard"), [](QPainter &p, const QRectF &box, const QColor &colour) {
+             ui::IconPainter::paint(p, ui::Icon::Trophy, box, colour);
+         }}};
+    m_tabs = new FeedTabs(
+        tabs, m_controller->tabIndex(), [this](int index) { m_controller->selectTab(index); },
         m_header);
     m_tabs->setObjectName(QStringLiteral("feedTabs"));
     row->addWidget(m_tabs);
@@ -334,10 +340,12 @@ void CommunityFeedScreen::rebuild()
     CommunityFeedController &c = *m_controller;
     using Body = CommunityFeedController::Body;
     const Body body = c.body();
-    const bool skeleton = body == Body::skeleton;
-    m_header->setVisible(!skeleton);
-    m_sortRow->setVisible(!skeleton && !c.isLeaderboardTab());
-    m_divider->setVisible(!skeleton);
+    // The first load's skeleton stands for the whole screen; a later one (another sort, a
+    // search, another tab) keeps the header, so the search box keeps the typing focus.
+    const bool wholeScreen = body == Body::skeleton && !c.hasLoaded();
+    m_header->setVisible(!wholeScreen);
+    m_sortRow->setVisible(!wholeScreen && !c.isLeaderboardTab());
+    m_divider->setVisible(!wholeScreen);
     m_searchBox->setVisible(!c.isLeaderboardTab());
     m_tabs->setSelected(c.tabIndex());
     m_clearSearch->setVisible(!c.query().isEmpty());

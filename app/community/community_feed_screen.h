@@ -16,7 +16,6 @@ class QToolButton;
 namespace navro {
 class AuthSession;
 class ContentApi;
-class SegmentedSelector;
 struct TitleRoutes;
 } // namespace navro
 
@@ -29,6 +28,7 @@ namespace navro::community {
 class CommunityFeedController;
 class FeedGridView;
 class FeedSkeletonGrid;
+class FeedTabs;
 class SortChip;
 
 // The community section page: "Community Feed" with the For You / Following / Leaderboard tabs,
@@ -49,6 +49,7 @@ public:
     FeedGridView *grid() const { return m_grid; }
     QScrollArea *scrollArea() const { return m_scroll; }
     QLineEdit *searchField() const { return m_search; }
+    FeedTabs *tabs() const { return m_tabs; }
     QWidget *currentBody() const;
     QWidget *signInPanel() const { return m_signInPanel; }
     ui::StatusMessagePanel *errorPanel() const { return m_errorPanel; }
@@ -72,7 +73,7 @@ private:
     CommunityFeedController *m_controller;
     bool m_started = false;
     QWidget *m_header = nullptr;
-    SegmentedSelector *m_tabs = nullptr;
+    FeedTabs *m_tabs = nullptr;
     QWidget *m_searchBox = nullptr;
     QLineEdit *m_search = nullptr;
     QToolButton *m_clearSearch = nullptr;

@@ -51,10 +51,6 @@ struct CommunitySeams
     // The edit dialog for a post; onUpdated runs after it was saved. Not set: nothing.
     std::function<void(QWidget *from, const CommunityPost &, std::function<void()> onUpdated)>
         editPost;
-
-    // The system's share sheet with a text and a subject; false when sharing is not available.
-    // Not set: not available.
-    std::function<bool(const QString &text, const QString &subject)> share;
 };
 
 // The process's seams (filled by the composition root before the pages are made).

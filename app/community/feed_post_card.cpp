@@ -9,16 +9,17 @@
 #include "app/community/community_icons.h"
 #include "app/community/community_seams.h"
 #include "app/community/community_style.h"
-#include "app/community/confirm_dialog.h"
 #include "app/community/post_action_bar.h"
 #include "app/community/post_card_rules.h"
 #include "app/community/post_display_rules.h"
+#include "app/community/post_options_menu.h"
 #include "app/community/report_post_dialog.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
 #include "app/ui/box_decoration.h"
 #include "app/ui/icon_painter.h"
 #include "app/ui/loading_spinner.h"
+#include "app/ui/overlay_dialog.h"
 #include "app/ui/resolved_image.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
@@ -26,7 +27,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -140,6 +140,30 @@ FeedPostCard::FeedPostCard(CommunityContext &context, const CommunityPost &post,
             if (id != m_viewerId)
                 rebuildHeader();
         });
+    // What the viewer changed elsewhere reaches the card as it reaches the feed's lists: the
+    // counts a post page showed last, and follow changes of the author (the follow button follows
+    // them itself).
+    CommunityFeedCache &cache = CommunityFeedCache::instance();
+    connect(&cache, &CommunityFeedCache::postCountsChanged, this, [this](const CommunityPost &p) {
+        if (p.id == m_post.id)
+            takeCounts(p);
+    });
+    connect(&cache, &CommunityFeedCache::authorFollowChanged, this,
+        [this](qint64 authorId, bool following, std::optional<qint64> followers,
+            std::optional<qint64> followingCount) {
+            if (authorId == m_post.userId)
+                followChanged(following, followers, followingCount);
+        });
+}
+
+void FeedPostCard::takeCounts(const CommunityPost &post)
+{
+    m_reaction = {post.likeCount, post.dislikeCount, post.userReaction};
+    m_post.likeCount = post.likeCount;
+    m_post.dislikeCount = post.dislikeCount;
+    m_post.userReaction = post.userReaction;
+    m_post.reply = post.reply;
+    m_actionBar->takeCounts(m_reaction, post.reply);
 }
 
 void FeedPostCard::build()
@@ -166,6 +190,10 @@ void FeedPostCard::build()
     m_handle->setTextFormat(Qt::PlainText);
     m_handle->setStyleSheet(ui::style::textStyleSheet(ui::style::white(115), 11.5));
     m_handle->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A narrow card cuts the handle and age with an ellipsis rather than clipping it.
+    m_handle->setMinimumWidth(1);
+    m_handle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_handle->installEventFilter(this);
     names->addWidget(m_handle);
     header->addWidget(m_nameColumn, 1);
     m_followSlot = new QWidget(this);
@@ -235,9 +263,11 @@ PostActionBar::Inputs FeedPostCard::actionBarInputs()
         CommunityFeedCache::instance().updateReaction(
             m_post.id, state.likes, state.dislikes, state.reaction);
     };
+    // The comments control opens the post as a tap on the card does, so the page's result (a
+    // deletion, its last counts) reaches the feed either way.
     inputs.onCommentsTap = [this] {
-        if (m_context.routes.postDetails)
-            pushTitleRoute(this, m_context.routes.postDetails(m_post));
+        if (m_onTap)
+            m_onTap();
     };
     return inputs;
 }
@@ -297,7 +327,8 @@ void FeedPostCard::rebuildHeader()
     QString handle;
     if (m_post.username && !m_post.username->isEmpty())
         handle = QLatin1Char('@') + *m_post.username + QStringLiteral("  \u2022  ");
-    m_handle->setText(handle + formatCardAge(m_post.created, QDateTime::currentDateTimeUtc()));
+    m_handleText = handle + formatCardAge(m_post.created, QDateTime::currentDateTimeUtc());
+    elideHandle();
     rebuildFollow();
 }
 
@@ -362,31 +393,20 @@ QStringList FeedPostCard::optionValues() const
 
 void FeedPostCard::showMenu()
 {
-    QMenu menu(this);
-    menu.setStyleSheet(QStringLiteral(
-        "QMenu { background: %1; border: 1px solid %2; border-radius: %5px; "
-        "padding: 4px; } QMenu::item { padding: 0 18px 0 12px; min-height: 48px; font-size: %6px; "
-        "color: %3; } QMenu::item:selected { background: %4; } "
-        "QMenu::icon { padding-left: 12px; }")
-                           .arg(ui::style::css(cs::menuFill), ui::style::css(cs::white(20)),
-                               ui::style::css(cs::excerptGrey), ui::style::css(cs::white(12)))
-                           .arg(ui::style::radiusCard)
-                           .arg(ui::style::textBody));
+    PostOptionsMenu menu(this);
     for (const QString &value : optionValues()) {
-        QAction *action = nullptr;
         if (value == QLatin1String("edit"))
-            action = menu.addAction(
+            menu.addEntry(
                 QIcon(CommunityIcons::pixmap(CommunityIcon::Edit, 16, cs::excerptGrey, 2.0)),
-                QStringLiteral("Edit post"));
+                QStringLiteral("Edit post"), value, cs::excerptGrey);
         else if (value == QLatin1String("delete"))
-            action = menu.addAction(
+            menu.addEntry(
                 QIcon(CommunityIcons::pixmap(CommunityIcon::Delete, 16, cs::dangerRed, 2.0)),
-                QStringLiteral("Delete post"));
+                QStringLiteral("Delete post"), value, cs::dangerRed);
         else
-            action = menu.addAction(
+            menu.addEntry(
                 QIcon(CommunityIcons::pixmap(CommunityIcon::Flag, 16, cs::excerptGrey, 2.0)),
-                QStringLiteral("Report post"));
-        action->setData(value);
+                QStringLiteral("Report post"), value, cs::excerptGrey);
     }
     const QAction *chosen = menu.exec(m_options->mapToGlobal(QPoint(0, m_options->height())));
     if (chosen)
@@ -407,9 +427,7 @@ void FeedPostCard::runOption(const QString &value)
     } else if (value == QLatin1String("delete")) {
         confirmDelete();
     } else if (value == QLatin1String("report")) {
-        auto *dialog = new ReportPostDialog(m_context, m_post, window());
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->open();
+        ReportPostDialog::open(this, m_context, m_post);
     }
 }
 
@@ -433,9 +451,11 @@ QCoro::Task<void> FeedPostCard::postUpdated()
 void FeedPostCard::confirmDelete()
 {
     QPointer<FeedPostCard> self(this);
-    ConfirmDialog::ask(window(), QStringLiteral("Delete post?"),
-        QStringLiteral("This will permanently remove the post and its comments."),
-        QStringLiteral("Delete"), [self] {
+    ui::OverlayDialog::ask(this,
+        {QStringLiteral("Delete post?"),
+            QStringLiteral("This will permanently remove the post and its comments."),
+            QStringLiteral("Delete")},
+        [self] {
             if (self)
                 detached(self->deletePost());
         });
@@ -494,8 +514,18 @@ void FeedPostCard::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
 }
 
+void FeedPostCard::elideHandle()
+{
+    m_handle->setText(
+        m_handle->fontMetrics().elidedText(m_handleText, Qt::ElideRight, m_handle->width()));
+}
+
 bool FeedPostCard::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_handle && event->type() == QEvent::Resize) {
+        elideHandle();
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         openProfile();

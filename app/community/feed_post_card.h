@@ -46,6 +46,8 @@ public:
     // The post was saved in the editor: reads it again and puts the new copy in place of the
     // card's and of every cached feed list's.
     QCoro::Task<void> postUpdated();
+    // The counts a post page showed last (reactions, the viewer's reaction, the comment count).
+    void takeCounts(const CommunityPost &post);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -64,6 +66,7 @@ private:
     void rebuildHeader();
     void rebuildFollow();
     void openProfile();
+    void elideHandle();
     void showMenu();
     // What the action bar shows and does for the current post.
     PostActionBar::Inputs actionBarInputs();
@@ -81,6 +84,7 @@ private:
     QWidget *m_nameColumn = nullptr;
     QWidget *m_name = nullptr;
     QLabel *m_handle = nullptr;
+    QString m_handleText;
     QWidget *m_followSlot = nullptr;
     QWidget *m_follow = nullptr;
     QToolButton *m_options = nullptr;

@@ -1,8 +1,8 @@
 #include "app/community/post_action_bar.h"
 
 #include "app/community/community_context.h"
-#include "app/community/community_seams.h"
 #include "app/community/community_style.h"
+#include "app/community/post_share.h"
 #include "app/community/reaction_button.h"
 #include "app/community/reaction_controller.h"
 #include "app/core/common/compact_count.h"
@@ -129,14 +129,37 @@ QString PostActionBar::shareText(const QString &title, const QString &descriptio
 
 void PostActionBar::share()
 {
-    const QString text = shareText(m_inputs.title, m_inputs.description);
-    if (text.isEmpty())
+    PostShare::share(this, shareText(m_inputs.title, m_inputs.description),
+        QStringLiteral("Post copied to clipboard"));
+}
+
+void PostActionBar::takeCounts(const ReactionState &reaction, qint64 commentCount)
+{
+    m_inputs.commentCount = commentCount;
+    m_comments->setLabel(formatCompactCount(commentCount));
+    // A reaction of this bar still on its way decides for itself.
+    if (m_controller->isBusy())
         return;
-    const auto &hook = communitySeams().share;
-    const bool shared = hook && hook(text, m_inputs.title);
-    if (!shared)
-        ui::showInfoToast(
-            this, QStringLiteral("Sharing is not available right now."), QStringLiteral("Share"));
+    m_inputs.reaction = reaction;
+    m_controller->reset(m_inputs.postId, reaction);
+    show(reaction);
+}
+
+void PostActionBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A narrow card (the smallest window) keeps the share icon and drops its word, so that no
+    // count is cut off.
+    const QMargins margins = layout()->contentsMargins();
+    int needed = margins.left() + margins.right();
+    for (QWidget *control : {m_like, m_comments, m_dislike})
+        needed += control->sizeHint().width();
+    for (const QWidget *rule : findChildren<QWidget *>(QStringLiteral("postActionSeparator")))
+        needed += rule->width();
+    const QString word = QStringLiteral("Share");
+    const int withWord = m_share->sizeHint().width()
+        + (m_share->label().isEmpty() ? 6 + m_share->fontMetrics().horizontalAdvance(word) + 4 : 0);
+    m_share->setLabel(width() >= needed + withWord ? word : QString());
 }
 
 void PostActionBar::paintEvent(QPaintEvent *)

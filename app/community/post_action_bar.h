@@ -44,10 +44,16 @@ public:
 
     // The text shared: the title, then two line breaks and the description when it is not empty.
     static QString shareText(const QString &title, const QString &description);
+    // Copies the share text to the clipboard with the toast "Post copied to clipboard" (a desktop
+    // has no share sheet); a failed copy says "Sharing is not available right now.".
     void share();
+    // The counts a post page showed last: the comment count, and the reaction unless one of this
+    // bar's own calls is still running.
+    void takeCounts(const ReactionState &reaction, qint64 commentCount);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void show(const ReactionState &state);

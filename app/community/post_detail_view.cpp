@@ -1,14 +1,19 @@
 #include "app/community/post_detail_view.h"
 
 #include "app/community/comment_section.h"
+#include "app/community/comment_section_controller.h"
+#include "app/community/community_feed_cache.h"
+#include "app/community/community_icons.h"
 #include "app/community/community_labels.h"
-#include "app/community/confirm_dialog.h"
+#include "app/community/community_style.h"
 #include "app/community/discussion_icons.h"
 #include "app/community/discussion_links.h"
 #include "app/community/discussion_style.h"
 #include "app/community/post_detail_cache.h"
 #include "app/community/post_dialog.h"
 #include "app/community/post_display_rules.h"
+#include "app/community/post_options_menu.h"
+#include "app/community/post_share.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
 #include "app/core/records/message_error.h"
@@ -19,17 +24,15 @@
 #include "app/ui/image_viewer.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/navigator.h"
+#include "app/ui/overlay_dialog.h"
 #include "app/ui/rounded_network_image.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 #include "app/ui/user_avatar.h"
 #include "app/ui/windows_page_route.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -59,6 +62,7 @@ public:
         if (!view || !navigator)
             return true;
         m_popping = true;
+        view->publishCounts();
         const QVariant result = view->result();
         QPointer<ui::Navigator> held(navigator);
         QTimer::singleShot(0, navigator, [held, result] {
@@ -169,6 +173,8 @@ PostDetailView::PostDetailView(
     m_comments = new CommentSection(post.id, post.title, session, this);
     m_comments->setFixedWidth(discussion::commentColumnWidth);
     connect(m_comments, &CommentSection::closeRequested, this, &PostDetailView::closeView);
+    connect(&m_comments->controller(), &CommentSectionController::commentCountChanged, this,
+        &PostDetailView::onCommentCountChanged);
     body->addWidget(m_comments);
     layout->addLayout(body, 1);
 
@@ -240,28 +246,23 @@ QToolButton *PostDetailView::makeOptionsButton(QWidget *parent)
 
 void PostDetailView::openOptions(QToolButton *anchor)
 {
-    auto *menu = new QMenu(this);
+    namespace cs = community::style;
+    auto *menu = new PostOptionsMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setStyleSheet(
-        QStringLiteral("QMenu { background: %1; border: 1px solid %3; "
-                       "border-radius: %5px; padding: 4px; }"
-                       "QMenu::item { min-height: %2px; padding: 0 18px; color: white; }"
-                       "QMenu::item:selected { background: %4; }")
-            .arg(ui::style::darkPanelFill.name())
-            .arg(discussion::menuItemHeight - 8)
-            .arg(ui::style::css(ui::style::white(25)), ui::style::css(ui::style::white(18)))
-            .arg(ui::style::radiusControl));
     if (isOwner()) {
-        menu->addAction(QStringLiteral("Edit Post"), this, &PostDetailView::editPost)
-            ->setData(QStringLiteral("edit"));
-        QAction *remove
-            = menu->addAction(QStringLiteral("Delete Post"), this, &PostDetailView::confirmDelete);
-        remove->setData(QStringLiteral("delete"));
-        QFont f = remove->font();
-        remove->setFont(f);
+        connect(menu->addEntry(
+                    QIcon(CommunityIcons::pixmap(CommunityIcon::Edit, 16, cs::excerptGrey, 2.0)),
+                    QStringLiteral("Edit Post"), QStringLiteral("edit"), cs::excerptGrey),
+            &QAction::triggered, this, &PostDetailView::editPost);
+        connect(menu->addEntry(
+                    QIcon(CommunityIcons::pixmap(CommunityIcon::Delete, 16, cs::dangerRed, 2.0)),
+                    QStringLiteral("Delete Post"), QStringLiteral("delete"), cs::dangerRed),
+            &QAction::triggered, this, &PostDetailView::confirmDelete);
     } else {
-        menu->addAction(QStringLiteral("Report Post"), this, &PostDetailView::reportPost)
-            ->setData(QStringLiteral("report"));
+        connect(menu->addEntry(
+                    QIcon(CommunityIcons::pixmap(CommunityIcon::Flag, 16, cs::excerptGrey, 2.0)),
+                    QStringLiteral("Report Post"), QStringLiteral("report"), cs::excerptGrey),
+            &QAction::triggered, this, &PostDetailView::reportPost);
     }
     menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
 }
@@ -550,9 +551,22 @@ QCoro::Task<void> PostDetailView::loadPost()
 
 void PostDetailView::copyToClipboard()
 {
-    QApplication::clipboard()->setText(m_post.title + QStringLiteral("\n\n") + m_post.description);
-    ui::showSuccessToast(
-        this, QStringLiteral("Post content copied to clipboard!"), QStringLiteral("Shared"));
+    PostShare::share(this, m_post.title + QStringLiteral("\n\n") + m_post.description,
+        QStringLiteral("Post content copied to clipboard!"), QStringLiteral("Shared"));
+}
+
+void PostDetailView::publishCounts()
+{
+    if (!m_deleted)
+        CommunityFeedCache::instance().updateCounts(m_post);
+}
+
+void PostDetailView::onCommentCountChanged(int delta)
+{
+    // The count goes back to the feed as the page closes (publishCounts); the page's result
+    // keeps its meaning (a reaction, a follow or a saved edit).
+    m_post.reply = qMax<qint64>(0, m_post.reply + delta);
+    PostDetailCache::update(m_post);
 }
 
 void PostDetailView::editPost()
@@ -577,8 +591,10 @@ void PostDetailView::reportPost()
 void PostDetailView::confirmDelete()
 {
     QPointer<PostDetailView> self(this);
-    ConfirmDialog::ask(this, QStringLiteral("Delete Post"),
-        QStringLiteral("This action cannot be undone. Are you sure?"), QStringLiteral("Delete"),
+    ui::OverlayDialog::ask(this,
+        {QStringLiteral("Delete Post"),
+            QStringLiteral("This action cannot be undone. Are you sure?"),
+            QStringLiteral("Delete")},
         [self] {
             if (self)
                 detached(self->deletePost());

@@ -60,6 +60,9 @@ public:
     void reportPost();
     // Pops the page with its result.
     void closeView();
+    // The counts the page shows now (reactions, the viewer's reaction, the comment count) go to
+    // the feed's lists and cards; run as the page closes, unless the post was deleted.
+    void publishCounts();
 
     // The route that shows the page (a WindowsPageRoute that always pops with the page's result).
     static ui::Route *route(const CommunityPost &post, AuthSession *session);
@@ -81,6 +84,8 @@ private:
     QToolButton *makeOptionsButton(QWidget *parent);
     void openOptions(QToolButton *anchor);
     void onReactionChanged(qint64 likes, qint64 dislikes, std::optional<QString> reaction);
+    // The viewer added or removed comments in the thread beside the post.
+    void onCommentCountChanged(int delta);
 
     CommunityPost m_post;
     QPointer<AuthSession> m_session;

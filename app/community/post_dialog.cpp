@@ -3,7 +3,6 @@
 #include "app/community/community_labels.h"
 #include "app/community/discussion_icons.h"
 #include "app/community/discussion_style.h"
-#include "app/community/editor_backdrop.h"
 #include "app/community/post_api.h"
 #include "app/community/post_form_field.h"
 #include "app/community/post_image_picker.h"
@@ -11,11 +10,11 @@
 #include "app/core/common/detached.h"
 #include "app/core/records/message_error.h"
 #include "app/ui/loading_spinner.h"
+#include "app/ui/overlay_dialog.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -126,7 +125,8 @@ PostDialog::PostDialog(Mode mode, std::optional<CommunityPost> post, AuthSession
     form->setAttribute(Qt::WA_StyledBackground);
     form->setStyleSheet(
         QStringLiteral("#postForm { background: %1; }").arg(ui::style::darkPanelFill.name()));
-    scroll->setStyleSheet(ui::style::filledScrollAreaStyleSheet(ui::style::darkPanelFill));
+    scroll->setStyleSheet(ui::style::filledScrollAreaStyleSheet(ui::style::darkPanelFill)
+        + ui::style::scrollBarStyleSheet());
     auto *formLayout = new QVBoxLayout(form);
     formLayout->setContentsMargins(0, 0, 4, 0);
     formLayout->setSpacing(14);
@@ -179,17 +179,30 @@ PostDialog *PostDialog::open(QWidget *from, Mode mode, std::optional<CommunityPo
     AuthSession *session, std::function<void()> onDone)
 {
     auto *dialog = new PostDialog(mode, std::move(post), session, std::move(onDone));
-    EditorBackdrop::present(
-        from, dialog, QSize(discussion::dialogMaxWidth, discussion::dialogMaxHeight));
+    ui::OverlayDialog::Options options;
+    options.maximum = QSize(discussion::dialogMaxWidth, discussion::dialogMaxHeight);
+    options.accessibleName
+        = mode == Mode::create ? QStringLiteral("New Post") : QStringLiteral("Edit Post");
+    ui::OverlayDialog *overlay = ui::OverlayDialog::open(from, dialog, options);
+    if (!overlay)
+        return nullptr;
+    overlay->setDefaultButton(dialog->m_submit);
+    dialog->m_title->setFocus();
     return dialog;
 }
 
 void PostDialog::close()
 {
-    if (auto *backdrop = qobject_cast<EditorBackdrop *>(parentWidget()))
-        backdrop->close();
+    if (ui::OverlayDialog *overlay = ui::OverlayDialog::enclosing(this))
+        overlay->close();
     else
         deleteLater();
+}
+
+QSize PostDialog::sizeHint() const
+{
+    // As large as allowed: the overlay keeps it within its largest size and the window.
+    return QSize(discussion::dialogMaxWidth, discussion::dialogMaxHeight);
 }
 
 QString PostDialog::imageNote() const
@@ -263,16 +276,19 @@ QCoro::Task<void> PostDialog::pickImage()
 {
     QPointer<PostDialog> self(this);
     try {
-        const std::optional<QString> file
+        const std::optional<PostImagePicker::Picked> picked
             = co_await PostImagePicker::pick(this, PostImagePicker::Limits {});
-        if (!self || !file)
+        if (!self || !picked)
             co_return;
-        QFile picked(*file);
-        if (!picked.open(QIODevice::ReadOnly))
+        QFile file(picked->file);
+        if (!file.open(QIODevice::ReadOnly))
             co_return;
-        m_imageBytes = picked.readAll();
-        const qsizetype slash = file->lastIndexOf(QLatin1Char('\\'));
-        m_imageName = slash >= 0 ? file->mid(slash + 1) : QFileInfo(*file).fileName();
+        m_imageBytes = file.readAll();
+        file.close();
+        // The bytes are held: the scaled copy is not needed any more.
+        file.remove();
+        // The name of the file the user chose, not of the scaled copy.
+        m_imageName = picked->name;
         m_newImagePicked = true;
         rebuildImageArea();
     } catch (const std::exception &) {

@@ -20,7 +20,6 @@ class AuthSession;
 
 namespace navro::community {
 
-class EditorBackdrop;
 class PostFormField;
 
 // The dialog that writes a new post or edits one (CreatePostDialog / EditPostDialog): heading,
@@ -51,8 +50,9 @@ public:
     QCoro::Task<void> pickImage();
     void removeImage();
     QCoro::Task<void> submit();
-    // Closes the dialog (and its backdrop) without saving.
+    // Closes the dialog (and its overlay) without saving.
     void close();
+    QSize sizeHint() const override;
 
     // Shows the dialog over the window of `from`.
     static PostDialog *open(QWidget *from, Mode mode, std::optional<CommunityPost> post,

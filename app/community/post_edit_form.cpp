@@ -2,7 +2,6 @@
 
 #include "app/community/community_labels.h"
 #include "app/community/discussion_style.h"
-#include "app/community/editor_backdrop.h"
 #include "app/community/post_api.h"
 #include "app/community/post_form_field.h"
 #include "app/community/post_image_picker.h"
@@ -10,6 +9,7 @@
 #include "app/core/common/detached.h"
 #include "app/core/records/message_error.h"
 #include "app/ui/loading_spinner.h"
+#include "app/ui/overlay_dialog.h"
 #include "app/ui/scale_effect.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
@@ -20,6 +20,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -129,7 +131,20 @@ PostEditForm::PostEditForm(const CommunityPost &post, AuthSession *session,
     barRow->addWidget(close);
     layout->addWidget(bar);
 
-    auto *body = new QVBoxLayout;
+    // The fields scroll when the window is too low for the whole form (960 x 540 with a picture).
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("formScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(ui::style::filledScrollAreaStyleSheet(ui::style::darkPanelFill)
+        + ui::style::scrollBarStyleSheet());
+    m_fields = new QWidget;
+    m_fields->setObjectName(QStringLiteral("formFields"));
+    m_fields->setAttribute(Qt::WA_StyledBackground);
+    m_fields->setStyleSheet(
+        QStringLiteral("#formFields { background: %1; }").arg(ui::style::darkPanelFill.name()));
+    auto *body = new QVBoxLayout(m_fields);
     body->setContentsMargins(16, 0, 16, 0);
     body->setSpacing(8);
     m_title = new PostFormField(QStringLiteral("Title"), QStringLiteral("Enter post title..."), 1,
@@ -146,8 +161,8 @@ PostEditForm::PostEditForm(const CommunityPost &post, AuthSession *session,
         m_descriptionCount->setText(
             QStringLiteral("%1/%2").arg(m_description->text().size()).arg(descriptionLimit));
     };
-    connect(m_title->field(), &ui::FormTextField::textChanged, this, count);
-    connect(m_description->field(), &ui::FormTextField::textChanged, this, count);
+    connect(m_title, &PostFormField::textChanged, this, count);
+    connect(m_description, &PostFormField::textChanged, this, count);
     count();
     body->addWidget(m_title);
     body->addWidget(m_titleCount, 0, Qt::AlignRight);
@@ -159,7 +174,8 @@ PostEditForm::PostEditForm(const CommunityPost &post, AuthSession *session,
     m_imageLayout->setSpacing(6);
     body->addWidget(m_imageArea);
     body->addStretch(1);
-    layout->addLayout(body, 1);
+    m_scroll->setWidget(m_fields);
+    layout->addWidget(m_scroll, 1);
 
     auto *controls = new QHBoxLayout;
     controls->setContentsMargins(16, 0, 16, 0);
@@ -185,7 +201,14 @@ PostEditForm *PostEditForm::open(
     QWidget *from, const CommunityPost &post, AuthSession *session, std::function<void()> onUpdated)
 {
     auto *form = new PostEditForm(post, session, std::move(onUpdated));
-    EditorBackdrop::present(from, form, QSize(discussion::formMaxWidth, discussion::formMaxHeight));
+    ui::OverlayDialog::Options options;
+    options.maximum = QSize(discussion::formMaxWidth, discussion::formMaxHeight);
+    options.accessibleName = QStringLiteral("Edit Post");
+    ui::OverlayDialog *overlay = ui::OverlayDialog::open(from, form, options);
+    if (!overlay)
+        return nullptr;
+    overlay->setDefaultButton(form->m_update);
+    form->m_title->setFocus();
     auto *zoom = new ui::ScaleEffect(form);
     form->setGraphicsEffect(zoom);
     auto *grow = new ui::Tween(0.8, discussion::formZoomMs, QEasingCurve::OutCubic, form, {});
@@ -197,14 +220,28 @@ PostEditForm *PostEditForm::open(
 
 void PostEditForm::close()
 {
-    if (auto *backdrop = qobject_cast<EditorBackdrop *>(parentWidget()))
-        backdrop->close();
+    if (ui::OverlayDialog *overlay = ui::OverlayDialog::enclosing(this))
+        overlay->close();
     else
         deleteLater();
 }
 
+QSize PostEditForm::sizeHint() const
+{
+    // As wide as allowed and as high as its contents (the overlay keeps it within 600 and the
+    // window; the fields scroll when they do not fit).
+    const int natural = QWidget::sizeHint().height() - m_scroll->sizeHint().height()
+        + m_fields->sizeHint().height();
+    return QSize(discussion::formMaxWidth, natural);
+}
+
 void PostEditForm::rebuildImageArea()
 {
+    // The form's height follows its contents: the overlay places it again.
+    const auto relayout = qScopeGuard([this] {
+        if (layout())
+            layout()->invalidate();
+    });
     clearLayout(m_imageLayout);
     m_imageLayout->addWidget(plainLabel(QStringLiteral("Image (Optional)"), ui::style::textBody,
         discussion::whiteF(0.8), m_imageArea, QFont::DemiBold));
@@ -237,10 +274,11 @@ QCoro::Task<void> PostEditForm::pickImage()
 {
     QPointer<PostEditForm> self(this);
     try {
-        const std::optional<QString> file = co_await PostImagePicker::pick(this, {1920, 1080, 85});
-        if (!self || !file)
+        const std::optional<PostImagePicker::Picked> picked
+            = co_await PostImagePicker::pick(this, {1920, 1080, 85});
+        if (!self || !picked)
             co_return;
-        m_file = *file;
+        m_file = picked->file;
         rebuildImageArea();
     } catch (const std::exception &e) {
         if (self)

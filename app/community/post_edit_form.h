@@ -10,6 +10,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace navro {
@@ -48,6 +49,7 @@ public:
     void removeImage();
     QCoro::Task<void> submit();
     void close();
+    QSize sizeHint() const override;
 
     // Shows the form over the window of `from`, zooming in from 80 %.
     static PostEditForm *open(QWidget *from, const CommunityPost &post, AuthSession *session,
@@ -66,6 +68,8 @@ private:
     PostFormField *m_description;
     QLabel *m_titleCount;
     QLabel *m_descriptionCount;
+    QScrollArea *m_scroll;
+    QWidget *m_fields;
     QWidget *m_imageArea;
     QVBoxLayout *m_imageLayout;
     QPushButton *m_cancel;

@@ -10,11 +10,14 @@
 #include "app/core/common/detached.h"
 #include "app/ui/box_decoration.h"
 #include "app/ui/icon_painter.h"
+#include "app/ui/loading_spinner.h"
+#include "app/ui/overlay_dialog.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -52,13 +55,13 @@ QWidget *hairline(QWidget *parent)
 
 ReportPostDialog::ReportPostDialog(
     CommunityContext &context, const CommunityPost &post, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    : QWidget(parent)
     , m_context(context)
     , m_post(post)
+    , m_opener(parent)
 {
     setObjectName(QStringLiteral("reportPostDialog"));
-    setAttribute(Qt::WA_TranslucentBackground);
-    setModal(true);
+    setAccessibleName(QStringLiteral("Report Post"));
     setMaximumSize(cs::reportMaxWidth, cs::reportMaxHeight);
     resize(cs::reportMaxWidth, cs::reportMaxHeight);
 
@@ -94,7 +97,7 @@ ReportPostDialog::ReportPostDialog(
     close->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 6px; border-radius: "
                                         "6px; } QToolButton:hover { background: %1; }")
                              .arg(ui::style::css(cs::white(15))));
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    connect(close, &QToolButton::clicked, this, &ReportPostDialog::close);
     header->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(header);
     column->addWidget(hairline(this));
@@ -159,6 +162,9 @@ ReportPostDialog::ReportPostDialog(
         option->setProperty("reasonId", reason.id);
         option->setAttribute(Qt::WA_StyledBackground, true);
         option->setCursor(Qt::PointingHandCursor);
+        // Tab reaches every reason; Space chooses the one with the focus (Enter sends).
+        option->setFocusPolicy(Qt::StrongFocus);
+        option->setAccessibleName(reason.title);
         option->installEventFilter(this);
         auto *row = new QHBoxLayout(option);
         row->setContentsMargins(12, 10, 12, 10);
@@ -237,7 +243,7 @@ ReportPostDialog::ReportPostDialog(
             "font-size: %3px; } QPushButton:disabled { color: %2; }")
             .arg(cs::excerptGrey.name(), ui::style::css(ui::style::withAlpha(cs::excerptGrey, 90)))
             .arg(ui::style::textBody));
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_cancel, &QPushButton::clicked, this, &ReportPostDialog::close);
     footer->addWidget(m_cancel);
     m_submit = new QPushButton(this);
     m_submit->setObjectName(QStringLiteral("reportSubmit"));
@@ -252,6 +258,11 @@ ReportPostDialog::ReportPostDialog(
             .arg(ui::style::radiusCard)
             .arg(ui::style::textBody));
     connect(m_submit, &QPushButton::clicked, this, [this] { detached(submit()); });
+    // The small white progress circle in front of "Submitting..." (where the send icon stands).
+    m_spinner = new ui::LoadingSpinner(14, Qt::white, 2.0, m_submit);
+    m_spinner->setObjectName(QStringLiteral("reportSubmitting"));
+    m_spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_spinner->hide();
     footer->addWidget(m_submit);
     column->addLayout(footer);
 
@@ -281,6 +292,9 @@ void ReportPostDialog::selectReason(const QString &id)
                                  "%3; border-radius: %4px; }")
                       .arg(option->objectName(), cs::cardFill.name(), ui::style::css(cs::white(15)))
                       .arg(ui::style::radiusCard));
+        option->setStyleSheet(option->styleSheet()
+            + QStringLiteral("QWidget#%1:focus { border: 2px solid %2; }")
+                  .arg(option->objectName(), ui::style::accentLight.name()));
         auto *radio = option->findChild<QLabel *>(QStringLiteral("radio"));
         radio->setStyleSheet(chosen
                 ? QStringLiteral("border: 5px solid %1; border-radius: %2px; background: "
@@ -310,9 +324,55 @@ void ReportPostDialog::setSubmitting(bool submitting)
     m_submit->setEnabled(!submitting);
     m_submit->setText(
         submitting ? QStringLiteral("Submitting...") : QStringLiteral("Submit Report"));
-    m_submit->setIcon(submitting
-            ? QIcon()
-            : QIcon(CommunityIcons::pixmap(CommunityIcon::Send, 16, Qt::white, 2.0)));
+    if (submitting) {
+        // An empty picture of the icon's size keeps the text where it was; the circle turns there.
+        QPixmap room(32, 32);
+        room.setDevicePixelRatio(2.0);
+        room.fill(Qt::transparent);
+        m_submit->setIcon(QIcon(room));
+    } else {
+        m_submit->setIcon(QIcon(CommunityIcons::pixmap(CommunityIcon::Send, 16, Qt::white, 2.0)));
+    }
+    m_submit->adjustSize();
+    m_spinner->setVisible(submitting);
+    if (submitting) {
+        // The icon sits after the left padding (16), centred in the height.
+        m_spinner->move(16 + 1, (m_submit->height() - 14) / 2);
+        m_spinner->raise();
+    }
+}
+
+ReportPostDialog *ReportPostDialog::open(
+    QWidget *from, CommunityContext &context, const CommunityPost &post)
+{
+    auto *dialog = new ReportPostDialog(context, post, from);
+    ui::OverlayDialog::Options options;
+    options.maximum = QSize(cs::reportMaxWidth, cs::reportMaxHeight);
+    options.accessibleName = QStringLiteral("Report Post");
+    ui::OverlayDialog *overlay = ui::OverlayDialog::open(from, dialog, options);
+    if (!overlay)
+        return nullptr;
+    overlay->setDefaultButton(dialog->m_submit);
+    QPointer<ReportPostDialog> held(dialog);
+    connect(overlay, &ui::OverlayDialog::closed, dialog, [held] {
+        if (held)
+            held->m_closed = true;
+    });
+    return dialog;
+}
+
+void ReportPostDialog::close()
+{
+    m_closed = true;
+    if (ui::OverlayDialog *overlay = ui::OverlayDialog::enclosing(this))
+        overlay->close();
+    else
+        hide();
+}
+
+QSize ReportPostDialog::sizeHint() const
+{
+    return QSize(cs::reportMaxWidth, cs::reportMaxHeight);
 }
 
 QCoro::Task<void> ReportPostDialog::submit()
@@ -331,11 +391,11 @@ QCoro::Task<void> ReportPostDialog::submit()
     QPointer<QWidget> opener = toastContext();
     const bool accepted = co_await api.reportCommunityPost(
         m_post.id, m_selectedReason, details, session->state().token->accessToken);
-    if (!self || !isVisible())
+    if (!self || m_closed)
         co_return;
     setSubmitting(false);
     if (accepted) {
-        accept();
+        close();
         ui::showSuccessToast(opener ? opener.data() : this,
             QStringLiteral(
                 "Thank you for keeping our community safe. Our team is reviewing this ticket."),
@@ -349,6 +409,14 @@ QCoro::Task<void> ReportPostDialog::submit()
 
 bool ReportPostDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
+        const QVariant id = watched->property("reasonId");
+        if (id.isValid()) {
+            selectReason(id.toString());
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         const QVariant id = watched->property("reasonId");
@@ -357,12 +425,14 @@ bool ReportPostDialog::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget *ReportPostDialog::toastContext()
 {
-    return parentWidget() ? parentWidget() : this;
+    if (m_opener)
+        return m_opener;
+    return window();
 }
 
 void ReportPostDialog::paintEvent(QPaintEvent *)

@@ -3,7 +3,8 @@
 #include "app/core/records/community_post.h"
 
 #include <QCoro/QCoroTask>
-#include <QDialog>
+#include <QPointer>
+#include <QWidget>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -12,16 +13,21 @@ namespace navro::community {
 
 struct CommunityContext;
 
-// The modal dialog that reports a post to the moderators: one of the five reasons ("spam" at
-// first) and optional details (at most 1000 characters), sent by "Submit Report". It returns
-// nothing to its opener; the outcome is told by a toast. A report still running when the dialog
-// is closed reaches the service, but nothing is shown for it.
-class ReportPostDialog : public QDialog
+// The dialog that reports a post to the moderators, shown in the kit's overlay dialog (at most
+// 580 x 720): one of the five reasons ("spam" at first) and optional details (at most 1000
+// characters), sent by "Submit Report" (Enter), "Cancel", the close icon, Escape or a click
+// outside close it. It returns nothing to its opener; the outcome is told by a toast. A report
+// still running when the dialog is closed reaches the service, but nothing is shown for it.
+class ReportPostDialog : public QWidget
 {
     Q_OBJECT
 public:
     ReportPostDialog(
         CommunityContext &context, const CommunityPost &post, QWidget *parent = nullptr);
+
+    // Opens the dialog over the window of `from`; nullptr when `from` has no window.
+    static ReportPostDialog *open(
+        QWidget *from, CommunityContext &context, const CommunityPost &post);
 
     QString selectedReason() const { return m_selectedReason; }
     void selectReason(const QString &id);
@@ -33,6 +39,11 @@ public:
     static QString bylineFor(const CommunityPost &post);
 
     QCoro::Task<void> submit();
+    // Closes the dialog (its overlay with it).
+    void close();
+    bool isClosed() const { return m_closed; }
+
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -50,6 +61,9 @@ private:
     QPlainTextEdit *m_details = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_submit = nullptr;
+    QWidget *m_spinner = nullptr;
+    QPointer<QWidget> m_opener;
+    bool m_closed = false;
 };
 
 } // namespace navro::community

@@ -5,6 +5,7 @@
 #include "app/ui/style.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -34,6 +35,8 @@ SortChip::SortChip(
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(label);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void SortChip::setSelected(bool selected)
@@ -61,6 +64,34 @@ void SortChip::paintEvent(QPaintEvent *)
     painter.setFont(chipFont());
     painter.setPen(cs::blend(cs::excerptGrey, Qt::white, t));
     painter.drawText(rect(), Qt::AlignCenter, m_label);
+    if (hasFocus()) {
+        painter.setPen(QPen(ui::style::accentLight, ui::style::focusRingWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(
+            QRectF(rect()).adjusted(1, 1, -1, -1), ui::style::radiusCard, ui::style::radiusCard);
+    }
+}
+
+void SortChip::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && m_onTap) {
+        m_onTap();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SortChip::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void SortChip::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void SortChip::mouseReleaseEvent(QMouseEvent *event)

@@ -8,7 +8,8 @@ namespace navro::community {
 class HoverFade;
 
 // One sort chip of the feed ("Latest", "Popular"): filled with the accent colour while selected,
-// the change fading over the chip duration.
+// the change fading over the chip duration. A click, or Enter or Space while it has the focus,
+// chooses it.
 class SortChip : public QWidget
 {
     Q_OBJECT
@@ -24,6 +25,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QString m_label;

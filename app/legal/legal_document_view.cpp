@@ -20,6 +20,7 @@ LegalDocumentView::LegalDocumentView(const LegalDocument &document, LegalLanguag
     outer->setContentsMargins(28, 0, 28, 0);
     outer->setSpacing(0);
     auto *column = new QWidget(this);
+    m_column = column;
     column->setMaximumWidth(style::documentMaxWidth);
     auto *stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -34,6 +35,12 @@ LegalDocumentView::LegalDocumentView(const LegalDocument &document, LegalLanguag
     outer->addStretch(1);
     outer->addWidget(column, 1000); // takes all it may (600), the sides share the rest
     outer->addStretch(1);
+}
+
+void LegalDocumentView::setColumnLayout(int maximumWidth, int sideMargin)
+{
+    m_column->setMaximumWidth(maximumWidth);
+    layout()->setContentsMargins(sideMargin, 0, sideMargin, 0);
 }
 
 void LegalDocumentView::setLanguage(LegalLanguage language)

@@ -27,6 +27,9 @@ public:
     void setLanguage(LegalLanguage language);
     void setSearch(const QString &query, std::optional<QList<int>> matches);
 
+    // The column's greatest width and the space kept left and right of it (600 and 28 unless set).
+    void setColumnLayout(int maximumWidth, int sideMargin);
+
     LegalDocumentHeader *header() const { return m_header; }
     LegalSectionList *sectionList() const { return m_sections; }
     LegalDocumentFooter *footer() const { return m_footer; }
@@ -34,6 +37,7 @@ public:
 private:
     const LegalDocument &m_document;
     LegalLanguage m_language;
+    QWidget *m_column;
     LegalDocumentHeader *m_header;
     LegalSectionList *m_sections;
     LegalDocumentFooter *m_footer;

@@ -25,6 +25,12 @@ public:
     // values parsed as integers (0 when that fails), 0 dropped. Never fails; always notifies.
     void load();
 
+    // The ids of a stored text: nothing unless it is a JSON list; each element written as an
+    // integer is that integer, a text that reads as a whole number is that number, anything else
+    // (a real number such as 7.0 included, whose text form "7.0" is no whole number) is 0, and 0
+    // is dropped.
+    static QSet<qint64> readStoredIds(const QString &text);
+
 private:
     LocalWatchlist();
     QSet<qint64> m_ids;

@@ -1,5 +1,6 @@
 #include "app/manga/manga_chapter_row.h"
 
+#include "app/core/common/bidi_isolation.h"
 #include "app/manga/chapter_text.h"
 #include "app/manga/manga_style.h"
 #include "app/manga/reader_icon.h"
@@ -69,7 +70,7 @@ void MangaChapterRow::paintEvent(QPaintEvent *)
     p.setPen(Qt::white);
     const QFontMetrics titleMetrics(titleFont);
     p.drawText(QRect(left, 12, right - left, 20), Qt::AlignLeft | Qt::AlignVCenter,
-        titleMetrics.elidedText(titleText(), Qt::ElideRight, right - left));
+        bidiIsolated(titleMetrics.elidedText(titleText(), Qt::ElideRight, right - left)));
     QFont dateFont = font();
     dateFont.setPixelSize(ui::style::textSmall);
     p.setFont(dateFont);

@@ -4,6 +4,9 @@
 #include "app/catalog/content_api.h"
 #include "app/catalog/details_chip.h"
 #include "app/catalog/details_icon_button.h"
+#include "app/catalog/details_text.h"
+#include "app/catalog/hero_action_button.h"
+#include "app/catalog/title_details_services.h"
 #include "app/catalog/wrap_layout.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
@@ -15,8 +18,8 @@
 #include "app/ui/loading_spinner.h"
 #include "app/ui/navigator.h"
 #include "app/ui/page_back_button.h"
+#include "app/ui/page_back_keys.h"
 #include "app/ui/poster_hero.h"
-#include "app/ui/primary_action_button.h"
 #include "app/ui/rounded_network_image.h"
 #include "app/ui/status_message_panel.h"
 #include "app/ui/style_sheets.h"
@@ -89,6 +92,34 @@ QLabel *heading(const QString &text, QWidget *parent)
     return textLabel(text, 18, QFont::Bold, Qt::white, parent);
 }
 
+// Hides the poster while the hero's front is narrower than `minimum`, so the title, the chips and
+// the actions keep their room on a small window.
+class PosterFitter : public QObject
+{
+public:
+    PosterFitter(QWidget *front, QWidget *poster, int minimum)
+        : QObject(front)
+        , m_front(front)
+        , m_poster(poster)
+        , m_minimum(minimum)
+    {
+        front->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_front && event->type() == QEvent::Resize)
+            m_poster->setVisible(m_front->width() >= m_minimum);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_front;
+    QWidget *m_poster;
+    int m_minimum;
+};
+
 } // namespace
 
 MangaDetailsScreen::MangaDetailsScreen(
@@ -104,6 +135,8 @@ MangaDetailsScreen::MangaDetailsScreen(MangaDetailsFlow::Sources sources, AuthSe
     , m_session(session)
     , m_openReader(std::move(openReader))
 {
+    setObjectName(QStringLiteral("mangaDetailsScreen"));
+    ui::PageBackKeys::install(this);
     build();
     connect(m_flow, &MangaDetailsFlow::changed, this, &MangaDetailsScreen::refresh);
     m_flow->start();
@@ -229,7 +262,7 @@ void MangaDetailsScreen::rebuildHero()
     grid->addWidget(new ui::PosterHero(int(m_flow->openedWith().id), backdrop, m_hero), 0, 0);
     grid->addWidget(new HeroShade(m_hero), 0, 0);
 
-    auto *front = new QWidget(m_hero);
+    auto *front = new QWidget;
     auto *column = new QVBoxLayout(front);
     column->setContentsMargins(
         ms::detailsHeroMargin, ms::detailsHeroMargin, ms::detailsHeroMargin, ms::detailsHeroMargin);
@@ -270,15 +303,19 @@ void MangaDetailsScreen::rebuildHero()
     fillFactChips();
     text->addWidget(chipRow);
 
-    auto *actions = new QHBoxLayout;
-    actions->setSpacing(12);
-    auto *readLatest = new ui::PrimaryActionButton(
-        QStringLiteral("READ LATEST"),
+    // The actions wrap onto a second line where the hero is narrow.
+    auto *actionBox = new QWidget(front);
+    actionBox->setObjectName(QStringLiteral("mangaActions"));
+    auto *actions = new WrapLayout(actionBox, 12);
+    actions->setContentsMargins(0, 0, 0, 0);
+    auto *readLatest = new HeroActionButton(
+        QStringLiteral("READ LATEST"), CatalogIcon::Book, true,
         [this] {
             if (const auto latest = m_flow->latestChapter())
                 openReader(*latest);
         },
         front);
+    readLatest->setObjectName(QStringLiteral("readLatest"));
     m_readLatest = readLatest;
     m_readLatest->setEnabled(m_flow->latestChapter().has_value());
     actions->addWidget(readLatest);
@@ -290,11 +327,19 @@ void MangaDetailsScreen::rebuildHero()
         DetailsIcon::Comment, QStringLiteral("Comments"), [this] { openComments(); }, front);
     m_comments->setBadgeCount(int(m_flow->commentTotal()));
     actions->addWidget(m_comments);
-    actions->addStretch(1);
-    text->addLayout(actions);
+    // Likes and dislikes of the manga's comment key; the bar loads and changes them itself.
+    if (const auto &bar = titleDetailsServices().reactionBar) {
+        if (QWidget *reactions = bar(m_flow->commentKey(), front)) {
+            reactions->setObjectName(QStringLiteral("mangaReactionBar"));
+            actions->addWidget(reactions);
+        }
+    }
+    text->addWidget(actionBox);
     row->addLayout(text, 1);
     column->addLayout(row);
-    grid->addWidget(front, 0, 0);
+    new PosterFitter(front, poster, ms::detailsPosterMinFrontWidth);
+    // A window too short for the front scrolls it rather than cutting it.
+    grid->addWidget(DetailsText::scrollArea(front, m_hero), 0, 0);
 }
 
 void MangaDetailsScreen::fillFactChips()
@@ -459,10 +504,34 @@ void MangaDetailsScreen::openComments()
         this, m_flow->commentKey(), m_flow->openedWith().title, int(m_flow->commentTotal()));
 }
 
+namespace {
+
+// The collection sheet for the manga's comment key; a success toast when the manga was added.
+QCoro::Task<void> addMangaToCollection(
+    QPointer<MangaDetailsScreen> screen, qint64 contentId, QString title)
+{
+    const auto &sheet = titleDetailsServices().addToCollection;
+    if (!sheet || !screen)
+        co_return;
+    bool added = false;
+    try {
+        added = co_await sheet(screen, contentId);
+    } catch (...) {
+        // The sheet shows its own failures.
+    }
+    if (!screen || !added)
+        co_return;
+    ui::showSuccessToast(screen,
+        QStringLiteral("Added \"") + title + QStringLiteral("\" to collection"),
+        QStringLiteral("Success"));
+}
+
+} // namespace
+
 void MangaDetailsScreen::addToCollection()
 {
     if (m_session && m_session->isAuthenticated()) {
-        // The collection sheet belongs to the library; until it is there, nothing more happens.
+        detached(addMangaToCollection(this, m_flow->commentKey(), m_flow->openedWith().title));
         return;
     }
     ui::showWarningToast(this, QStringLiteral("Please sign in to add to collections"),

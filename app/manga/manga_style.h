@@ -56,6 +56,8 @@ inline constexpr int detailsHeroMargin = 48;
 inline constexpr int detailsSideMargin = 24;
 inline constexpr int detailsPosterWidth = 180;
 inline constexpr int detailsPosterHeight = 260;
+// Narrower than this, the hero leaves the poster out and gives its room to the title and actions.
+inline constexpr int detailsPosterMinFrontWidth = 640;
 inline constexpr int detailsPosterRadius = ui::style::radiusPanel;
 inline constexpr int detailsBackdropDecodeWidth = 2560;
 inline constexpr int detailsBackdropDecodeHeight = 1440;

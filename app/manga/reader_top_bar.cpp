@@ -1,5 +1,6 @@
 #include "app/manga/reader_top_bar.h"
 
+#include "app/core/common/bidi_isolation.h"
 #include "app/manga/chapter_text.h"
 #include "app/manga/manga_reader_flow.h"
 #include "app/manga/manga_style.h"
@@ -85,7 +86,7 @@ void ReaderTopBar::paintEvent(QPaintEvent *)
     const int centre = height() / 2;
     p.drawText(QRect(left, centre - titleMetrics.height() - 1, right - left, titleMetrics.height()),
         Qt::AlignLeft | Qt::AlignVCenter,
-        titleMetrics.elidedText(titleText(), Qt::ElideRight, right - left));
+        bidiIsolated(titleMetrics.elidedText(titleText(), Qt::ElideRight, right - left)));
     QFont line = font();
     line.setPixelSize(ui::style::textBody);
     p.setFont(line);
@@ -93,7 +94,7 @@ void ReaderTopBar::paintEvent(QPaintEvent *)
     const QFontMetrics lineMetrics(line);
     p.drawText(QRect(left, centre + 2, right - left, lineMetrics.height()),
         Qt::AlignLeft | Qt::AlignVCenter,
-        lineMetrics.elidedText(chapterText(), Qt::ElideRight, right - left));
+        bidiIsolated(lineMetrics.elidedText(chapterText(), Qt::ElideRight, right - left)));
 }
 
 } // namespace navro

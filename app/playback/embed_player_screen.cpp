@@ -2,6 +2,7 @@
 
 #include "app/platform/shared_gl_contexts.h"
 #include "app/playback/playback_style.h"
+#include "app/playback/player_icon.h"
 #include "app/playback/video_module.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/status_message_panel.h"
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <mutex>
 
@@ -21,6 +23,12 @@ namespace {
 
 const NavroEmbedApi *g_api = nullptr;
 QString g_loadError;
+
+// A failure of the web view platform itself (the module or its view), with its reason if any.
+struct WebPlatformError
+{
+    QString message;
+};
 
 QByteArray trustedCa()
 {
@@ -52,6 +60,21 @@ protected:
 };
 
 } // namespace
+
+const QString EmbedPlayerScreen::unavailableMessage
+    = QStringLiteral("WebView2 is not available on this machine.");
+const QString EmbedPlayerScreen::notOpenedMessage
+    = QStringLiteral("This stream could not be opened in the built-in player.");
+const QString EmbedPlayerScreen::unreachableMessage
+    = QStringLiteral("The stream host could not be reached.");
+
+bool EmbedPlayerScreen::isLoadableAddress(const QString &url)
+{
+    const QUrl address(url.trimmed(), QUrl::StrictMode);
+    const QString scheme = address.scheme().toLower();
+    return address.isValid() && !address.host().isEmpty()
+        && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+}
 
 const NavroEmbedApi *EmbedPlayerScreen::module(QString *error)
 {
@@ -96,28 +119,34 @@ void EmbedPlayerScreen::showEvent(QShowEvent *event)
 void EmbedPlayerScreen::initializeWebView()
 {
     try {
+        // An empty or non-web address never reaches the web view (it would show a blank page).
+        if (!isLoadableAddress(m_url))
+            throw std::runtime_error("not a web address");
         if (!m_view) {
             // The web engine takes the process's shared GL context when it starts.
             platform::ensureSharedGlContexts();
             QString error;
-            const NavroEmbedApi *api = module(&error);
-            if (!api)
-                throw std::runtime_error(error.toStdString());
+            m_api = m_loadModule ? m_loadModule(&error) : module(&error);
+            if (!m_api)
+                throw WebPlatformError {error};
             const QByteArray ca = trustedCa();
             NavroEmbedCallbacks callbacks {this, &EmbedPlayerScreen::onNavigationCompleted,
                 &EmbedPlayerScreen::onLoadError, &EmbedPlayerScreen::onFullscreen};
-            m_view = api->createView(this, callbacks, ca.isEmpty() ? nullptr : ca.constData());
+            m_view = m_api->createView(this, callbacks, ca.isEmpty() ? nullptr : ca.constData());
             if (!m_view)
-                throw std::runtime_error("no web view");
+                throw WebPlatformError {};
             m_view->setGeometry(rect());
         }
         if (!isVisible() && !m_started)
             return;
         m_loading = false;
-        module()->load(m_view, m_url.toUtf8().constData());
+        m_api->load(m_view, m_url.trimmed().toUtf8().constData());
+    } catch (const WebPlatformError &failure) {
+        m_loading = false;
+        m_error = failure.message.trimmed().isEmpty() ? unavailableMessage : failure.message;
     } catch (...) {
         m_loading = false;
-        m_error = QStringLiteral("This stream could not be opened in the built-in player.");
+        m_error = notOpenedMessage;
     }
     rebuild();
 }
@@ -143,7 +172,7 @@ void EmbedPlayerScreen::onLoadError(void *context, const char *status)
     if (name == "WebErrorStatusOperationCanceled" || name == "WebErrorStatusUnknown")
         return;
     auto *self = static_cast<EmbedPlayerScreen *>(context);
-    self->m_error = QStringLiteral("The stream host could not be reached.");
+    self->m_error = unreachableMessage;
     self->rebuild();
 }
 
@@ -167,13 +196,22 @@ void EmbedPlayerScreen::rebuild()
             panel->setObjectName(QStringLiteral("embedErrorPanel"));
             column->addWidget(panel);
             auto *open = new QPushButton(QStringLiteral("Open in browser"), view);
+            open->setObjectName(QStringLiteral("embedOpenInBrowser"));
+            open->setIcon(playback::playerIconForButton(
+                playback::PlayerIcon::OpenInBrowser, 18, Qt::white, devicePixelRatioF()));
+            open->setIconSize(QSize(18, 18));
             open->setCursor(Qt::PointingHandCursor);
+            // Enter presses it when it has the focus, as Space does.
+            open->setAutoDefault(true);
             open->setStyleSheet(
                 QStringLiteral("QPushButton { color: white; background: %1; border-radius: %2px;"
-                               " padding: 10px 20px; font-size: %3px; }")
+                               " padding: 8px 18px; font-size: %3px;"
+                               " border: 2px solid transparent; }"
+                               "QPushButton:focus { border-color: %4; }")
                     .arg(ui::style::css(ui::style::hairline))
                     .arg(ui::style::radiusControl)
-                    .arg(ui::style::textLarge));
+                    .arg(ui::style::textLarge)
+                    .arg(ui::style::css(ui::style::accentLight)));
             connect(open, &QPushButton::clicked, this, [this] {
                 if (m_onOpenInBrowser)
                     m_onOpenInBrowser();

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 
 #ifdef __GLIBC__
@@ -30,7 +31,8 @@ void HeapTrimmer::trimSoon()
         g_timer->setInterval(kSettleMs);
         QObject::connect(g_timer, &QTimer::timeout, [] {
 #ifdef __GLIBC__
-            malloc_trim(0);
+            // Off the UI thread: a trim of a large heap takes tens of milliseconds.
+            QThreadPool::globalInstance()->start([] { malloc_trim(0); });
 #endif
         });
     }

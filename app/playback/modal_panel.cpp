@@ -3,7 +3,9 @@
 #include "app/playback/playback_style.h"
 #include "app/ui/overlay_layer.h"
 #include "app/ui/style.h"
+#include "app/ui/tween.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,11 +20,30 @@ ModalPanel *ModalPanel::open(QWidget *context, QWidget *content, QSize maximum)
         return nullptr;
     }
     auto *panel = new ModalPanel(layer->host(), content, maximum);
-    layer->insert(panel);
     QObject::connect(layer, &ui::OverlayLayer::hostResized, panel, &ModalPanel::place);
     panel->place();
     panel->show();
-    panel->setFocus();
+    QPointer<ModalPanel> guard(panel);
+    layer->present(panel, [guard] {
+        if (guard)
+            guard->close();
+    });
+    // The barrier and the panel fade in together; the effect goes once they are opaque.
+    panel->m_fade = new QGraphicsOpacityEffect(panel);
+    panel->m_fade->setOpacity(0.0);
+    panel->setGraphicsEffect(panel->m_fade);
+    panel->m_appear = new ui::Tween(
+        0.0, style::dialogAppearMs, QEasingCurve(QEasingCurve::Linear), panel, [guard] {
+            if (guard && guard->m_fade)
+                guard->m_fade->setOpacity(guard->m_appear->value());
+        });
+    panel->m_appear->setOnFinished([guard] {
+        if (guard && guard->m_fade) {
+            guard->m_fade = nullptr;
+            guard->setGraphicsEffect(nullptr);
+        }
+    });
+    panel->m_appear->animateTo(1.0);
     return panel;
 }
 
@@ -34,6 +55,11 @@ ModalPanel::ModalPanel(QWidget *host, QWidget *content, QSize maximum)
     setFocusPolicy(Qt::StrongFocus);
     m_content->setParent(this);
     m_content->installEventFilter(this);
+}
+
+double ModalPanel::appearance() const
+{
+    return m_fade ? m_fade->opacity() : 1.0;
 }
 
 void ModalPanel::close()

@@ -4,11 +4,19 @@
 #include "app/platform/shared_gl_contexts.h"
 #include "app/playback/engine/video_module_api.h"
 #include "app/playback/heap_trimmer.h"
+#include "app/playback/playable_stream_address.h"
 #include "app/playback/video_module.h"
 #include "app/playback/view/video_view_module_api.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <clocale>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace navro {
 
@@ -64,6 +72,53 @@ std::chrono::microseconds fromSeconds(double seconds)
     return std::chrono::microseconds(qint64(seconds * 1'000'000.0));
 }
 
+// How long a retiring player waits for its core to let go of the video output before it frees
+// the render contexts anyway.
+constexpr int kRetireLimitMs = 3000;
+
+// Cores being destroyed off the UI thread (mpv_terminate_destroy joins the core's threads: audio
+// output, demuxer, network). Threads that ended are joined when the next one starts, the others
+// when the application object goes.
+struct CoreReaper
+{
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+};
+std::mutex g_reapersMutex;
+std::vector<CoreReaper> g_reapers;
+
+void joinCoreReapers()
+{
+    std::vector<CoreReaper> reapers;
+    {
+        std::lock_guard lock(g_reapersMutex);
+        reapers.swap(g_reapers);
+    }
+    for (CoreReaper &reaper : reapers)
+        reaper.thread.join();
+}
+
+void destroyCoreOffThread(const NavroVideoApi *api, mpv_handle *handle)
+{
+    static const bool joinAtExit = (qAddPostRoutine(&joinCoreReapers), true);
+    Q_UNUSED(joinAtExit);
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::lock_guard lock(g_reapersMutex);
+    for (auto it = g_reapers.begin(); it != g_reapers.end();) {
+        if (it->done->load()) {
+            it->thread.join();
+            it = g_reapers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    g_reapers.push_back({std::thread([api, handle, done] {
+                             api->terminateDestroy(handle);
+                             done->store(true);
+                         }),
+        done});
+}
+
 } // namespace
 
 MpvPlayer::MpvPlayer(const PlayerConfiguration &configuration, QObject *parent)
@@ -86,6 +141,8 @@ MpvPlayer::MpvPlayer(const PlayerConfiguration &configuration, QObject *parent)
         throw PlayerError(text);
     };
     for (const auto &[name, value] : configuration.engineOptions) {
+        if (name == "vo")
+            m_drawsThroughViews = value == "libmpv";
         const int result = m_api->setOptionString(m_mpv, name.constData(), value.constData());
         if (result < 0)
             fail(QStringLiteral("the video engine refused the option ") + QString::fromUtf8(name),
@@ -116,6 +173,59 @@ MpvPlayer::MpvPlayer(const PlayerConfiguration &configuration, QObject *parent)
                 QMetaObject::invokeMethod(self, &MpvPlayer::drainEvents, Qt::QueuedConnection);
         },
         this);
+}
+
+void MpvPlayer::retire()
+{
+    if (m_retiring)
+        return;
+    m_retiring = true;
+    if (m_opening) {
+        m_opening = false;
+        m_openError = QStringLiteral("the player was closed");
+        emit openFinished(m_openError);
+    }
+    if (!m_mpv || !m_renderReady || m_idle) {
+        finishRetirement();
+        return;
+    }
+    commandAsync({"stop"});
+    // Views inside a screen (which may go at once) move to their window, hidden, until the core
+    // is idle and holds no video output; within the same window their GL contexts, and so the
+    // render context, are kept. They are deleted then. A view placed in the window itself stays
+    // with its owner.
+    for (const QPointer<QWidget> &view : std::as_const(m_views)) {
+        QWidget *window = view ? view->window() : nullptr;
+        if (!view || !view->parentWidget() || view->parentWidget() == window)
+            continue;
+        view->hide();
+        view->setParent(window);
+        m_keptViews.append(view);
+    }
+    QTimer::singleShot(kRetireLimitMs, this, &MpvPlayer::finishRetirement);
+}
+
+void MpvPlayer::finishRetirement()
+{
+    if (m_retired)
+        return;
+    m_retired = true;
+    for (const QPointer<QWidget> &view : std::as_const(m_views))
+        if (view)
+            VideoModule::loadView()->detachView(view);
+    m_views.clear();
+    for (const QPointer<QWidget> &view : std::as_const(m_keptViews))
+        delete view.data();
+    m_keptViews.clear();
+    if (m_mpv) {
+        // Returns only when no callback runs; queued drains die with this object.
+        m_api->setWakeupCallback(m_mpv, nullptr, nullptr);
+        destroyCoreOffThread(m_api, m_mpv);
+        m_mpv = nullptr;
+    }
+    // What the core frees is handed back once it is gone (the trim waits a little).
+    HeapTrimmer::trimSoon();
+    deleteLater();
 }
 
 MpvPlayer::~MpvPlayer()
@@ -168,6 +278,24 @@ void MpvPlayer::handleEvent(const mpv_event &event)
         }
         break;
     }
+    case MPV_EVENT_START_FILE:
+        m_idle = false;
+        m_openStarted = m_opening;
+        break;
+    case MPV_EVENT_IDLE:
+        m_idle = true;
+        if (m_retiring) {
+            finishRetirement();
+            break;
+        }
+        // Back to idle without a loaded file (a playlist whose entries were all refused).
+        if (m_opening && m_openStarted) {
+            m_opening = false;
+            m_openError = QStringLiteral("the stream could not be played: nothing in it can be "
+                                         "played");
+            emit openFinished(m_openError);
+        }
+        break;
     case MPV_EVENT_FILE_LOADED:
         m_fileLoaded = true;
         m_eof = false;
@@ -308,9 +436,15 @@ QCoro::Task<void> MpvPlayer::open(QString url)
 {
     if (url.trimmed().isEmpty())
         throw PlayerError(QStringLiteral("the stream has no address"));
+    // The engine opens web streams and regular local files only, never its own inputs (av://,
+    // edl://, fd://...), a named pipe or a device.
+    const std::optional<QString> target = playableStreamAddress(url, &existingRegularFile);
+    if (!target)
+        throw PlayerError(QStringLiteral("the stream address is not a web address"));
     m_opening = true;
+    m_openStarted = false;
     m_fileLoaded = false;
-    if (!command({"loadfile", url.toUtf8(), "replace"})) {
+    if (!command({"loadfile", target->toUtf8(), "replace"})) {
         m_opening = false;
         throw PlayerError(QStringLiteral("the stream address was refused"));
     }
@@ -404,7 +538,7 @@ void MpvPlayer::setRenderContextReady(bool ready)
 
 QCoro::Task<void> MpvPlayer::waitForVideoOutput(std::chrono::milliseconds timeout)
 {
-    if (m_renderReady)
+    if (m_renderReady || !m_drawsThroughViews)
         co_return;
     co_await untilSignal(this, &MpvPlayer::renderContextReadyChanged, timeout);
 }

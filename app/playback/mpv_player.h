@@ -45,6 +45,12 @@ public:
     bool setVolume(double volume) override;
     QWidget *createVideoView(QWidget *parent) override;
     QCoro::Task<void> waitForVideoOutput(std::chrono::milliseconds timeout) override;
+    // Stops the core and, once it has let go of the video output (it is idle), frees the views'
+    // render contexts, destroys the core off the UI thread and deletes itself. Freeing a render
+    // context while the core still draws would wait for its pending frame (up to 200 ms) on the
+    // UI thread: meanwhile the views live on, hidden, in their window (their screen may go).
+    void retire() override;
+    bool isRetiring() const { return m_retiring; }
     // Called by the video view once its render context exists (false when it goes).
     void setRenderContextReady(bool ready);
     // Video frames the views drew so far.
@@ -64,6 +70,7 @@ signals:
 
 private:
     void drainEvents();
+    void finishRetirement();
     void handleEvent(const mpv_event &event);
     void refreshPlaying();
     bool command(std::initializer_list<QByteArray> args);
@@ -82,6 +89,10 @@ private:
     bool m_paused = true;
     bool m_eof = false;
     bool m_opening = false;
+    // The engine started on the file being opened (an idle engine after that is a failure).
+    bool m_openStarted = false;
+    // The video is drawn through the views (vo=libmpv): an opening waits for one.
+    bool m_drawsThroughViews = false;
     // Why the last opening failed (empty: it succeeded); read by open() after openFinished.
     QString m_openError;
     bool m_renderReady = false;
@@ -89,6 +100,12 @@ private:
     // The last track list and subtitle id the core reported.
     QList<PlayerTrack> m_trackList;
     QString m_sid = QStringLiteral("no");
+    // Idle: no file is being played, and the core holds no video output.
+    bool m_idle = false;
+    bool m_retiring = false;
+    bool m_retired = false;
+    // Views taken from their screens while the core lets go of the video output.
+    QList<QPointer<QWidget>> m_keptViews;
     QHash<quint64, QByteArray> m_pendingReplies;
     quint64 m_nextReply = 1;
 };

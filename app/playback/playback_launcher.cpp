@@ -128,6 +128,9 @@ PlayerEnvironment standardPlayerEnvironment(ui::Navigator *navigatorPointer)
         return StreamDownloadService::instance().start(url, name);
     };
     env.cancelDownload = [](quint64 token) { StreamDownloadService::instance().cancel(token); };
+    env.savedVideoPath = [](const QString &path) {
+        return StreamDownloadService::instance().savedVideoPath(path);
+    };
     env.reportProgress = &reportProgressTask;
     env.fetchSeasonEpisodes = services.fetchSeasonEpisodes
         ? services.fetchSeasonEpisodes
@@ -210,7 +213,7 @@ QCoro::Task<void> launchPlayer(ui::Navigator *rootNavigator, PlayerLaunchRequest
 }
 
 QCoro::Task<void> openStreamPicker(QWidget *contextPointer, ui::Navigator *rootNavigator,
-    ContentItem item, EpisodeArguments episode)
+    ContentItem item, EpisodeArguments episode, std::function<void()> sourcesArrived)
 {
     QPointer<QWidget> context(contextPointer);
     QPointer<ui::Navigator> navigator(rootNavigator);
@@ -223,12 +226,19 @@ QCoro::Task<void> openStreamPicker(QWidget *contextPointer, ui::Navigator *rootN
         maps = co_await StreamingSourcesApi::fetchStreamingSources(
             contentId, episode.isEpisode ? episode.episodeId : std::nullopt);
     } catch (const StreamingSourcesError &error) {
+        if (sourcesArrived)
+            sourcesArrived();
         if (context)
             ui::showErrorToast(context,
                 QStringLiteral("Error loading streaming options: ") + error.message(),
                 QStringLiteral("Error"));
         co_return;
     }
+    QList<StreamSource> sources;
+    for (const QJsonObject &map : maps)
+        sources.append(StreamSource::fromJson(map));
+    if (sourcesArrived)
+        sourcesArrived();
     if (!context || !navigator)
         co_return;
     if (maps.isEmpty()) {
@@ -238,9 +248,6 @@ QCoro::Task<void> openStreamPicker(QWidget *contextPointer, ui::Navigator *rootN
             QStringLiteral("Error"));
         co_return;
     }
-    QList<StreamSource> sources;
-    for (const QJsonObject &map : maps)
-        sources.append(StreamSource::fromJson(map));
     auto chosen = std::make_shared<std::optional<StreamSource>>();
     auto panelHolder = std::make_shared<QPointer<playback::ModalPanel>>();
     auto *picker = new playback::StreamSourcePicker(

@@ -48,9 +48,11 @@ const PlayerServices &playerServices();
 // "No streaming options available for this movie" / "…for this episode" and "Error loading
 // streaming options: …"), shows the "Choose stream" picker and, on a choice, closes it and plays
 // the source through launchPlayer. Completes when the picker is closed or the player has been
-// pushed.
+// pushed. `sourcesArrived` (optional) runs once the source list has been read, before its toast
+// or the picker shows (the details pages take their loading veil down then); a failure to read
+// the list propagates to the caller.
 QCoro::Task<void> openStreamPicker(QWidget *context, ui::Navigator *rootNavigator, ContentItem item,
-    EpisodeArguments episode = {});
+    EpisodeArguments episode = {}, std::function<void()> sourcesArrived = {});
 
 // Pushes the player for `request` on `rootNavigator`; completes when the player closes.
 QCoro::Task<void> launchPlayer(ui::Navigator *rootNavigator, PlayerLaunchRequest request);

@@ -41,11 +41,15 @@ inline constexpr int dialogWindowMargin = 32;
 inline constexpr int tileIconBox = 34;
 inline constexpr int tilePadding = 12;
 inline constexpr int tileRadius = ui::style::radiusCard;
+inline constexpr int backButtonGap = 20; // after the controls' back button, out of full screen
+// What the subtitle keeps clear above the controls' bottom band while the controls show.
+inline constexpr int subtitleClearance = 12;
 
 // Durations (milliseconds)
 inline constexpr int dialogAppearMs = 100;
 inline constexpr int tileHoverMs = ui::style::hoverMs;
 inline constexpr int controlsFadeMs = ui::style::motionSlowMs;
+inline constexpr int backButtonFadeMs = ui::style::motionSlowMs; // in and out of full screen
 inline constexpr int seekButtonFadeMs = ui::style::motionBaseMs;
 inline constexpr int choiceToastMs = 2000;
 

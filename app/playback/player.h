@@ -61,6 +61,10 @@ public:
     virtual bool setVolume(double volume) = 0;
     // The video output surface for this player (nullptr when the player draws none).
     virtual QWidget *createVideoView(QWidget *parent) = 0;
+    // The player is done with (the engine let it go): it stops and deletes itself, at once or
+    // once the video engine has let go of what it still uses. The engine makes it a child of its
+    // own first, so that one still going at exit goes with the application.
+    virtual void retire() { delete this; }
     // Completes when the video output can take pictures (its surface is set up), or after
     // `timeout`; the media is opened after it so that the video is drawn from the first frame.
     virtual QCoro::Task<void> waitForVideoOutput(std::chrono::milliseconds timeout)

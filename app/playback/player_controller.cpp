@@ -79,7 +79,13 @@ QCoro::Task<void> PlayerController::initializePlayer()
     }
     QPointer<PlayerController> self(this);
     try {
-        const QString url = rewriteStreamUrl(m_request.url);
+        // Only web streams (and the player's own saved videos) reach the engine: a local path,
+        // a file:, data: or javascript: address, or one of the engine's own inputs never does.
+        const std::optional<QString> playable
+            = playableStreamAddress(rewriteStreamUrl(m_request.url), m_env.savedVideoPath);
+        if (!playable)
+            throw PlayerError(QStringLiteral("the stream address is not a web address"));
+        const QString url = *playable;
         const PlayerEngine::Created created = co_await m_env.createPlayer();
         if (!self)
             co_return;
@@ -112,6 +118,7 @@ QCoro::Task<void> PlayerController::initializePlayer()
             throw PlayerError(QStringLiteral("the playback rate could not be set"));
         subscribe();
         position = m_player->position();
+        m_played = m_played || position > microseconds(0);
         duration = m_player->duration();
         playing = m_player->isPlaying();
         buffering = m_player->isBuffering();
@@ -170,6 +177,8 @@ void PlayerController::onPosition(us value)
     if (m_disposed)
         return;
     position = value;
+    if (value > microseconds(0))
+        m_played = true;
     notify();
 }
 
@@ -299,14 +308,17 @@ QCoro::Task<void> PlayerController::applySubtitleDefaults()
     SchedulerSleep first = sleepOnScheduler(2000);
     if (!co_await first || !self || m_disposed)
         co_return;
-    const bool switched = m_player && m_player->setSubtitleTrack(QStringLiteral("auto"));
+    // A switch that fails marks the subtitles ready at once, the choice left as it was.
+    if (!m_player || !m_player->setSubtitleTrack(QStringLiteral("auto"))) {
+        subtitlesReady = true;
+        notify();
+        co_return;
+    }
     SchedulerSleep second = sleepOnScheduler(1500);
     if (!co_await second || !self || m_disposed)
         co_return;
-    if (switched) {
-        subtitlesOn = !subtitleText.isEmpty();
-        subtitleChoice = subtitlesOn ? 1 : 0;
-    }
+    subtitlesOn = !subtitleText.isEmpty();
+    subtitleChoice = subtitlesOn ? 1 : 0;
     subtitlesReady = true;
     notify();
 }
@@ -422,6 +434,10 @@ void PlayerController::saveSession()
     // Only the built-in player knows a position: an embed or download session keeps the saved
     // point of an earlier mp4 session.
     if (m_request.streamType != StreamType::mp4)
+        return;
+    // Nor does a session in which nothing played (the opening failed, or the stream never
+    // started): it would wipe the title's resume point.
+    if (!m_played)
         return;
     const qint64 d = wholeSeconds(duration);
     const qint64 p = wholeSeconds(position);

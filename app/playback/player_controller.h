@@ -166,6 +166,8 @@ private:
     quint64 m_token = 0;
     quint64 m_downloadToken = 0;
     bool m_disposed = false;
+    // The engine has reported a position past the start: something played.
+    bool m_played = false;
     quint64 m_hideTimer = 0;
     quint64 m_progressTimer = 0;
     quint64 m_stallTimer = 0;

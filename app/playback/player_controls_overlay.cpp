@@ -10,9 +10,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSlider>
+#include <QSpacerItem>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTextLayout>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
 
 namespace navro::playback {
 
@@ -44,9 +51,109 @@ void setColour(QLabel *l, QColor colour, int weight)
     l->setFont(f);
 }
 
-QSlider *slider(QWidget *parent, int track, int thumb, QColor active, QColor rest)
+// The seek bar: a slider over the duration in milliseconds. A press anywhere on it puts the thumb
+// under the pointer and holds it there (a click seeks to the clicked point, and a drag goes on
+// from it) until the button is released; while it is held, position reports do not move it.
+class SeekBar : public QSlider
 {
-    auto *s = new QSlider(Qt::Horizontal, parent);
+public:
+    explicit SeekBar(QWidget *parent)
+        : QSlider(Qt::Horizontal, parent)
+    { }
+
+    // The value under x (in the bar's coordinates): the thumb's centre lands on the pointer.
+    int valueAt(double x) const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const QRect handle
+            = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+        const QRect groove
+            = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+        const int span = std::max(1, groove.width() - handle.width());
+        const int position = std::clamp(qRound(x - groove.left() - handle.width() / 2.0), 0, span);
+        return QStyle::sliderValueFromPosition(minimum(), maximum(), position, span);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton || maximum() <= minimum()) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        setSliderDown(true);
+        setSliderPosition(valueAt(event->position().x()));
+    }
+
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (!isSliderDown()) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        setSliderPosition(valueAt(event->position().x()));
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (!isSliderDown() || event->button() != Qt::LeftButton) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        setSliderDown(false);
+    }
+};
+
+// The title: at most two lines, the second ending in "…" when the title needs more.
+class TitleLabel : public QLabel
+{
+public:
+    explicit TitleLabel(QWidget *parent)
+        : QLabel(parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // The row gives it the room between the back button and the buttons on the right.
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+
+    void setFullText(const QString &text)
+    {
+        if (text == m_full)
+            return;
+        m_full = text;
+        setAccessibleName(text);
+        relayout();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        relayout();
+    }
+
+private:
+    void relayout()
+    {
+        const QString shown
+            = PlayerControlsOverlay::elideToLines(m_full, font(), std::max(1, width()), 2);
+        if (shown != text())
+            setText(shown);
+        setFixedHeight(int(shown.count(QLatin1Char('\n')) + 1) * fontMetrics().lineSpacing());
+    }
+
+    QString m_full;
+};
+
+QSlider *slider(
+    QWidget *parent, int track, int thumb, QColor active, QColor rest, QSlider *made = nullptr)
+{
+    auto *s = made ? made : new QSlider(Qt::Horizontal, parent);
     s->setFocusPolicy(Qt::NoFocus);
     s->setCursor(Qt::PointingHandCursor);
     s->setStyleSheet(QStringLiteral("QSlider::groove:horizontal { height: %1px; background: %4; "
@@ -85,13 +192,26 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController *controller, QWidg
     auto *top = new QHBoxLayout;
     m_back = new PlayerIconButton(PlayerIcon::BackArrow,
         {40, 20, ui::style::white(13), ui::style::white(13), 10}, QStringLiteral("Back"), this);
+    m_back->setObjectName(QStringLiteral("playerBackButton"));
     connect(m_back, &QAbstractButton::clicked, this, &PlayerControlsOverlay::backRequested);
+    m_backFade = new ui::Tween(1.0, style::backButtonFadeMs, QEasingCurve(QEasingCurve::Linear),
+        this, [this] { m_back->setContentOpacity(m_backFade->value()); });
     top->addWidget(m_back, 0, Qt::AlignTop);
-    top->addSpacing(20);
+    m_backGap = new QSpacerItem(style::backButtonGap, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    top->addSpacerItem(m_backGap);
+    // Gaps are set one by one: the one after the back button goes in full screen.
+    top->setSpacing(0);
     auto *titles = new QVBoxLayout;
-    m_title = label(this, 20, Qt::white, 600);
-    m_title->setWordWrap(true);
-    m_title->setMaximumHeight(56);
+    auto *title = new TitleLabel(this);
+    title->setObjectName(QStringLiteral("playerTitle"));
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(20);
+    titleFont.setWeight(QFont::DemiBold);
+    title->setFont(titleFont);
+    QPalette titlePalette = title->palette();
+    titlePalette.setColor(QPalette::WindowText, Qt::white);
+    title->setPalette(titlePalette);
+    m_title = title;
     m_year = label(this, ui::style::textLarge, ui::style::whiteF(0.6));
     titles->addWidget(m_title);
     titles->addWidget(m_year);
@@ -104,7 +224,9 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController *controller, QWidg
         PlayerIcon::Fullscreen, {40, 22}, QStringLiteral("Fullscreen"), this);
     connect(m_fullscreen, &QAbstractButton::clicked, this,
         [this] { m_controller->toggleFullscreen(); });
+    top->addSpacing(12);
     top->addWidget(m_tune, 0, Qt::AlignTop);
+    top->addSpacing(6);
     top->addWidget(m_fullscreen, 0, Qt::AlignTop);
     column->addLayout(top);
     column->addStretch(1);
@@ -145,20 +267,19 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController *controller, QWidg
     // Tabular figures: a fixed width for the changing clock.
     m_positionLabel->setMinimumWidth(
         m_positionLabel->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")));
-    m_seek = slider(this, 4, 6, style::violet, ui::style::white(51));
-    m_seek->setRange(0, 1000);
-    connect(m_seek, &QSlider::sliderPressed, this, [this] {
-        m_dragging = true;
-        m_controller->cancelHideTimer();
+    m_seek = slider(this, 4, 6, style::violet, ui::style::white(51), new SeekBar(this));
+    m_seek->setObjectName(QStringLiteral("playerSeekBar"));
+    m_seek->setRange(0, 0);
+    connect(m_seek, &QSlider::sliderPressed, this, [this] { m_controller->cancelHideTimer(); });
+    // The value is the position in milliseconds.
+    connect(m_seek, &QSlider::sliderMoved, this, [this](int ms) {
+        m_controller->seekTo(std::chrono::milliseconds(ms));
+        // The controls stay while the thumb is held (seeking shows them and restarts their
+        // timer); letting go restarts it.
+        if (m_seek->isSliderDown())
+            m_controller->cancelHideTimer();
     });
-    connect(m_seek, &QSlider::sliderMoved, this, [this](int value) {
-        const qint64 ms = m_controller->duration.count() / 1000;
-        m_controller->seekTo(us(qRound64(value / 1000.0 * ms) * 1000));
-    });
-    connect(m_seek, &QSlider::sliderReleased, this, [this] {
-        m_dragging = false;
-        m_controller->restartHideTimer();
-    });
+    connect(m_seek, &QSlider::sliderReleased, this, [this] { m_controller->restartHideTimer(); });
     m_durationLabel = label(this, ui::style::textLarge, ui::style::whiteF(0.7));
     seekRow->addWidget(m_positionLabel);
     seekRow->addSpacing(12);
@@ -208,8 +329,16 @@ void PlayerControlsOverlay::animate(bool forward)
 void PlayerControlsOverlay::refresh()
 {
     const PlayerController &c = *m_controller;
-    m_back->setVisible(!c.fullscreen);
-    m_title->setText(c.titleText());
+    if (c.fullscreen != m_fullscreenShown) {
+        m_fullscreenShown = c.fullscreen;
+        m_backFade->animateTo(c.fullscreen ? 0.0 : 1.0);
+        m_back->setAttribute(Qt::WA_TransparentForMouseEvents, c.fullscreen);
+        m_backGap->changeSize(
+            c.fullscreen ? 0 : style::backButtonGap, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        if (layout())
+            layout()->invalidate();
+    }
+    static_cast<TitleLabel *>(m_title)->setFullText(c.titleText());
     const std::optional<QString> year = c.yearText();
     m_year->setVisible(year.has_value());
     m_year->setText(year.value_or(QString()));
@@ -218,10 +347,16 @@ void PlayerControlsOverlay::refresh()
     m_playPause->setToolTip(c.playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
     m_positionLabel->setText(PlayerController::formatPlaybackClock(c.position));
     m_durationLabel->setText(PlayerController::formatPlaybackClock(c.duration));
-    if (!m_dragging) {
-        const qint64 d = c.duration.count() / 1000;
+    {
+        // Whole milliseconds; a duration under 1 ms leaves the bar at 0.
+        constexpr qint64 most = std::numeric_limits<int>::max();
+        const int d = int(std::min<qint64>(c.duration.count() / 1000, most));
         const qint64 p = c.position.count() / 1000;
-        m_seek->setValue(d < 1 ? 0 : int(std::clamp(p * 1000 / d, qint64(0), qint64(1000))));
+        const QSignalBlocker block(m_seek);
+        if (m_seek->maximum() != std::max(d, 0))
+            m_seek->setRange(0, std::max(d, 0));
+        if (!m_seek->isSliderDown())
+            m_seek->setValue(d < 1 ? 0 : int(std::clamp(p, qint64(0), qint64(d))));
     }
     m_subtitles->setEnabled(c.subtitlesReady);
     m_subtitles->setIcon(c.subtitlesReady ? PlayerIcon::Subtitles : PlayerIcon::Hourglass);
@@ -241,6 +376,38 @@ void PlayerControlsOverlay::refresh()
         const QSignalBlocker block(m_volume);
         m_volume->setValue(qRound(c.volume * 100));
     }
+}
+
+int PlayerControlsOverlay::bottomBandHeight()
+{
+    if (layout())
+        layout()->activate();
+    const int top = std::min({m_positionLabel->geometry().top(), m_seek->geometry().top(),
+        m_durationLabel->geometry().top()});
+    return std::max(0, height() - top);
+}
+
+QString PlayerControlsOverlay::elideToLines(
+    const QString &text, const QFont &font, int width, int maxLines)
+{
+    QString flat = text;
+    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QFontMetricsF metrics(font);
+    QStringList lines;
+    QTextLayout layout(flat, font);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() + 1 >= maxLines) {
+            // The last line takes the rest of the text, cut with an ellipsis when it is longer.
+            lines.append(
+                metrics.elidedText(flat.mid(line.textStart()).trimmed(), Qt::ElideRight, width));
+            break;
+        }
+        lines.append(flat.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines.join(QLatin1Char('\n'));
 }
 
 void PlayerControlsOverlay::resizeEvent(QResizeEvent *event)

@@ -9,7 +9,9 @@
 #include "app/ui/style_sheets.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -37,6 +39,16 @@ QLabel *text(const QString &s, int px, int weight, QColor colour, QWidget *paren
     return l;
 }
 
+// Enter and Return press a focused button, as Space does.
+bool pressesOnEnter(QAbstractButton *button, QKeyEvent *event)
+{
+    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) || event->isAutoRepeat()
+        || !button->isEnabled())
+        return false;
+    button->animateClick();
+    return true;
+}
+
 // One choice row: an optional leading mark, a label and an optional trailing check.
 class ChoiceRow : public QAbstractButton
 {
@@ -54,9 +66,17 @@ public:
         setAttribute(Qt::WA_Hover);
         setFixedHeight(48);
         setAccessibleName(label);
+        setFocusPolicy(Qt::StrongFocus);
     }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (pressesOnEnter(this, event))
+            return;
+        QAbstractButton::keyPressEvent(event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -64,7 +84,11 @@ protected:
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), ui::style::radiusControl,
             ui::style::radiusControl);
-        p.fillPath(path, underMouse() ? ui::style::white(18) : ui::style::white(8));
+        p.fillPath(path, underMouse() || hasFocus() ? ui::style::white(18) : ui::style::white(8));
+        if (hasFocus()) {
+            p.setPen(QPen(ui::style::accentLight, ui::style::focusRingWidth));
+            p.drawPath(path);
+        }
         double x = 16;
         if (m_leading == Mark::RadioOn || m_leading == Mark::RadioOff) {
             const QRectF ring(x, height() / 2.0 - 9, 18, 18);
@@ -108,14 +132,27 @@ public:
         setFixedSize(48, 48);
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(colour.name());
+        setFocusPolicy(Qt::StrongFocus);
     }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (pressesOnEnter(this, event))
+            return;
+        QAbstractButton::keyPressEvent(event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QPointF c = QRectF(rect()).center();
+        if (hasFocus()) {
+            p.setPen(QPen(ui::style::accentLight, ui::style::focusRingWidth));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(c, 23, 23);
+        }
         if (isChecked()) {
             QRadialGradient glow(c, 24);
             glow.setColorAt(0.6, ui::style::withAlphaF(m_colour, 0.6));
@@ -224,12 +261,24 @@ ModalPanel *openAdvancedOptionsDialog(QWidget *context, PlayerController *contro
             if (*closeHolder)
                 (*closeHolder)->close();
         });
-    auto *column = new QVBoxLayout(body);
+    // The body scrolls when the window leaves the dialog less room than it needs.
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(body);
+    scroll->setObjectName(QStringLiteral("advancedOptionsScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(ui::style::transparentScrollAreaStyleSheet()
+        + QStringLiteral("QScrollArea > QWidget > QWidget { background: transparent; }"));
+    bodyLayout->addWidget(scroll);
+    auto *inner = new QWidget(scroll);
+    auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     column->addWidget(text(
-        QStringLiteral("SUBTITLE APPEARANCE"), ui::style::textSmall, 700, style::violet, body));
-    auto *card = new QWidget(body);
+        QStringLiteral("SUBTITLE APPEARANCE"), ui::style::textSmall, 700, style::violet, inner));
+    auto *card = new QWidget(inner);
     card->setObjectName(QStringLiteral("appearanceCard"));
     card->setStyleSheet(QStringLiteral("#appearanceCard { background: %1; border-radius: %2px; }")
                             .arg(ui::style::css(ui::style::faintFill))
@@ -293,6 +342,13 @@ ModalPanel *openAdvancedOptionsDialog(QWidget *context, PlayerController *contro
     cardColumn->addLayout(swatches);
     column->addWidget(card);
     column->addStretch(1);
+    scroll->setWidget(inner);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    // A control reached by the keyboard scrolls into view.
+    QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll](QWidget *, QWidget *now) {
+        if (now && scroll->widget() && scroll->widget()->isAncestorOf(now))
+            scroll->ensureWidgetVisible(now);
+    });
 
     const int height = std::min(720, context->window()->height() - 140);
     ModalPanel *panel = ModalPanel::open(context, frame, QSize(720, std::max(300, height)));

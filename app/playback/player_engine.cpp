@@ -39,12 +39,14 @@ void PlayerEngine::release()
     if (!m_player)
         return;
     const quint64 owner = m_owner;
-    Player *player = m_player.get();
+    Player *player = m_player.release();
+    m_owner = 0;
     // Pause, stop, release: the first failure skips the rest of the steps, not the release.
     if (player->pause())
         player->stop();
-    m_player.reset();
-    m_owner = 0;
+    // It may finish going after this returns (without keeping the window from drawing).
+    player->setParent(this);
+    player->retire();
     HeapTrimmer::trimSoon();
     emit playerDisposed(owner);
 }

@@ -38,7 +38,9 @@ public:
     // Returns how many were applied.
     int applyStreamingProperties(Player &player);
     // Pauses, stops and releases the player when `token` owns it (the first failing step skips
-    // the rest; the player is released in every case). Another token: nothing happens.
+    // the rest; the player is released in every case). Another token: nothing happens. The
+    // engine holds no player from then on; the released one may finish going later
+    // (Player::retire), never keeping the window from drawing.
     QCoro::Task<void> dispose(quint64 token);
 
     Player *player() const { return m_player.get(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/playback/playable_stream_address.h"
 #include "app/playback/player_engine.h"
 #include "app/playback/player_launch_request.h"
 #include "app/ui/notification_type.h"
@@ -36,6 +37,9 @@ struct PlayerEnvironment
     std::function<void(quint64 token)> disposePlayer;
     std::function<quint64(const QString &url, const QString &fileName)> startDownload;
     std::function<void(quint64 token)> cancelDownload;
+    // Recognises a video saved while streaming by its path (the only local file the player
+    // opens); empty: none is.
+    LocalVideoCheck savedVideoPath;
     // WatchHistoryService.reportProgress (content id, episode id, duration s, position s).
     std::function<QCoro::Task<bool>(qint64, std::optional<qint64>, qint64, qint64)> reportProgress;
     // The season's episode maps sorted by number (the catalog's fetchSeasonEpisodes).

@@ -1,7 +1,9 @@
 #include "app/playback/player_icon.h"
 
+#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QtMath>
 
 namespace navro::playback {
@@ -198,6 +200,18 @@ void paintPlayerIcon(QPainter &painter, PlayerIcon icon, const QRectF &box, cons
         break;
     }
     painter.restore();
+}
+
+QIcon playerIconForButton(PlayerIcon icon, int size, const QColor &colour, qreal devicePixelRatio)
+{
+    const qreal ratio = std::max<qreal>(1.0, devicePixelRatio);
+    QPixmap pixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paintPlayerIcon(painter, icon, QRectF(0, 0, size, size), colour);
+    painter.end();
+    return QIcon(pixmap);
 }
 
 } // namespace navro::playback

@@ -4,6 +4,7 @@
 #include <QRectF>
 
 class QPainter;
+class QIcon;
 
 namespace navro::playback {
 
@@ -36,5 +37,8 @@ enum class PlayerIcon {
 };
 
 void paintPlayerIcon(QPainter &painter, PlayerIcon icon, const QRectF &box, const QColor &colour);
+// The glyph as an icon for a push button: `size` logical pixels, drawn sharp at `devicePixelRatio`.
+QIcon playerIconForButton(
+    PlayerIcon icon, int size, const QColor &colour, qreal devicePixelRatio = 1.0);
 
 } // namespace navro::playback

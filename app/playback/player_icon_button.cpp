@@ -2,6 +2,7 @@
 
 #include "app/ui/style.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -33,10 +34,31 @@ void PlayerIconButton::setIconColour(const QColor &colour)
     update();
 }
 
+void PlayerIconButton::setContentOpacity(double opacity)
+{
+    if (qFuzzyCompare(m_opacity, opacity))
+        return;
+    m_opacity = opacity;
+    update();
+}
+
+void PlayerIconButton::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()
+        && isEnabled()) {
+        animateClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 void PlayerIconButton::paintEvent(QPaintEvent *)
 {
+    if (m_opacity <= 0.0)
+        return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(m_opacity);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
     if (m_look.radius < 0)
@@ -53,6 +75,18 @@ void PlayerIconButton::paintEvent(QPaintEvent *)
     }
     const double inset = (m_look.size - m_look.iconSize) / 2.0;
     paintPlayerIcon(p, m_icon, QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_iconColour);
+    if (hasFocus()) {
+        const double ring = ui::style::focusRingWidth;
+        const QRectF inner = QRectF(rect()).adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2);
+        QPainterPath outline;
+        if (m_look.radius < 0)
+            outline.addEllipse(inner);
+        else
+            outline.addRoundedRect(inner, m_look.radius, m_look.radius);
+        p.setPen(QPen(ui::style::accentLight, ring));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(outline);
+    }
 }
 
 } // namespace navro::playback

@@ -7,7 +7,8 @@
 
 namespace navro::playback {
 
-// A round or square icon button of the player's controls.
+// A round or square icon button of the player's controls. It takes no keyboard focus unless
+// given a focus policy; one that takes it draws a focus ring and presses on Enter as on Space.
 class PlayerIconButton : public QAbstractButton
 {
     Q_OBJECT
@@ -23,16 +24,21 @@ public:
     PlayerIconButton(PlayerIcon icon, Look look, const QString &tooltip, QWidget *parent = nullptr);
     void setIcon(PlayerIcon icon);
     void setIconColour(const QColor &colour);
+    // How opaque the whole button is drawn (1 by default); it fades with it.
+    void setContentOpacity(double opacity);
+    double contentOpacity() const { return m_opacity; }
     PlayerIcon playerIcon() const { return m_icon; }
     QSize sizeHint() const override { return QSize(m_look.size, m_look.size); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     PlayerIcon m_icon;
     Look m_look;
     QColor m_iconColour = Qt::white;
+    double m_opacity = 1.0;
 };
 
 } // namespace navro::playback

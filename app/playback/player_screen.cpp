@@ -6,18 +6,23 @@
 #include "app/playback/player_controller.h"
 #include "app/playback/player_controls_overlay.h"
 #include "app/playback/player_dialogs.h"
+#include "app/playback/player_icon.h"
 #include "app/playback/player_icon_button.h"
 #include "app/playback/player_scheduler.h"
 #include "app/playback/player_video_layers.h"
+#include "app/ui/overlay_layer.h"
 #include "app/ui/page_back_button.h"
 #include "app/ui/rounded_network_image.h"
 #include "app/ui/status_message_panel.h"
 #include "app/ui/style.h"
+#include "app/ui/style_sheets.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -79,23 +84,62 @@ protected:
     }
 };
 
-QPushButton *actionButton(const QString &label, QColor fill, QWidget *parent)
+QPushButton *actionButton(
+    const QString &label, playback::PlayerIcon icon, QColor fill, QWidget *parent)
 {
     auto *button = new QPushButton(label, parent);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(44);
+    button->setIcon(
+        playback::playerIconForButton(icon, 20, Qt::white, parent->devicePixelRatioF()));
+    button->setIconSize(QSize(20, 20));
+    // Enter presses the focused button, as Space does.
+    button->setAutoDefault(true);
     button->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: "
-                       "none; border-radius: %3px; padding: 0 22px; font-size: "
+        QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid "
+                       "transparent; border-radius: %3px; padding: 0 20px; font-size: "
                        "%4px; font-weight: 600; } QPushButton:hover { background: "
-                       "%2; }")
+                       "%2; } QPushButton:focus { border-color: %5; }")
             .arg(fill.name(), fill.lighter(120).name())
             .arg(ui::style::radiusControl)
-            .arg(ui::style::textHeading));
+            .arg(ui::style::textHeading)
+            .arg(ui::style::css(ui::style::accentLight)));
     return button;
 }
 
 } // namespace
+
+// Sees the application's input before any widget does, for the screen's takeInput(): the web
+// view takes every key and mouse event its page is given.
+class PlayerScreenInput : public QObject
+{
+public:
+    explicit PlayerScreenInput(PlayerScreen *screen)
+        : QObject(screen)
+        , m_screen(screen)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (watched->isWidgetType())
+                return m_screen->takeInput(static_cast<QWidget *>(watched), event);
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    PlayerScreen *m_screen;
+};
 
 PlayerScreen::PlayerScreen(
     PlayerLaunchRequest request, PlayerEnvironment environment, QWidget *parent)
@@ -120,8 +164,34 @@ PlayerScreen::PlayerScreen(
                 && m_controller->player() && m_controller->playing)
                 m_controller->player()->pause();
         });
+    new PlayerScreenInput(this);
     m_controller->start();
     rebuild();
+}
+
+bool PlayerScreen::takeInput(QWidget *target, QEvent *event)
+{
+    if (!isVisible() || (target != this && !isAncestorOf(target)))
+        return false;
+    // An open dialog has the keyboard and the pointer.
+    if (const ui::OverlayLayer *layer = ui::OverlayLayer::of(this); layer && layer->activeEntry())
+        return false;
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        if (static_cast<QMouseEvent *>(event)->button() != Qt::BackButton)
+            return false;
+        m_controller->handleKey(PlayerController::Key::Escape, false, false);
+        return true;
+    }
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (m_bodyKind != QLatin1String("embed") || key->key() != Qt::Key_Escape
+        || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Escape is the screen's, not a shortcut's: it arrives as a key press.
+        event->accept();
+        return true;
+    }
+    return m_controller->handleKey(PlayerController::Key::Escape, false, key->isAutoRepeat());
 }
 
 PlayerScreen::~PlayerScreen()
@@ -187,8 +257,12 @@ void PlayerScreen::showBody(QWidget *body, const QString &kind)
 void PlayerScreen::rebuild()
 {
     const PlayerController &c = *m_controller;
-    if (!m_video && c.request().streamType == StreamType::mp4 && c.player() && c.hasVideoOutput)
-        m_video = buildVideoView();
+    if (c.request().streamType == StreamType::mp4 && c.player() && c.hasVideoOutput) {
+        if (!m_video)
+            m_video = buildVideoView();
+        else if (m_videoPlayer != c.player())
+            attachVideoSurface(); // a new player (Retry): the video is drawn by its own view
+    }
     if (c.loadingNext) {
         if (!m_loading)
             m_loading = buildLoadingView();
@@ -212,6 +286,8 @@ void PlayerScreen::rebuild()
     if (c.request().streamType == StreamType::embed) {
         if (!m_embed)
             m_embed = buildEmbedView();
+        if (m_embedBack)
+            m_embedBack->setVisible(!c.fullscreen);
         showBody(m_embed, QStringLiteral("embed"));
         return;
     }
@@ -221,11 +297,23 @@ void PlayerScreen::rebuild()
         if (m_controls)
             m_controls->setVisible(c.controlsVisible && !c.buffering);
         showBody(m_video, QStringLiteral("video"));
+        updateSubtitleFloor();
         return;
     }
     if (!m_loading)
         m_loading = buildLoadingView();
     showBody(m_loading, QStringLiteral("loading"));
+}
+
+void PlayerScreen::updateSubtitleFloor()
+{
+    if (!m_layers)
+        return;
+    // While the controls show, the subtitle stays above their bottom band (on a short window its
+    // own vertical position would put it on the seek bar).
+    const bool controlsShown = m_controls && m_controls->isVisible();
+    m_layers->setSubtitleFloor(
+        controlsShown ? m_controls->bottomBandHeight() + playback::style::subtitleClearance : 0);
 }
 
 QWidget *PlayerScreen::buildLoadingView()
@@ -295,12 +383,16 @@ QWidget *PlayerScreen::buildErrorView()
     column->addSpacing(24);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto *goBack = actionButton(QStringLiteral("Go Back"), playback::style::darkGreyButton, view);
+    auto *goBack = actionButton(QStringLiteral("Go Back"), playback::PlayerIcon::BackArrow,
+        playback::style::darkGreyButton, view);
+    goBack->setObjectName(QStringLiteral("playerGoBack"));
     connect(goBack, &QPushButton::clicked, this, [this] {
         if (auto *env = m_controller)
             env->handleKey(PlayerController::Key::Escape, false, false);
     });
-    auto *retry = actionButton(QStringLiteral("Retry"), playback::style::violet, view);
+    auto *retry = actionButton(
+        QStringLiteral("Retry"), playback::PlayerIcon::Refresh, playback::style::violet, view);
+    retry->setObjectName(QStringLiteral("playerRetry"));
     connect(retry, &QPushButton::clicked, m_controller, &PlayerController::retry);
     buttons->addWidget(goBack);
     buttons->addSpacing(12);
@@ -330,9 +422,21 @@ QWidget *PlayerScreen::buildEmbedView()
         },
         view);
     layout->addWidget(player);
+    // The way back stays on screen over the page (Escape and the mouse's back button work too).
+    auto *back = new playback::PlayerIconButton(playback::PlayerIcon::BackArrow,
+        {36, 18, ui::style::black(150), ui::style::white(40), 8}, QStringLiteral("Back"), view);
+    back->setObjectName(QStringLiteral("playerEmbedBack"));
+    back->setFocusPolicy(Qt::StrongFocus);
+    connect(back, &QAbstractButton::clicked, this,
+        [this] { m_controller->handleKey(PlayerController::Key::Escape, false, false); });
+    back->move(16, 16); // mirrors "Open in browser"
+    back->raise();
+    m_embedBack = back;
     auto *open = new playback::PlayerIconButton(playback::PlayerIcon::OpenInBrowser,
         {36, 18, ui::style::white(20), ui::style::white(20), 8}, QStringLiteral("Open in browser"),
         view);
+    open->setObjectName(QStringLiteral("playerOpenInBrowser"));
+    open->setFocusPolicy(Qt::StrongFocus);
     connect(open, &QAbstractButton::clicked, this, [controller] {
         if (controller)
             detached(controller->openInBrowser());
@@ -340,6 +444,9 @@ QWidget *PlayerScreen::buildEmbedView()
     auto place = [view, open] { open->move(view->width() - 16 - open->width(), 16); };
     connect(m_controller, &PlayerController::changed, open, place);
     open->raise();
+    // Tab: back, then open in browser, then the page.
+    setTabOrder(back, open);
+    setTabOrder(open, player);
     view->installEventFilter(this);
     view->setProperty("openButton", QVariant::fromValue(static_cast<QObject *>(open)));
     return view;
@@ -349,10 +456,8 @@ QWidget *PlayerScreen::buildVideoView()
 {
     auto *view = new QWidget(this);
     view->setObjectName(QStringLiteral("playerVideoView"));
-    m_videoWidget = m_controller->player()->createVideoView(view);
-    if (!m_videoWidget)
-        m_videoWidget = new QWidget(view);
-    m_videoWidget->installEventFilter(this);
+    m_video = view;
+    attachVideoSurface();
     m_layers = new playback::PlayerVideoLayers(m_controller, view);
     m_layers->setUsername(m_username);
     m_controls = new playback::PlayerControlsOverlay(m_controller, view);
@@ -369,6 +474,21 @@ QWidget *PlayerScreen::buildVideoView()
     return view;
 }
 
+void PlayerScreen::attachVideoSurface()
+{
+    // The surface of an earlier player goes, unless that player has taken it while it shuts down.
+    if (m_videoWidget && m_videoWidget->parentWidget() == m_video)
+        delete m_videoWidget.data();
+    m_videoPlayer = m_controller->player();
+    m_videoWidget = m_videoPlayer ? m_videoPlayer->createVideoView(m_video) : nullptr;
+    if (!m_videoWidget)
+        m_videoWidget = new QWidget(m_video);
+    m_videoWidget->installEventFilter(this);
+    m_videoWidget->setGeometry(m_video->rect());
+    m_videoWidget->lower();
+    m_videoWidget->show();
+}
+
 bool PlayerScreen::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize) {
@@ -379,6 +499,7 @@ bool PlayerScreen::eventFilter(QObject *watched, QEvent *event)
                 if (layer)
                     layer->setGeometry(widget->rect());
             }
+            updateSubtitleFloor();
         } else if (widget == m_loading) {
             for (const char *name : {"backdrop", "dim"}) {
                 if (auto *layer

@@ -9,6 +9,7 @@
 
 namespace navro {
 
+class Player;
 class PlayerController;
 class QtPlayerScheduler;
 
@@ -19,7 +20,10 @@ class PlayerVideoLayers;
 
 // The full-window player: shows PlayerController's state (loading, error, the embedded web
 // player or the video with its layers and controls) and forwards keys, taps and dialogs to it.
-// Closing the screen (deleting it) runs the controller's closing sequence.
+// Closing the screen (deleting it) runs the controller's closing sequence. The mouse's back button
+// anywhere on the screen acts as Escape; so does Escape while the embedded web player shows,
+// whichever part of the web page has the focus (the page never sees it). Both wait while a
+// dialog is open over the window.
 class PlayerScreen : public QWidget
 {
     Q_OBJECT
@@ -42,12 +46,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class PlayerScreenInput;
+    // The input the screen takes before its children (see the class comment); true when used.
+    bool takeInput(QWidget *target, QEvent *event);
     void rebuild();
+    void updateSubtitleFloor();
     void showBody(QWidget *body, const QString &kind);
     QWidget *buildLoadingView();
     QWidget *buildErrorView();
     QWidget *buildEmbedView();
     QWidget *buildVideoView();
+    // Puts the current player's video surface under the layers of the video view.
+    void attachVideoSurface();
 
     PlayerController *m_controller = nullptr;
     QtPlayerScheduler *m_scheduler = nullptr;
@@ -56,9 +66,12 @@ private:
     QPointer<QWidget> m_embed;
     QPointer<QWidget> m_video;
     QPointer<QWidget> m_videoWidget;
+    // The player whose surface m_videoWidget is.
+    QPointer<Player> m_videoPlayer;
     QPointer<playback::PlayerVideoLayers> m_layers;
     QPointer<playback::PlayerControlsOverlay> m_controls;
     QPointer<QWidget> m_errorMessage;
+    QPointer<QWidget> m_embedBack;
     QString m_bodyKind;
     QString m_username;
     bool m_activityReported = false;

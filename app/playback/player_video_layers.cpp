@@ -27,6 +27,14 @@ void PlayerVideoLayers::setUsername(const QString &username)
     update();
 }
 
+void PlayerVideoLayers::setSubtitleFloor(int pixels)
+{
+    if (pixels == m_subtitleFloor)
+        return;
+    m_subtitleFloor = pixels;
+    update();
+}
+
 QString PlayerVideoLayers::watermarkText(const QString &username)
 {
     if (username.isEmpty())
@@ -68,7 +76,8 @@ void PlayerVideoLayers::paintSubtitles(QPainter &p)
         layout.endLayout();
     }
     const double blockHeight = lines.size() * lineHeight + 8;
-    const double bottom = height() - height() * m_controller->subtitleBottom;
+    const double bottom = std::min(
+        height() - height() * m_controller->subtitleBottom, double(height() - m_subtitleFloor));
     double y = bottom - blockHeight + 4;
     p.setFont(font);
     for (const auto &[text, advance] : lines) {

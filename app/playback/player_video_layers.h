@@ -16,6 +16,9 @@ class PlayerVideoLayers : public QWidget
 public:
     PlayerVideoLayers(PlayerController *controller, QWidget *parent = nullptr);
     void setUsername(const QString &username);
+    // The subtitle's bottom edge stays at least `pixels` above the view's bottom (the controls'
+    // bottom band while they show); 0 leaves it where its vertical position puts it.
+    void setSubtitleFloor(int pixels);
     // "NAVRO" or "NAVRO  ·  @name".
     static QString watermarkText(const QString &username);
 
@@ -28,6 +31,7 @@ private:
     void paintBuffering(QPainter &p);
     PlayerController *m_controller;
     QString m_username;
+    int m_subtitleFloor = 0;
 };
 
 // The loading mascot: the mascot picture, "LOADING" and an optional message.

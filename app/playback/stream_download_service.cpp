@@ -11,12 +11,16 @@
 #include <QFileInfo>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QStorageInfo>
 
 namespace navro {
 
 namespace {
 
 QPointer<StreamDownloadService> g_service;
+
+// What the reply holds at most before the transfer waits for the file to take it.
+constexpr qint64 readBufferBytes = 2 * 1024 * 1024;
 
 bool isPlaylistType(const QByteArray &contentType)
 {
@@ -48,10 +52,54 @@ StreamDownloadService &StreamDownloadService::instance()
 }
 
 void StreamDownloadService::setDependencies(
-    platform::Preferences *store, QNetworkAccessManager *client)
+    platform::Preferences *store, QNetworkAccessManager *client, FreeSpaceProbe probe)
 {
     m_store = store;
     m_client = client;
+    m_freeSpace = std::move(probe);
+}
+
+qint64 StreamDownloadService::freeSpace(const QString &folder) const
+{
+    if (m_freeSpace)
+        return m_freeSpace(folder);
+    const QStorageInfo disk(folder);
+    return disk.isValid() && disk.isReady() ? disk.bytesAvailable() : 0;
+}
+
+bool StreamDownloadService::fits(Download &download, qint64 more) const
+{
+    if (more <= download.allowance) {
+        download.allowance -= more;
+        return true;
+    }
+    const qint64 room = freeSpace(QFileInfo(download.path).absolutePath()) - diskReserve;
+    if (room < more)
+        return false;
+    download.allowance = std::min(room, std::max(more, freeSpaceCheckBytes)) - more;
+    return true;
+}
+
+std::optional<QString> StreamDownloadService::savedVideoPath(const QString &path) const
+{
+    try {
+        if (!QDir::isAbsolutePath(path) || !path.endsWith(QLatin1String(".mp4")))
+            return std::nullopt;
+        platform::Preferences &store = m_store ? *m_store : platform::registry().preferences();
+        const std::optional<QString> folder = store.getString(QStringLiteral("download_path"));
+        if (!folder || folder->isEmpty())
+            return std::nullopt;
+        const QString canonicalFolder = QDir(*folder).canonicalPath();
+        const QFileInfo file(QFileInfo(path).canonicalFilePath());
+        // isFile() is false for named pipes, sockets and devices.
+        if (canonicalFolder.isEmpty() || !file.exists() || !file.isFile()
+            || file.absolutePath() != canonicalFolder
+            || !file.fileName().endsWith(QLatin1String(".mp4")))
+            return std::nullopt;
+        return file.absoluteFilePath();
+    } catch (...) {
+        return std::nullopt;
+    }
 }
 
 QString StreamDownloadService::fileNameFor(
@@ -121,15 +169,32 @@ quint64 StreamDownloadService::start(const QString &url, const QString &fileName
             delete file;
             return 0;
         }
-        QNetworkReply *reply = net::startRequest(net::HttpRequest::get(address), m_client.data());
+        // No answer-size limit: the bytes go to the file as they arrive, bounded by the disk.
+        QNetworkReply *reply = net::startRequest(
+            net::HttpRequest::get(address), m_client.data(), net::streamedAnswer);
+        reply->setReadBufferSize(readBufferBytes);
         const quint64 token = m_nextToken++;
-        m_downloads.insert(token, Download {reply, file, *path, false});
+        m_downloads.insert(token, Download {reply, file, *path});
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this, token] { onHeaders(token); });
         connect(reply, &QNetworkReply::readyRead, this, [this, token] { onReadyRead(token); });
         connect(reply, &QNetworkReply::finished, this, [this, token] { onFinished(token); });
         return token;
     } catch (...) {
         return 0;
     }
+}
+
+void StreamDownloadService::onHeaders(quint64 token)
+{
+    auto it = m_downloads.find(token);
+    if (it == m_downloads.end() || !it->reply)
+        return;
+    bool known = false;
+    const qint64 announced
+        = it->reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    // A length the disk cannot take is refused before a byte is written.
+    if (known && announced > freeSpace(QFileInfo(it->path).absolutePath()) - diskReserve)
+        abandon(token);
 }
 
 void StreamDownloadService::onReadyRead(quint64 token)
@@ -154,7 +219,7 @@ void StreamDownloadService::onReadyRead(quint64 token)
         it->checkedStart = true;
     }
     const QByteArray bytes = reply->readAll();
-    if (it->file->write(bytes) != bytes.size())
+    if (!fits(*it, bytes.size()) || it->file->write(bytes) != bytes.size())
         abandon(token);
 }
 

@@ -8,6 +8,7 @@
 #include "app/ui/style_sheets.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -55,14 +56,27 @@ public:
     }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        // Enter presses it, as Space does.
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            && !event->isAutoRepeat()) {
+            animateClick();
+            return;
+        }
+        QToolButton::keyPressEvent(event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (underMouse()) {
-            p.setPen(Qt::NoPen);
+        if (underMouse() || hasFocus()) {
+            p.setPen(hasFocus() ? QPen(ui::style::accentLight, ui::style::focusRingWidth)
+                                : QPen(Qt::NoPen));
             p.setBrush(ui::style::white(20));
-            p.drawRoundedRect(rect(), ui::style::radiusCard, ui::style::radiusCard);
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), ui::style::radiusCard,
+                ui::style::radiusCard);
         }
         paintPlayerIcon(
             p, PlayerIcon::Close, QRectF(rect()).adjusted(8, 8, -8, -8), ui::style::white(200));
@@ -109,7 +123,7 @@ StreamSourcePicker::StreamSourcePicker(QList<StreamSource> sources,
     column->addWidget(line);
 
     if (m_sources.isEmpty()) {
-        auto *empty = new ui::StatusMessagePanel(ui::Icon::CloudOff,
+        auto *empty = new ui::StatusMessagePanel(ui::Icon::WifiOff,
             QStringLiteral("No streams for this title"),
             QStringLiteral("Servers are rotated regularly. Try again in a little while."),
             QStringLiteral("Close"), onClose, this);
@@ -120,8 +134,10 @@ StreamSourcePicker::StreamSourcePicker(QList<StreamSource> sources,
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
-                                         "{ background: transparent; }"));
+    // Tab goes from tile to tile, not to the list itself.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setStyleSheet(ui::style::transparentScrollAreaStyleSheet()
+        + QStringLiteral("QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *list = new QWidget(scroll);
     auto *tiles = new QVBoxLayout(list);
     tiles->setContentsMargins(12, 12, 12, 12);

@@ -1,14 +1,17 @@
 #include "app/playback/stream_source_tile.h"
 
+#include "app/core/common/bidi_isolation.h"
 #include "app/playback/playback_style.h"
 #include "app/playback/player_icon.h"
 #include "app/ui/style.h"
 #include "app/ui/tween.h"
 
 #include <QEasingCurve>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 
 namespace navro::playback {
 
@@ -76,6 +79,7 @@ StreamSourceTile::StreamSourceTile(
 {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::StrongFocus);
     QEasingCurve curve(QEasingCurve::BezierSpline);
     curve.addCubicBezierSegment(QPointF(0.645, 0.045), QPointF(0.355, 1.0), QPointF(1, 1));
     m_animation = new ui::Tween(0.0, style::tileHoverMs, curve, this, [this] {
@@ -129,7 +133,44 @@ QSize StreamSourceTile::sizeHint() const
 void StreamSourceTile::animateHover(bool hovered)
 {
     m_hovered = hovered;
-    m_animation->animateTo(hovered ? 1.0 : 0.0);
+    updateHighlight();
+}
+
+void StreamSourceTile::updateHighlight()
+{
+    m_animation->animateTo(m_hovered || hasFocus() ? 1.0 : 0.0);
+    update();
+}
+
+void StreamSourceTile::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    updateHighlight();
+    // A tile reached by the keyboard scrolls into view.
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(up)) {
+            area->ensureWidgetVisible(this, 0, style::tilePadding);
+            break;
+        }
+    }
+}
+
+void StreamSourceTile::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    updateHighlight();
+}
+
+void StreamSourceTile::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+        && !event->isAutoRepeat() && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        if (m_onTap)
+            m_onTap();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void StreamSourceTile::enterEvent(QEnterEvent *)
@@ -184,7 +225,7 @@ void StreamSourceTile::paintEvent(QPaintEvent *)
         title(m_source.buttonName, m_index), Qt::ElideRight, textWidth - chipWidth);
     p.setFont(titleFont);
     p.setPen(Qt::white);
-    p.drawText(QPointF(textLeft, lineTop + titleMetrics.ascent()), shownTitle);
+    p.drawText(QPointF(textLeft, lineTop + titleMetrics.ascent()), bidiIsolated(shownTitle));
     if (q) {
         chip(p, QPointF(textLeft + titleMetrics.horizontalAdvance(shownTitle) + 8, lineTop + 1), *q,
             chipFont, style::violetLight, ui::style::withAlphaF(style::violet, 0.2));
@@ -203,6 +244,15 @@ void StreamSourceTile::paintEvent(QPaintEvent *)
     }
     paintPlayerIcon(p, PlayerIcon::ChevronRight, QRectF(arrowLeft, height() / 2.0 - 8, 16, 16),
         ui::style::blend(ui::style::white(77), style::violetLight, m_hover));
+    if (hasFocus()) {
+        const double ring = ui::style::focusRingWidth;
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(rect()).adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2),
+            style::tileRadius, style::tileRadius);
+        p.setPen(QPen(ui::style::accentLight, ring));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(outline);
+    }
 }
 
 } // namespace navro::playback

@@ -13,7 +13,9 @@ class Tween;
 namespace navro::playback {
 
 // One row of the source picker: kind badge, title, quality chip, kind label (and "ADS" for embed
-// pages) and an arrow. Hover animates over the hover duration; a click anywhere calls onTap.
+// pages) and an arrow. Hover animates over the hover duration; a click anywhere calls onTap. It
+// takes the keyboard focus (Tab), shows it as a hover with a focus ring, and Enter or Space on
+// it calls onTap too.
 class StreamSourceTile : public QWidget
 {
     Q_OBJECT
@@ -35,9 +37,13 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void animateHover(bool hovered);
+    void updateHighlight();
     StreamSource m_source;
     int m_index;
     std::function<void()> m_onTap;

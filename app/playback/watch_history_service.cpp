@@ -63,4 +63,25 @@ QCoro::Task<bool> WatchHistoryService::reportProgress(qint64 contentId,
     }
 }
 
+QCoro::Task<bool> WatchHistoryService::removeFromHistory(qint64 entryId)
+{
+    if (!m_session || !m_session->state().isAuthenticated() || !m_session->state().token)
+        co_return false;
+    const QString accessToken = m_session->state().token->accessToken;
+    net::HttpRequest request = net::HttpRequest::deleteResource(
+        QUrl(AppEnv::baseUrl() + QStringLiteral("/user/history/") + QString::number(entryId)));
+    request.setHeader("Content-Type", "application/json");
+    request.setBearerToken(accessToken);
+    try {
+        const net::HttpResponse response = co_await net::send(request, timeout, m_client.data());
+        if (response.statusCode != 200)
+            co_return false;
+        const QJsonDocument answer = QJsonDocument::fromJson(response.body);
+        co_return answer.isObject()
+            && answer.object().value(QLatin1String("success")) == QJsonValue(true);
+    } catch (...) {
+        co_return false;
+    }
+}
+
 } // namespace navro

@@ -11,7 +11,8 @@ namespace navro {
 
 class AuthSession;
 
-// The watch history as the player uses it: uploads how far a title was watched.
+// The watch history as the player and the history page use it: uploads how far a title was
+// watched, and removes one entry of the history.
 class WatchHistoryService
 {
 public:
@@ -24,6 +25,11 @@ public:
     // for every failure, and without a request when signed out.
     QCoro::Task<bool> reportProgress(qint64 contentId, std::optional<qint64> episodeId,
         qint64 durationSeconds, qint64 positionSeconds);
+
+    // DELETE /user/history/<entryId> with the session's bearer token (no freshness check, no
+    // retry, 10 s for the whole exchange). True when the service answered 200 with success true;
+    // false for every failure, and without a request when signed out.
+    QCoro::Task<bool> removeFromHistory(qint64 entryId);
 
     // progress = position ÷ duration × 100, clamped to 0–100; 0 when the duration is under 1 s.
     static double progressPercent(qint64 durationSeconds, qint64 positionSeconds);

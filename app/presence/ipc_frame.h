@@ -22,7 +22,9 @@ struct IpcFrame
     QString toString() const;
 };
 
-// The bytes of one frame: header and the payload's compact JSON (keys in insertion order).
+// The bytes of one frame: header and the payload's compact JSON. Keys go out sorted by name, at
+// every level (QJsonObject keeps its members sorted, whatever order they were inserted in); the
+// peer reads the payload as JSON, where the order of members carries no meaning.
 QByteArray encodeIpcFrame(IpcOpcode opcode, const QJsonObject &payload);
 // The payload object, or none when the bytes are not the strict UTF-8 text of a JSON object.
 // Empty bytes give the empty object.

@@ -1,5 +1,6 @@
 #include "app/profile/profile_qr_sheet.h"
 
+#include "app/core/common/bidi_isolation.h"
 #include "app/profile/profile_link.h"
 #include "app/profile/profile_qr_card.h"
 #include "app/profile/profile_sheet_host.h"
@@ -187,7 +188,8 @@ void ProfileQrSheet::copyLink()
     QGuiApplication::clipboard()->setText(m_link);
     // The message showing (a copy before) goes at once for this one.
     ProfileSnackBar::show(this,
-        QStringLiteral("Copied @") + m_user.username + QStringLiteral(" profile link"),
+        QStringLiteral("Copied @") + bidiIsolated(m_user.username)
+            + QStringLiteral(" profile link"),
         ProfileSnackBar::defaultDurationMs);
 }
 

@@ -1,5 +1,6 @@
 #include "app/profile/profile_widgets.h"
 
+#include "app/core/common/bidi_isolation.h"
 #include "app/social/page_header_bar.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/style.h"
@@ -66,7 +67,8 @@ public:
 private:
     void refresh()
     {
-        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(10, width())));
+        setText(
+            bidiIsolated(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(10, width()))));
     }
     QString m_full;
 };
@@ -345,7 +347,7 @@ QLabel *ProfileWidgets::label(
 {
     auto *l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
-    l->setText(text);
+    l->setText(bidiIsolated(text));
     l->setFont(fontOf(px, weight));
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, colour);

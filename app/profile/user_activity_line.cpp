@@ -1,5 +1,6 @@
 #include "app/profile/user_activity_line.h"
 
+#include "app/core/common/bidi_isolation.h"
 #include "app/profile/profile_widgets.h"
 #include "app/ui/pulsing_dot.h"
 #include "app/ui/style.h"
@@ -51,7 +52,10 @@ protected:
     }
 
 private:
-    void elide() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, qMax(10, width()))); }
+    void elide()
+    {
+        setText(bidiIsolated(fontMetrics().elidedText(m_full, Qt::ElideRight, qMax(10, width()))));
+    }
 
     QString m_full;
 };

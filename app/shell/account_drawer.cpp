@@ -1,6 +1,7 @@
 #include "app/shell/account_drawer.h"
 
 #include "app/core/auth/auth_session.h"
+#include "app/core/common/bidi_isolation.h"
 #include "app/core/common/detached.h"
 #include "app/core/records/level_progress.h"
 #include "app/shell/account_drawer_menu_item.h"
@@ -188,7 +189,7 @@ QString elided(const QString &text, int pixelSize, bool bold, int width)
     QFont font;
     font.setPixelSize(pixelSize);
     font.setBold(bold);
-    return QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
+    return bidiIsolated(QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/social/clamped_text.h"
 
+#include "app/core/common/bidi_isolation.h"
+
 #include <QPainter>
 #include <QTextLayout>
 
@@ -78,7 +80,8 @@ void ClampedText::paintEvent(QPaintEvent *)
     const QFontMetrics fm(font());
     int y = 0;
     for (const QString &line : shownLines()) {
-        p.drawText(QRect(0, y, width(), fm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, line);
+        p.drawText(QRect(0, y, width(), fm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
+            bidiIsolated(line));
         y += fm.lineSpacing();
     }
 }

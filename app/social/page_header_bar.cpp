@@ -1,5 +1,6 @@
 #include "app/social/page_header_bar.h"
 
+#include "app/core/common/bidi_isolation.h"
 #include "app/social/social_style.h"
 #include "app/ui/navigator.h"
 #include "app/ui/style.h"
@@ -153,12 +154,12 @@ void PageHeaderBar::elide()
 {
     // One line each, cut with an ellipsis at the width the block has.
     const int width = qMax(0, m_block->width());
-    m_titleLabel->setText(
-        QFontMetrics(m_titleLabel->font()).elidedText(m_title, Qt::ElideRight, width));
-    m_titleLabel->setToolTip(m_titleLabel->text() == m_title ? QString() : m_title);
+    m_titleLabel->setText(bidiIsolated(
+        QFontMetrics(m_titleLabel->font()).elidedText(m_title, Qt::ElideRight, width)));
+    m_titleLabel->setToolTip(m_titleLabel->text() == bidiIsolated(m_title) ? QString() : m_title);
     if (m_subtitle)
-        m_subtitleLabel->setText(
-            QFontMetrics(m_subtitleLabel->font()).elidedText(*m_subtitle, Qt::ElideRight, width));
+        m_subtitleLabel->setText(bidiIsolated(
+            QFontMetrics(m_subtitleLabel->font()).elidedText(*m_subtitle, Qt::ElideRight, width)));
 }
 
 void PageHeaderBar::paintEvent(QPaintEvent *)

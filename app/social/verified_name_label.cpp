@@ -1,5 +1,6 @@
 #include "app/social/verified_name_label.h"
 
+#include "app/core/common/bidi_isolation.h"
 #include "app/social/social_icons.h"
 #include "app/social/social_style.h"
 
@@ -79,7 +80,8 @@ void VerifiedNameLabel::paintEvent(QPaintEvent *)
     p.setFont(m_options.font);
     p.setPen(m_options.colour);
     const QString text = shownText();
-    p.drawText(QRect(0, 0, nameWidth(), height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+    p.drawText(
+        QRect(0, 0, nameWidth(), height()), Qt::AlignLeft | Qt::AlignVCenter, bidiIsolated(text));
 }
 
 void VerifiedNameLabel::resizeEvent(QResizeEvent *)

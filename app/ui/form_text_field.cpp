@@ -103,4 +103,11 @@ std::optional<QString> FormTextField::validate()
     return m_error;
 }
 
+void FormTextField::clearError()
+{
+    m_error.reset();
+    m_errorLabel->clear();
+    m_errorLabel->hide();
+}
+
 } // namespace navro::ui

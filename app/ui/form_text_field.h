@@ -29,6 +29,8 @@ public:
     void setText(const QString &text);
     // Runs the validator; shows and returns its error (none when valid).
     std::optional<QString> validate();
+    // Hides the error until the next validate().
+    void clearError();
     std::optional<QString> errorText() const { return m_error; }
     QLineEdit *lineEdit() const { return m_line; }
     QPlainTextEdit *textEdit() const { return m_multi; }

@@ -496,6 +496,16 @@ void IconPainter::paint(QPainter &painter, Icon icon, const QRectF &box, const Q
         painter.drawArc(QRectF(5, 14.5, 14, 12), 0, 180 * 16);
         painter.drawLine(QPointF(3.5, 3.5), QPointF(20.5, 20.5));
         break;
+    case Icon::WifiOff:
+        for (const double radius : {14.0, 9.0, 4.5}) {
+            const QRectF box(12 - radius, 19 - radius, 2 * radius, 2 * radius);
+            QPainterPath arc;
+            arc.arcMoveTo(box, 50);
+            arc.arcTo(box, 50, 80);
+            painter.drawPath(arc);
+        }
+        painter.drawLine(QPointF(4, 4), QPointF(20, 20));
+        break;
     }
     painter.restore();
 }

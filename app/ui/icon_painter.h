@@ -57,6 +57,7 @@ enum class Icon {
     Group, // two people, the second behind the first
     PersonSearch, // a person with a magnifier
     PersonOff, // a person struck through
+    WifiOff, // three signal arcs, struck through
 };
 
 class IconPainter

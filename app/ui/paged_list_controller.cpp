@@ -1,8 +1,10 @@
 #include "app/ui/paged_list_controller.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
 #include <exception>
+#include <stdexcept>
 
 namespace navro::ui {
 
@@ -75,6 +77,30 @@ bool PagedListController::removeKey(const QVariant &key)
     return false;
 }
 
+int PagedListController::removeWhere(const std::function<bool(const QVariant &item)> &test)
+{
+    QList<int> removed;
+    for (int row = 0; row < m_items.size(); ++row) {
+        if (test(m_items[row]))
+            removed.append(row);
+    }
+    if (removed.isEmpty()) {
+        notifyListeners();
+        return 0;
+    }
+    // Rows go from the last, so that each announced row is still where the views have it.
+    for (auto it = removed.crbegin(); it != removed.crend(); ++it) {
+        m_items.removeAt(*it);
+        emit itemRemoved(*it);
+    }
+    const QVariantList kept = m_items;
+    m_items.clear();
+    m_keys.clear();
+    appendUnique(kept);
+    notifyListeners();
+    return int(removed.size());
+}
+
 QCoro::Task<void> PagedListController::refresh()
 {
     if (isDisposed())
@@ -142,6 +168,58 @@ QCoro::Task<void> PagedListController::loadMore()
     m_hasMore = result.hasMore && !result.items.isEmpty();
     m_loadingMore = false;
     notifyListeners();
+}
+
+namespace {
+
+// A paging flag: its boolean, or none when absent or null; another kind fails the page.
+std::optional<bool> pagingFlag(const QJsonObject &object, const char *key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    if (!value.isBool()) {
+        const QString shown = value.isString()
+            ? QStringLiteral("text")
+            : (value.isDouble() ? QStringLiteral("number") : QStringLiteral("list or object"));
+        throw std::runtime_error(QStringLiteral("Invalid paging flag \"%1\": expected a boolean, "
+                                                "got a %2")
+                                     .arg(QLatin1String(key), shown)
+                                     .toStdString());
+    }
+    return value.toBool();
+}
+
+} // namespace
+
+PageResult readPageInfo(int limit, const QStringList &listKeys, const QJsonObject &answer)
+{
+    PageResult page;
+    for (const QString &key : listKeys) {
+        const QJsonValue value = answer.value(key);
+        if (value.isArray()) {
+            for (const QJsonValue &element : value.toArray())
+                page.items.append(QVariant::fromValue(element));
+            break;
+        }
+    }
+    std::optional<bool> hasMore;
+    const QJsonValue pagination = answer.value(QLatin1String("pagination"));
+    if (pagination.isObject()) {
+        const QJsonObject p = pagination.toObject();
+        for (const char *key : {"hasNext", "has_more", "hasNextPage"}) {
+            const std::optional<bool> flag = pagingFlag(p, key);
+            if (!hasMore)
+                hasMore = flag;
+        }
+    }
+    for (const char *key : {"hasNext", "has_more", "has_next"}) {
+        const std::optional<bool> flag = pagingFlag(answer, key);
+        if (!hasMore)
+            hasMore = flag;
+    }
+    page.hasMore = hasMore.value_or(page.items.size() >= limit);
+    return page;
 }
 
 } // namespace navro::ui

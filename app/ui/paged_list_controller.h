@@ -3,9 +3,11 @@
 #include "app/ui/change_notifier.h"
 
 #include <QCoro/QCoroTask>
+#include <QJsonObject>
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <optional>
@@ -42,6 +44,9 @@ public:
     void appendUnique(const QVariantList &items);
     // Removes the item with this key; returns whether one was removed.
     bool removeKey(const QVariant &key);
+    // Removes every item that passes the test (and its key), then notifies; the page, the
+    // has-more flag and the requests in flight stay as they are. Returns how many went.
+    int removeWhere(const std::function<bool(const QVariant &item)> &test);
     void dispose() override;
 
     const QVariantList &items() const { return m_items; }
@@ -77,5 +82,13 @@ private:
     std::optional<QString> m_error;
     quint64 m_generation = 0;
 };
+
+// One page of a paged service list from the answer's data object: the items are the first value
+// under one of `listKeys` (in that order) that is a list (each item a QJsonValue), else none; has
+// more is the first paging flag present of pagination.hasNext, pagination.has_more,
+// pagination.hasNextPage (when `pagination` is an object), then hasNext, has_more, has_next; with
+// none, whether the page is full (at least `limit` items). A flag that is present but neither a
+// boolean nor null fails the page (std::runtime_error).
+PageResult readPageInfo(int limit, const QStringList &listKeys, const QJsonObject &answer);
 
 } // namespace navro::ui

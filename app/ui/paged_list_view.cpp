@@ -9,12 +9,14 @@
 
 namespace navro::ui {
 
-PagedListView::PagedListView(PagedListController *controller, QWidget *parent, bool grid)
+PagedListView::PagedListView(
+    PagedListController *controller, QWidget *parent, bool grid, QListView *view)
     : QWidget(parent)
     , m_controller(controller)
     , m_model(new PagedListModel(controller, this))
-    , m_view(new QListView(this))
+    , m_view(view ? view : new QListView(this))
 {
+    m_view->setParent(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);

@@ -18,8 +18,10 @@ class PagedListView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit PagedListView(
-        PagedListController *controller, QWidget *parent = nullptr, bool grid = false);
+    // `view`: the list view to show the rows in (taken; a plain QListView when none), for screens
+    // whose view needs more than QListView offers.
+    explicit PagedListView(PagedListController *controller, QWidget *parent = nullptr,
+        bool grid = false, QListView *view = nullptr);
 
     QListView *listView() const { return m_view; }
     PagedListModel *model() const { return m_model; }

@@ -1,5 +1,8 @@
 #include "app/ui/spring_card.h"
 
+#include "app/core/common/bidi_isolation.h"
+#include "app/ui/arrow_focus.h"
+#include "app/ui/focus_ring.h"
 #include "app/ui/icon_painter.h"
 #include "app/ui/motion_settings.h"
 #include "app/ui/poster_hero.h"
@@ -8,6 +11,7 @@
 #include "app/ui/spring_controller.h"
 #include "app/ui/style.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -150,6 +154,8 @@ SpringCard::SpringCard(const Options &options, QWidget *parent)
 {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::TabFocus);
+    ArrowFocus::setItem(this);
 
     m_poster = new QWidget(this);
     RoundedNetworkImage::Options io;
@@ -183,6 +189,7 @@ SpringCard::SpringCard(const Options &options, QWidget *parent)
     m_subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (options.trailing)
         options.trailing->setParent(this);
+    m_ring = new FocusRing(this, style::radiusCard);
     connect(m_spring, &SpringController::valueChanged, this, &SpringCard::applyHover);
     if (options.width)
         setFixedWidth(
@@ -212,7 +219,19 @@ void SpringCard::applyHover()
 {
     m_posterScale->setScale(1.0 + 0.045 * hoverValue());
     m_overlay->update();
+    placeRing();
     update();
+}
+
+void SpringCard::placeRing()
+{
+    // Round the poster as it is drawn: scaled about its top centre.
+    const QRect poster = m_poster->geometry();
+    const double scale = 1.0 + 0.045 * hoverValue();
+    const double w = poster.width() * scale;
+    m_ring->setRingRect(
+        QRectF(poster.center().x() + 0.5 - w / 2, poster.top(), w, poster.height() * scale)
+            .toAlignedRect());
 }
 
 QRect SpringCard::posterRect() const
@@ -237,7 +256,7 @@ void SpringCard::layoutParts()
         ? 2
         : 1;
     const QRect titleBox(inner.left(), y, int(pw), tm.lineSpacing() * lines);
-    m_title->setText(elided);
+    m_title->setText(bidiIsolated(elided));
     m_title->setGeometry(titleBox);
     m_title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     y += titleBox.height() + 2;
@@ -249,9 +268,10 @@ void SpringCard::layoutParts()
             std::min(t.height(), QFontMetrics(m_subtitle->font()).height()));
     }
     const QFontMetrics sm(m_subtitle->font());
-    m_subtitle->setText(
-        sm.elidedText(m_options.subtitle, Qt::ElideRight, std::max(0, subtitleWidth)));
+    m_subtitle->setText(bidiIsolated(
+        sm.elidedText(m_options.subtitle, Qt::ElideRight, std::max(0, subtitleWidth))));
     m_subtitle->setGeometry(inner.left(), y, std::max(0, subtitleWidth), sm.height());
+    placeRing();
 }
 
 void SpringCard::resizeEvent(QResizeEvent *)
@@ -319,6 +339,32 @@ void SpringCard::enterEvent(QEnterEvent *)
 void SpringCard::leaveEvent(QEvent *)
 {
     setHovered(false);
+}
+
+void SpringCard::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if (mods == Qt::NoModifier
+        && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        if (m_options.onTap) {
+            auto tap = m_options.onTap;
+            tap();
+        }
+        return;
+    }
+    if (mods == Qt::NoModifier
+        && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)
+        && ArrowFocus::move(this, key))
+        return;
+    QWidget::keyPressEvent(event);
+}
+
+void SpringCard::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (event->reason() != Qt::MouseFocusReason)
+        ArrowFocus::ensureVisible(this);
 }
 
 void SpringCard::mouseReleaseEvent(QMouseEvent *event)

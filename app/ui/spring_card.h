@@ -11,6 +11,7 @@ class QLabel;
 
 namespace navro::ui {
 
+class FocusRing;
 class RoundedNetworkImage;
 class ScaleEffect;
 class SpringController;
@@ -20,6 +21,8 @@ class SpringController;
 // title (body text, 600, two lines) and a subtitle row with an optional trailing view. Hovering
 // springs the poster up (scale 1 + 0.045 v about its top centre, overshoot shown), deepens its
 // shadow and fades in a play button. With a hero id the poster flies between pages (PosterHero).
+// The keyboard reaches it by Tab: the focus ring goes round the poster, Enter or Space taps it and
+// the arrow keys move to the next card of its row or grid (ArrowFocus).
 class SpringCard : public QWidget
 {
     Q_OBJECT
@@ -63,10 +66,13 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void applyHover();
     void layoutParts();
+    void placeRing();
 
     Options m_options;
     SpringController *m_spring;
@@ -76,6 +82,7 @@ private:
     QWidget *m_overlay;
     QLabel *m_title;
     QLabel *m_subtitle;
+    FocusRing *m_ring;
     SharedPixmaps::Handle m_restShadow; // shared by the cards of one size
     QString m_restShadowKey;
 };

@@ -1,5 +1,6 @@
 #include "app/ui/toast_banner.h"
 
+#include "app/core/common/bidi_isolation.h"
 #include "app/ui/animation_driver.h"
 #include "app/ui/style.h"
 
@@ -327,7 +328,7 @@ void ToastBanner::paintEvent(QPaintEvent *)
         p.setPen(kindColour);
         const QFontMetrics fm(tf);
         p.drawText(QRect(textX, y, textWidth, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-            fm.elidedText(*m_title, Qt::ElideRight, textWidth));
+            bidiIsolated(fm.elidedText(*m_title, Qt::ElideRight, textWidth)));
         y += fm.height() + 2;
     }
     const QFont mf = pixelFont(style::textBody, 400);
@@ -335,8 +336,8 @@ void ToastBanner::paintEvent(QPaintEvent *)
     p.setPen(style::white(225));
     const QFontMetrics mfm(mf);
     for (const QString &line : wrapLines(m_message, mf, textWidth, 2)) {
-        p.drawText(
-            QRect(textX, y, textWidth, mfm.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
+        p.drawText(QRect(textX, y, textWidth, mfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+            bidiIsolated(line));
         y += mfm.height();
     }
 

@@ -1,6 +1,13 @@
-// CPU while playing 720p and resident memory with and without an embed source, in one run:
+// CPU while playing 720p, the stall of closing the player, and resident memory with and without an
+// embed source, in one run:
 //  - CPU (% of one core, user + system of this process) over the same interval for an idle
 //    window (baseline), bare libmpv drawing the stand-in's 720p clip, and the player playing it;
+//  - what closing the playing player (as the player screen closes it) costs the window, from the
+//    close until 1.5 s later: the longest event the UI thread delivered (its own work, however
+//    busy the machine) and the longest gap between two runs of a 1 ms timer (which also holds the
+//    time other processes took), beside the same figures for an idle window (baseline) and for
+//    bare libmpv deleted while it plays (baseline: freeing the render context while the engine
+//    still draws, which waits for the engine's pending frame); the goal is no event over 50 ms;
 //  - resident memory (VmRSS) of this process and of its whole process tree (the web engine
 //    runs helper processes): idle, after bare libmpv closed (baseline: what libmpv and the GL
 //    surface leave behind), while the player plays, after it closed as the player screen closes
@@ -73,6 +80,77 @@ double cpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec
         + usage.ru_stime.tv_usec / 1e6;
+}
+
+// The application, timing every event it delivers on the UI thread: while `recording`, the
+// longest delivery (an event handler, a timer, a queued call, a paint) is kept. That is the
+// longest the window could not draw because of this process's own work, whatever else the
+// machine runs.
+class TimingApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool recording = false;
+    qint64 longestNs = 0;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth++ > 0 || !recording) {
+            const bool handled = QApplication::notify(receiver, event);
+            --m_depth;
+            return handled;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const bool handled = QApplication::notify(receiver, event);
+        longestNs = std::max(longestNs, timer.nsecsElapsed());
+        --m_depth;
+        return handled;
+    }
+
+private:
+    int m_depth = 0;
+};
+
+struct Stall
+{
+    double longestEventMs = 0; // the longest event delivered on the UI thread
+    double longestGapMs = 0; // the longest wait between two runs of a 1 ms timer
+};
+
+// What `action` (started from the event loop) and the `afterMs` after it cost the window: the
+// longest event on the UI thread, and the longest gap between two runs of a 1 ms timer (which
+// also holds the time the machine gave other processes).
+Stall stallOf(TimingApplication &app, const std::function<void()> &action, int afterMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.nsecsElapsed();
+    qint64 longestGap = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longestGap = std::max(longestGap, now - last);
+        last = now;
+    });
+    tick.start();
+    spin(100);
+    longestGap = 0;
+    app.longestNs = 0;
+    app.recording = true;
+    QTimer::singleShot(0, action);
+    spin(afterMs);
+    app.recording = false;
+    tick.stop();
+    return {app.longestNs / 1e6, longestGap / 1e6};
+}
+
+void printStall(const char *what, const Stall &stall)
+{
+    std::printf("  %-40s longest event %6.1f ms   longest timer gap %6.1f ms\n", what,
+        stall.longestEventMs, stall.longestGapMs);
 }
 
 // % of one core used by this process while the event loop runs for `ms`.
@@ -162,7 +240,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
     // As the host: no shared GL context at start; the first GL surface sets it up.
-    QApplication app(argc, argv);
+    TimingApplication app(argc, argv);
     const int ms = (argc > 1 ? std::max(2, atoi(argv[1])) : 8) * 1000;
     const QString clipPath = test::standIn().mediaDir() + QStringLiteral("/video/") + kClip;
     if (!makeClip(clipPath)) {
@@ -179,10 +257,13 @@ int main(int argc, char **argv)
     spin(1000);
     const Resident idle = resident();
     const double idleCpu = cpuPercentOver(ms);
+    const Stall idleStall = stallOf(
+        app, [] {}, 1500);
 
     // Bare libmpv on the same stream.
     double bareCpu = -1;
     int bareFrames = 0;
+    Stall bareCloseStall;
     {
         auto *view = new bench::BareMpvView(test::standIn().caFile(), &window);
         view->setGeometry(window.rect());
@@ -195,7 +276,8 @@ int main(int argc, char **argv)
             bareCpu = cpuPercentOver(ms);
             bareFrames = view->framesDrawn() - before;
         }
-        delete view;
+        bareCloseStall = stallOf(
+            app, [view] { delete view; }, 1500);
     }
     spin(1500);
     const Resident afterBare = resident();
@@ -203,13 +285,17 @@ int main(int argc, char **argv)
     // The player.
     double playerCpu = -1;
     int playerFrames = 0;
+    Stall playerCloseStall;
     Resident playing;
     {
         auto created = test::runTask(PlayerEngine::instance().create()).get();
         auto *player = qobject_cast<MpvPlayer *>(created.player);
-        QWidget *view = created.player->createVideoView(&window);
-        view->setGeometry(window.rect());
-        view->show();
+        // The view in a screen of its own, as the player screen holds it.
+        auto *screen = new QWidget(&window);
+        screen->setGeometry(window.rect());
+        QWidget *view = created.player->createVideoView(screen);
+        view->setGeometry(screen->rect());
+        screen->show();
         test::runTask(created.player->waitForVideoOutput(std::chrono::seconds(5))).get();
         test::runTask(created.player->open(url), std::chrono::seconds(30)).get();
         created.player->play();
@@ -220,12 +306,18 @@ int main(int argc, char **argv)
             playerFrames = player->videoFramesRendered() - before;
             playing = resident();
         }
-        // As the player screen closes: the player first (the view frees its render context on
-        // the way), then the view.
-        test::runTask(PlayerEngine::instance().dispose(created.token)).get();
-        delete view;
+        // As the player screen closes: the player is let go (not waited for), then the screen
+        // goes with what it holds.
+        const quint64 token = created.token;
+        playerCloseStall = stallOf(
+            app,
+            [token, screen] {
+                QCoro::Task<void> released = PlayerEngine::instance().dispose(token);
+                Q_UNUSED(released);
+                delete screen;
+            },
+            1500);
     }
-    spin(1500);
     const Resident afterPlayer = resident();
     // Whether freed heap is still held for reuse after the player's own trim.
     malloc_trim(0);
@@ -256,6 +348,10 @@ int main(int argc, char **argv)
         bareCpu, bareFrames / seconds);
     std::printf("  CPU, player playing                %6.1f %% of one core, %.1f frames/s drawn\n",
         playerCpu, playerFrames / seconds);
+    std::printf("closing, from the close until 1.5 s after (goal: no event over 50 ms):\n");
+    printStall("idle window (baseline)", idleStall);
+    printStall("bare libmpv deleted playing (baseline)", bareCloseStall);
+    printStall("player closed as its screen closes it", playerCloseStall);
     std::printf("resident memory (this process; with the web engine's helper processes):\n");
     printResident("idle window", idle);
     printResident("bare libmpv closed (baseline)", afterBare);

@@ -3,16 +3,25 @@
 // baseline, measured in the same run; target: decoding within 1.5 x the plain parse) and the peak
 // memory. The list reader that works on the bytes is measured, and beside it the general reader
 // (decoded document, then ContentItem::fromJson per item) that it falls back to.
+//
+// Then the peak memory of reading a 16 MB list answer, as a multiple of the answer's size (the
+// answer itself included), each way in a fresh process of its own: the plain parse (baseline),
+// the list reader (target: within 4 x) and the general reader; for two shapes of item, the
+// catalog page above and short items as the catalog lists send them.
 // Usage: bench_records [items] [runs]
 
+#include "app/core/net/response_checks.h"
 #include "app/core/records/content_item.h"
 #include "app/core/records/content_item_list_reader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
@@ -135,11 +144,125 @@ long peakKiB()
     return usage.ru_maxrss;
 }
 
+// What this process holds now.
+long residentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * 4 : 0;
+}
+
+// The most this process has held (a fresh count in every program: unlike getrusage's, it is not
+// carried over from the parent that started it).
+long highWaterKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+// Short items as the catalog lists send them (about 400 bytes each).
+QByteArray shortItemsPage(qsizetype bytes)
+{
+    QByteArray items;
+    for (int i = 0; items.size() < bytes; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        items += (i ? "," : "") + QByteArray(R"({"id":)") + n
+            + R"(,"type":"movie","title":"Silent )" + R"(Signal )" + n + R"(","self":"movie-)" + n
+            + R"(","overview":"Silent Signal is a demo movie number )" + n
+            + R"( of the local catalog.","poster":"public/upload/poster/poster_)" + n
+            + R"(.jpg","cover":"public/upload/backdrop/backdrop_)" + n
+            + R"(.jpg","release_date":"2000-01-01","imdb_rating":5.0,"runtime":80,)"
+            + R"("genres":["Action","Animation"],"views":0,"featured":1,)"
+            + R"("created_at":"2026-01-01 00:00:00"})";
+    }
+    return R"({"success":true,"data":[)" + items + "]}";
+}
+
+// A catalog page of at least `bytes`.
+QByteArray catalogPageOf(qsizetype bytes)
+{
+    const QByteArray sample = catalogPage(100);
+    return catalogPage(int(bytes / (sample.size() / 100)) + 1);
+}
+
+// The child: reads the answer from `file` the way `how` says and prints the peak memory it took,
+// as a multiple of the answer's size.
+int measurePeak(const QString &how, const QString &file)
+{
+    const long before = residentKiB();
+    QFile input(file);
+    if (!input.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray answer = input.readAll();
+    input.close();
+    qint64 items = -1;
+    if (how == QLatin1String("parse")) {
+        items = parsePage(answer);
+    } else if (how == QLatin1String("list")) {
+        const auto read = navro::ContentItemListReader::read(answer, {"data"});
+        items = read ? read->size() : -1;
+    } else if (how == QLatin1String("general")) {
+        const QJsonArray list = navro::decodeJson(answer).toObject().value("data").toArray();
+        QList<ContentItem> records;
+        for (const QJsonValue &item : list)
+            records.append(ContentItem::fromJson(item.toObject()));
+        items = records.size();
+    }
+    std::printf("%lld %.2f\n", static_cast<long long>(items),
+        double(highWaterKiB() - before) * 1024.0 / double(answer.size()));
+    return items > 0 ? 0 : 1;
+}
+
+// Runs measurePeak in a fresh process; the multiple, or -1.
+double peakMultiple(const QString &how, const QString &file)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak"), how, file});
+    if (!child.waitForFinished(300000) || child.exitCode() != 0)
+        return -1;
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    return fields.size() == 2 ? fields[1].toDouble() : -1;
+}
+
+void printPeaks()
+{
+    constexpr qsizetype answerBytes = 16 * 1024 * 1024 - 64 * 1024; // within the 16 MB limit
+    QTemporaryDir dir;
+    const std::pair<const char *, QByteArray> shapes[] = {
+        {"catalog page", catalogPageOf(answerBytes)},
+        {"short items", shortItemsPage(answerBytes)},
+    };
+    std::printf(
+        "  peak memory reading a 16 MB list answer, x the answer (each in its own process):\n");
+    for (const auto &[name, answer] : shapes) {
+        const QString file = dir.filePath(QString::fromLatin1(name));
+        QFile output(file);
+        if (!output.open(QIODevice::WriteOnly) || output.write(answer) != answer.size())
+            return;
+        output.close();
+        std::printf(
+            "    %s (%.1f MB): plain parse %.2f x (baseline), list reader %.2f x (target: at "
+            "most 4.00 x), general reader %.2f x\n",
+            name, double(answer.size()) / (1024.0 * 1024.0), peakMultiple("parse", file),
+            peakMultiple("list", file), peakMultiple("general", file));
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--peak")
+        return measurePeak(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 21;
 
@@ -163,5 +286,6 @@ int main(int argc, char **argv)
         "  peak memory: %ld KiB (%ld KiB with the page built, before decoding)\n", after, before);
     std::printf("  %d items: %.2f ms (ratio %.2f, linear = 2.00)\n", count * 2, two.decode,
         two.decode / one.decode);
+    printPeaks();
     return one.decode > 0 && one.plain > 0 ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // Files: uploaded and generated images under /public/upload/<kind>/<name>, the test videos with
 // range requests (/media/video/<name>), the same files as downloads (/media/download/<name>), the
-// 1080p clip as HLS (/media/hls/<playlist or segment>) and an embed page with a video element
-// (/media/embed/<id>).
+// 1080p clip as HLS (/media/hls/<playlist or segment>), an embed page with a video element
+// (/media/embed/<id>), and a stream of any size made as it is sent (/media/sized/<bytes>;
+// "?chunked=1" sends it without a Content-Length).
 #include "devservice/route_table.h"
 #include "devservice/routes/routes.h"
 #include "devservice/service_context.h"
@@ -137,6 +138,49 @@ var l=document.getElementById('loading');if(l)l.style.display='none';});</script
     res.set_content(bytes.constData(), size_t(bytes.size()), "text/html; charset=utf-8");
 }
 
+// Sized streams are made and sent in pieces of this many bytes.
+constexpr size_t sizedPiece = 64 * 1024;
+
+// Byte i of a sized stream: the same bytes for every request, so a client can check what it saved.
+char sizedByte(size_t i)
+{
+    return char((i * 7 + i / 4093) & 0xFF);
+}
+
+void sized(ServiceContext &, const httplib::Request &req, httplib::Response &res)
+{
+    constexpr size_t maxBytes = size_t(256) * 1024 * 1024;
+    const std::string digits = req.matches[1].str();
+    const size_t length = digits.size() > 10 ? maxBytes + 1 : std::stoull(digits);
+    if (length > maxBytes) {
+        notFound(res);
+        return;
+    }
+    // Writes the next piece from `offset` (at most `size` bytes); false when the client went.
+    const auto fill = [](size_t offset, size_t size, httplib::DataSink &sink) {
+        std::string bytes(std::min(sizedPiece, size), '\0');
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = sizedByte(offset + i);
+        return sink.write(bytes.data(), bytes.size());
+    };
+    if (req.get_param_value("chunked") == "1") {
+        res.set_chunked_content_provider(
+            "video/mp4", [length, fill](size_t offset, httplib::DataSink &sink) {
+                const size_t size = std::min(sizedPiece, length - std::min(offset, length));
+                if (size > 0 && !fill(offset, size, sink))
+                    return false;
+                if (offset + size >= length)
+                    sink.done();
+                return true;
+            });
+        return;
+    }
+    res.set_content_provider(
+        length, "video/mp4", [fill](size_t offset, size_t size, httplib::DataSink &sink) {
+            return fill(offset, size, sink);
+        });
+}
+
 } // namespace
 
 void addMediaRoutes(RouteTable &routes)
@@ -146,6 +190,7 @@ void addMediaRoutes(RouteTable &routes)
     routes.getFile(R"(/media/hls/([^/]+))", hls);
     routes.getFile(R"(/media/download/([^/]+))", download);
     routes.getFile(R"(/media/embed/(\d+))", embed);
+    routes.getFile(R"(/media/sized/(\d+))", sized);
 }
 
 } // namespace navro::devservice

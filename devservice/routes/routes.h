@@ -18,6 +18,9 @@ void addMediaRoutes(RouteTable &routes);
 void addPresenceRoutes(RouteTable &routes);
 void addSocialRoutes(RouteTable &routes);
 void addProfileRoutes(RouteTable &routes);
+void addFeedbackRoutes(RouteTable &routes);
+void addLibraryRoutes(RouteTable &routes);
+void addRequestRoutes(RouteTable &routes);
 
 // Wraps a handler so that its requests appear in the content request log (/__admin/content-log),
 // for routes of other areas that the catalog's screens call (the view award).

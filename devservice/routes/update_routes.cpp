@@ -8,7 +8,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
+#include <chrono>
 #include <httplib.h>
+#include <thread>
 
 namespace navro::devservice {
 
@@ -37,8 +40,41 @@ const QByteArray &package(qint64 size)
     return bytes;
 }
 
+// The release notes as the update server sends them: one item a line.
+QJsonValue changelogText(const QJsonValue &value)
+{
+    if (!value.isArray())
+        return value;
+    QStringList lines;
+    for (const QJsonValue &line : value.toArray())
+        lines.append(line.toString());
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Appends one entry to a list kept in the settings table (what tests read back).
+void logEntry(ServiceContext &ctx, const QString &key, const QJsonObject &entry)
+{
+    const auto row
+        = ctx.store().selectOne(QStringLiteral("SELECT value FROM settings WHERE key = ?"), {key});
+    QJsonArray list = row
+        ? QJsonDocument::fromJson(row->value(QLatin1String("value")).toString().toUtf8()).array()
+        : QJsonArray();
+    list.append(entry);
+    ctx.store().exec(QStringLiteral("INSERT OR REPLACE INTO settings (key, value) VALUES (?, ?)"),
+        {key, QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))});
+}
+
+QJsonObject queryOf(const httplib::Request &req)
+{
+    QJsonObject query;
+    for (const auto &[name, value] : req.params)
+        query.insert(QString::fromStdString(name), QString::fromStdString(value));
+    return query;
+}
+
 void check(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
 {
+    logEntry(ctx, QStringLiteral("update_checks"), queryOf(req));
     if (!req.has_param("platform") || !req.has_param("current_version")) {
         ServiceContext::sendError(res, 400,
             QStringLiteral("platform and current_version are required"),
@@ -54,7 +90,11 @@ void check(ServiceContext &ctx, const httplib::Request &req, httplib::Response &
     const QString name = r.value(QLatin1String("package_name")).toString();
     const QByteArray &bytes = package(r.value(QLatin1String("package_size")).toInteger());
     QJsonObject answer {{QStringLiteral("update_available"), available},
-        {QStringLiteral("force_update"), r.value(QLatin1String("force_update")).toBool(false)}};
+        {QStringLiteral("force_update"),
+            // As configured (a test may give 1 or "1"), false when not set.
+            r.value(QLatin1String("force_update")).isUndefined()
+                ? QJsonValue(false)
+                : r.value(QLatin1String("force_update"))}};
     QJsonObject version {{QStringLiteral("id"), r.value(QLatin1String("id"))},
         {QStringLiteral("version_code"), QString::number(latest)},
         {QStringLiteral("version_name"), r.value(QLatin1String("version_name"))},
@@ -62,7 +102,7 @@ void check(ServiceContext &ctx, const httplib::Request &req, httplib::Response &
             QString::fromLatin1(
                 QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())},
         {QStringLiteral("download_url"), ctx.absoluteUrl(QStringLiteral("/ota/downloads/") + name)},
-        {QStringLiteral("changelog"), r.value(QLatin1String("changelog"))},
+        {QStringLiteral("changelog"), changelogText(r.value(QLatin1String("changelog")))},
         {QStringLiteral("is_critical"), r.value(QLatin1String("is_critical"))},
         {QStringLiteral("file_size"), qint64(bytes.size())}};
     // Values a test set through /__admin/release replace the computed ones as given (wrong
@@ -75,9 +115,10 @@ void check(ServiceContext &ctx, const httplib::Request &req, httplib::Response &
     ServiceContext::sendJson(res, answer);
 }
 
-void report(ServiceContext &, const httplib::Request &req, httplib::Response &res)
+void report(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
 {
     const QString status = ServiceContext::param(req, "status");
+    logEntry(ctx, QStringLiteral("update_reports"), queryOf(req));
     if (!req.has_param("version_id")
         || !QStringList {QStringLiteral("downloading"), QStringLiteral("installing"),
             QStringLiteral("failed")}
@@ -92,13 +133,38 @@ void report(ServiceContext &, const httplib::Request &req, httplib::Response &re
 void download(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
 {
     const QJsonObject r = release(ctx);
-    if (QString::fromStdString(req.matches[1].str())
-        != r.value(QLatin1String("package_name")).toString()) {
+    // The package under its own name, or its stem with another installer type (.msi, .msix).
+    const QString requested = QString::fromStdString(req.matches[1].str());
+    const QString name = r.value(QLatin1String("package_name")).toString();
+    const QString stem = name.left(name.lastIndexOf(QLatin1Char('.')));
+    const QStringList served {name, stem + QStringLiteral(".exe"), stem + QStringLiteral(".msi"),
+        stem + QStringLiteral(".msix")};
+    if (!served.contains(requested)) {
         ServiceContext::sendError(
             res, 404, QStringLiteral("Not found"), QStringLiteral("No such package"));
         return;
     }
     const QByteArray &bytes = package(r.value(QLatin1String("package_size")).toInteger());
+    const qint64 stallAfter = r.value(QLatin1String("stall_after")).toInteger(-1);
+    if (r.value(QLatin1String("short_body")).toBool() || stallAfter >= 0) {
+        // The full length announced; the body ends early (the connection closes) or stops
+        // sending after `stall_after` bytes for up to ten seconds.
+        const bool shortBody = stallAfter < 0;
+        const size_t cut = shortBody ? size_t(bytes.size()) / 2 : size_t(stallAfter);
+        res.set_content_provider(size_t(bytes.size()), "application/octet-stream",
+            [&bytes, cut, shortBody](size_t offset, size_t, httplib::DataSink &sink) {
+                if (offset < cut) {
+                    sink.write(bytes.constData() + offset, qMin(size_t(16384), cut - offset));
+                    return true;
+                }
+                if (!shortBody) {
+                    for (int i = 0; i < 200 && sink.is_writable(); ++i)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+                return false;
+            });
+        return;
+    }
     if (r.value(QLatin1String("omit_length")).toBool()) {
         // Chunked: no Content-Length.
         res.set_chunked_content_provider(
@@ -116,7 +182,7 @@ void download(ServiceContext &ctx, const httplib::Request &req, httplib::Respons
 }
 
 // Test control: {"version_overrides": {...}, "force_update": true, "omit_length": true,
-// "version_code": 5200, ...} merged over the release.
+// "short_body": true, "stall_after": <bytes>, "version_code": 5200, ...} merged over the release.
 void configure(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res)
 {
     const auto body = ServiceContext::jsonBody(req, res);
@@ -133,6 +199,22 @@ void configure(ServiceContext &ctx, const httplib::Request &req, httplib::Respon
     ServiceContext::sendData(res, r);
 }
 
+// Test control: what the update server was sent, oldest first: {"checks": [query], "reports":
+// [form fields]}.
+void sent(ServiceContext &ctx, const httplib::Request &, httplib::Response &res)
+{
+    auto list = [&ctx](const QString &key) {
+        const auto row = ctx.store().selectOne(
+            QStringLiteral("SELECT value FROM settings WHERE key = ?"), {key});
+        return row ? QJsonDocument::fromJson(row->value(QLatin1String("value")).toString().toUtf8())
+                         .array()
+                   : QJsonArray();
+    };
+    ServiceContext::sendData(res,
+        QJsonObject {{QStringLiteral("checks"), list(QStringLiteral("update_checks"))},
+            {QStringLiteral("reports"), list(QStringLiteral("update_reports"))}});
+}
+
 } // namespace
 
 void addUpdateRoutes(RouteTable &routes)
@@ -141,6 +223,7 @@ void addUpdateRoutes(RouteTable &routes)
     routes.post("/ota/api/app-update/status", report);
     routes.get(R"(/ota/downloads/([^/]+))", download);
     routes.post("/__admin/release", configure);
+    routes.get("/__admin/update-log", sent);
 }
 
 } // namespace navro::devservice

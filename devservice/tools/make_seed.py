@@ -244,14 +244,23 @@ seed["collections"] = [
      "items": [movies[7]["id"], movies[16]["id"]]},
     {"id": 3, "user_id": 2, "name": "To watch", "description": "Later", "is_public": True,
      "items": [series[4]["id"]]},
+    {"id": 4, "user_id": 4, "name": "Rainy days", "description": "", "is_public": False,
+     "items": [movies[2]["id"], series[2]["id"], mangas[0]["id"]]},
 ]
 seed["favorites"] = [{"user_id": 1, "content_id": c} for c in (movies[1]["id"], movies[2]["id"], series[0]["id"])] + \
-                    [{"user_id": 2, "content_id": movies[5]["id"]}]
+                    [{"user_id": 2, "content_id": movies[5]["id"]}] + \
+                    [{"user_id": 4, "content_id": c} for c in (movies[3]["id"], movies[8]["id"], series[1]["id"],
+                                                               series[5]["id"], movies[11]["id"])]
 seed["history"] = [
     {"user_id": 1, "content_id": movies[0]["id"], "episode_id": None, "progress": 42.5, "updated": stamp(1)},
     {"user_id": 1, "content_id": series[0]["id"], "episode_id": episodes[0]["id"], "progress": 90.0,
      "updated": stamp(2)},
     {"user_id": 2, "content_id": movies[4]["id"], "episode_id": None, "progress": 10.0, "updated": stamp(3)},
+    {"user_id": 4, "content_id": movies[1]["id"], "episode_id": None, "progress": 63.0, "updated": stamp(4)},
+    {"user_id": 4, "content_id": series[2]["id"], "episode_id": episodes[5]["id"], "progress": 25.0,
+     "updated": stamp(5)},
+    {"user_id": 4, "content_id": movies[6]["id"], "episode_id": None, "progress": 97.0, "updated": stamp(6)},
+    {"user_id": 4, "content_id": movies[9]["id"], "episode_id": None, "progress": 8.0, "updated": stamp(7)},
 ]
 statuses = [(1, "done"), (2, "declined"), (3, "processing"), (4, "failed"), (0, "pending"), (0, "approved")]
 seed["requests"] = [{"id": k + 1, "user_id": 1 if k < 4 else 2, "tmdb_id": 1000 + k, "name": f"Requested title {k + 1}",
@@ -259,10 +268,20 @@ seed["requests"] = [{"id": k + 1, "user_id": 1 if k < 4 else 2, "tmdb_id": 1000 
                      "status_raw": raw, "status_text": text, "progress_pct": 50 if text == "processing" else 0,
                      "retry_count": 1 if text == "failed" else 0, "can_retry": text == "failed",
                      "created": stamp(400 + k)} for k, (raw, text) in enumerate(statuses)]
+dario_requests = [(1, "completed", 0, 0, "movie"), (2, "declined", 0, 0, "tv"), (4, "failed", 0, 1, "movie"),
+                  (0, "pending", 0, 0, "tv")]
+seed["requests"] += [{"id": 7 + k, "user_id": 4, "tmdb_id": 7201 + k, "name": f"Dario's request {k + 1}",
+                      "media_type": kind, "image": f"/req_{7 + k}.jpg", "status_raw": raw,
+                      "status_text": text, "progress_pct": pct, "retry_count": retries,
+                      "can_retry": False, "created": stamp(410 + k)}
+                     for k, (raw, text, pct, retries, kind) in enumerate(dario_requests)]
 seed["feedback"] = [
-    {"id": 1, "user_id": 1, "type": "bug", "message": "The player froze once.", "status": "open", "created": stamp(500)},
-    {"id": 2, "user_id": 2, "type": "idea", "message": "Add a dark reader mode.", "status": "answered",
-     "created": stamp(501)},
+    {'id': 1, 'user_id': 1, 'type': 'bug', 'title': 'Player freezes when skipping an episode', 'description': 'The video stops and the controls no longer answer after pressing Next twice quickly.', 'status': 'resolved', 'progress_pct': 100, 'priority': 'high', 'admin_notes': 'Fixed in 1.12.0: the player now waits for the previous episode to close.', 'created_at': '2026-06-17T20:20:00Z'},
+    {'id': 2, 'user_id': 1, 'type': 'feature', 'title': 'Keyboard shortcut to skip the intro', 'description': 'A key that jumps 85 seconds ahead would save a lot of clicks.', 'status': 'in_progress', 'progress_pct': 57.9, 'priority': None, 'admin_notes': None, 'created_at': '2026-07-02T09:05:00Z'},
+    {'id': 3, 'user_id': 1, 'type': 'bug', 'title': 'Subtitles drift on long films', 'description': 'After an hour the Sinhala subtitles are about two seconds late.', 'status': 'under_review', 'progress_pct': 30, 'priority': 'medium', 'admin_notes': None, 'created_at': '2026-07-14T18:40:00Z'},
+    {'id': 4, 'user_id': 1, 'type': 'feature', 'title': 'Offline downloads', 'description': 'Let me keep an episode for a flight.', 'status': 'declined', 'progress_pct': 0, 'priority': None, 'admin_notes': 'Streams come from outside hosts, so we cannot offer offline copies.', 'created_at': '2026-07-20T11:00:00Z'},
+    {'id': 5, 'user_id': 1, 'type': 'bug', 'title': 'Reader skips a page', 'description': 'In webtoon mode page 12 of chapter 3 never shows.', 'priority': 'critical', 'created_at': '2026-07-22T03:33:00Z'},
+    {'id': 6, 'user_id': 2, 'type': 'feature', 'title': 'A dark reader mode', 'description': 'Add a darker background to the manga reader.', 'status': 'pending', 'progress_pct': 0, 'priority': None, 'admin_notes': None, 'created_at': '2026-07-22T03:33:00Z'},
 ]
 seed["release"] = {"id": 42, "version_code": 5100, "version_name": "1.12.0",
                    "changelog": ["Faster start-up", "New reader modes"], "is_critical": False,

@@ -476,18 +476,16 @@ private slots:
         QVERIFY2(!second->errorText(), qPrintable(second->errorText().value_or(QString())));
         QVERIFY(second->discordBusy());
 
+        const QUrl ownTab = m_launcher->launched().constLast();
+        // The old tab finished late: its callback is refused, and this page's attempt goes on.
         const ProviderRoundTrip late = runTask(completeAuthorize(oldTab), 15s).get();
         QVERIFY(late.loopbackAnswer.body.contains("Sign-in verification failed"));
-        QTRY_VERIFY(second->errorText().has_value());
-        QCOMPARE(*second->errorText(),
-            QStringLiteral("Sign-in could not be verified and was discarded. Please try again."));
+        runPendingEvents();
+        QVERIFY2(!second->errorText(), qPrintable(second->errorText().value_or(QString())));
+        QVERIFY(second->discordBusy());
         QVERIFY(!m_session->isAuthenticated());
 
-        launched = int(m_launcher->launched().size());
-        QTest::mouseClick(second->discordButton(), Qt::LeftButton);
-        QTRY_COMPARE(int(m_launcher->launched().size()), launched + 1);
-        const ProviderRoundTrip current
-            = runTask(completeAuthorize(m_launcher->launched().constLast()), 15s).get();
+        const ProviderRoundTrip current = runTask(completeAuthorize(ownTab), 15s).get();
         QVERIFY(current.loopbackAnswer.body.contains("You are signed in"));
         QTRY_VERIFY_WITH_TIMEOUT(m_session->isAuthenticated(), 15000);
         QCOMPARE(m_session->state().user->id, qint64(StandInService::Dario));

@@ -78,6 +78,8 @@ private slots:
     void requestServiceIsReplacedOnEverySessionChange();
     void followControllerBecomesTheSharedInstance();
     void processWideHoldersAndTheirLoads();
+    void watchlistReadsWhatIsStored_data();
+    void watchlistReadsWhatIsStored();
     void notificationsCacheAndReset();
     void statusReporterFollowsTheSession();
     void windowSetUpRunsItsStepsInOrder();
@@ -197,7 +199,7 @@ void TestCompositionRoot::processWideHoldersAndTheirLoads()
 {
     ShellRegistry registry;
     registry.preferences().setString(
-        LocalWatchlist::storageKey, QStringLiteral("[3, \"5\", \"x\", 0, 3]"));
+        LocalWatchlist::storageKey, QStringLiteral("[3, \"5\", \"x\", 0, 3, 7.0]"));
     registry.preferences().setDouble(QStringLiteral("playback.speed"), 1.5);
     auto providers = registry.providers();
     auto other = registry.providers();
@@ -222,6 +224,30 @@ void TestCompositionRoot::processWideHoldersAndTheirLoads()
     QCOMPARE(watchlist.ids(), (QSet<qint64> {3, 5}));
     QCOMPARE(providers->creationOrder(),
         (QList<Holder> {Holder::PlaybackSettingsService, Holder::LocalWatchlist}));
+}
+
+void TestCompositionRoot::watchlistReadsWhatIsStored_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QSet<qint64>>("ids");
+    QTest::newRow("nothing stored") << QString() << QSet<qint64> {};
+    QTest::newRow("numbers and texts, 0 and repeats dropped")
+        << "[12, \"15\", 0, \"abc\", 12]" << QSet<qint64> {12, 15};
+    // A real number reads through its text form ("7.0"), which is no whole number.
+    QTest::newRow("real numbers are dropped") << "[7.0, 8, 1e3, -2.5]" << QSet<qint64> {8};
+    QTest::newRow("a text with blanks around a whole number") << "[\" 9 \"]" << QSet<qint64> {9};
+    QTest::newRow("lists, objects, true and null inside")
+        << "[[1], {\"a\": 2}, true, null, 4]" << QSet<qint64> {4};
+    QTest::newRow("an object holding a list") << "{\"ids\": [1, 2]}" << QSet<qint64> {};
+    QTest::newRow("a number alone") << "42" << QSet<qint64> {};
+    QTest::newRow("not JSON") << "[1, 2" << QSet<qint64> {};
+}
+
+void TestCompositionRoot::watchlistReadsWhatIsStored()
+{
+    QFETCH(QString, stored);
+    QFETCH(QSet<qint64>, ids);
+    QCOMPARE(LocalWatchlist::readStoredIds(stored), ids);
 }
 
 void TestCompositionRoot::notificationsCacheAndReset()

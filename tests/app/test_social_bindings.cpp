@@ -148,7 +148,13 @@ void TestSocialBindings::requestListOpensOnTheAskedSection()
     registerFeatures(screens, *providers);
     const SocialRoutes &routes = registeredSocialRoutes();
 
-    // Before the library registers the list, neither opener builds anything.
+    // The library has registered the list: both openers build its page.
+    std::unique_ptr<ui::Route> libraryDrawer(
+        screens.route(shell::ShellDestination::contentRequests));
+    std::unique_ptr<ui::Route> libraryNotification(routes.contentRequests(1));
+    QVERIFY(libraryDrawer && libraryNotification);
+    // Without a registered list, neither opener builds anything.
+    setRequestListRoute({});
     QCOMPARE(screens.route(shell::ShellDestination::contentRequests), nullptr);
     QCOMPARE(routes.contentRequests(1), nullptr);
 

@@ -18,12 +18,15 @@
 
 #include <QCoro/QCoroSignal>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <atomic>
 
@@ -70,6 +73,26 @@ QCoro::Task<QString> failedVideoEngineCheck()
     co_return QStringLiteral("no video engine");
 }
 
+// Calls back when the widget it watches paints.
+class PaintSpy : public QObject
+{
+public:
+    explicit PaintSpy(std::function<void()> onPaint)
+        : m_onPaint(std::move(onPaint))
+    { }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_onPaint();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onPaint;
+};
+
 } // namespace
 
 class StartupTest : public QObject
@@ -82,6 +105,9 @@ private:
     HeldWindowManager *m_windowManager = nullptr;
     QStringList m_steps;
     QStringList m_fatal;
+    QList<bool> m_leftoverRuns; // per run: whether the root view had been drawn
+    bool m_rootPainted = false;
+    PaintSpy m_paintSpy {[this] { m_rootPainted = true; }};
 
     StartupSteps recordingSteps()
     {
@@ -100,9 +126,13 @@ private:
         const auto root = steps.createRootView;
         steps.createRootView = [this, root] {
             m_steps.append("root");
-            return root();
+            QWidget *view = root();
+            m_rootPainted = false;
+            view->installEventFilter(&m_paintSpy);
+            return view;
         };
         steps.reportFatalError = [this](const QString &text) { m_fatal.append(text); };
+        steps.removeLeftovers = [this] { m_leftoverRuns.append(m_rootPainted); };
         return steps;
     }
 
@@ -121,6 +151,7 @@ private slots:
     {
         m_steps.clear();
         m_fatal.clear();
+        m_leftoverRuns.clear();
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
         m_window = std::make_unique<HostWindow>();
         QVERIFY(m_window->createWindow("Navro Zuzad - Free", {10, 10}, {1280, 720}));
@@ -177,7 +208,39 @@ private slots:
             m_steps, QStringList({"validate", "playback", "root", "video"}), 15000);
         QVERIFY(m_fatal.isEmpty());
         QVERIFY(!navro::VideoModule::loaded());
+        // What an earlier run left behind is removed once, after the first frame.
+        QCOMPARE(m_leftoverRuns, QList<bool> {true});
         saveScreenshot("startup-root-view");
+    }
+
+    // The product's step removes an earlier run's leftover, off the UI thread, and keeps what
+    // the running session writes.
+    void leftoversOfAnEarlierRunAreRemoved()
+    {
+        const StartupSteps steps = StartupSteps::defaults();
+        QTemporaryDir downloads;
+        QVERIFY(downloads.isValid());
+        m_registry->preferences().setString("download_path", downloads.path());
+        const QString earlier = downloads.filePath("Earlier.mp4.part");
+        const QString current = downloads.filePath("Current.mp4.part");
+        for (const QString &path : {earlier, current}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (path == earlier)
+                QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addDays(-1),
+                    QFileDevice::FileModificationTime));
+        }
+        // Written after the session began (the file system's clock may lag the precise one).
+        QFile currentFile(current);
+        QVERIFY(currentFile.open(QIODevice::Append));
+        QVERIFY(currentFile.setFileTime(
+            QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime));
+        currentFile.close();
+
+        steps.removeLeftovers();
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(earlier), 10000);
+        QThreadPool::globalInstance()->waitForDone(10000);
+        QVERIFY(QFileInfo::exists(current));
     }
 
     void configurationErrorEndsStartUpWithOneReport()

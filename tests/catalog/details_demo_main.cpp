@@ -5,8 +5,12 @@
 // picker switches the season and the episode grid follows; back; a manga card opens the manga
 // page (volume filter, chapter list), a chapter opens in the reader, pages turn with the keys in
 // paged mode, the webtoon mode scrolls, the next chapter opens from the chapter menu; the reader
-// closes. A screenshot of the window after each step goes to the output folder; each step prints
-// one "[details-demo] ..." line, a step that does not happen a "FAILED: ..." line.
+// closes. On the movie page "PLAY NOW" opens the stream picker over the page, without the loading
+// veil (the picker is then closed); the manga page shows its like bar and "READ LATEST" with its
+// book icon. Last, the window goes down to its minimum, 960 x 540, and home, a movie, a series
+// and a manga page are shown there whole. A screenshot of the window after each step goes to the
+// output folder; each step prints one "[details-demo] ..." line, a step that does not happen a
+// "FAILED: ..." line.
 //   navro_details_demo <output folder> [--stand-in]
 
 #include "app/catalog/content_poster_card.h"
@@ -14,6 +18,7 @@
 #include "app/catalog/details_chip.h"
 #include "app/catalog/details_icon_button.h"
 #include "app/catalog/episode_tile.h"
+#include "app/catalog/hero_action_button.h"
 #include "app/catalog/home_cards.h"
 #include "app/catalog/home_screen.h"
 #include "app/catalog/more_like_this_grid.h"
@@ -35,6 +40,9 @@
 #include "app/manga/reader_paged_view.h"
 #include "app/manga/reader_top_bar.h"
 #include "app/manga/reader_webtoon_view.h"
+#include "app/platform/plugin_registry.h"
+#include "app/platform/window_manager.h"
+#include "app/playback/modal_panel.h"
 #include "app/ui/page_back_button.h"
 #include "tests/support/demo_walk.h"
 
@@ -140,6 +148,35 @@ template<typename Sheet> void openAndCloseSheet(QWidget *page, const QString &to
     g_walk.say(QStringLiteral("the \"%1\" sheet opened and closed").arg(tooltip));
 }
 
+// "PLAY NOW": the veil and its spinner stay only while the sources are fetched; the picker opens
+// over the page without them. The picker is closed again.
+void playNowShowsThePicker(MovieDetailsScreen *page)
+{
+    QWidget *play = page->findChild<QWidget *>(QStringLiteral("playNow"));
+    QWidget *veil = page->findChild<QWidget *>(QStringLiteral("sourceVeil"));
+    if (!play || !veil) {
+        g_walk.fail(QStringLiteral("the movie page has no \"PLAY NOW\" or no veil"));
+        return;
+    }
+    g_walk.scrollTo(play);
+    g_walk.click(play);
+    auto *picker = g_walk.waitFor<playback::ModalPanel>(
+        loadMs, QStringLiteral("\"PLAY NOW\" opened no stream picker"));
+    if (!picker)
+        return;
+    g_walk.spin(settleMs);
+    if (veil->isVisible() || page->state().sourceLoading())
+        g_walk.fail(QStringLiteral("the loading veil stayed behind the stream picker"));
+    else
+        g_walk.say(QStringLiteral("the stream picker opened over the page, without the veil"));
+    g_walk.shot(QStringLiteral("movie-play-now-picker"));
+    const QPointer<playback::ModalPanel> guard(picker);
+    picker->close();
+    g_walk.waitUntil([&] { return !guard || !guard->isVisible(); }, loadMs,
+        QStringLiteral("the stream picker did not close"));
+    g_walk.spin(settleMs);
+}
+
 void movie()
 {
     const QList<ContentPosterCard *> cards
@@ -177,6 +214,7 @@ void movie()
     g_walk.shot(QStringLiteral("movie-cast-more-like-this"));
     openAndCloseSheet<TitleShareSheet>(page, QStringLiteral("Share"));
     openAndCloseSheet<TitleDetailsSheet>(page, QStringLiteral("Details"));
+    playNowShowsThePicker(page);
     back(page, QStringLiteral("the movie page"));
     g_walk.shot(QStringLiteral("home-after-movie"));
 }
@@ -378,6 +416,18 @@ void manga()
                    .arg(page->flow().manga().title)
                    .arg(page->flow().volumes().size())
                    .arg(page->chapterRows().size()));
+    // The actions: "READ LATEST" with its book icon, then the bookmark, the comments and the like
+    // bar of the manga's comment key.
+    auto *readLatest = qobject_cast<HeroActionButton *>(page->readLatestButton());
+    QWidget *reactions = page->findChild<QWidget *>(QStringLiteral("mangaReactionBar"));
+    if (!readLatest || readLatest->icon() != CatalogIcon::Book)
+        g_walk.fail(QStringLiteral("\"READ LATEST\" has no book icon"));
+    else if (!reactions || !reactions->isVisible())
+        g_walk.fail(QStringLiteral("the manga page has no like bar"));
+    else
+        g_walk.say(QStringLiteral("manga actions: \"READ LATEST\" with its book, the like bar for "
+                                  "comment key %1")
+                       .arg(page->flow().commentKey()));
     g_walk.shot(QStringLiteral("manga"));
 
     // The volume filter: the last volume's chip, then "All" again.
@@ -428,6 +478,78 @@ void manga()
     back(page, QStringLiteral("the manga page"));
 }
 
+// The window at its minimum size: each page shows whole (nothing cut off on the right).
+void smallWindow()
+{
+    platform::WindowManager *wm
+        = platform::registry().hasWindowManager() ? &platform::registry().windowManager() : nullptr;
+    if (!wm) {
+        g_walk.fail(QStringLiteral("no window manager to make the window small"));
+        return;
+    }
+    wm->unmaximize();
+    wm->setBounds(QRect(wm->bounds().topLeft(), QSize(960, 540)));
+    if (!g_walk.waitUntil([] { return g_walk.window()->window()->size() == QSize(960, 540); },
+            loadMs, QStringLiteral("the window did not go to 960 x 540")))
+        return;
+    g_walk.spin(1500);
+    g_walk.say(QStringLiteral("window: 960 x 540"));
+    HomeScreen *screen = home();
+    if (screen)
+        screen->page()->verticalScrollBar()->setValue(0);
+    g_walk.spin(settleMs);
+    g_walk.shot(QStringLiteral("small-home"));
+    if (screen) {
+        screen->page()->verticalScrollBar()->setValue(600);
+        g_walk.spin(settleMs);
+        g_walk.shot(QStringLiteral("small-home-rows"));
+    }
+
+    const QList<ContentPosterCard *> movies
+        = rowCards<ContentPosterCard>(QStringLiteral("moviesRow"));
+    if (!movies.isEmpty()) {
+        g_walk.scrollTo(movies.first());
+        g_walk.click(movies.first());
+        if (auto *page = waitForScreen<MovieDetailsScreen>(
+                [](MovieDetailsScreen *s) { return !s->state().loading(); },
+                QStringLiteral("the movie page did not load at 960 x 540"))) {
+            g_walk.spin(settleMs);
+            g_walk.shot(QStringLiteral("small-movie"));
+            back(page, QStringLiteral("the small movie page"));
+        }
+    }
+    const QList<ContentPosterCard *> series
+        = rowCards<ContentPosterCard>(QStringLiteral("seriesRow"));
+    if (!series.isEmpty()) {
+        g_walk.scrollTo(series.first());
+        g_walk.click(series.first());
+        if (auto *page = waitForScreen<SeriesDetailsScreen>(
+                [](SeriesDetailsScreen *s) { return !s->state().loading(); },
+                QStringLiteral("the series page did not load at 960 x 540"))) {
+            g_walk.spin(settleMs);
+            g_walk.shot(QStringLiteral("small-series"));
+            if (auto *tile = page->findChild<EpisodeTile *>()) {
+                g_walk.scrollTo(tile);
+                g_walk.spin(settleMs);
+                g_walk.shot(QStringLiteral("small-series-episodes"));
+            }
+            back(page, QStringLiteral("the small series page"));
+        }
+    }
+    const QList<HomeMangaCard *> manga = rowCards<HomeMangaCard>(QStringLiteral("mangaRow"));
+    if (!manga.isEmpty()) {
+        g_walk.scrollTo(manga.first());
+        g_walk.click(manga.first());
+        if (auto *page = waitForScreen<MangaDetailsScreen>(
+                [](MangaDetailsScreen *s) { return !s->flow().isLoading(); },
+                QStringLiteral("the manga page did not load at 960 x 540"))) {
+            g_walk.spin(settleMs);
+            g_walk.shot(QStringLiteral("small-manga"));
+            back(page, QStringLiteral("the small manga page"));
+        }
+    }
+}
+
 void walk()
 {
     g_walk.waitUntil([] { return home() != nullptr; }, loadMs, QStringLiteral("no home screen"));
@@ -438,6 +560,7 @@ void walk()
     series();
     manga();
     g_walk.shot(QStringLiteral("home-at-the-end"));
+    smallWindow();
     g_walk.finish();
 }
 

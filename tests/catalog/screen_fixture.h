@@ -12,7 +12,9 @@
 #include "app/ui/spring_card.h"
 #include "tests/support/stand_in_service.h"
 
+#include <QAbstractScrollArea>
 #include <QDir>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -56,6 +58,57 @@ public:
                     || image->isFadingIn()))
                 return false;
         return true;
+    }
+
+    // The first visible widget under `root` that its parent cuts off: one that reaches outside its
+    // parent, the content of a scroll area that does not scroll sideways (no scroll bar across,
+    // no dragging) but is wider than it, or a one-line label narrower than its text. Empty when
+    // nothing is cut off, else a description of the widget and where it is.
+    static QString clippedWidget(QWidget *root)
+    {
+        const QList<QWidget *> all = root->findChildren<QWidget *>();
+        for (QWidget *w : all) {
+            if (!w->isVisibleTo(root) || w->isWindow())
+                continue;
+            QWidget *parent = w->parentWidget();
+            const auto *area
+                = parent ? qobject_cast<QAbstractScrollArea *>(parent->parentWidget()) : nullptr;
+            const auto describe = [root, w](const QString &what) -> QString {
+                const QRect r(w->mapTo(root, QPoint(0, 0)), w->size());
+                const auto *label = qobject_cast<const QLabel *>(w);
+                return what + u' ' + QString::fromLatin1(w->metaObject()->className()) + u' '
+                    + w->objectName()
+                    + (label ? QStringLiteral(" \"") + label->text().left(30) + u'"' : QString())
+                    + QStringLiteral(" at %1,%2 %3x%4")
+                          .arg(r.x())
+                          .arg(r.y())
+                          .arg(r.width())
+                          .arg(r.height());
+            };
+            if (area && parent == area->viewport()) {
+                // A scroll area's content: sideways only when the area scrolls sideways.
+                bool dragged = false;
+                for (const QObject *child : area->children())
+                    dragged = dragged
+                        || QByteArray(child->metaObject()->className())
+                            == QByteArrayLiteral("navro::HomeDragScroller");
+                if (area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && !dragged
+                    && w->width() > area->viewport()->width() + 1)
+                    return describe(QStringLiteral("wider than its scroll area:"));
+                continue;
+            }
+            if (parent && !parent->rect().adjusted(-1, -1, 1, 1).contains(w->geometry()))
+                return describe(QStringLiteral("outside its parent:"));
+            if (const auto *label = qobject_cast<const QLabel *>(w);
+                label && !label->text().isEmpty() && label->textFormat() != Qt::RichText) {
+                if (!label->wordWrap() && label->width() + 1 < label->minimumSizeHint().width())
+                    return describe(QStringLiteral("text cut:"));
+                if (label->wordWrap() && label->height() + 1 < label->heightForWidth(label->width())
+                    && label->maximumHeight() == QWIDGETSIZE_MAX)
+                    return describe(QStringLiteral("lines cut:"));
+            }
+        }
+        return {};
     }
 
 private:

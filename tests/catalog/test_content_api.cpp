@@ -126,6 +126,9 @@ private slots:
     void tokenRule_data();
     void tokenRule();
     void communityPostsSendTheStoredToken();
+
+    void commentThreadAnswers_data();
+    void commentThreadAnswers();
 };
 
 void TestContentApi::homeLists_data()
@@ -674,6 +677,63 @@ void TestContentApi::communityPostsSendTheStoredToken()
     auto home = run(guest.listCommunityPosts(6, 1));
     QCOMPARE(failureMessage(home), QString());
     QCOMPARE(home.get().posts.size(), 6);
+}
+
+// The comment count the details pages read: a successful envelope must carry an object; anything
+// else there is a failure (as the comment section's own call reads it), never an empty thread.
+void TestContentApi::commentThreadAnswers_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QJsonValue>("body");
+    QTest::addColumn<qint64>("total"); // -1: the call fails
+    QTest::addColumn<QString>("expectedError");
+
+    const QJsonObject page {{QStringLiteral("comments"), QJsonArray {QJsonObject {}}},
+        {QStringLiteral("pagination"), QJsonObject {{QStringLiteral("total"), 7}}}};
+    QTest::newRow("thread with its total")
+        << 200 << QJsonValue(envelope(page)) << qint64(7) << QString();
+    QTest::newRow("no pagination: the comments counted")
+        << 200
+        << QJsonValue(envelope(QJsonObject {{QStringLiteral("comments"), QJsonArray {1, 2}}}))
+        << qint64(2) << QString();
+    QTest::newRow("not a success: no comments")
+        << 200 << QJsonValue(QJsonObject {{QStringLiteral("success"), false}}) << qint64(0)
+        << QString();
+    QTest::newRow("data a list") << 200 << QJsonValue(envelope(QJsonArray {page})) << qint64(-1)
+                                 << QStringLiteral("Network error: FormatException: data is not an "
+                                                   "object*");
+    QTest::newRow("data null") << 200 << QJsonValue(envelope(QJsonValue::Null)) << qint64(-1)
+                               << QStringLiteral("Network error: FormatException: data is not an "
+                                                 "object*");
+    QTest::newRow("data a number") << 200 << QJsonValue(envelope(12)) << qint64(-1)
+                                   << QStringLiteral("Network error: FormatException: data is not "
+                                                     "an object*");
+    QTest::newRow("status 500") << 500 << QJsonValue(QJsonObject {}) << qint64(-1)
+                                << QStringLiteral("Network error: Exception: HTTP 500*");
+}
+
+void TestContentApi::commentThreadAnswers()
+{
+    QFETCH(int, status);
+    QFETCH(QJsonValue, body);
+    QFETCH(qint64, total);
+    QFETCH(QString, expectedError);
+
+    ContentApi api;
+    standIn().setAnswer(QStringLiteral("/api/community/posts/5/comments"), status, body);
+    auto outcome = run(api.listComments(1, 5));
+    const QString error = failureMessage(outcome);
+    if (total < 0) {
+        QVERIFY2(error.startsWith(expectedError.chopped(1)), qPrintable(error));
+        return;
+    }
+    QCOMPARE(error, QString());
+    const QJsonObject result = outcome.get();
+    QCOMPARE(result.value(QLatin1String("pagination"))
+                 .toObject()
+                 .value(QLatin1String("total"))
+                 .toInteger(),
+        total);
 }
 
 QTEST_MAIN(TestContentApi)

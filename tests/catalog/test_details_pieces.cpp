@@ -5,6 +5,7 @@
 #include "app/catalog/credit_tile.h"
 #include "app/catalog/credits_dialog.h"
 #include "app/catalog/credits_section.h"
+#include "app/catalog/json_member_order.h"
 #include "app/catalog/title_details_rules.h"
 #include "app/catalog/title_details_services.h"
 #include "app/catalog/title_details_sheet.h"
@@ -26,6 +27,7 @@
 using namespace navro;
 
 Q_DECLARE_METATYPE(QJsonValue)
+Q_DECLARE_METATYPE(QList<navro::JsonMemberOrder::Step>)
 
 namespace {
 
@@ -98,7 +100,9 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("999") << value("999") << QStringLiteral("999");
         QTest::newRow("1000") << value("1000") << QStringLiteral("1.0K");
-        QTest::newRow("999999 rounds up") << value("999999") << QStringLiteral("1000.0K");
+        QTest::newRow("999999 reads as millions") << value("999999") << QStringLiteral("1.0M");
+        QTest::newRow("999949 stays thousands") << value("999949") << QStringLiteral("999.9K");
+        QTest::newRow("999950 would round to 1000.0K") << value("999950") << QStringLiteral("1.0M");
         QTest::newRow("million") << value("1000000") << QStringLiteral("1.0M");
         QTest::newRow("numeric text") << value("\"2500\"") << QStringLiteral("2.5K");
         QTest::newRow("text that is no number") << value("\"many\"") << QStringLiteral("0");
@@ -237,6 +241,55 @@ private slots:
             {QStringLiteral("Zero"), QStringLiteral("0")}};
         // QJsonObject keeps its members sorted by key.
         QCOMPARE(rows, expected);
+
+        // In the service's order when the document's order is known; members it does not list
+        // follow.
+        const QByteArray text = R"({"release_date":"2019","imdbID":"tt1","empty":"","zero":0,)"
+                                R"("two__words":"x"})";
+        const QStringList order = JsonMemberOrder::keysAt(text, {});
+        QCOMPARE(order, (QStringList {"release_date", "imdbID", "empty", "zero", "two__words"}));
+        QList<TitleDetailRow> inOrder {{QStringLiteral("Release Date"), QStringLiteral("2019")},
+            {QStringLiteral("Imdbid"), QStringLiteral("tt1")},
+            {QStringLiteral("Zero"), QStringLiteral("0")},
+            {QStringLiteral("Two  Words"), QStringLiteral("x")}};
+        QCOMPARE(TitleDetailsRules::additionalRows(QJsonDocument::fromJson(text).object(), order),
+            inOrder);
+        QCOMPARE(TitleDetailsRules::additionalRows(QJsonDocument::fromJson(text).object(),
+                     {QStringLiteral("zero"), QStringLiteral("gone")}),
+            (QList<TitleDetailRow> {inOrder[2], inOrder[1], inOrder[0], inOrder[3]}));
+    }
+
+    void memberOrder_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QList<JsonMemberOrder::Step>>("path");
+        QTest::addColumn<QStringList>("keys");
+        using Steps = QList<JsonMemberOrder::Step>;
+        QTest::newRow("the root") << QByteArray(R"({"b":1,"a":{"z":1},"c":[1]})") << Steps {}
+                                  << QStringList {"b", "a", "c"};
+        QTest::newRow("a member") << QByteArray(R"({"b":1,"a":{"z":1,"y":{"q":2}}})")
+                                  << Steps {QStringLiteral("a")} << QStringList {"z", "y"};
+        QTest::newRow("through a list")
+            << QByteArray(R"({"data":[{"x":1},{"m":[1,{"k":2}],"d":{"w":0,"v":0}}]})")
+            << Steps {QStringLiteral("data"), 1, QStringLiteral("d")} << QStringList {"w", "v"};
+        QTest::newRow("a repeated key once")
+            << QByteArray(R"({"k":1,"j":2,"k":3})") << Steps {} << QStringList {"k", "j"};
+        QTest::newRow("no such member")
+            << QByteArray(R"({"a":{"z":1}})") << Steps {QStringLiteral("b")} << QStringList {};
+        QTest::newRow("not an object")
+            << QByteArray(R"({"a":[1,2]})") << Steps {QStringLiteral("a")} << QStringList {};
+        QTest::newRow("an index past the end")
+            << QByteArray(R"([{"a":1}])") << Steps {3} << QStringList {};
+        QTest::newRow("an escaped key: no order")
+            << QByteArray(R"({"a\u0062":1,"c":2})") << Steps {} << QStringList {};
+        QTest::newRow("not JSON") << QByteArray("{\"a\":") << Steps {} << QStringList {};
+    }
+    void memberOrder()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QList<JsonMemberOrder::Step>, path);
+        QFETCH(QStringList, keys);
+        QCOMPARE(JsonMemberOrder::keysAt(json, path), keys);
     }
 
     void withoutTitle()

@@ -9,16 +9,21 @@
 #include "app/catalog/spotlight_carousel.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/auth/token_store.h"
+#include "app/ui/animation_driver.h"
+#include "app/ui/loading_spinner.h"
 #include "app/ui/spring_card.h"
 #include "tests/catalog/catalog_test_helpers.h"
 #include "tests/catalog/screen_fixture.h"
 #include "tests/support/memory_secure_storage.h"
 #include "tests/support/network_waits.h"
 #include "tests/support/run_task.h"
+#include "tests/support/test_waits.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -105,6 +110,37 @@ void drag(QWidget *w, QPoint by)
     send(QEvent::MouseButtonRelease, start + by, Qt::NoButton);
 }
 
+// The visible widgets under `root` whose tooltip is `tip`.
+QList<QWidget *> widgetsWithTooltip(QWidget *root, const QString &tip)
+{
+    QList<QWidget *> found;
+    for (QWidget *w : root->findChildren<QWidget *>())
+        if (w->toolTip() == tip && w->isVisible())
+            found.append(w);
+    return found;
+}
+
+// The first visible widget under `page` (outside the scroll areas inside it) whose right edge lies
+// past `width`, as "<class> <objectName> <rect>"; empty when there is none.
+QString widgetPastTheEdge(QWidget *page, int width)
+{
+    const QList<QWidget *> all = page->findChildren<QWidget *>();
+    for (QWidget *w : all) {
+        if (!w->isVisible())
+            continue;
+        bool scrolled = false;
+        for (QWidget *p = w->parentWidget(); p && p != page; p = p->parentWidget())
+            scrolled = scrolled || qobject_cast<QAbstractScrollArea *>(p);
+        if (scrolled)
+            continue;
+        const QRect r(w->mapTo(page, QPoint(0, 0)), w->size());
+        if (r.right() >= width)
+            return QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName() + u' '
+                + QString::number(r.x()) + u',' + QString::number(r.width());
+    }
+    return {};
+}
+
 } // namespace
 
 class TestHome : public QObject
@@ -127,11 +163,14 @@ private slots:
     void featuredFirstThenRowsInOrder();
     void featuredFailure();
     void forcedReloadKeepsRows();
+    void spotlightAfterFeaturedFailure();
     void reloadAfterPost_data();
     void reloadAfterPost();
     void genreFilter_data();
     void genreFilter();
     void popularMangaOrder();
+    void spotlightMovesFromWhereItIs_data();
+    void spotlightMovesFromWhereItIs();
 
     void guestPage();
     void signedInPage();
@@ -139,6 +178,9 @@ private slots:
     void loadingAndErrorViews();
     void backdropWholeOrInParts();
     void draggingScrollsWithoutOpening();
+    void pageFitsThePane_data();
+    void pageFitsThePane();
+    void keyboardReachesTheCards();
 
 private:
     std::unique_ptr<ScreenFixture> m_fixture;
@@ -202,8 +244,8 @@ void TestHome::featuredFirstThenRowsInOrder()
 
 void TestHome::featuredFailure()
 {
-    // Nothing else has loaded: the error flag and the toast; the rows are still requested and,
-    // once one arrives, the error view gives way.
+    // Nothing else has loaded: the error flag and the toast; the rows are still requested, and
+    // their arrival leaves the error view in place until the featured row itself loads.
     HomeRowsCache cache;
     ContentApi api;
     HomePageState state(api, nullptr, nullptr, {}, &cache);
@@ -213,8 +255,13 @@ void TestHome::featuredFailure()
     QVERIFY(state.hasError());
     QCOMPARE(toast.size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(allRowsLoaded(state), 15000);
-    QVERIFY(!state.hasError());
+    QVERIFY(state.hasError());
+    QVERIFY(state.featuredFailed());
     QVERIFY(!cache.featured.has_value()); // a failed slot is never cached
+    finish(state.loadRows(true)); // "Try Again"
+    QVERIFY(!state.hasError());
+    QVERIFY(!state.featuredFailed());
+    QVERIFY(!state.featured().isEmpty());
 
     // Everything failing: the error stays.
     HomeRowsCache empty;
@@ -241,6 +288,40 @@ void TestHome::forcedReloadKeepsRows()
     QVERIFY(!state.hasError());
     QCOMPARE(toast.size(), 0);
     QVERIFY(!state.trending().isEmpty());
+    QVERIFY(state.featuredFailed());
+}
+
+// The featured row fails on the first start: "Offline" with its "Try Again" stays while the other
+// rows land. Trying again while the featured row still fails shows those rows, and the spotlight
+// offers "Try Again" instead of spinning; once the featured row loads the slides come.
+void TestHome::spotlightAfterFeaturedFailure()
+{
+    MemorySecureStorage storage;
+    AuthSession session {TokenStore(&storage)};
+    ContentApi api;
+    standIn().setFault(QStringLiteral("/api/content/featured"), QStringLiteral("status=503"), 2);
+    HomeScreen screen(api, &session, m_routes);
+    screen.resize(1440, 1200);
+    screen.show();
+    QTRY_VERIFY_WITH_TIMEOUT(screen.showsErrorView(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(allRowsLoaded(*screen.state()), 15000);
+    QVERIFY(screen.showsErrorView());
+    auto *offlineRetry = screen.findChild<QPushButton *>(QStringLiteral("homeTryAgain"));
+    QVERIFY(offlineRetry && offlineRetry->isVisible());
+    offlineRetry->click();
+    QTRY_VERIFY_WITH_TIMEOUT(screen.section(QStringLiteral("spotlightFailed")), 15000);
+    QVERIFY(!screen.showsErrorView());
+    QVERIFY(screen.section(QStringLiteral("trendingRow")));
+    QWidget *failed = screen.section(QStringLiteral("spotlightFailed"));
+    QVERIFY(failed);
+    QVERIFY(failed->findChildren<ui::LoadingSpinner *>().isEmpty());
+    QVERIFY(ScreenFixture::screenshot(
+        &screen, QStringLiteral("catalog"), QStringLiteral("home_spotlight_failed")));
+    auto *retry = failed->findChild<QPushButton *>(QStringLiteral("homeTryAgain"));
+    QVERIFY(retry);
+    retry->click();
+    QTRY_VERIFY_WITH_TIMEOUT(screen.spotlight() != nullptr, 15000);
+    QVERIFY(!screen.section(QStringLiteral("spotlightFailed")));
 }
 
 void TestHome::reloadAfterPost_data()
@@ -307,6 +388,61 @@ void TestHome::popularMangaOrder()
     for (const Manga &m : HomePageState::popularManga(manga))
         ids.append(m.id);
     QCOMPARE(ids, (QList<qint64> {2, 3, 1, 4}));
+}
+
+// Next or Previous pressed while a slide is moving starts the new move where the slides are, never
+// from the slide the running move started at or was heading for.
+void TestHome::spotlightMovesFromWhereItIs_data()
+{
+    QTest::addColumn<QString>("second"); // "next" or "previous", pressed halfway through "next"
+    QTest::addColumn<int>("index");
+    QTest::addColumn<double>("position");
+    QTest::newRow("next twice") << "next" << 2 << 2.0;
+    QTest::newRow("next, then back") << "previous" << 0 << 0.0;
+}
+
+void TestHome::spotlightMovesFromWhereItIs()
+{
+    QFETCH(QString, second);
+    QFETCH(int, index);
+    QFETCH(double, position);
+    auto &clock = ui::AnimationDriver::instance();
+    clock.setManualClock(true);
+    QList<ContentItem> featured;
+    for (qint64 id = 1; id <= 5; ++id)
+        featured.append(titled(id, {}));
+    SpotlightCarousel carousel(featured, [](const ContentItem &) {});
+    carousel.resize(1000, 490);
+    carousel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&carousel));
+    carousel.next();
+    clock.advance(150);
+    const double halfway = carousel.position();
+    QVERIFY2(halfway > 0.2 && halfway < 0.8, qPrintable(QString::number(halfway)));
+    if (second == QLatin1String("next"))
+        carousel.next();
+    else
+        carousel.previous();
+    QCOMPARE(carousel.position(), halfway); // no jump when the second move starts
+    clock.advance(16);
+    const double moved = carousel.position();
+    QVERIFY(std::abs(moved - halfway) < 0.2);
+    QVERIFY(second == QLatin1String("next") ? moved > halfway : moved < halfway);
+    clock.advance(400);
+    QCOMPARE(carousel.currentIndex(), index);
+    QCOMPARE(carousel.position(), position);
+
+    // Back from the first slide: the last one comes in from the left, round the loop.
+    if (index == 0) {
+        carousel.previous();
+        clock.advance(150);
+        QCOMPARE(carousel.currentIndex(), 4);
+        QVERIFY2(carousel.position() > 4.2 && carousel.position() < 4.8,
+            qPrintable(QString::number(carousel.position())));
+        clock.advance(400);
+        QCOMPARE(carousel.position(), 4.0);
+    }
+    clock.setManualClock(false);
 }
 
 void TestHome::guestPage()
@@ -498,6 +634,114 @@ void TestHome::draggingScrollsWithoutOpening()
     // A click without moving still opens the title.
     drag(card, QPoint(0, 0));
     QCOMPARE(opened.size(), 1);
+}
+
+void TestHome::pageFitsThePane_data()
+{
+    // The content pane of the window at its minimum, at full HD and at 2560 x 1440.
+    QTest::addColumn<QSize>("pane");
+    QTest::newRow("960x540") << QSize(870, 492);
+    QTest::newRow("1920x1080") << QSize(1830, 1032);
+    QTest::newRow("2560x1440") << QSize(2470, 1392);
+}
+
+void TestHome::pageFitsThePane()
+{
+    QFETCH(QSize, pane);
+    MemorySecureStorage storage;
+    storage.setEntry(TokenStore::tokenKey,
+        QString::fromUtf8(QJsonDocument(standIn().issueSession(StandInService::Bob)).toJson()));
+    AuthSession session {TokenStore(&storage)};
+    ContentApi api;
+    HomeScreen screen(api, &session, m_routes);
+    screen.resize(pane);
+    screen.show();
+    QTRY_VERIFY_WITH_TIMEOUT(allRowsLoaded(*screen.state()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(screen.section(QStringLiteral("followRow")) != nullptr, 15000);
+    QTRY_VERIFY(screen.spotlight() != nullptr);
+    QTRY_VERIFY(screen.section(QStringLiteral("homeFooter")));
+    test::runPendingEvents();
+    QWidget *page = screen.page()->widget();
+    const int viewport = screen.page()->viewport()->width();
+    // The page is as wide as the pane (it never scrolls sideways), and nothing on it reaches past
+    // the pane's right edge (the rows' cards scroll inside their rows).
+    QTRY_COMPARE(page->width(), viewport);
+    QCOMPARE(QString(), widgetPastTheEdge(page, viewport));
+    for (const char *tip :
+        {"Previous Spotlight", "Next Spotlight", "Scroll left", "Scroll right"}) {
+        const QList<QWidget *> found = widgetsWithTooltip(page, QString::fromLatin1(tip));
+        QVERIFY2(!found.isEmpty(), tip);
+        for (QWidget *w : found)
+            QVERIFY2(w->isVisible(), tip);
+    }
+    for (QWidget *row :
+        {screen.section(QStringLiteral("trendingRow")), screen.section(QStringLiteral("mangaRow"))})
+        QVERIFY(!widgetsWithTooltip(row, QStringLiteral("Scroll right")).isEmpty());
+    QVERIFY(ScreenFixture::screenshot(&screen, QStringLiteral("catalog"),
+        QStringLiteral("home_%1x%2").arg(pane.width()).arg(pane.height())));
+    // The page's lower half, with the footer.
+    screen.page()->verticalScrollBar()->setValue(screen.page()->verticalScrollBar()->maximum());
+    test::runPendingEvents();
+    QVERIFY(ScreenFixture::screenshot(&screen, QStringLiteral("catalog"),
+        QStringLiteral("home_%1x%2_end").arg(pane.width()).arg(pane.height())));
+}
+
+// Tab reaches the poster cards with a visible focus ring, the arrow keys move along a row (and
+// scroll it), Enter opens the focused card.
+void TestHome::keyboardReachesTheCards()
+{
+    MemorySecureStorage storage;
+    AuthSession session {TokenStore(&storage)};
+    ContentApi api;
+    QList<qint64> opened;
+    TitleRoutes routes;
+    routes.movieDetails = [&opened](const ContentItem &item) -> ui::Route * {
+        opened.append(item.id);
+        return nullptr;
+    };
+    routes.seriesDetails = routes.movieDetails;
+    HomeScreen screen(api, &session, routes);
+    screen.resize(870, 492);
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    QTRY_VERIFY_WITH_TIMEOUT(allRowsLoaded(*screen.state()), 15000);
+    QTRY_VERIFY(screen.section(QStringLiteral("trendingRow")));
+    test::runPendingEvents();
+    const QList<ui::SpringCard *> cards
+        = screen.section(QStringLiteral("trendingRow"))->findChildren<ui::SpringCard *>();
+    QVERIFY(cards.size() > 6);
+
+    // Tab from the top of the page: the first card of the first row takes the focus.
+    screen.setFocus(Qt::OtherFocusReason);
+    ui::SpringCard *focused = nullptr;
+    for (int i = 0; i < 40 && !focused; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        focused = qobject_cast<ui::SpringCard *>(QApplication::focusWidget());
+    }
+    QCOMPARE(focused, cards.first());
+    auto *ring = focused->findChild<QWidget *>(QStringLiteral("focusRing"));
+    QVERIFY(ring && ring->isVisible());
+    QVERIFY(ring->geometry().contains(focused->posterRect().adjusted(2, 2, -2, -2)));
+
+    // Right along the row, as far as the cards off screen (the row scrolls to show them).
+    auto *row = qobject_cast<QScrollArea *>(
+        cards.first()->parentWidget()->parentWidget()->parentWidget());
+    QVERIFY(row);
+    for (int i = 1; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), cards.at(i));
+    }
+    QVERIFY(!ring->isVisible());
+    const QRect shown(cards.at(5)->mapTo(row->viewport(), QPoint(0, 0)), cards.at(5)->size());
+    QVERIFY(row->viewport()->rect().contains(shown));
+    QVERIFY(ScreenFixture::screenshot(
+        &screen, QStringLiteral("catalog"), QStringLiteral("home_keyboard_focus_960")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QCOMPARE(QApplication::focusWidget(), cards.at(4));
+    // Enter opens it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(opened, QList<qint64> {screen.state()->trending().at(4).id});
 }
 
 QTEST_MAIN(TestHome)

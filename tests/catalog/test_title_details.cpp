@@ -4,6 +4,7 @@
 
 #include "app/catalog/content_api.h"
 #include "app/catalog/season.h"
+#include "app/catalog/title_details_rules.h"
 #include "app/catalog/view_reporter.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/auth/token_store.h"
@@ -90,9 +91,13 @@ private slots:
     void creditsOfTheSeed();
     void seriesShapes_data();
     void seriesShapes();
+    void extraDataOrder_data();
+    void extraDataOrder();
 
     void seasonNormalisation_data();
     void seasonNormalisation();
+    void seasonAndEpisodeShapes_data();
+    void seasonAndEpisodeShapes();
     void episodeNormalisation();
     void compareByEpisodeNumber_data();
     void compareByEpisodeNumber();
@@ -223,6 +228,58 @@ void TestTitleDetails::seriesShapes()
     QCOMPARE(*outcome.value, expected.toObject());
 }
 
+// The record's extra data keeps the service's order of its members, whichever shape of the
+// series answer holds it.
+void TestTitleDetails::extraDataOrder_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QStringList>("order");
+    const QString extra = QString::fromUtf8(R"({"studio":"N","aired":"2019","country":"JP"})");
+    const QStringList serviceOrder {"studio", "aired", "country"};
+    QTest::newRow("movie") << QStringLiteral("/api/content/movie/60")
+                           << QString::fromUtf8(R"({"id":60,"data":%1})").arg(extra)
+                           << serviceOrder;
+    QTest::newRow("series: plain")
+        << QStringLiteral("/api/content/serie/66")
+        << QString::fromUtf8(R"({"data":%1,"id":66})").arg(extra) << serviceOrder;
+    QTest::newRow("series: series list")
+        << QStringLiteral("/api/content/serie/66")
+        << QString::fromUtf8(R"({"series":[{"id":66,"data":%1},{"id":2,"data":{"z":1}}]})")
+               .arg(extra)
+        << serviceOrder;
+    QTest::newRow("series: a list")
+        << QStringLiteral("/api/content/serie/66")
+        << QString::fromUtf8(R"([{"data":%1}])").arg(extra) << serviceOrder;
+    QTest::newRow("series: details carry the data")
+        << QStringLiteral("/api/content/serie/66")
+        << QString::fromUtf8(R"({"data":{"z":1},"details":{"data":%1}})").arg(extra)
+        << serviceOrder;
+    QTest::newRow("series: details without data")
+        << QStringLiteral("/api/content/serie/66")
+        << QString::fromUtf8(R"({"data":%1,"details":{"title":"T"}})").arg(extra) << serviceOrder;
+}
+
+void TestTitleDetails::extraDataOrder()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, data);
+    QFETCH(QStringList, order);
+    standIn().setRawAnswer(path, 200, QString::fromUtf8(R"({"success":true,"data":%1})").arg(data),
+        QStringLiteral("application/json"));
+    ContentApi api;
+    auto outcome = run(path.contains(QLatin1String("/movie/")) ? api.fetchMovieRecord(60)
+                                                               : api.fetchSeriesRecord(66));
+    QCOMPARE(failureMessage(outcome), QString());
+    QCOMPARE(outcome.value->extraOrder, order);
+    const QJsonObject extra = outcome.value->fields.value(QLatin1String("data")).toObject();
+    QStringList labels;
+    for (const TitleDetailRow &row :
+        TitleDetailsRules::additionalRows(extra, outcome.value->extraOrder))
+        labels.append(row.label);
+    QCOMPARE(labels, (QStringList {"Studio", "Aired", "Country"}));
+}
+
 void TestTitleDetails::seasonNormalisation_data()
 {
     QTest::addColumn<QJsonValue>("seasons");
@@ -258,6 +315,68 @@ void TestTitleDetails::seasonNormalisation()
         auto outcome = run(api.fetchSeasons(66));
         QCOMPARE(failureMessage(outcome), QString());
         QCOMPARE(objects(*outcome.value), expected.toArray());
+    }
+}
+
+// The answers a series may give for its seasons and episodes: a shape without the list lists
+// nothing (a series without seasons, a season without episodes); only the series-wide list refuses
+// a data that is no object.
+void TestTitleDetails::seasonAndEpisodeShapes_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QJsonValue>("data");
+    QTest::addColumn<int>("count"); // -1: the read fails with "Network error: "
+    QTest::newRow("seasons: data is a text") << "seasons" << value(R"("none")") << 0;
+    QTest::newRow("seasons: data is null") << "seasons" << value("null") << 0;
+    QTest::newRow("seasons: object without seasons") << "seasons" << value(R"({"total":3})") << 0;
+    QTest::newRow("seasons: seasons is a text") << "seasons" << value(R"({"seasons":"soon"})") << 0;
+    QTest::newRow("seasons: a listed one")
+        << "seasons" << value(R"({"seasons":[{"id":5,"season_number":1,"episode_count":2}]})") << 1;
+    QTest::newRow("season episodes: object without episodes")
+        << "seasonEpisodes" << value(R"({"count":0})") << 0;
+    QTest::newRow("season episodes: data is a text") << "seasonEpisodes" << value(R"("none")") << 0;
+    QTest::newRow("season episodes: listed under episodes")
+        << "seasonEpisodes" << value(R"({"episodes":[{"id":8,"episode_number":1,"series_id":66}]})")
+        << 1;
+    QTest::newRow("series episodes: object without episodes")
+        << "seriesEpisodes" << value(R"({"count":0})") << 0;
+    QTest::newRow("series episodes: data is a list") << "seriesEpisodes" << value("[]") << -1;
+}
+
+void TestTitleDetails::seasonAndEpisodeShapes()
+{
+    QFETCH(QString, operation);
+    QFETCH(QJsonValue, data);
+    QFETCH(int, count);
+    ContentApi api;
+    qsizetype got = -1;
+    QString message;
+    if (operation == QLatin1String("seasons")) {
+        standIn().setAnswer(QStringLiteral("/api/content/serie/66/seasons"), 200, envelope(data));
+        auto outcome = run(api.fetchSeasons(66));
+        message = failureMessage(outcome);
+        if (outcome.ok())
+            got = outcome.value->size();
+    } else if (operation == QLatin1String("seasonEpisodes")) {
+        standIn().setAnswer(QStringLiteral("/api/content/serie/66/seasons"), 200,
+            envelope(value(R"([{"id":77,"season_number":2,"episode_count":4}])")));
+        standIn().setAnswer(QStringLiteral("/api/content/season/77/episodes"), 200, envelope(data));
+        auto outcome = run(api.fetchSeasonEpisodes(66, 2));
+        message = failureMessage(outcome);
+        if (outcome.ok())
+            got = outcome.value->size();
+    } else {
+        standIn().setAnswer(QStringLiteral("/api/content/series/66/episodes"), 200, envelope(data));
+        auto outcome = run(api.fetchSeriesEpisodes(66));
+        message = failureMessage(outcome);
+        if (outcome.ok())
+            got = outcome.value->size();
+    }
+    if (count < 0) {
+        QVERIFY2(message.startsWith(QStringLiteral("Network error: ")), qPrintable(message));
+    } else {
+        QCOMPARE(message, QString());
+        QCOMPARE(got, qsizetype(count));
     }
 }
 
@@ -393,9 +512,9 @@ void TestTitleDetails::listFaults_data()
         << "pages"
         << "/api/content/chapter/1/pages" << value(R"({"success":false,"error":"Chapter locked"})")
         << "Failed to load chapter pages: ";
-    QTest::newRow("seasons: text data")
+    QTest::newRow("seasons: success false")
         << "seasons"
-        << "/api/content/serie/66/seasons" << QJsonValue(envelope(QStringLiteral("none")))
+        << "/api/content/serie/66/seasons" << value(R"({"success":false,"error":"Gone"})")
         << "Network error: ";
     QTest::newRow("episodes: success false")
         << "episodes"
@@ -505,7 +624,7 @@ void TestTitleDetails::viewReports()
     QCOMPARE(award.isEmpty(), !signedIn);
     if (signedIn) {
         QCOMPARE(award.value(QLatin1String("body")).toString(),
-            QStringLiteral(R"({"action":"view_content","content_id":%1,"content_type":"%2"})")
+            QString::fromUtf8(R"({"action":"view_content","content_id":%1,"content_type":"%2"})")
                 .arg(awardedId)
                 .arg(kind));
         QVERIFY(award.value(QLatin1String("authorization")).toBool());

@@ -24,16 +24,18 @@
 #include "app/community/comment_thread_node.h"
 #include "app/community/community_feed_controller.h"
 #include "app/community/community_feed_screen.h"
-#include "app/community/confirm_dialog.h"
 #include "app/community/feed_grid_view.h"
 #include "app/community/feed_post_card.h"
+#include "app/community/feed_tabs.h"
 #include "app/community/post_detail_view.h"
 #include "app/community/post_dialog.h"
+#include "app/community/post_edit_form.h"
 #include "app/community/post_form_field.h"
 #include "app/community/post_image_picker.h"
 #include "app/community/reaction_button.h"
 #include "app/community/replies_toggle.h"
 #include "app/community/report_post_dialog.h"
+#include "app/community/send_button.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/config/app_env.h"
 #include "app/core/net/http_exchange.h"
@@ -74,6 +76,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -81,7 +84,9 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -417,7 +422,7 @@ community::CommunityFeedScreen *openFeed(shell::AppRoot *root)
 
 void selectFeedTab(community::CommunityFeedScreen *feed, int index)
 {
-    auto *tabs = feed->findChild<SegmentedSelector *>(QStringLiteral("feedTabs"));
+    auto *tabs = feed->tabs();
     if (!tabs) {
         fail("the feed has no tabs");
         return;
@@ -603,21 +608,24 @@ void walkCommunity(shell::AppRoot *root, const QString &pictures, qint64 viewerI
             options = b;
     }
     if (options && chooseFromMenu(options, QStringLiteral("Edit post"))) {
+        // A card's "Edit post" opens the card's own editor ("Description", "Update Post").
+        community::PostEditForm *form = nullptr;
         waitUntil(
             [&] {
-                dialog = visible<community::PostDialog>();
-                return dialog && dialog->mode() == community::PostDialog::Mode::edit;
+                form = visible<community::PostEditForm>();
+                return form != nullptr;
             },
-            5000, "the edit dialog did not open");
-        if (dialog) {
+            5000, "the card's edit form did not open");
+        if (form) {
             const QString edited = title + QStringLiteral(" (edited)");
-            QWidget *field = editorOf(dialog->titleField());
+            QWidget *field = editorOf(form->titleField());
             click(field);
             field->setFocus();
             QTest::keyClick(field, Qt::Key_End);
             QTest::keyClicks(field, QStringLiteral(" (edited)"));
-            shot("edit-post-dialog");
-            click(dialog->submitButton());
+            spin(300);
+            shot("edit-post-form");
+            click(form->updateButton());
             waitUntil(
                 [&] {
                     community::FeedPostCard *c = feed->grid()->card(ownId);
@@ -637,15 +645,16 @@ void walkCommunity(shell::AppRoot *root, const QString &pictures, qint64 viewerI
         }
     }
     if (options && chooseFromMenu(options, QStringLiteral("Delete post"))) {
-        community::ConfirmDialog *confirm = nullptr;
+        // The question is the kit's overlay dialog inside the window.
+        ui::OverlayDialog *confirm = nullptr;
         if (waitUntil(
                 [&] {
-                    confirm = visible<community::ConfirmDialog>();
+                    confirm = visible<ui::OverlayDialog>();
                     return confirm != nullptr;
                 },
                 5000, "the delete question did not show")) {
             shot("delete-post-question");
-            click(confirm->confirmButton());
+            click(confirm->findChild<QPushButton *>(QStringLiteral("confirm")));
             waitUntil([&] { return feed->grid()->card(ownId) == nullptr; }, 15000,
                 "the deleted post stayed in the feed");
             spin(500);
@@ -691,6 +700,210 @@ void walkCommunity(shell::AppRoot *root, const QString &pictures, qint64 viewerI
             say(QStringLiteral("reported post #%1").arg(reported));
         }
     }
+}
+
+// ------------------------------------------------------------------------------------------------
+// The community's fixes, step by step: a sort change shows the skeleton until its answer, "Share"
+// copies with its toast, a follow made on a card survives a deletion in the feed, and a post
+// page's last counts go back to its card; every question is the overlay dialog in the window.
+
+// Plans a delay of the stand-in's next answer to `path` (its test control), so a loading state
+// stays on screen long enough to be seen.
+void delayNextAnswer(const QString &path, int ms)
+{
+    const QString root = AppEnv::serverRootUrl();
+    auto request = net::HttpRequest::post(QUrl(root + QStringLiteral("/__admin/fault")));
+    request.setJsonBody(QJsonObject {{QStringLiteral("path"), path},
+        {QStringLiteral("fault"), QStringLiteral("delay=%1").arg(ms)},
+        {QStringLiteral("method"), QStringLiteral("GET")}, {QStringLiteral("count"), 1}});
+    auto outcome
+        = test::runTask(net::send(request, std::chrono::seconds(10)), std::chrono::seconds(15));
+    if (!outcome.ok() || outcome.value->statusCode != 200)
+        fail(QStringLiteral("the stand-in did not take the planned delay"));
+}
+
+FollowButton *followOf(community::FeedPostCard *card)
+{
+    const QList<FollowButton *> buttons
+        = card ? card->findChildren<FollowButton *>() : QList<FollowButton *> {};
+    return buttons.isEmpty() ? nullptr : buttons.first();
+}
+
+void walkCommunityChanges(shell::AppRoot *root, qint64 viewerId)
+{
+    community::CommunityFeedScreen *feed = openFeed(root);
+    if (!feed)
+        return;
+
+    // Another sort: the skeleton under the header until the answer, then the posts.
+    delayNextAnswer(QStringLiteral("/api/community/posts"), 2500);
+    if (QWidget *popular = saying(QStringLiteral("Popular"), feed)) {
+        click(popular);
+        if (waitUntil(
+                [feed] {
+                    return feed->controller().body()
+                        == community::CommunityFeedController::Body::skeleton;
+                },
+                3000, "another sort did not show the loading skeleton"))
+            shot("sort-change-skeleton");
+        waitUntil([feed] { return !feed->controller().isLoading(); }, 15000,
+            "the popular feed did not load");
+        spin(500);
+        shot("sort-popular");
+        if (QWidget *latest = saying(QStringLiteral("Latest"), feed))
+            click(latest);
+        waitUntil([feed] { return !feed->controller().isLoading(); }, 15000,
+            "the latest feed did not load");
+    } else {
+        fail("the feed has no \"Popular\" chip");
+    }
+
+    // "Share" on a card copies the post and says so.
+    community::FeedPostCard *card = cardWhere(
+        feed, [](const CommunityPost &) { return true; }, "the feed shows no card");
+    if (card) {
+        QGuiApplication::clipboard()->clear();
+        click(card->actionBar()->shareButton());
+        if (waitUntil(
+                [card] {
+                    return QGuiApplication::clipboard()->text()
+                        == community::PostActionBar::shareText(
+                            card->shownPost().title, card->shownPost().description);
+                },
+                5000, "Share did not copy the post"))
+            say(QStringLiteral("shared: the post's text is on the clipboard"));
+        spin(400);
+        shot("card-shared-toast");
+    }
+
+    // Carol followed from a card stays followed when another post leaves the feed.
+    const qint64 carol = 3;
+    community::FeedPostCard *carolsCard = cardWhere(
+        feed, [carol](const CommunityPost &p) { return p.userId == carol; },
+        "no post by carol in the feed");
+    FollowButton *follow = followOf(carolsCard);
+    // A post of the viewer's own to delete (written here: the seeded ones are the later steps'
+    // notifications' posts). Enter in the title sends the dialog.
+    community::FeedPostCard *own = nullptr;
+    const QString title = QStringLiteral("A short-lived note");
+    if (clickWhenShown(
+            [feed] { return saying(QStringLiteral("CREATE POST"), feed); }, "CREATE POST")) {
+        community::PostDialog *dialog = nullptr;
+        waitUntil(
+            [&] {
+                dialog = visible<community::PostDialog>();
+                return dialog != nullptr;
+            },
+            5000, "the create dialog did not open");
+        if (dialog) {
+            typeInto(editorOf(dialog->bodyField()), QStringLiteral("Posted to be deleted again."));
+            typeInto(editorOf(dialog->titleField()), title);
+            QTest::keyClick(editorOf(dialog->titleField()), Qt::Key_Return);
+            own = cardWhere(
+                feed,
+                [&](const CommunityPost &p) { return p.title == title && p.userId == viewerId; },
+                "the new post did not show in the feed");
+        }
+    }
+    if (follow && own) {
+        waitUntil([follow] { return follow->following().has_value(); }, 10000,
+            "the card never knew whether carol is followed");
+        if (follow->following() != std::optional<bool>(true)) {
+            click(follow);
+            waitUntil([follow] { return follow->following() == std::optional<bool>(true); }, 10000,
+                "carol's card did not say Following");
+        }
+        const qint64 carolsPost = carolsCard->shownPost().id;
+        reveal(carolsCard);
+        shot("carol-followed-on-card");
+        const qint64 ownId = own->shownPost().id;
+        QToolButton *options = nullptr;
+        for (QToolButton *b : own->findChildren<QToolButton *>()) {
+            if (b->isVisible())
+                options = b;
+        }
+        if (options && chooseFromMenu(options, QStringLiteral("Delete post"))) {
+            ui::OverlayDialog *confirm = nullptr;
+            waitUntil(
+                [&] {
+                    confirm = visible<ui::OverlayDialog>();
+                    return confirm != nullptr;
+                },
+                5000, "the delete question did not show");
+            if (confirm) {
+                shot("delete-own-post-question");
+                // Enter answers the question (its confirming button has the focus).
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                waitUntil([&] { return feed->grid()->card(ownId) == nullptr; }, 15000,
+                    "the deleted post stayed in the feed");
+                spin(500);
+            }
+        }
+        community::FeedPostCard *after = feed->grid()->card(carolsPost);
+        FollowButton *still = followOf(after);
+        if (!after || !after->shownPost().isFollowing || !still
+            || still->following() != std::optional<bool>(true))
+            fail("carol's card lost the follow after the deletion");
+        else
+            say(QStringLiteral("carol's card still says ") + still->label());
+        if (after)
+            reveal(after);
+        shot("carol-still-followed");
+        if (still && still->following() == std::optional<bool>(true)) {
+            click(still); // back to how the walk found it
+            waitUntil([still] { return still->following() == std::optional<bool>(false); }, 10000,
+                "carol was not unfollowed again");
+        }
+    }
+
+    // The post page's last counts (a like, a comment) go back to its card.
+    community::FeedPostCard *other = cardWhere(
+        feed,
+        [viewerId](const CommunityPost &p) {
+            return p.userId != viewerId && p.userReaction != QStringLiteral("like");
+        },
+        "no post to like in the feed");
+    if (!other)
+        return;
+    const qint64 otherId = other->shownPost().id;
+    community::PostDetailView *view = openPostFromCard(other);
+    if (!view)
+        return;
+    // What the page shows once it has read the post.
+    const qint64 likes = view->post().likeCount;
+    const qint64 comments = view->post().reply;
+    QList<community::ReactionButton *> reactions
+        = view->findChildren<community::ReactionButton *>();
+    reactions.erase(std::remove_if(reactions.begin(), reactions.end(),
+                        [view](community::ReactionButton *b) {
+                            return view->commentSection()->isAncestorOf(b) || !b->isVisible();
+                        }),
+        reactions.end());
+    if (!reactions.isEmpty()) {
+        community::ReactionButton *like = reactions.first();
+        click(like);
+        waitUntil([like] { return like->isActive() && like->isTapEnabled(); }, 10000,
+            "the like did not take on the post page");
+    }
+    community::CommentSection *section = view->commentSection();
+    typeInto(section->composerField(), QStringLiteral("Counting on the card to show this."));
+    // Enter sends (a toast may stand over the send button in the window's corner).
+    QTest::keyClick(section->composerField(), Qt::Key_Return);
+    waitUntil([view, comments] { return view->post().reply == comments + 1; }, 15000,
+        "the comment was not counted on the post page");
+    spin(300);
+    shot("post-page-liked-and-commented");
+    goBack("the post page");
+    community::FeedPostCard *back = feed->grid()->card(otherId);
+    if (!back || back->reaction().likes != likes + 1 || back->shownPost().reply != comments + 1)
+        fail("the card did not take the post page's counts");
+    else
+        say(QStringLiteral("card after the post page: %1 likes, %2 comments")
+                .arg(back->reaction().likes)
+                .arg(back->shownPost().reply));
+    if (back)
+        reveal(back);
+    shot("card-counts-from-post-page");
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -1358,8 +1571,10 @@ void steps()
             const bool fromFollows = from == QLatin1String("follows");
             const bool fromProfiles = from == QLatin1String("profiles");
             const bool fromFollowTaps = from == QLatin1String("follow-taps");
-            if (!fromFollows && !fromProfiles && !fromFollowTaps)
+            if (!fromFollows && !fromProfiles && !fromFollowTaps) {
                 walkCommunity(root, pictures.path(), viewer);
+                walkCommunityChanges(root, viewer);
+            }
             if (!fromProfiles && !fromFollowTaps)
                 walkFollowsAndNotifications(root, viewer);
             if (!fromFollowTaps)

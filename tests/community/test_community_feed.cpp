@@ -5,6 +5,8 @@
 
 #include "app/community/card_panel_painter.h"
 #include "app/community/clamped_text_label.h"
+#include "app/community/comment_section.h"
+#include "app/community/comment_section_controller.h"
 #include "app/community/community_feature.h"
 #include "app/community/community_feed_cache.h"
 #include "app/community/community_feed_controller.h"
@@ -12,19 +14,36 @@
 #include "app/community/feed_grid_view.h"
 #include "app/community/feed_post_card.h"
 #include "app/community/feed_skeleton_grid.h"
+#include "app/community/feed_tabs.h"
 #include "app/community/home_post_card.h"
+#include "app/community/post_detail_cache.h"
+#include "app/community/post_detail_view.h"
 #include "app/community/post_dialog.h"
+#include "app/community/post_edit_form.h"
 #include "app/community/post_form_field.h"
+#include "app/community/post_options_menu.h"
+#include "app/community/post_share.h"
+#include "app/community/reaction_button.h"
 #include "app/core/cache/image_disk_store.h"
 #include "app/core/cache/image_memory_cache.h"
+#include "app/core/common/compact_count.h"
 #include "app/platform/plugin_registry.h"
 #include "app/platform/preferences.h"
+#include "app/social/follow_controller.h"
+#include "app/ui/navigator.h"
+#include "app/ui/overlay_dialog.h"
+#include "app/ui/route.h"
 #include "app/ui/status_message_panel.h"
+#include "app/ui/toast_banner.h"
+#include "app/ui/toast_service.h"
 #include "tests/catalog/screen_fixture.h"
 #include "tests/community/community_test_support.h"
 #include "tests/support/network_waits.h"
 #include "tests/support/run_task.h"
 
+#include <QClipboard>
+#include <QCoro/QCoroSignal>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QLabel>
@@ -66,6 +85,92 @@ struct CountingLister
             return content.listCommunityPosts(limit, page, sort, query, feed, token);
         };
     }
+};
+
+// A door a request of the gated lister waits at until the test opens it.
+class Gate : public QObject
+{
+    Q_OBJECT
+public:
+    bool isOpen() const { return m_open; }
+    void open()
+    {
+        m_open = true;
+        emit opened();
+    }
+signals:
+    void opened();
+
+private:
+    bool m_open = false;
+};
+
+QCoro::Task<CommunityPostsPage> gatedPage(ContentApi *content, Gate *gate, int limit, int page,
+    QString sort, QString query, QString feed, QString token)
+{
+    if (gate && !gate->isOpen())
+        co_await qCoro(gate, &Gate::opened);
+    co_return co_await content->listCommunityPosts(limit, page, sort, query, feed, token);
+}
+
+// A lister over ContentApi whose chosen requests (counted from 1) wait for their gate; it
+// remembers the page of every request.
+struct GatedLister
+{
+    explicit GatedLister(ContentApi &api)
+        : content(api)
+    { }
+    ContentApi &content;
+    QList<int> pages;
+    std::map<int, std::unique_ptr<Gate>> gates;
+
+    Gate *hold(int request)
+    {
+        auto &gate = gates[request];
+        if (!gate)
+            gate = std::make_unique<Gate>();
+        return gate.get();
+    }
+    Controller::Lister lister()
+    {
+        return [this](int limit, int page, QString sort, QString query, QString feed,
+                   QString token) -> QCoro::Task<CommunityPostsPage> {
+            pages.append(page);
+            const auto it = gates.find(int(pages.size()));
+            Gate *gate = it == gates.end() ? nullptr : it->second.get();
+            return gatedPage(&content, gate, limit, page, sort, query, feed, token);
+        };
+    }
+};
+
+// A window whose navigator shows the feed screen as its first page, as the shell does; posts
+// open on the same navigator.
+struct FeedWindow
+{
+    QWidget window;
+    ui::Navigator *navigator = nullptr;
+    QPointer<CommunityFeedScreen> screen;
+
+    explicit FeedWindow(CommunityFixture &f)
+    {
+        f.routes.postDetails
+            = [&f](const CommunityPost &post) { return PostDetailView::route(post, &f.session); };
+        window.resize(1440, 1000);
+        navigator = new ui::Navigator(&window);
+        navigator->resize(window.size());
+        (void)navigator->push(new ui::Route([this, &f](QWidget *parent) {
+            screen = new CommunityFeedScreen(f.content, &f.session, f.routes, parent);
+            return screen.data();
+        }),
+            false);
+        window.show();
+    }
+    ~FeedWindow()
+    {
+        delete navigator;
+        QTest::qWait(50);
+    }
+    PostDetailView *postPage() const { return window.findChild<PostDetailView *>(); }
 };
 
 void finish(QCoro::Task<void> task)
@@ -324,6 +429,221 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(counting.calls == 1 && !c.isLoading(), 10000);
     }
 
+    // Another sort, a search or another tab with nothing held for it yet: the skeleton shows
+    // until the answer decides between the grid and the empty view; the empty view never shows
+    // before it.
+    void newFeedShowsTheSkeletonUntilItsAnswer_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("after");
+        QTest::newRow("sort") << "sort"
+                              << "popular" << int(Controller::Body::grid);
+        QTest::newRow("search, nothing found") << "search"
+                                               << "zzzz-nothing" << int(Controller::Body::empty);
+        QTest::newRow("search, found") << "search"
+                                       << "Discussion 1" << int(Controller::Body::grid);
+        QTest::newRow("tab") << "tab"
+                             << "following" << int(Controller::Body::grid);
+    }
+    void newFeedShowsTheSkeletonUntilItsAnswer()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, value);
+        QFETCH(int, after);
+        CommunityFixture f;
+        f.signIn(StandInService::Bob);
+        CountingLister counting(f.content);
+        Controller c(counting.lister(), &f.session);
+        finish(c.load());
+        QCOMPARE(c.body(), Controller::Body::grid);
+        standIn().setFault(QStringLiteral("/api/community/posts"), QStringLiteral("delay=1500"));
+        if (change == QLatin1String("sort"))
+            c.selectSort(value);
+        else if (change == QLatin1String("search"))
+            c.commitSearch(value);
+        else
+            c.selectTab(Controller::following);
+        QVERIFY(c.isLoading());
+        QCOMPARE(c.body(), Controller::Body::skeleton);
+        QTRY_VERIFY_WITH_TIMEOUT(!c.isLoading(), 10000);
+        QCOMPARE(int(c.body()), after);
+    }
+
+    // The feed's entry is cleared and asked for again while its page 2 is on its way, and page 2
+    // answers before the new page 1: that answer belongs to the entry that is gone, so it is
+    // dropped, and the next page asked for is page 2 again (never page 3, skipping page 2).
+    void furtherPageOfAClearedEntryIsDropped()
+    {
+        CommunityFixture f;
+        GatedLister gated(f.content);
+        Controller c(gated.lister(), &f.session);
+        finish(c.load()); // request 1: page 1
+        Gate *pageTwo = gated.hold(2);
+        Gate *newPageOne = gated.hold(3);
+        auto more = c.loadMore(); // request 2: page 2, held
+        QVERIFY(c.isLoadingMore());
+        auto refreshed = c.refresh(); // request 3: page 1 of the cleared entry, held
+        QCOMPARE(gated.pages, (QList<int> {1, 2, 1}));
+        pageTwo->open();
+        finish(std::move(more));
+        QVERIFY(!c.isLoadingMore());
+        newPageOne->open();
+        finish(std::move(refreshed));
+        QCOMPARE(c.page(), 1);
+        QCOMPARE(c.posts().size(), 20);
+        finish(c.loadMore()); // request 4
+        QCOMPARE(gated.pages, (QList<int> {1, 2, 1, 2}));
+        QCOMPARE(c.page(), 2);
+        QCOMPARE(c.posts().size(), 40);
+    }
+
+    // A follow recorded anywhere reaches every held post of that author and every card of
+    // theirs; a later rebuild of the grid from the cache (here after another post left it) keeps
+    // it.
+    void followReachesTheCacheAndEveryCard()
+    {
+        CommunityFixture f;
+        f.signIn(StandInService::Dario);
+        CommunityFeedScreen screen(f.content, &f.session, f.routes);
+        screen.resize(1440, 1000);
+        screen.show();
+        QTRY_VERIFY_WITH_TIMEOUT(screen.grid()->postIds().size() >= 20, 10000);
+        qint64 author = 0;
+        qint64 other = 0;
+        for (const CommunityPost &post : screen.controller().posts()) {
+            if (!author && post.userId != StandInService::Dario && !post.isFollowing)
+                author = post.userId;
+        }
+        QVERIFY(author);
+        for (const CommunityPost &post : screen.controller().posts())
+            if (post.userId != author)
+                other = post.id;
+        QVERIFY(other);
+
+        FollowController::instance().applyResult(true, FollowCounts {77, 5}, author);
+        const auto checkAuthor = [&](bool following) {
+            int cached = 0;
+            for (const CommunityPost &post : screen.controller().posts()) {
+                if (post.userId != author)
+                    continue;
+                ++cached;
+                QCOMPARE(post.isFollowing, following);
+                QCOMPARE(post.followersCount.value_or(-1), qint64(77));
+            }
+            QVERIFY(cached > 0);
+            for (FeedPostCard *card : screen.grid()->cards())
+                if (card->shownPost().userId == author)
+                    QCOMPARE(card->shownPost().isFollowing, following);
+        };
+        checkAuthor(true);
+        screen.controller().removePost(other);
+        QTRY_VERIFY(!screen.grid()->postIds().contains(other));
+        checkAuthor(true);
+        FollowController::instance().applyResult(false, FollowCounts {77, 5}, author);
+        checkAuthor(false);
+    }
+
+    // The comments control of a card opens the post as a tap on the card does: a deletion made on
+    // that page takes the post out of the feed.
+    void deletionOnAPageOpenedByTheCommentsControl()
+    {
+        CommunityFixture f;
+        f.signIn(StandInService::Dario);
+        FeedWindow w(f);
+        QTRY_VERIFY_WITH_TIMEOUT(w.screen && w.screen->grid()->postIds().size() >= 20, 10000);
+        FeedPostCard *own = nullptr;
+        for (FeedPostCard *card : w.screen->grid()->cards())
+            if (card->shownPost().userId == StandInService::Dario)
+                own = card;
+        QVERIFY(own);
+        const qint64 id = own->shownPost().id;
+        QTest::mouseClick(own->actionBar()->commentsButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(w.postPage() && w.postPage()->isVisible(), 10000);
+        finish(w.postPage()->deletePost());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.postPage(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.screen->grid()->postIds().contains(id), 5000);
+        for (const CommunityPost &post : w.screen->controller().posts())
+            QVERIFY(post.id != id);
+    }
+
+    // What the post page showed last when it closes (its reaction and comment counts) goes back
+    // to the card and the feed's cache.
+    void postPageCountsGoBackToTheCard()
+    {
+        CommunityFixture f;
+        f.signIn(StandInService::Bob);
+        FeedWindow w(f);
+        QTRY_VERIFY_WITH_TIMEOUT(w.screen && w.screen->grid()->postIds().size() >= 20, 10000);
+        FeedPostCard *card = w.screen->grid()->cards().first();
+        const CommunityPost before = card->shownPost();
+        // The page shows a copy read within the last 5 minutes (with one more like, the
+        // viewer's).
+        CommunityPost liked = before;
+        liked.likeCount = before.likeCount + 1;
+        liked.userReaction = QStringLiteral("like");
+        PostDetailCache::store(liked);
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, 90));
+        QTRY_VERIFY_WITH_TIMEOUT(w.postPage() && w.postPage()->post().likeCount == liked.likeCount
+                && !w.postPage()->commentSection()->controller().isLoading(),
+            10000);
+        PostDetailView *page = w.postPage();
+        auto &thread = page->commentSection()->controller();
+        thread.setComposerText(QStringLiteral("A comment from the post page."));
+        finish(thread.send());
+        QTRY_VERIFY_WITH_TIMEOUT(page->post().reply == before.reply + 1, 10000);
+        page->closeView();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.postPage(), 10000);
+
+        QCOMPARE(card->reaction().likes, before.likeCount + 1);
+        QCOMPARE(card->reaction().reaction, std::optional<QString>(QStringLiteral("like")));
+        QCOMPARE(
+            card->actionBar()->likeButton()->label(), formatCompactCount(before.likeCount + 1));
+        QCOMPARE(
+            card->actionBar()->commentsButton()->label(), formatCompactCount(before.reply + 1));
+        bool cached = false;
+        for (const CommunityPost &post : w.screen->controller().posts()) {
+            if (post.id != before.id)
+                continue;
+            cached = true;
+            QCOMPARE(post.likeCount, before.likeCount + 1);
+            QCOMPARE(post.reply, before.reply + 1);
+        }
+        QVERIFY(cached);
+        PostDetailCache::evict(before.id);
+    }
+
+    // "Share" of a card copies the post's text and says so; a clipboard that does not take it is
+    // a failed share with the Part's own toast.
+    void cardShareCopiesTheText_data()
+    {
+        QTest::addColumn<bool>("clipboardWorks");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("copied") << true << "Post copied to clipboard";
+        QTest::newRow("clipboard refuses") << false << "Sharing is not available right now.";
+    }
+    void cardShareCopiesTheText()
+    {
+        QFETCH(bool, clipboardWorks);
+        QFETCH(QString, toast);
+        CommunityFixture f;
+        FeedWindow w(f);
+        ui::ToastService::resetForTests();
+        QTRY_VERIFY_WITH_TIMEOUT(w.screen && !w.screen->grid()->cards().isEmpty(), 10000);
+        FeedPostCard *card = w.screen->grid()->cards().first();
+        QGuiApplication::clipboard()->clear();
+        if (!clipboardWorks)
+            PostShare::setWriter([](const QString &) { return false; });
+        QTest::mouseClick(card->actionBar()->shareButton(), Qt::LeftButton);
+        PostShare::setWriter({});
+        QTRY_VERIFY_WITH_TIMEOUT(ui::ToastService::currentBanner(), 5000);
+        QCOMPARE(ui::ToastService::currentBanner()->message(), toast);
+        const QString expected
+            = PostActionBar::shareText(card->shownPost().title, card->shownPost().description);
+        QCOMPARE(QGuiApplication::clipboard()->text(), clipboardWorks ? expected : QString());
+        ui::ToastService::resetForTests();
+    }
+
     // The grid builds the cards of the rows on screen and around them, gives the rows not built
     // yet the height their cards will have (so nothing moves as cards are built), and keeps
     // built cards, with their own state, across scrolling and updates.
@@ -493,6 +813,105 @@ private slots:
                 QStringLiteral("differs by %1 at %2,%3").arg(worst).arg(at.x()).arg(at.y())));
     }
 
+    // Each tab shows its glyph (feed, people, trophy) before its label, the selected one white
+    // on the accent; the keyboard moves between the tabs.
+    void tabsShowTheirGlyphs()
+    {
+        CommunityFixture f;
+        CommunityFeedScreen screen(f.content, &f.session, f.routes);
+        screen.resize(1200, 800);
+        screen.show();
+        FeedTabs *tabs = screen.tabs();
+        QVERIFY(tabs);
+        QCOMPARE(tabs->count(), 3);
+        const QImage picture = tabs->grab().toImage();
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QRect option = tabs->optionRect(i);
+            // The glyph's box: the first 15 px of the option's content, left of the label.
+            int lit = 0;
+            for (int y = option.center().y() - 7; y <= option.center().y() + 7; ++y)
+                for (int x = option.left() + 13; x < option.left() + 30; ++x) {
+                    const QColor c = picture.pixelColor(
+                        x * picture.width() / tabs->width(), y * picture.height() / tabs->height());
+                    if (c.lightness() > 110)
+                        ++lit;
+                }
+            QVERIFY2(lit > 8, qPrintable(QStringLiteral("tab %1 shows no glyph").arg(i)));
+        }
+        tabs->setFocus();
+        QTest::keyClick(tabs, Qt::Key_Right);
+        QCOMPARE(screen.controller().tabIndex(), 1);
+        QTest::keyClick(tabs, Qt::Key_Left);
+        QCOMPARE(screen.controller().tabIndex(), 0);
+    }
+
+    // The options menus of a post: entries 48 high, "Delete post" drawn red (#EF4444), the
+    // others grey.
+    void optionsMenuEntries()
+    {
+        QWidget host;
+        host.resize(400, 300);
+        host.show();
+        PostOptionsMenu menu(&host);
+        QAction *edit = menu.addEntry(
+            QIcon(), QStringLiteral("Edit post"), QStringLiteral("edit"), QColor(0xB3B3B3));
+        QAction *remove = menu.addEntry(
+            QIcon(), QStringLiteral("Delete post"), QStringLiteral("delete"), QColor(0xEF4444));
+        menu.popup(host.mapToGlobal(QPoint(10, 10)));
+        QTRY_VERIFY(menu.isVisible());
+        for (QAction *action : {edit, remove})
+            QCOMPARE(menu.actionGeometry(action).height(), PostOptionsMenu::itemHeight);
+        QCOMPARE(menu.entryColour(remove), QColor(0xEF4444));
+        const QImage picture = menu.grab().toImage();
+        const auto reddish = [&](const QRect &row) {
+            int red = 0;
+            const double scale = double(picture.width()) / menu.width();
+            for (int y = row.top(); y <= row.bottom(); ++y)
+                for (int x = row.left(); x <= row.right(); ++x) {
+                    const QColor c = picture.pixelColor(int(x * scale), int(y * scale));
+                    if (c.red() > 150 && c.green() < 110 && c.blue() < 110)
+                        ++red;
+                }
+            return red;
+        };
+        QVERIFY(reddish(menu.actionGeometry(remove)) > 20);
+        QCOMPARE(reddish(menu.actionGeometry(edit)), 0);
+        menu.close();
+    }
+
+    // The smallest window (the feed's part of 960 x 540) and a large one: the header's title,
+    // tabs and search box side by side without overlapping, within the screen, and the sort row
+    // under them.
+    void headerFitsTheWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("960 x 540 window") << QSize(960 - 72, 540 - 36);
+        QTest::newRow("1920 x 1080 window") << QSize(1920 - 72, 1080 - 36);
+    }
+    void headerFitsTheWindow()
+    {
+        QFETCH(QSize, size);
+        CommunityFixture f;
+        CommunityFeedScreen screen(f.content, &f.session, f.routes);
+        screen.resize(size);
+        screen.show();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            screen.controller().hasLoaded() && !screen.controller().isLoading(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(navro::test::ScreenFixture::imagesSettled(&screen), 10000);
+        const auto shown
+            = [&screen](QWidget *w) { return QRect(w->mapTo(&screen, QPoint(0, 0)), w->size()); };
+        QWidget *search = screen.searchField()->parentWidget();
+        const QRect tabs = shown(screen.tabs());
+        QVERIFY(!tabs.intersects(shown(search)));
+        QVERIFY(screen.rect().contains(shown(search)));
+        QVERIFY(screen.rect().contains(tabs));
+        auto *create = screen.findChild<QPushButton *>(QStringLiteral("createPostButton"));
+        QVERIFY(screen.rect().contains(shown(create)));
+        QCOMPARE(screen.tabs()->width(), screen.tabs()->sizeHint().width());
+        QVERIFY(CommunityFixture::screenshot(
+            &screen, QStringLiteral("feed_%1x%2").arg(size.width()).arg(size.height())));
+    }
+
     void screens()
     {
         CommunityFixture f;
@@ -549,8 +968,9 @@ private slots:
     }
 
     // The feed as the application registers it: "CREATE POST" opens the create dialog and an own
-    // card's "Edit post" the edit dialog for that post. (Last: the registration keeps the
-    // fixture's session for the rest of the process.)
+    // card's "Edit post" the card's own editor (PostEditForm: "Description", its limits and
+    // "Update Post"), not the post page's. Both in the window's overlay. (Last: the registration
+    // keeps the fixture's session for the rest of the process.)
     void registeredFeedOpensThePostEditors()
     {
         static CommunityFixture f;
@@ -572,6 +992,7 @@ private slots:
         auto *dialog = page->findChild<PostDialog *>(QStringLiteral("createPostDialog"));
         QVERIFY(dialog);
         QCOMPARE(dialog->mode(), PostDialog::Mode::create);
+        QVERIFY(ui::OverlayDialog::enclosing(dialog));
         dialog->close();
 
         FeedPostCard *own = nullptr;
@@ -582,14 +1003,22 @@ private slots:
         QVERIFY(own);
         QVERIFY(own->optionValues().contains(QStringLiteral("edit")));
         own->runOption(QStringLiteral("edit"));
-        PostDialog *edit = nullptr;
-        for (PostDialog *d : page->findChildren<PostDialog *>()) {
-            if (d->mode() == PostDialog::Mode::edit)
-                edit = d;
-        }
-        QVERIFY(edit);
-        QCOMPARE(edit->titleField()->text(), own->shownPost().title);
-        edit->close();
+        QTRY_VERIFY(page->findChild<PostEditForm *>());
+        auto *form = page->findChild<PostEditForm *>();
+        QVERIFY(ui::OverlayDialog::enclosing(form));
+        for (const PostDialog *other : page->findChildren<PostDialog *>())
+            QVERIFY(!other->isVisible());
+        QCOMPARE(form->titleField()->text(), own->shownPost().title.left(PostEditForm::titleLimit));
+        QCOMPARE(form->titleField()->lineEdit()->maxLength(), PostEditForm::titleLimit);
+        QCOMPARE(form->updateButton()->text(), QStringLiteral("Update Post"));
+        QStringList labels;
+        for (const QLabel *label : form->findChildren<QLabel *>())
+            labels.append(label->text());
+        QVERIFY(labels.contains(QStringLiteral("Description")));
+        QVERIFY(labels.contains(QStringLiteral("Image (Optional)")));
+        QVERIFY(!labels.contains(QStringLiteral("Body")));
+        QVERIFY(CommunityFixture::screenshot(page.get(), QStringLiteral("feed_card_edit_form")));
+        form->close();
     }
 };
 

@@ -10,12 +10,15 @@
 #include "app/community/report_post_dialog.h"
 #include "app/core/config/app_env.h"
 #include "app/core/records/message_error.h"
+#include "app/ui/loading_spinner.h"
+#include "app/ui/overlay_dialog.h"
 #include "tests/community/community_test_support.h"
 #include "tests/support/network_waits.h"
 #include "tests/support/run_task.h"
 
 #include <QJsonDocument>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -248,18 +251,30 @@ private slots:
         post.username = QStringLiteral("carla");
         QCOMPARE(ReportPostDialog::bylineFor(post), QStringLiteral("By @carla"));
 
+        // Opened as the post menus open it: in the window's overlay, at most 580 x 720.
         QWidget host;
         host.resize(900, 800);
         host.show();
-        ReportPostDialog dialog(f.context, post, &host);
-        dialog.show();
+        QPointer<ReportPostDialog> opened = ReportPostDialog::open(&host, f.context, post);
+        QVERIFY(opened);
+        ReportPostDialog &dialog = *opened;
+        auto *overlay = ui::OverlayDialog::enclosing(&dialog);
+        QVERIFY(overlay);
+        QCOMPARE(overlay->window(), &host);
+        QCOMPARE(overlay->cardGeometry().size(), QSize(580, 720));
+        QCOMPARE(overlay->defaultButton(), dialog.submitButton());
         QCOMPARE(dialog.selectedReason(), QStringLiteral("spam"));
         // Signed out: the dialog stays and sends nothing.
         finish(dialog.submit());
         QVERIFY(dialog.isVisible());
 
         f.signIn(StandInService::Carol);
-        dialog.selectReason(QStringLiteral("spoiler"));
+        // The keyboard chooses a reason: Space on the one that has the focus.
+        auto *spoiler = dialog.findChild<QWidget *>(QStringLiteral("reason_spoiler"));
+        QVERIFY(spoiler && spoiler->focusPolicy() == Qt::StrongFocus);
+        spoiler->setFocus();
+        QTest::keyClick(spoiler, Qt::Key_Space);
+        QCOMPARE(dialog.selectedReason(), QStringLiteral("spoiler"));
         dialog.detailsField()->setPlainText(
             QStringLiteral("  \t\n  ") + QString(1200, QLatin1Char('x')));
         QCOMPARE(dialog.detailsField()->toPlainText().size(), 1000);
@@ -271,16 +286,32 @@ private slots:
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.first().endsWith(QChar(0x2026)));
         QVERIFY(title->geometry().right() < title->parentWidget()->width());
-        QVERIFY(CommunityFixture::screenshot(&dialog, QStringLiteral("report_dialog")));
+        QVERIFY(CommunityFixture::screenshot(&host, QStringLiteral("report_dialog")));
+
+        // While the report is on its way: both buttons disabled, "Submitting..." after a small
+        // progress circle.
         standIn().setFault(QStringLiteral("/api/community/posts/%1/report").arg(postId),
-            QStringLiteral("status=500"));
-        finish(dialog.submit());
+            QStringLiteral("delay=1500,status=500"));
+        auto sending = dialog.submit();
+        QVERIFY(dialog.isSubmitting());
+        QCOMPARE(dialog.submitButton()->text(), QStringLiteral("Submitting..."));
+        QVERIFY(!dialog.submitButton()->isEnabled());
+        QVERIFY(!dialog.cancelButton()->isEnabled());
+        auto *spinner = dialog.submitButton()->findChild<ui::LoadingSpinner *>();
+        QVERIFY(spinner && spinner->isVisible());
+        // In front of the text, where the send icon stood.
+        QVERIFY(spinner->geometry().right() < dialog.submitButton()->width() / 2);
+        QVERIFY(CommunityFixture::screenshot(
+            dialog.submitButton()->parentWidget(), QStringLiteral("report_dialog_submitting")));
+        finish(std::move(sending));
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.selectedReason(), QStringLiteral("spoiler"));
         QVERIFY(!dialog.isSubmitting());
+        QVERIFY(!spinner->isVisible());
         QCOMPARE(dialog.submitButton()->text(), QStringLiteral("Submit Report"));
         finish(dialog.submit());
-        QVERIFY(!dialog.isVisible());
+        QTRY_VERIFY(!opened || !opened->isVisible());
+        QVERIFY(ui::OverlayDialog::openOver(&host).isEmpty());
     }
 };
 

@@ -63,6 +63,7 @@ private slots:
     void stopsCleanlyWithASlowAnswerInFlight();
     void stopsPromptlyWhateverIsHeld_data();
     void stopsPromptlyWhateverIsHeld();
+    void stopsPromptlyWhileALargeAnswerGoesOut();
 };
 
 void TestStandInProcess::readyLinePortFileAndBothLoopbacks()
@@ -191,6 +192,57 @@ void TestStandInProcess::stopsPromptlyWhateverIsHeld()
     QVERIFY(process.waitForFinished(5000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
+}
+
+// A 16 MB canned answer asked for by a client that accepts brotli: the stand-in used to compress
+// it for most of a minute on every request, and its stop waited for that.
+void TestStandInProcess::stopsPromptlyWhileALargeAnswerGoesOut()
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("NAVRO_DEVSERVICE_LOG"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    const quint16 port = startService(process, {});
+    QVERIFY(port != 0);
+    const QString origin = QStringLiteral("https://127.0.0.1:%1").arg(port);
+    QByteArray items;
+    for (int i = 0; items.size() < 16 * 1024 * 1024 - 4096; ++i)
+        items += (i ? "," : "") + QByteArray(R"({"id":)") + QByteArray::number(i)
+            + R"(,"title":"Title )" + QByteArray::number(i) + R"(","views":)"
+            + QByteArray::number(i * 7) + "}";
+    const QByteArray body = R"({"success":true,"data":[)" + items + "]}";
+    QCOMPARE(HttpProbe::postJson(origin + QStringLiteral("/__admin/fault"),
+                 {{"path", "/api/content/trending"}, {"body", QString::fromUtf8(body)},
+                     {"content_type", "application/json"}, {"count", 2}})
+                 .status,
+        200);
+
+    // The client's own Accept-Encoding (brotli among others); it unpacks what it gets.
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(origin + QStringLiteral("/api/content/trending")));
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    QNetworkReply *reply = manager.get(request);
+    QByteArray log;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (log += process.readAllStandardError()).contains("GET /api/content/trending (fault)"),
+        10000);
+    // The answer comes at once, whole.
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 20000);
+    QCOMPARE(reply->error(), QNetworkReply::NoError);
+    QVERIFY(reply->readAll() == body);
+    delete reply;
+
+    // Asked again and stopped while it goes out: nothing holds the stop.
+    reply = manager.get(request);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (log += process.readAllStandardError()).count("GET /api/content/trending (fault)") == 2,
+        10000);
+    const qint64 took = stopAndTime(process, std::chrono::seconds(10));
+    QVERIFY2(took >= 0, "the stand-in did not stop within 10 s");
+    QVERIFY(process.waitForFinished(5000));
+    QCOMPARE(process.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
+    delete reply;
 }
 
 QTEST_GUILESS_MAIN(TestStandInProcess)

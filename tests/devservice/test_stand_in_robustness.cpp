@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 #include <vector>
+#include <zlib.h>
 
 using navro::test::HttpProbe;
 using navro::test::standIn;
@@ -42,6 +43,27 @@ QByteArray rawExchange(const QByteArray &bytes)
     return answer;
 }
 
+// The bytes of a gzip stream, unpacked (empty when they are not one).
+QByteArray gunzip(const QByteArray &packed)
+{
+    z_stream stream {};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK)
+        return {};
+    QByteArray out;
+    QByteArray chunk(256 * 1024, Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.data()));
+    stream.avail_in = uInt(packed.size());
+    int result = Z_OK;
+    while (result == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef *>(chunk.data());
+        stream.avail_out = uInt(chunk.size());
+        result = inflate(&stream, Z_NO_FLUSH);
+        out.append(chunk.constData(), chunk.size() - qsizetype(stream.avail_out));
+    }
+    inflateEnd(&stream);
+    return result == Z_STREAM_END ? out : QByteArray();
+}
+
 bool healthy()
 {
     return HttpProbe::get(standIn().url(QStringLiteral("/__admin/health")).toString()).status
@@ -63,6 +85,8 @@ private slots:
     void oddRangesAndFaultHeaders();
     void parallelRequests();
     void idleConnectionsDoNotStarveRequests();
+    void largeAnswersAreCompressedOnce_data();
+    void largeAnswersAreCompressedOnce();
 };
 
 void TestStandInRobustness::malformedRequests_data()
@@ -208,6 +232,54 @@ void TestStandInRobustness::idleConnectionsDoNotStarveRequests()
         HttpProbe::get(QStringLiteral("https://api.navro.test/api/content/featured")).status, 200);
     // A blocked worker pool would hold the request until an idle connection's 5 s keep-alive ends.
     QVERIFY2(timer.elapsed() < 4500, qPrintable(QString::number(timer.elapsed())));
+}
+
+// Compressing is paid on every request: a large answer is compressed once with gzip (brotli took
+// most of a minute for 16 MB) or sent as it is; a small one is compressed as the client accepts.
+void TestStandInRobustness::largeAnswersAreCompressedOnce_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QByteArray>("accepted");
+    QTest::addColumn<QByteArray>("encoding"); // empty: sent as it is
+    const int large = 3 * 1024 * 1024;
+    QTest::newRow("small, brotli") << 4096 << QByteArray("gzip, deflate, br") << QByteArray("br");
+    QTest::newRow("small, gzip") << 4096 << QByteArray("gzip") << QByteArray("gzip");
+    QTest::newRow("small, none") << 4096 << QByteArray("identity") << QByteArray();
+    QTest::newRow("large, brotli or gzip")
+        << large << QByteArray("gzip, deflate, br") << QByteArray("gzip");
+    QTest::newRow("large, brotli only") << large << QByteArray("br") << QByteArray();
+    QTest::newRow("large, none") << large << QByteArray("identity") << QByteArray();
+}
+
+void TestStandInRobustness::largeAnswersAreCompressedOnce()
+{
+    QFETCH(int, size);
+    QFETCH(QByteArray, accepted);
+    QFETCH(QByteArray, encoding);
+    // A list answer of the given size, as a canned answer of the catalog.
+    QByteArray items;
+    for (int i = 0; items.size() < size; ++i)
+        items += (i ? "," : "") + QByteArray(R"({"id":)") + QByteArray::number(i)
+            + R"(,"title":"Title )" + QByteArray::number(i) + R"(","overview":"A long text."})";
+    const QByteArray body = R"({"success":true,"data":[)" + items + "]}";
+    const QString path = QStringLiteral("/api/content/trending");
+    // Twice: the second answer of a large body comes from what the first one compressed.
+    for (int round = 0; round < 2; ++round) {
+        standIn().setRawAnswer(
+            path, 200, QString::fromUtf8(body), QStringLiteral("application/json"));
+        const HttpProbe::Answer answer = HttpProbe::get(
+            QStringLiteral("https://api.navro.test") + path, {{"Accept-Encoding", accepted}});
+        QCOMPARE(answer.error, QNetworkReply::NoError);
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.header("Content-Encoding"), encoding);
+        if (encoding.isEmpty())
+            QVERIFY(answer.body == body);
+        else if (encoding == "gzip")
+            QVERIFY(gunzip(answer.body) == body);
+        else
+            QVERIFY(answer.body.size() < body.size());
+    }
+    QVERIFY(healthy());
 }
 
 QTEST_GUILESS_MAIN(TestStandInRobustness)

@@ -5,6 +5,8 @@
 
 #include "app/catalog/content_api.h"
 #include "app/catalog/details_icon_button.h"
+#include "app/catalog/hero_action_button.h"
+#include "app/catalog/title_details_services.h"
 #include "app/manga/manga_chapter_row.h"
 #include "app/manga/manga_details_screen.h"
 #include "app/manga/manga_volume_chip.h"
@@ -93,7 +95,11 @@ private slots:
         m_counter = {};
         m_opened.clear();
     }
-    void cleanup() { standIn().clearFaults(); }
+    void cleanup()
+    {
+        standIn().clearFaults();
+        setTitleDetailsServices({});
+    }
 
     void firstLoadAndReader();
     void failedFirstLoadOffersRetry_data();
@@ -101,6 +107,9 @@ private slots:
     void failedVolumeKeepsPreviousChoice();
     void supersededVolumeAnswerDropped();
     void emptyVolumeAndClosedPage();
+    void reactionBarAndReadLatest();
+    void pageFitsThePane_data();
+    void pageFitsThePane();
 
 private:
     std::unique_ptr<MangaDetailsScreen> open();
@@ -276,6 +285,86 @@ void TestMangaDetails::emptyVolumeAndClosedPage()
     auto closing = open();
     closing.reset();
     QTRY_COMPARE_WITH_TIMEOUT(m_counter.finished, 1, 10000);
+}
+
+// The actions row: "READ LATEST" with its book icon, the bookmark and comments buttons, and the
+// like bar for the manga's comment key (its post id), at the bar's size of 20.
+void TestMangaDetails::reactionBarAndReadLatest()
+{
+    QList<qint64> barsFor;
+    TitleDetailsServices services;
+    services.reactionBar = [&barsFor](qint64 itemId, QWidget *parent) -> QWidget * {
+        barsFor.append(itemId);
+        // A stand-in of the like bar, as wide as the real one.
+        auto *bar = new QLabel(QStringLiteral("Like 12   Dislike 3"), parent);
+        bar->setAlignment(Qt::AlignCenter);
+        bar->setStyleSheet(
+            QStringLiteral("color: white; border: 1px solid #555; border-radius: 8px;"));
+        bar->setFixedSize(150, 40);
+        return bar;
+    };
+    setTitleDetailsServices(services);
+    Manga manga = opened();
+    manga.postId = 501; // the comment key differs from the manga's id
+    MangaDetailsFlow::Sources sources = MangaDetailsFlow::sourcesFor(*m_api, nullptr);
+    MangaDetailsScreen screen(sources, nullptr, manga, {});
+    screen.resize(1440, 900);
+    screen.show();
+    QVERIFY(waitIdle(screen));
+    QTRY_VERIFY(screen.findChild<QWidget *>(QStringLiteral("mangaReactionBar")));
+    QCOMPARE(barsFor.last(), qint64(501));
+    QWidget *bar = screen.findChild<QWidget *>(QStringLiteral("mangaReactionBar"));
+    QVERIFY(bar->isVisible());
+    // Beside the comments button, on its line.
+    const QRect comments(
+        screen.commentsButton()->mapTo(&screen, QPoint(0, 0)), screen.commentsButton()->size());
+    const QRect barRect(bar->mapTo(&screen, QPoint(0, 0)), bar->size());
+    QVERIFY(barRect.left() > comments.right());
+    QVERIFY(qAbs(barRect.center().y() - comments.center().y()) < 10);
+    auto *readLatest = qobject_cast<HeroActionButton *>(screen.readLatestButton());
+    QVERIFY(readLatest);
+    QCOMPARE(readLatest->icon(), CatalogIcon::Book);
+    QCOMPARE(readLatest->label(), QStringLiteral("READ LATEST"));
+    QTRY_VERIFY(ScreenFixture::imagesSettled(&screen));
+    QVERIFY(ScreenFixture::screenshot(&screen, "manga", "details_reactions_read_latest"));
+}
+
+void TestMangaDetails::pageFitsThePane_data()
+{
+    QTest::addColumn<QSize>("pane");
+    QTest::newRow("960x540") << QSize(870, 492);
+    QTest::newRow("1920x1080") << QSize(1830, 1032);
+    QTest::newRow("2560x1440") << QSize(2470, 1392);
+}
+
+// From the smallest window to a large one nothing on the page is cut off: the title, the chips,
+// "READ LATEST" and the like bar.
+void TestMangaDetails::pageFitsThePane()
+{
+    QFETCH(QSize, pane);
+    TitleDetailsServices services;
+    services.reactionBar = [](qint64, QWidget *parent) -> QWidget * {
+        // A stand-in of the like bar, as wide as the real one.
+        auto *bar = new QLabel(QStringLiteral("Like 12   Dislike 3"), parent);
+        bar->setAlignment(Qt::AlignCenter);
+        bar->setStyleSheet(
+            QStringLiteral("color: white; border: 1px solid #555; border-radius: 8px;"));
+        bar->setFixedSize(150, 40);
+        return bar;
+    };
+    setTitleDetailsServices(services);
+    Manga manga = opened();
+    manga.title = QStringLiteral("Silent Signal Chronicle of the Northern Lighthouse Keepers");
+    MangaDetailsScreen screen(MangaDetailsFlow::sourcesFor(*m_api, nullptr), nullptr, manga, {});
+    screen.resize(pane);
+    screen.show();
+    QVERIFY(waitIdle(screen));
+    QTRY_VERIFY(ScreenFixture::imagesSettled(&screen));
+    QTest::qWait(50);
+    QCOMPARE(screen.size(), pane);
+    QVERIFY(ScreenFixture::screenshot(
+        &screen, "manga", QStringLiteral("details_%1x%2").arg(pane.width()).arg(pane.height())));
+    QCOMPARE(ScreenFixture::clippedWidget(&screen), QString());
 }
 
 QTEST_MAIN(TestMangaDetails)

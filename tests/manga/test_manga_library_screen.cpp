@@ -4,15 +4,20 @@
 #include "app/catalog/catalog_filter_panel.h"
 #include "app/catalog/catalog_grid.h"
 #include "app/catalog/content_api.h"
+#include "app/catalog/filter_label_chip.h"
 #include "app/catalog/segmented_selector.h"
 #include "app/manga/manga_browse_controller.h"
 #include "app/manga/manga_library_card.h"
 #include "app/manga/manga_library_screen.h"
 #include "app/manga/manga_status_badge.h"
 #include "tests/catalog/screen_fixture.h"
+#include "tests/support/test_waits.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace navro;
 using navro::test::ScreenFixture;
@@ -25,6 +30,9 @@ class TestMangaLibraryScreen : public QObject
 private slots:
     void initTestCase() { m_fixture = std::make_unique<ScreenFixture>(); }
     void init() { standIn().reset(); }
+
+    void fitsThePane_data();
+    void fitsThePane();
 
     void cardTexts_data();
     void cardTexts();
@@ -116,6 +124,45 @@ void TestMangaLibraryScreen::emptySearch()
     QCOMPARE(screen.statePanel()->title(), QStringLiteral("No manga matching \"no such manga\""));
     QVERIFY(ScreenFixture::screenshot(
         &screen, QStringLiteral("manga"), QStringLiteral("library_empty_search")));
+}
+
+// From the smallest window to a large one the page lays out within the content pane: nothing of
+// the filter panel or the grid is cut off.
+void TestMangaLibraryScreen::fitsThePane_data()
+{
+    QTest::addColumn<QSize>("pane");
+    QTest::newRow("960x540") << QSize(870, 492);
+    QTest::newRow("1920x1080") << QSize(1830, 1032);
+    QTest::newRow("2560x1440") << QSize(2470, 1392);
+}
+
+void TestMangaLibraryScreen::fitsThePane()
+{
+    QFETCH(QSize, pane);
+    ContentApi api;
+    MangaLibraryScreen screen(api, m_routes);
+    screen.resize(pane);
+    screen.show();
+    QTRY_COMPARE(screen.controller()->items().size(), 24);
+    QTRY_VERIFY_WITH_TIMEOUT(ScreenFixture::imagesSettled(&screen), 15000);
+    navro::test::runPendingEvents();
+    QCOMPARE(screen.size(), pane);
+    QVERIFY(ScreenFixture::screenshot(&screen, QStringLiteral("manga"),
+        QStringLiteral("library_%1x%2").arg(pane.width()).arg(pane.height())));
+    // (The cards rise into their cells as they come: once they have, nothing is cut off.)
+    QTRY_COMPARE_WITH_TIMEOUT(ScreenFixture::clippedWidget(&screen), QString(), 5000);
+    // Labels past the pane's edge are reached by scrolling the label row.
+    auto *row = screen.findChild<QScrollArea *>(QStringLiteral("labelRow"));
+    QVERIFY(row);
+    auto *last = screen.filterPanel()->chips().last();
+    for (int i = 0; i < 40; ++i) {
+        const QPoint at = row->viewport()->rect().center();
+        QWheelEvent wheel(at, row->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(row->viewport(), &wheel);
+    }
+    const QRect lastInRow(last->mapTo(row->viewport(), QPoint(0, 0)), last->size());
+    QVERIFY(row->viewport()->rect().contains(lastInRow));
 }
 
 QTEST_MAIN(TestMangaLibraryScreen)

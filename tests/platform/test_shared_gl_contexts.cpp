@@ -2,6 +2,7 @@
 // the window is on screen, and then draws: a GL widget (as the video surface) and a web view
 // loaded from its own module (as the web player).
 #include "app/platform/shared_gl_contexts.h"
+#include "tests/support/keep_libraries_loaded.h"
 
 #include <QApplication>
 #include <QDir>

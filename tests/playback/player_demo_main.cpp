@@ -1,7 +1,10 @@
 // The demo's player walk: the application as the host starts it (window, plug-ins, start-up,
 // root view, rich presence), then driven in-process the way a user would: choose a stream for a
-// film in the "Choose stream" picker, play it with subtitles, seek, change the speed, go full
-// screen; then an episode that runs to its end and opens the next one; then an embed source.
+// film in the "Choose stream" picker, play it with subtitles, seek (by key and by a click on the
+// seek bar), change the speed, go full screen; then an episode that runs to its end and opens the
+// next one; then an embed source, left from inside its page by Escape, by the mouse's back
+// button and by the screen's back control; then an embed source without a web address, which
+// shows the error view with "Try Again".
 // A screenshot of the window after each step goes to the output folder; each step prints one
 // "[player-demo] ..." line. The film and the series are opened on their details pages (pushed
 // from the home screen as a card tap does), whose "PLAY NOW" and episode tiles open the picker.
@@ -19,20 +22,30 @@
 #include "app/catalog/series_details_state.h"
 #include "app/catalog/title_routes.h"
 #include "app/core/common/detached.h"
+#include "app/playback/embed_player_screen.h"
 #include "app/playback/modal_panel.h"
 #include "app/playback/playback_launcher.h"
+#include "app/playback/playback_settings_service.h"
 #include "app/playback/player_controller.h"
 #include "app/playback/player_dialogs.h"
+#include "app/playback/player_icon_button.h"
 #include "app/playback/player_screen.h"
 #include "app/playback/stream_source_tile.h"
 #include "app/presence/discord_presence_service.h"
 #include "app/ui/navigator.h"
 #include "app/ui/navigator_key.h"
+#include "app/ui/primary_action_button.h"
+#include "app/ui/status_message_panel.h"
 #include "tests/support/demo_walk.h"
+#include "tests/support/keep_libraries_loaded.h"
 #include "tests/support/run_task.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QSlider>
 #include <QTimer>
+#include <cmath>
 
 using namespace navro;
 using std::chrono::microseconds;
@@ -149,6 +162,66 @@ PlayerScreen *waitForVideo(const QString &what)
     return screen;
 }
 
+// A press and release of the mouse's back button over the widget's centre.
+void mouseBack(QWidget *widget)
+{
+    const QPointF local(widget->rect().center());
+    const QPointF global = widget->mapToGlobal(local);
+    QMouseEvent press(
+        QEvent::MouseButtonPress, local, global, Qt::BackButton, Qt::BackButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, local, global, Qt::BackButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+// Waits for the current player's embed page to load and gives the page the focus with a click
+// inside it, as a user starting the page's video does. The page's widget, or nullptr.
+QWidget *focusEmbedPage(const QString &name)
+{
+    PlayerScreen *screen = nullptr;
+    EmbedPlayerScreen *embed = nullptr;
+    if (!g_walk.waitUntil(
+            [&] {
+                screen = currentPlayer();
+                embed = screen ? screen->findChild<EmbedPlayerScreen *>() : nullptr;
+                return embed && embed->webView() && !embed->isLoading();
+            },
+            20000, "the embed page did not load"))
+        return nullptr;
+    g_walk.spin(4000);
+    QWidget *view = embed->webView();
+    QWidget *page = view->focusProxy() ? view->focusProxy() : view;
+    // The keyboard goes to the active window (under Xvfb nothing activates it by itself).
+    g_walk.window()->activateWindow();
+    g_walk.waitUntil(
+        [] { return g_walk.window()->isActiveWindow(); }, 5000, "the window did not activate");
+    g_walk.click(page);
+    // A sent click is not the window system's, and only those move the focus by themselves:
+    // the focus goes where a real click puts it.
+    page->setFocus(Qt::MouseFocusReason);
+    if (!g_walk.waitUntil(
+            [view] {
+                QWidget *focus = view->window()->focusWidget();
+                return focus && (focus == view || view->isAncestorOf(focus));
+            },
+            5000, "a click in the page did not give it the focus"))
+        return nullptr;
+    g_walk.spin(600);
+    g_walk.shot(name);
+    return page;
+}
+
+bool playerClosed(const QString &how)
+{
+    const bool closed = g_walk.waitUntil(
+        [] { return currentPlayer() == nullptr; }, 10000, how + " did not close the player");
+    if (closed)
+        g_walk.say(how + QStringLiteral(" closed the player"));
+    g_walk.spin(800);
+    return closed;
+}
+
 void closePlayer()
 {
     if (PlayerScreen *screen = currentPlayer())
@@ -195,6 +268,25 @@ void walk()
             key(screen, Qt::Key_Right);
             g_walk.say(QStringLiteral("seek with the right arrow: position %1 s")
                            .arg(c->position.count() / 1'000'000));
+            // A click on the seek bar, half way along: the film goes there and stays there.
+            c->showControls();
+            g_walk.spin(400);
+            if (auto *bar = screen->findChild<QSlider *>("playerSeekBar")) {
+                g_walk.clickAt(bar, QPoint(bar->width() / 2, bar->height() / 2));
+                g_walk.spin(1500);
+                c->showControls();
+                g_walk.spin(300);
+                g_walk.shot("film-seek-bar-click");
+                const double half = c->duration.count() / 2.0;
+                g_walk.say(
+                    QStringLiteral("click half way along the seek bar: position %1 s of %2 s")
+                        .arg(c->position.count() / 1'000'000)
+                        .arg(c->duration.count() / 1'000'000));
+                if (std::abs(c->position.count() - half) > c->duration.count() * 0.1)
+                    g_walk.fail(QStringLiteral("the click on the seek bar did not seek there"));
+            } else {
+                g_walk.fail(QStringLiteral("no seek bar"));
+            }
             auto *speed = playback::openPlaybackSpeedDialog(screen, c);
             g_walk.spin(400);
             g_walk.shot("film-speed-dialog");
@@ -297,18 +389,67 @@ void walk()
         g_walk.fail("series 62 has fewer than two episodes in season 1");
     }
 
-    // An embed source: the web player's module loads now, the first time.
+    // An embed source: the web player's module loads now, the first time. Once its page has the
+    // focus, Escape leaves it; then the mouse's back button; then the screen's back control.
     if (playFilmFromDetails(film, 1, "embed-choose-stream")
         || chooseStream(film, {}, 1, "embed-choose-stream")) {
-        PlayerScreen *screen = nullptr;
-        g_walk.waitUntil(
-            [&] {
-                screen = currentPlayer();
-                return screen && screen->bodyKind() == QLatin1String("embed");
-            },
-            15000, "the embed source did not open");
-        g_walk.spin(6000);
-        g_walk.shot("embed-playing");
+        if (QWidget *page = focusEmbedPage("embed-playing-page-focused")) {
+            // To the part of the page that has the focus, as the keyboard sends it.
+            g_walk.key(Qt::Key_Escape, page->window()->focusWidget());
+            playerClosed(QStringLiteral("Escape inside the embed page"));
+        } else {
+            closePlayer();
+        }
+    }
+    if (chooseStream(film, {}, 1, "embed-choose-stream-again")) {
+        if (QWidget *page = focusEmbedPage("embed-page-focused-again")) {
+            mouseBack(page);
+            playerClosed(QStringLiteral("the mouse's back button inside the embed page"));
+        } else {
+            closePlayer();
+        }
+    }
+    if (chooseStream(film, {}, 1, "embed-choose-stream-third")) {
+        if (focusEmbedPage("embed-back-control")) {
+            auto *back
+                = currentPlayer()->findChild<playback::PlayerIconButton *>("playerEmbedBack");
+            if (back && back->isVisible()) {
+                g_walk.click(back);
+                playerClosed(QStringLiteral("the embed player's back control"));
+            } else {
+                g_walk.fail(QStringLiteral("the embed player shows no back control"));
+                closePlayer();
+            }
+        } else {
+            closePlayer();
+        }
+    }
+
+    // An embed source whose address is not a web page: the error view with "Try Again".
+    {
+        const PlayerLaunchRequest broken = PlaybackSettingsService::instance().buildLaunchRequest(
+            film, StreamType::embed, QString());
+        detached(launchPlayer(rootNavigator(), broken));
+        EmbedPlayerScreen *embed = nullptr;
+        if (g_walk.waitUntil(
+                [&] {
+                    PlayerScreen *screen = currentPlayer();
+                    embed = screen ? screen->findChild<EmbedPlayerScreen *>() : nullptr;
+                    return embed && embed->error();
+                },
+                15000, "an embed source without an address showed no error")) {
+            g_walk.spin(600);
+            g_walk.shot("embed-without-address");
+            g_walk.say(QStringLiteral("embed source without an address: ") + *embed->error());
+            auto *panel = embed->findChild<ui::StatusMessagePanel *>("embedErrorPanel");
+            if (panel && panel->actionButton()) {
+                g_walk.click(panel->actionButton());
+                g_walk.spin(600);
+                g_walk.say(QStringLiteral("after Try Again: ") + embed->error().value_or("none"));
+            } else {
+                g_walk.fail(QStringLiteral("the error view has no Try Again"));
+            }
+        }
         closePlayer();
     }
     g_walk.spin(1500);

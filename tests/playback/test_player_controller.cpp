@@ -31,6 +31,7 @@ struct Recorder
     QList<QJsonObject> sources;
     QStringList toasts;
     bool playingOnOpen = false;
+    bool failOpen = false;
     QStringList watching; // "playing|paused <position s>"
 };
 
@@ -55,6 +56,7 @@ PlayerEnvironment environment(Recorder *r, PlaybackSettingsService *settings)
     PlayerEngine::instance().setFactory([r](const PlayerConfiguration &) {
         auto player = std::make_unique<FakePlayer>();
         player->playingOnOpen = r->playingOnOpen;
+        player->failOpen = r->failOpen;
         r->players.append(player.get());
         return player;
     });
@@ -282,24 +284,30 @@ private slots:
     void subtitleDefaultsChooseSinhalaOnlyWithText_data()
     {
         QTest::addColumn<bool>("text");
+        QTest::addColumn<bool>("refused");
         QTest::addColumn<QString>("label");
-        QTest::newRow("a line shown") << true << "Sinhala";
-        QTest::newRow("no line") << false << "Off";
+        QTest::newRow("a line shown") << true << false << "Sinhala";
+        QTest::newRow("no line") << false << false << "Off";
+        // A failed switch: ready at once (no "Loading..." for 1.5 s more), the choice unchanged.
+        QTest::newRow("switch refused") << true << true << "Off";
     }
 
     void subtitleDefaultsChooseSinhalaOnlyWithText()
     {
         QFETCH(bool, text);
+        QFETCH(bool, refused);
         QFETCH(QString, label);
         Recorder r;
         ManualPlayerScheduler clock;
         auto c = opened(r, clock);
         FakePlayer *p = r.players.last();
+        p->refuseSubtitleSwitch = refused;
         QCOMPARE(c->subtitleLabel(), "Loading...");
         clock.advance(1999);
         QVERIFY(!p->calls.contains("sid auto"));
         clock.advance(1);
         QVERIFY(p->calls.contains("sid auto"));
+        QCOMPARE(c->subtitlesReady, refused);
         if (text)
             p->reportSubtitle({"line"});
         clock.advance(1500);
@@ -396,20 +404,29 @@ private slots:
         QVERIFY(r.players.last()->calls.contains("pause"));
     }
 
+    // The session saved at close: position 0 near either end, the position otherwise; nothing at
+    // all (the saved point of an earlier session stays) when nothing played.
     void saveSessionRule_data()
     {
-        QTest::addColumn<qint64>("position");
+        QTest::addColumn<qint64>("position"); // reported by the engine; -1: no report
         QTest::addColumn<qint64>("duration");
         QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("failOpen");
         QTest::addColumn<qint64>("savedMs");
-        QTest::newRow("4 s in") << 4 * s << 2400 * s << 0 << qint64(0);
-        QTest::newRow("d - 29 s") << 2371 * s << 2400 * s << 0 << qint64(0);
-        QTest::newRow("d - 31 s") << 2369 * s << 2400 * s << 0 << qint64(2'369'000);
-        QTest::newRow("no duration") << 50 * s << qint64(0) << 0 << qint64(50'000);
+        QTest::newRow("4 s in") << 4 * s << 2400 * s << 0 << false << qint64(0);
+        QTest::newRow("d - 29 s") << 2371 * s << 2400 * s << 0 << false << qint64(0);
+        QTest::newRow("d - 31 s") << 2369 * s << 2400 * s << 0 << false << qint64(2'369'000);
+        QTest::newRow("no duration") << 50 * s << qint64(0) << 0 << false << qint64(50'000);
         QTest::newRow("embed keeps the saved point")
-            << qint64(0) << qint64(0) << 1 << qint64(9'000);
+            << qint64(-1) << qint64(0) << 1 << false << qint64(9'000);
         QTest::newRow("download keeps the saved point")
-            << qint64(0) << qint64(0) << 2 << qint64(9'000);
+            << qint64(-1) << qint64(0) << 2 << false << qint64(9'000);
+        QTest::newRow("a failed opening keeps the saved point")
+            << qint64(-1) << qint64(0) << 0 << true << qint64(9'000);
+        QTest::newRow("opened but never started keeps the saved point")
+            << qint64(-1) << 2400 * s << 0 << false << qint64(9'000);
+        QTest::newRow("a start position alone keeps the saved point")
+            << qint64(0) << 2400 * s << 0 << false << qint64(9'000);
     }
 
     void saveSessionRule()
@@ -417,8 +434,10 @@ private slots:
         QFETCH(qint64, position);
         QFETCH(qint64, duration);
         QFETCH(int, kind);
+        QFETCH(bool, failOpen);
         QFETCH(qint64, savedMs);
         Recorder r;
+        r.failOpen = failOpen;
         ManualPlayerScheduler clock;
         PlaybackSettingsService &settings = loadedSettings();
         settings.saveSession(77, microseconds(9 * s));
@@ -426,8 +445,12 @@ private slots:
         request.streamType = StreamType(kind);
         PlayerController c(request, environment(&r, &settings), &clock);
         test::runTask(c.initializePlayer()).get();
-        c.position = microseconds(position);
-        c.duration = microseconds(duration);
+        QCOMPARE(c.hasError, failOpen || kind == 2);
+        if (auto *player = qobject_cast<FakePlayer *>(c.player())) {
+            player->reportDuration(microseconds(duration));
+            if (position >= 0)
+                player->reportPosition(microseconds(position));
+        }
         c.dispose();
         QCOMPARE(settings.savedContentId(), std::optional<qint64>(77));
         QCOMPARE(settings.savedPositionMs(), savedMs);

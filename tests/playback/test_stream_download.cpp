@@ -1,6 +1,7 @@
 // Saving a stream while it plays, against the stand-in: the preference switches, ".part" then
 // rename, an existing file kept, a leftover .part not in the way, a playlist not saved, cancel by
-// owner token; and the file-name rule over hostile titles.
+// owner token, streams of any size bounded only by the free disk space; and the file-name rule
+// over hostile titles.
 #include "app/platform/preferences.h"
 #include "app/playback/stream_download_service.h"
 #include "tests/support/stand_in_service.h"
@@ -8,9 +9,20 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace navro;
 using navro::test::standIn;
+
+namespace {
+
+// Byte i of the stand-in's /media/sized/ streams.
+char sizedByte(qint64 i)
+{
+    return char((i * 7 + i / 4093) & 0xFF);
+}
+
+} // namespace
 
 class TestStreamDownload : public QObject
 {
@@ -134,6 +146,75 @@ private slots:
         QVERIFY(finished.wait(20000));
         QCOMPARE(finished.first().at(1).toBool(), false);
         QCOMPARE(QDir(m_folder).entryList(QDir::Files), QStringList());
+    }
+
+    // A stream far larger than any service answer is saved whole, announced or not: its bytes go
+    // to the file as they arrive.
+    void savesStreamsOfAnySize_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("announced length") << "";
+        QTest::newRow("no announced length") << "?chunked=1";
+    }
+
+    void savesStreamsOfAnySize()
+    {
+        QFETCH(QString, query);
+        constexpr qint64 size = 17 * 1024 * 1024 + 123;
+        StreamDownloadService &s = service();
+        QSignalSpy finished(&s, &StreamDownloadService::finished);
+        const quint64 token = s.start(
+            standIn().url("/media/sized/" + QString::number(size)).toString() + query, "Large.mp4");
+        QVERIFY(token);
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(finished.first().at(1).toBool(), true);
+        QFile saved(m_folder + "/Large.mp4");
+        QCOMPARE(saved.size(), size);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        for (const qint64 at : {qint64(0), qint64(16 * 1024 * 1024 + 7), size - 1}) {
+            QVERIFY(saved.seek(at));
+            QCOMPARE(saved.read(1).at(0), sizedByte(at));
+        }
+        QVERIFY(!QFile::exists(m_folder + "/Large.mp4.part"));
+    }
+
+    // The free space of the disk bounds a save: an announced length that would leave less than
+    // the reserve is refused at the headers, and a stream without one stops when its bytes would.
+    // Either way nothing is left in the folder.
+    void theFreeDiskSpaceBoundsASave_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("announced length") << "";
+        QTest::newRow("no announced length") << "?chunked=1";
+    }
+
+    void theFreeDiskSpaceBoundsASave()
+    {
+        QFETCH(QString, query);
+        constexpr qint64 size = 24 * 1024 * 1024;
+        constexpr qint64 room = 6 * 1024 * 1024;
+        StreamDownloadService &s = service();
+        // The disk shrinks as the partial file grows.
+        const QString part = m_folder + "/Full.mp4.part";
+        s.setDependencies(m_store.get(), nullptr, [part](const QString &) {
+            return StreamDownloadService::diskReserve + room - QFileInfo(part).size();
+        });
+        QSignalSpy finished(&s, &StreamDownloadService::finished);
+        qint64 largestPart = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this,
+            [&] { largestPart = std::max(largestPart, QFileInfo(part).size()); });
+        watch.start(5);
+        const quint64 token = s.start(
+            standIn().url("/media/sized/" + QString::number(size)).toString() + query, "Full.mp4");
+        QVERIFY(token);
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(finished.first().at(1).toBool(), false);
+        QVERIFY(!s.isRunning(token));
+        QCOMPARE(QDir(m_folder).entryList(QDir::Files), QStringList());
+        QVERIFY2(largestPart <= room, qPrintable(QString::number(largestPart)));
+        if (query.isEmpty())
+            QCOMPARE(largestPart, qint64(0));
     }
 
     // Cancelling one token stops only that download and deletes its partial file.

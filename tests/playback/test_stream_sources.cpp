@@ -183,6 +183,7 @@ private slots:
                 sources, [&](const StreamSource &s) { chosen = s; }, {}),
             QSize(440, 480));
         QVERIFY(panel);
+        QTRY_COMPARE(panel->appearance(), 1.0); // it fades in
         navro::test::runPendingEvents();
         saveShot(&window, "picker-sources");
         const auto tiles = panel->findChildren<playback::StreamSourceTile *>();
@@ -196,6 +197,7 @@ private slots:
 
         auto *empty = playback::ModalPanel::open(
             &window, new playback::StreamSourcePicker({}, {}, {}), QSize(440, 480));
+        QTRY_COMPARE(empty->appearance(), 1.0);
         navro::test::runPendingEvents();
         saveShot(&window, "picker-empty");
         empty->close();

@@ -11,6 +11,7 @@
 #include "app/shell/account_drawer_menu_item.h"
 #include "app/shell/desktop_shell.h"
 #include "app/shell/rail_selection_indicator.h"
+#include "app/shell/root_window_buttons.h"
 #include "app/shell/shell_screens.h"
 #include "app/shell/sidebar.h"
 #include "app/shell/sidebar_icon_button.h"
@@ -20,6 +21,7 @@
 #include "app/ui/navigator.h"
 #include "app/ui/shell_navigation.h"
 #include "app/ui/style.h"
+#include "app/ui/title_bar_button.h"
 #include "app/ui/window_title_bar.h"
 #include "app/ui/windows_page_route.h"
 #include "tests/shell/shell_fixture.h"
@@ -129,6 +131,7 @@ private slots:
     void rootGoesStraightToTheShell();
     void firstRunShowsTheGateThenFadesToTheShell();
     void indicatorSpringsBetweenEntries();
+    void windowButtonsOverRootPages();
 };
 
 void TestDesktopShell::initTestCase()
@@ -548,6 +551,74 @@ void TestDesktopShell::indicatorSpringsBetweenEntries()
     QVERIFY(indicator->value() < 3.0);
     QTRY_VERIFY(qAbs(indicator->value() - 3.0) < 0.01);
     ui::MotionSettings::instance().setAnimationsEnabled(false);
+}
+
+// A page pushed on the root navigator (the player, the notifications page, the reader) covers the
+// shell's title bar: the window buttons stay over it, where the title bar has them, and work; only
+// full screen hides them.
+void TestDesktopShell::windowButtonsOverRootPages()
+{
+    ShellRegistry registry;
+    registry.preferences().setBool(QStringLiteral("agreement_accepted"), true);
+    test::RecordingWindowManager wm;
+    AppRoot::Options options;
+    options.preferences = &registry.preferences();
+    options.windowManager = &wm;
+    options.configureWindow = false;
+    AppRoot root(registry.providers(), options);
+    root.resize(960, 540);
+    root.show();
+    QTRY_VERIFY(root.shell());
+    auto *buttons = root.findChild<RootWindowButtons *>();
+    QVERIFY(buttons);
+    // Over the shell its own title bar has the buttons.
+    QVERIFY(!buttons->isVisible());
+    QVERIFY(root.shell()->titleBar()->closeButton()->isVisible());
+
+    auto *route = ui::WindowsPageRoute::create([](QWidget *parent) {
+        auto *page = new QWidget(parent);
+        page->setObjectName(QStringLiteral("fullWindowPage"));
+        page->setAutoFillBackground(true);
+        QPalette palette = page->palette();
+        palette.setColor(QPalette::Window, Qt::black);
+        page->setPalette(palette);
+        return page;
+    });
+    detached(root.navigator()->push(route, false));
+    QTRY_COMPARE(root.navigator()->depth(), 2);
+    QVERIFY(buttons->isVisible());
+    QVERIFY(!root.shell()->isVisible());
+    // Top right, the same size and place as the title bar's, and nothing covers them.
+    const QRect shown(buttons->mapTo(&root, QPoint(0, 0)), buttons->size());
+    QCOMPARE(shown.topRight(), QPoint(root.width() - 1, 0));
+    QCOMPARE(shown.height(), ui::style::titleBarHeight);
+    for (ui::TitleBarButton *button :
+        {buttons->minimizeButton(), buttons->maximizeButton(), buttons->closeButton()}) {
+        const QPoint centre = button->mapTo(&root, button->rect().center());
+        QCOMPARE(root.childAt(centre), button);
+    }
+    saveScreenshot(&root, QStringLiteral("window_buttons_over_root_page_960.png"));
+    QTest::mouseClick(buttons->maximizeButton(), Qt::LeftButton);
+    QVERIFY(wm.calls.contains(QStringLiteral("maximize")));
+    QTest::mouseClick(buttons->minimizeButton(), Qt::LeftButton);
+    QVERIFY(wm.minimized);
+
+    // Full screen hides them; leaving it brings them back.
+    wm.fullScreen = true;
+    emit wm.fullScreenChanged(true);
+    QVERIFY(!buttons->isVisible());
+    wm.fullScreen = false;
+    emit wm.fullScreenChanged(false);
+    QVERIFY(buttons->isVisible());
+
+    // Still in the corner at another size.
+    root.resize(1920, 1080);
+    QTRY_COMPARE(
+        buttons->mapTo(&root, QPoint(buttons->width() - 1, 0)), QPoint(root.width() - 1, 0));
+
+    root.navigator()->maybePop();
+    QTRY_COMPARE(root.navigator()->depth(), 1);
+    QVERIFY(!buttons->isVisible());
 }
 
 QTEST_MAIN(TestDesktopShell)

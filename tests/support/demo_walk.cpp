@@ -38,14 +38,13 @@ namespace navro::test {
 
 namespace {
 
-// A fresh profile for the run: data, cache and settings folders of its own, with the agreements
-// accepted so the application opens on its desktop shell (unless it is a first run). Set before
-// the application object exists, since Qt reads these folders once.
-bool prepareProfile(QTemporaryDir &profile, bool firstRun)
+// The run's profile: data, cache and settings folders of its own, with the agreements accepted
+// so the application opens on its desktop shell (unless it is a first run). Set before the
+// application object exists, since Qt reads these folders once.
+bool prepareProfile(const QString &root, bool firstRun)
 {
-    if (!profile.isValid())
+    if (root.isEmpty())
         return false;
-    const QString root = profile.path();
     qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(root + QStringLiteral("/cache")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
@@ -55,6 +54,9 @@ bool prepareProfile(QTemporaryDir &profile, bool firstRun)
     if (firstRun)
         return true;
     QFile preferences(appData + QStringLiteral("/preferences.json"));
+    // A kept profile (--profile) keeps what an earlier run stored.
+    if (preferences.exists())
+        return true;
     if (!preferences.open(QIODevice::WriteOnly))
         return false;
     return preferences.write(R"({"agreement_accepted":{"bool":true}})") > 0;
@@ -70,15 +72,27 @@ DemoWalk::DemoWalk(QString tag, QString shotPrefix)
 void DemoWalk::run(int argc, char **argv, const std::function<void()> &steps)
 {
     bool standInWanted = false;
+    QString keptProfile;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--stand-in"))
             standInWanted = true;
+        else if (arg == QLatin1String("--profile") && i + 1 < argc)
+            keptProfile = QString::fromLocal8Bit(argv[++i]);
+        else if (arg.startsWith(QLatin1String("--")))
+            continue; // the walk's own options
         else
             m_output = arg;
     }
+    // A fresh profile, or (--profile <folder>) one kept across runs, for a walk that restarts.
     QTemporaryDir profile;
-    if (!prepareProfile(profile, m_firstRun)) {
+    if (!keptProfile.isEmpty())
+        profile.setAutoRemove(false);
+    const QString profileRoot = keptProfile.isEmpty() ? profile.path() : keptProfile;
+    if (!keptProfile.isEmpty())
+        QDir().mkpath(keptProfile);
+    if (!prepareProfile(
+            profile.isValid() || !keptProfile.isEmpty() ? profileRoot : QString(), m_firstRun)) {
         say(QStringLiteral("FAILED: cannot prepare a fresh profile"));
         std::fflush(stdout);
         std::_Exit(1);
@@ -120,7 +134,8 @@ void DemoWalk::run(int argc, char **argv, const std::function<void()> &steps)
     QTimer::singleShot(0, &window, steps);
     const int code = QApplication::exec();
     host::finishHostProcess();
-    profile.remove();
+    if (keptProfile.isEmpty())
+        profile.remove();
     // The walk is over and its output is written: leave without running the static destructors,
     // where the image cache's disk store closes its database after Qt SQL's own statics are gone
     // and crashes the exit. The stand-in (a child process) ends with this process.

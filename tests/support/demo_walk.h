@@ -4,9 +4,11 @@
 // start-up, root view) with a fresh profile whose agreements are accepted, then driven in-process
 // the way a user would. One "[<tag>] ..." line per step, a screenshot of the window per step, a
 // "FAILED: ..." line for each step that did not happen and a non-zero exit code when any failed.
-//   <walk binary> [<output folder>] [--stand-in]
+//   <walk binary> [<output folder>] [--stand-in] [--profile <folder>]
 // --stand-in starts the tests' stand-in service in the process (for test builds, whose service
 // hosts it maps onto itself); without it the walk uses the service the build is configured for.
+// --profile keeps the profile in that folder across runs (a walk that restarts the application);
+// other options starting with "--" are left to the walk.
 
 #include <QList>
 #include <QString>

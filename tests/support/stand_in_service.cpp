@@ -166,6 +166,7 @@ void StandInService::mapHosts() const
     map.map(QStringLiteral("oauth2.googleapis.com"), target("/google"));
     map.map(QStringLiteral("www.googleapis.com"), target("/google"));
     map.map(QStringLiteral("accounts.google.com"), target("/google"));
+    map.map(QStringLiteral("image.tmdb.org"), target("/tmdb"));
 }
 
 int StandInService::call(

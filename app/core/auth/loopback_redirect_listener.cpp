@@ -334,10 +334,16 @@ LoopbackRedirectServer::LoopbackRedirectServer(QObject *parent)
 {
     m_idleTimer.setSingleShot(true);
     m_idleTimer.setInterval(kDefaultIdleLimit);
-    connect(&m_idleTimer, &QTimer::timeout, this, [this] {
-        finish(listenerResult(QStringLiteral("timeout"),
-            QStringLiteral("Sign-in timed out before it was completed.")));
-    });
+    connect(&m_idleTimer, &QTimer::timeout, this, &LoopbackRedirectServer::endWithTimeout);
+    m_overallTimer.setSingleShot(true);
+    m_overallTimer.setInterval(kDefaultOverallLimit);
+    connect(&m_overallTimer, &QTimer::timeout, this, &LoopbackRedirectServer::endWithTimeout);
+}
+
+void LoopbackRedirectServer::endWithTimeout()
+{
+    finish(listenerResult(
+        QStringLiteral("timeout"), QStringLiteral("Sign-in timed out before it was completed.")));
 }
 
 LoopbackRedirectServer::~LoopbackRedirectServer()
@@ -348,6 +354,11 @@ LoopbackRedirectServer::~LoopbackRedirectServer()
 void LoopbackRedirectServer::setIdleLimit(std::chrono::milliseconds limit)
 {
     m_idleTimer.setInterval(limit);
+}
+
+void LoopbackRedirectServer::setOverallLimit(std::chrono::milliseconds limit)
+{
+    m_overallTimer.setInterval(limit);
 }
 
 void LoopbackRedirectServer::setRequestLimit(std::chrono::milliseconds limit)
@@ -448,6 +459,7 @@ QCoro::Task<LoopbackCallbackResult> LoopbackRedirectServer::awaitCallback(QStrin
         m_expectedState = std::move(expectedState);
         m_waiting = true;
         m_idleTimer.start();
+        m_overallTimer.start();
         processPendingSockets();
     }
     if (!m_ended) {
@@ -470,6 +482,7 @@ void LoopbackRedirectServer::close()
 {
     m_waiting = false;
     m_idleTimer.stop();
+    m_overallTimer.stop();
     closeListeners();
 }
 
@@ -611,9 +624,6 @@ void LoopbackRedirectServer::readRequest(QTcpSocket *socket)
 void LoopbackRedirectServer::handleRequest(
     QTcpSocket *socket, const QByteArray &method, const QByteArray &target)
 {
-    // Every request restarts the clock.
-    m_idleTimer.start();
-
     QByteArray pathAndQuery = target;
     if (pathAndQuery.startsWith("http://")) {
         // Absolute form: keep only what follows the authority.
@@ -681,13 +691,16 @@ void LoopbackRedirectServer::answerCallback(
                 QStringLiteral("Sign-in was not completed"), description ? *description : *error));
         }
     } else {
-        // Nothing of a callback that does not belong to this attempt is passed on.
-        result = listenerResult(QStringLiteral("state_mismatch"),
-            QStringLiteral("The state parameter did not match the pending sign-in attempt."),
-            state);
-        document = loopbackPage(loopbackFailurePage(QStringLiteral("Sign-in verification failed"),
-            QStringLiteral("The response did not match this sign-in attempt. Nothing was "
-                           "submitted. Please try again.")));
+        // Not this attempt's callback: any program on this machine can send one, so it must not
+        // end the user's sign-in. It is refused, nothing of it is passed on, and the wait goes on
+        // for the browser (the idle clock restarts; the overall limit still holds).
+        m_idleTimer.start();
+        sendPage(socket,
+            loopbackPage(loopbackFailurePage(QStringLiteral("Sign-in verification failed"),
+                QStringLiteral("The response did not match this sign-in attempt. Nothing was "
+                               "submitted. Please try again."))),
+            true);
+        return;
     }
     finish(std::move(result), socket);
     sendPage(socket, document, true);
@@ -700,6 +713,7 @@ void LoopbackRedirectServer::finish(LoopbackCallbackResult result, QTcpSocket *a
     m_result = std::move(result);
     m_waiting = false;
     m_idleTimer.stop();
+    m_overallTimer.stop();
 
     // Stop accepting and drop every other connection; requests after the callback are not served.
     for (QTcpServer *server : m_servers)

@@ -64,7 +64,14 @@ void sendLoopbackPage(QTcpSocket *socket, const QString &html);
 //
 // Binding a port that an earlier attempt of this process still holds ends that attempt first
 // ("no_callback") and frees the port: the newest attempt owns the port, and a late callback of
-// the earlier one is refused by its state. At most maxOpenConnections connections with an
+// the earlier one is refused by its state.
+//
+// Only the browser, coming back with this attempt's state, ends the wait. A callback whose state
+// is absent, empty or different (any local program can reach the port) is answered with the
+// failure page and otherwise ignored: the wait goes on. The wait ends at the latest after the
+// idle limit, counted from the start and restarted only by callback-shaped requests (those with
+// code, error or state; a favicon or page request does not keep the port open), and after the
+// overall limit, whatever arrives. At most maxOpenConnections connections with an
 // unfinished request are kept (a new one closes the oldest), each for at most the request limit,
 // so idle local connections cannot hold back the browser's callback.
 class LoopbackRedirectServer : public QObject
@@ -73,14 +80,17 @@ class LoopbackRedirectServer : public QObject
 
 public:
     static constexpr std::chrono::milliseconds kDefaultIdleLimit {120'000};
+    static constexpr std::chrono::milliseconds kDefaultOverallLimit {600'000};
     static constexpr std::chrono::milliseconds kDefaultRequestLimit {10'000};
     static constexpr int maxOpenConnections = 16;
 
     explicit LoopbackRedirectServer(QObject *parent = nullptr);
     ~LoopbackRedirectServer() override;
 
-    // The longest wait between two requests (120 s unless changed, for tests).
+    // The longest wait between two callback-shaped requests (120 s unless changed, for tests).
     void setIdleLimit(std::chrono::milliseconds limit);
+    // The longest wait in all (600 s unless changed, for tests).
+    void setOverallLimit(std::chrono::milliseconds limit);
     // The longest time a connection may take to send its whole request (10 s unless changed).
     void setRequestLimit(std::chrono::milliseconds limit);
     // The complete HTML document answered to a successful callback; empty for the default page.
@@ -117,6 +127,7 @@ private:
     void readRequest(QTcpSocket *socket);
     void handleRequest(QTcpSocket *socket, const QByteArray &method, const QByteArray &target);
     void answerCallback(QTcpSocket *socket, const QHash<QString, QString> &query);
+    void endWithTimeout();
     void finish(LoopbackCallbackResult result, QTcpSocket *answered = nullptr);
     void dropSocket(QTcpSocket *socket);
     void processPendingSockets();
@@ -125,6 +136,7 @@ private:
     QHash<QTcpSocket *, QByteArray> m_buffers; // connections whose request is unfinished
     QList<QTcpSocket *> m_openOrder; // the same, oldest first
     QTimer m_idleTimer;
+    QTimer m_overallTimer;
     std::chrono::milliseconds m_requestLimit = kDefaultRequestLimit;
     QString m_successDocument;
     bool m_holdSuccessAnswer = false;

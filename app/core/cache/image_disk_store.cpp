@@ -251,6 +251,20 @@ void ImageDiskStore::remove(const QString &url)
     QFile::remove(filePathFor(url));
 }
 
+QString ImageDiskStore::filesFolder() const
+{
+    return d->filesFolder;
+}
+
+void ImageDiskStore::clearIndex()
+{
+    if (!d->open)
+        return;
+    QSqlQuery query(d->db());
+    query.prepare(QStringLiteral("DELETE FROM cacheObject"));
+    d->exec(query);
+}
+
 int ImageDiskStore::count()
 {
     if (!d->open)

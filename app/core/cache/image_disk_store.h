@@ -43,6 +43,11 @@ public:
     void record(const QString &url, qint64 length, const QDateTime &validTill);
     void remove(const QString &url);
     int count();
+    // The folder the stored files are in.
+    QString filesFolder() const;
+    // Forgets every stored file: the index is emptied (the caller then deletes the files, which no
+    // lookup finds any more).
+    void clearIndex();
     QString databasePath() const;
     // The clock of last uses and expiry, in milliseconds since the epoch (the system clock unless
     // a test sets its own).

@@ -23,9 +23,43 @@ void checkResponse(const net::HttpResponse &response, const QString &description
     throw ApiException(message, response.statusCode, serverMessage);
 }
 
+namespace {
+
+// What the first character of the body that is not white space tells without decoding the whole
+// body: an HTML page ('<'), a blank body (none), or another text. A body that opens with a
+// character beyond ASCII (after ASCII white space) is left undecided.
+enum class BodyStart { Blank, Markup, Other, Undecided };
+
+BodyStart bodyStart(const QByteArray &body)
+{
+    for (const char c : body) {
+        switch (c) {
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\v':
+        case '\f':
+        case '\r':
+            continue;
+        case '<':
+            return BodyStart::Markup;
+        default:
+            return static_cast<unsigned char>(c) < 0x80 ? BodyStart::Other : BodyStart::Undecided;
+        }
+    }
+    return BodyStart::Blank;
+}
+
+} // namespace
+
 QJsonObject decodeJsonBody(const net::HttpResponse &response)
 {
-    if (const std::optional<QString> page = htmlErrorText(response.bodyText())) {
+    // A long answer is not copied as text only to see whether it is an error page.
+    const BodyStart start = bodyStart(response.body);
+    const std::optional<QString> page = start == BodyStart::Other
+        ? std::nullopt
+        : htmlErrorText(start == BodyStart::Blank ? QString() : response.bodyText());
+    if (page) {
         throw ApiException(page->isEmpty()
                 ? QStringLiteral("Server returned an error page instead of JSON")
                 : QStringLiteral("Server returned an error page: ") + *page,
@@ -101,6 +135,20 @@ QJsonValue unwrapEnvelope(const QJsonValue &decoded)
 
 QJsonValue decodeJson(const QByteArray &text)
 {
+    // An object or a list (the service's answers) is decoded as it is, without a copy.
+    qsizetype first = 0;
+    while (first < text.size()
+        && (text[first] == ' ' || text[first] == '\t' || text[first] == '\n'
+            || text[first] == '\r'))
+        ++first;
+    if (first < text.size() && (text[first] == '{' || text[first] == '[')) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+        if (error.error == QJsonParseError::NoError)
+            return document.isObject() ? QJsonValue(document.object())
+                                       : QJsonValue(document.array());
+        // The error is reported below, at the place the wrapped text gives.
+    }
     // QJsonDocument only takes objects and lists at the top level: wrap the text so that numbers,
     // texts, true, false and null decode as well.
     QJsonParseError error;

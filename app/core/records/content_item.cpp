@@ -98,11 +98,12 @@ ContentItem read(const QJsonObject &json)
     item.title = textOr(json, QStringLiteral("title"), QString());
     item.titleSub = optText(json, QStringLiteral("title_sub"));
     item.self = textOr(json, QStringLiteral("self"), QString());
-    item.image = resolveUploadUrl(!picture.isEmpty() ? picture : coverPicture);
+    // Each address is made once; the picture and the poster (or the cover) share it.
     if (!picture.isEmpty())
         item.poster = resolveUploadUrl(picture);
     if (!coverPicture.isEmpty())
         item.cover = resolveUploadUrl(coverPicture);
+    item.image = item.poster ? *item.poster : item.cover ? *item.cover : QString();
     if (const auto type = optText(json, QStringLiteral("type")))
         item.type = *type;
     else

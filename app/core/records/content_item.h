@@ -44,3 +44,7 @@ struct ContentItem
 };
 
 } // namespace navro
+
+// Its members can be moved in memory as they are, so a long list grows in place instead of
+// holding its old and new storage at once.
+Q_DECLARE_TYPEINFO(navro::ContentItem, Q_RELOCATABLE_TYPE);

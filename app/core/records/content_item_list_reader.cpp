@@ -66,6 +66,7 @@ struct Value
     double number = 0;
     QString text;
     QJsonArray list;
+    QByteArrayView raw; // the value's bytes in the document (kept for the genres only)
 
     bool present() const { return kind != Absent && kind != Null; }
 };
@@ -168,20 +169,63 @@ double voteAverage(const Value *values)
     }
 }
 
-std::optional<QJsonArray> genres(Value &value)
+// Values that repeat from item to item in a long list (the kind, dates, genre lists) are kept
+// once and shared by the items that have them: each field remembers its last few values, which
+// is where a catalog page repeats them.
+template<typename Key, typename Shared> class RecentValues
+{
+public:
+    // The remembered value under `key`, or `make()` (then remembered in place of the oldest).
+    template<typename Make> Shared take(const Key &key, Make &&make)
+    {
+        for (size_t i = 0; i < m_count; ++i) {
+            if (m_entries[i].first == key)
+                return m_entries[i].second;
+        }
+        Shared value = make();
+        m_entries[m_next] = {key, value};
+        m_next = (m_next + 1) % m_entries.size();
+        m_count = std::min(m_count + 1, m_entries.size());
+        return value;
+    }
+
+private:
+    std::array<std::pair<Key, Shared>, 4> m_entries;
+    size_t m_next = 0;
+    size_t m_count = 0;
+};
+
+struct SharedValues
+{
+    RecentValues<QString, QString> types;
+    RecentValues<QString, QString> dates;
+    // By the bytes of the value in the document, which outlives the reading.
+    RecentValues<QByteArrayView, QJsonArray> genres;
+
+    static std::optional<QString> shared(
+        RecentValues<QString, QString> &recent, std::optional<QString> value)
+    {
+        if (!value)
+            return value;
+        return recent.take(*value, [&value] { return *value; });
+    }
+};
+
+std::optional<QJsonArray> genres(Value &value, SharedValues &shared)
 {
     switch (value.kind) {
     case Value::Absent:
     case Value::Null:
         return std::nullopt;
     case Value::List:
-        return std::move(value.list);
-    case Value::Text: {
-        const QJsonDocument decoded = QJsonDocument::fromJson(value.text.toUtf8());
-        if (decoded.isArray())
-            return decoded.array();
-        return QJsonArray {value.text};
-    }
+        return shared.genres.take(value.raw, [&value] { return std::move(value.list); });
+    case Value::Text:
+        return shared.genres.take(value.raw, [&value] {
+            const QJsonDocument decoded = QJsonDocument::fromJson(value.text.toUtf8());
+            if (decoded.isArray())
+                return decoded.array();
+            return QJsonArray {value.text};
+        });
     default:
         throw Unhandled();
     }
@@ -203,7 +247,7 @@ bool featured(const Value &value)
 }
 
 // The same rules as ContentItem::fromJson, on values read from the bytes.
-ContentItem itemOf(Value *values)
+ContentItem itemOf(Value *values, SharedValues &shared)
 {
     ContentItem item;
     std::optional<QString> pictureValue = optText(values[Poster]);
@@ -223,19 +267,20 @@ ContentItem itemOf(Value *values)
     item.title = optText(values[Title]).value_or(QString());
     item.titleSub = optText(values[TitleSub]);
     item.self = optText(values[Self]).value_or(QString());
-    item.image = resolveUploadUrl(!picture.isEmpty() ? picture : coverPicture);
+    // Each address is made once; the picture and the poster (or the cover) share it.
     if (!picture.isEmpty())
         item.poster = resolveUploadUrl(picture);
     if (!coverPicture.isEmpty())
         item.cover = resolveUploadUrl(coverPicture);
+    item.image = item.poster ? *item.poster : item.cover ? *item.cover : QString();
     if (const auto type = optText(values[Type]))
-        item.type = *type;
+        item.type = shared.types.take(*type, [&type] { return *type; });
     else
         item.type
             = values[FirstAirDate].present() ? QStringLiteral("series") : QStringLiteral("movie");
-    item.releaseDate = optText(values[ReleaseDate]);
+    item.releaseDate = SharedValues::shared(shared.dates, optText(values[ReleaseDate]));
     if (!item.releaseDate)
-        item.releaseDate = optText(values[FirstAirDate]);
+        item.releaseDate = SharedValues::shared(shared.dates, optText(values[FirstAirDate]));
     item.voteAverage = voteAverage(values);
     if (const auto overview = optText(values[Overview]))
         item.overview = *overview;
@@ -245,17 +290,17 @@ ContentItem itemOf(Value *values)
     if (runtime.present() && runtime.kind != Value::Whole && runtime.kind != Value::Text)
         throw Unhandled();
     item.runtime = wholeOrParsedText(runtime);
-    item.genres = genres(values[Genres]);
+    item.genres = genres(values[Genres], shared);
     item.viewCount = wholeOrParsedText(values[Views]).value_or(0);
     item.likeCount = ContentItem::likesForViews(item.viewCount);
     item.featured = featured(values[Featured]);
-    item.createdAt = optText(values[CreatedAt]);
+    item.createdAt = SharedValues::shared(shared.dates, optText(values[CreatedAt]));
     if (!item.createdAt)
-        item.createdAt = optText(values[Created]);
+        item.createdAt = SharedValues::shared(shared.dates, optText(values[Created]));
     return item;
 }
 
-ContentItem readItem(JsonCursor &cursor)
+ContentItem readItem(JsonCursor &cursor, SharedValues &shared)
 {
     if (cursor.peek() != '{' || !cursor.enterObject())
         throw Unhandled();
@@ -272,11 +317,14 @@ ContentItem readItem(JsonCursor &cursor)
         // A repeated member: which one counts is the general decoder's rule.
         if (values[field].kind != Value::Absent)
             throw Unhandled();
+        const char *const start = cursor.position();
         readValue(cursor, values[field], field == Genres);
+        if (field == Genres)
+            values[field].raw = QByteArrayView(start, cursor.position() - start);
     }
     if (!cursor.ok())
         throw Unhandled();
-    return itemOf(values);
+    return itemOf(values, shared);
 }
 
 QList<ContentItem> readList(JsonCursor &cursor)
@@ -284,9 +332,10 @@ QList<ContentItem> readList(JsonCursor &cursor)
     if (!cursor.enterList())
         throw Unhandled();
     QList<ContentItem> items;
+    SharedValues shared;
     bool first = true;
     while (cursor.nextElement(first))
-        items.append(readItem(cursor));
+        items.append(readItem(cursor, shared));
     if (!cursor.ok())
         throw Unhandled();
     return items;

@@ -287,15 +287,16 @@ private slots:
         QCOMPARE(failureText(firstOutcome.error),
             QStringLiteral("SignInException: No authorization code was received."));
 
-        // The old tab is finished late: its state is not the pending attempt's.
+        // The old tab is finished late: its state is not the pending attempt's, so it is refused
+        // and the pending attempt goes on until its own tab comes back.
         const ProviderRoundTrip late = runTask(completeAuthorize(firstLaunch)).get();
         QVERIFY(late.loopbackAnswer.body.contains("Sign-in verification failed"));
         QVERIFY(!late.loopbackAnswer.body.contains("You are signed in"));
-        const auto secondOutcome = runTask(std::move(secondSigningIn), 15s);
-        QCOMPARE(failureText(secondOutcome.error),
-            QStringLiteral("SignInException: The state parameter did not match the pending "
-                           "sign-in attempt."));
         QVERIFY(!m_storage->entries().contains(QStringLiteral("oauth_token")));
+        const ProviderRoundTrip own = runTask(completeAuthorize(secondLaunch)).get();
+        QVERIFY(own.loopbackAnswer.body.contains("You are signed in"));
+        QCOMPARE(
+            runTask(std::move(secondSigningIn), 15s).get().user.id, qint64(StandInService::Dario));
         QVERIFY(portIsFree(port));
 
         // Replaced, then finished in the newest tab: that one signs in.

@@ -158,9 +158,11 @@ private slots:
                                             << "Could not launch Google authorization URL";
         QTest::newRow("port taken") << "port"
                                     << "The local sign-in port was already in use.";
-        QTest::newRow("foreign callback")
-            << "state"
-            << "The state parameter did not match the pending sign-in attempt.";
+        // A callback with another state is refused; the attempt waits on for the browser until
+        // its time limit.
+        QTest::newRow("foreign callback, then nothing") << "state"
+                                                        << "Google authorization in the browser "
+                                                           "timed out";
     }
 
     void failures()
@@ -176,10 +178,14 @@ private slots:
         GoogleSignInComponent component(testConfig(port), &launcher);
         auto signingIn = component.signIn();
         if (scenario == QLatin1String("state")) {
-            runTask(browse(QHostAddress(QHostAddress::LocalHost), port,
-                {getRequest("/?code=stolen&state=not-ours")}));
+            const BrowserAnswer refused
+                = runTask(browse(QHostAddress(QHostAddress::LocalHost), port,
+                              {getRequest("/?code=stolen&state=not-ours")}))
+                      .get();
+            QVERIFY(refused.body.contains("Sign-in verification failed"));
         }
-        const auto outcome = runTask(std::move(signingIn));
+        // Beyond the component's 5 s limit.
+        const auto outcome = runTask(std::move(signingIn), 20s);
         QVERIFY(outcome.error);
         QCOMPARE(errorMessage(outcome.error), message);
         // Nothing holds the port afterwards, so an immediate retry can bind it.

@@ -207,18 +207,6 @@ private slots:
         QTest::addColumn<QString>("state");
         QTest::addColumn<QByteArray>("pageText");
         const QString none;
-        QTest::newRow("wrong state drops the code")
-            << QByteArray("/?code=abc&state=other") << none << "state_mismatch"
-            << "The state parameter did not match the pending sign-in attempt."
-            << "other" << QByteArray("Sign-in verification failed");
-        QTest::newRow("no state") << QByteArray("/?code=abc") << none << "state_mismatch"
-                                  << "The state parameter did not match the pending sign-in "
-                                     "attempt."
-                                  << none << QByteArray("Nothing was submitted");
-        QTest::newRow("empty state") << QByteArray("/?code=abc&state=") << none << "state_mismatch"
-                                     << "The state parameter did not match the pending sign-in "
-                                        "attempt."
-                                     << "" << QByteArray("Sign-in verification failed");
         QTest::newRow("denied without description")
             << QByteArray("/?error=access_denied&state=S3") << none << "access_denied" << none
             << "S3" << QByteArray("<p>access_denied</p>");
@@ -265,6 +253,62 @@ private slots:
         QVERIFY(portIsFree(port));
     }
 
+    // The attack table: callbacks that are not this attempt's (any local program can reach the
+    // port and guess the shape) are refused with the failure page, nothing of them is passed on,
+    // and the browser's callback that follows still completes the sign-in.
+    void forgedCallbacksDoNotEndTheSignIn_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("forged"); // raw requests, sent one after another
+        const auto get = [](const QByteArray &target) { return QList {getRequest(target)}; };
+        QTest::newRow("wrong state with a code") << get("/?code=evil&state=other");
+        QTest::newRow("no state") << get("/?code=evil");
+        QTest::newRow("empty state") << get("/?code=evil&state=");
+        QTest::newRow("error without a state") << get("/?error=access_denied");
+        QTest::newRow("error with a wrong state")
+            << get("/?error=access_denied&error_description=Cancelled&state=other");
+        QTest::newRow("state in another letter case") << get("/?code=evil&state=s20");
+        QTest::newRow("state cut short") << get("/?code=evil&state=S2");
+        QTest::newRow("state with more after it") << get("/?code=evil&state=S20x");
+        QTest::newRow("state with a NUL after it") << get("/?code=evil&state=S20%00");
+        QTest::newRow("right state first, a wrong one last")
+            << get("/?state=S20&code=evil&state=other");
+        QTest::newRow("other path") << get("/callback/../?code=evil&state=other");
+        QTest::newRow("absolute form")
+            << QList {QByteArray("GET http://localhost/?code=evil&state=other HTTP/1.1\r\n"
+                                 "Host: localhost\r\n\r\n")};
+        QTest::newRow("HEAD") << QList {
+            QByteArray("HEAD /?code=evil&state=other HTTP/1.1\r\nHost: localhost\r\n"
+                       "\r\n")};
+        QList<QByteArray> many;
+        for (int i = 0; i < 20; ++i)
+            many.append(getRequest(
+                "/?code=evil" + QByteArray::number(i) + "&state=guess" + QByteArray::number(i)));
+        QTest::newRow("twenty guesses") << many;
+    }
+
+    void forgedCallbacksDoNotEndTheSignIn()
+    {
+        QFETCH(QList<QByteArray>, forged);
+        const quint16 port = freeLoopbackPort();
+        LoopbackRedirectServer server;
+        auto listening = server.listen(QStringLiteral("S20"), redirectFor(port));
+        for (const QByteArray &request : forged) {
+            const BrowserAnswer answer = runTask(browse(kIPv4, port, {request})).get();
+            verifyPageHeaders(answer);
+            QVERIFY(answer.raw.contains("Sign-in verification failed"));
+            QVERIFY(!answer.body.contains("You are signed in"));
+        }
+        QVERIFY(server.isListening());
+
+        const BrowserAnswer callback = get(kIPv4, port, "/?code=real&state=S20");
+        QVERIFY2(callback.body.contains("You are signed in"), callback.raw.constData());
+        const LoopbackCallbackResult result = runTask(std::move(listening)).get();
+        QCOMPARE(result.code, std::optional<QString>(QStringLiteral("real")));
+        QCOMPARE(result.state, std::optional<QString>(QStringLiteral("S20")));
+        QVERIFY(!result.error);
+        QVERIFY(portIsFree(port));
+    }
+
     void requestsAfterTheCallbackAreNotServed()
     {
         const quint16 port = freeLoopbackPort();
@@ -276,30 +320,66 @@ private slots:
         QCOMPARE(late.status, 0);
     }
 
-    // The limit counts from the last request: requests keep it alive, silence ends it.
-    void timeLimitBetweenRequests()
+    // Requests that are not callbacks (page loads, the favicon, a local program polling the port)
+    // do not keep the port open: the idle limit runs from the start of the wait.
+    void requestsThatAreNotCallbacksDoNotHoldThePort()
     {
         const quint16 port = freeLoopbackPort();
         LoopbackRedirectServer server;
         server.setIdleLimit(1000ms);
         auto listening = server.listen(QStringLiteral("S5"), redirectFor(port));
-        for (int i = 0; i < 5; ++i) {
-            // The limit runs on the listener's own timer: between two requests the wait must
-            // not end, and only real time can show it. Each gap leaves a loaded machine 700 ms.
-            expectNothingFor(300);
-            QVERIFY(!listening.isReady());
-            QCOMPARE(get(kIPv4, port, "/").status, 200);
+        QElapsedTimer clock;
+        clock.start();
+        // Polls for far longer than the limit; the wait must end on its own while they go on.
+        for (int poll = 0; !listening.isReady() && clock.elapsed() < 30'000; ++poll) {
+            Q_UNUSED(get(kIPv4, port, poll % 2 ? "/" : "/favicon.ico"));
+            expectNothingFor(200); // the gap between two polls of a program that keeps trying
         }
-        // 1.5 s have passed since the wait began, yet it is still open.
-        QVERIFY(get(kIPv4, port, "/?code=late&state=S5").body.contains("You are signed in"));
-        QVERIFY(runTask(std::move(listening)).get().hasCode());
+        QVERIFY2(listening.isReady(), "the polls kept the listener open");
+        const LoopbackCallbackResult result = runTask(std::move(listening)).get();
+        QCOMPARE(result.error, std::optional<QString>(QStringLiteral("timeout")));
+        QCOMPARE(result.userText(), QStringLiteral("Sign-in timed out before it was completed."));
+        QVERIFY(portIsFree(port));
 
         LoopbackRedirectServer silent;
         silent.setIdleLimit(200ms);
         auto waiting = silent.listen(QStringLiteral("S6"), redirectFor(port));
-        const LoopbackCallbackResult result = runTask(std::move(waiting)).get();
-        QCOMPARE(result.error, std::optional<QString>(QStringLiteral("timeout")));
-        QCOMPARE(result.userText(), QStringLiteral("Sign-in timed out before it was completed."));
+        QCOMPARE(runTask(std::move(waiting)).get().error,
+            std::optional<QString>(QStringLiteral("timeout")));
+        QVERIFY(portIsFree(port));
+    }
+
+    // A callback-shaped request restarts the idle clock, so the wait outlives the idle limit while
+    // such requests come; the overall limit still ends it.
+    void callbacksRestartTheIdleClockWithinTheOverallLimit()
+    {
+        const quint16 port = freeLoopbackPort();
+        LoopbackRedirectServer server;
+        server.setIdleLimit(2000ms);
+        auto listening = server.listen(QStringLiteral("S7"), redirectFor(port));
+        QElapsedTimer clock;
+        clock.start();
+        // Gaps of 300 ms leave a loaded machine 1.7 s before the idle limit could pass.
+        while (clock.elapsed() < 3000) {
+            QVERIFY(get(kIPv4, port, "/?code=x&state=guess").raw.contains("verification failed"));
+            expectNothingFor(300);
+        }
+        QVERIFY2(!listening.isReady(), "the idle clock ran from the start, not the last callback");
+        QVERIFY(get(kIPv4, port, "/?code=late&state=S7").body.contains("You are signed in"));
+        QVERIFY(runTask(std::move(listening)).get().hasCode());
+
+        LoopbackRedirectServer capped;
+        capped.setIdleLimit(60'000ms);
+        capped.setOverallLimit(1500ms);
+        auto waiting = capped.listen(QStringLiteral("S8"), redirectFor(port));
+        clock.restart();
+        while (!waiting.isReady() && clock.elapsed() < 30'000) {
+            Q_UNUSED(get(kIPv4, port, "/?error=access_denied"));
+            expectNothingFor(200);
+        }
+        QVERIFY2(waiting.isReady(), "forged callbacks kept the listener open past its limit");
+        QCOMPARE(runTask(std::move(waiting)).get().error,
+            std::optional<QString>(QStringLiteral("timeout")));
         QVERIFY(portIsFree(port));
     }
 
@@ -440,7 +520,7 @@ private slots:
     }
 
     // A second listener on the same port ends the first attempt's wait and takes the port; a
-    // callback with the first attempt's state is then refused.
+    // callback with the first attempt's state is then refused, and the second attempt goes on.
     void newerListenerTakesThePort()
     {
         const quint16 port = freeLoopbackPort();
@@ -456,8 +536,10 @@ private slots:
 
         const BrowserAnswer late = get(kIPv4, port, "/?code=c&state=OLD");
         QVERIFY(late.body.contains("Sign-in verification failed"));
-        QCOMPARE(runTask(std::move(secondListening)).get().error,
-            std::optional<QString>(QStringLiteral("state_mismatch")));
+        QVERIFY(second.isListening());
+        QVERIFY(get(kIPv4, port, "/?code=c2&state=NEW").body.contains("You are signed in"));
+        QCOMPARE(runTask(std::move(secondListening)).get().code,
+            std::optional<QString>(QStringLiteral("c2")));
         QVERIFY(portIsFree(port));
     }
 

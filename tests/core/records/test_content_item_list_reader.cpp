@@ -111,6 +111,14 @@ void TestContentItemListReader::matchesGeneralReader_data()
     row("beyond 2^53", R"({"id":9007199254740993,"views":"9007199254740993"})", true);
     row("utf-8 text", "{\"id\":1,\"title\":\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xAC\"}", true);
     row("blanks everywhere", " { \"id\" : 1 ,\n\t\"title\" : \"t\" } ", true);
+    row("values repeated from item to item",
+        R"({"id":1,"type":"movie","release_date":"2000-01-01","genres":["A","B"]},)"
+        R"({"id":2,"type":"movie","release_date":"2000-01-01","genres":["A","B"]},)"
+        R"({"id":3,"type":"series","created":"2000-01-01","genres":["A"]},)"
+        R"({"id":4,"genres":["true"]},{"id":5,"genres":[true]},{"id":6,"genres":[null]},)"
+        R"({"id":7,"genres":"[\"A\",\"B\"]"},{"id":8,"genres":"A"},{"id":9,"genres":["A"]},)"
+        R"({"id":10,"poster":"p.jpg","cover":"p.jpg"},{"id":11,"poster":"null","cover":"c.jpg"})",
+        true);
     row("unknown members skipped",
         R"({"id":1,"cast":[{"n":"a","r":[1,2.5e3,null,false]}],"meta":{"x":{"y":"\u0041"}}})",
         true);

@@ -261,6 +261,52 @@ private slots:
         QTest::newRow("html") << QByteArray("<br>\n<b>Warning</b>: oops")
                               << "Server returned an error page: Warning: oops" << false << 0;
         QTest::newRow("not json") << QByteArray("{oops") << QString() << true << 0;
+        // The body is looked at as bytes first; it decides as the text would.
+        QTest::newRow("object after blanks")
+            << QByteArray("\r\n\t {\"a\":1}") << QString() << false << 1;
+        // Blanks that are not JSON's own: not an error page, and not JSON either.
+        QTest::newRow("object after control blanks")
+            << QByteArray("\v\f{\"a\":1}") << QString() << true << 0;
+        QTest::newRow("blank with form feeds")
+            << QByteArray("\f\v ") << "Server returned an error page instead of JSON" << false << 0;
+        QTest::newRow("html after control blanks")
+            << QByteArray("\v\f<p>Down</p>") << "Server returned an error page: Down" << false << 0;
+        QTest::newRow("html after a no-break space")
+            << QByteArray("\xC2\xA0<h1>Bad Gateway</h1>")
+            << "Server returned an error page: Bad Gateway" << false << 0;
+        QTest::newRow("text after a no-break space")
+            << QByteArray("\xC2\xA0{\"a\":1}") << QString() << true << 0;
+        QTest::newRow("byte order mark")
+            << QByteArray("\xEF\xBB\xBF{\"a\":1}") << QString() << true << 0;
+        QTest::newRow("garbage after the object")
+            << QByteArray("{\"a\":1}x") << QString() << true << 0;
+    }
+
+    // Where a text is not JSON, the error names the same place whatever the kind of value.
+    void decodeJsonErrors_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("garbage after an object")
+            << QByteArray("{\"a\":1}x") << "FormatException: Unexpected character (at offset 9)";
+        QTest::newRow("unclosed list")
+            << QByteArray("[1,2") << "FormatException: Unexpected character (at offset 6)";
+        QTest::newRow("missing colon")
+            << QByteArray("  {\"a\" 1}") << "FormatException: Unexpected character (at offset 8)";
+        QTest::newRow("bare word")
+            << QByteArray("{oops") << "FormatException: Unexpected character (at offset 2)";
+    }
+
+    void decodeJsonErrors()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, error);
+        try {
+            navro::decodeJson(text);
+            QFAIL("decoded");
+        } catch (const FormatError &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), error);
+        }
     }
 
     void decodeJsonBody()

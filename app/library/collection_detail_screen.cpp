@@ -1,0 +1,275 @@
+#include "app/library/collection_detail_screen.h"
+
+#include "app/catalog/catalog_icons.h"
+#include "app/catalog/segmented_selector.h"
+#include "app/catalog/title_routes.h"
+#include "app/core/common/detached.h"
+#include "app/core/records/message_error.h"
+#include "app/library/collections_api.h"
+#include "app/library/content_item_list_model.h"
+#include "app/library/library_button.h"
+#include "app/library/library_list_view.h"
+#include "app/library/library_style.h"
+#include "app/library/poster_image_cache.h"
+#include "app/library/poster_tile_delegate.h"
+#include "app/library/tile_grid.h"
+#include "app/social/page_header_bar.h"
+#include "app/ui/paged_list_controller.h"
+#include "app/ui/paged_list_model.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace navro::library {
+
+namespace {
+
+constexpr int tabHeight = 38;
+constexpr int tabMaxWidth = 720;
+
+// Left and Right move between the tabs while the tab switch has the keyboard.
+class TabKeys : public QObject
+{
+public:
+    TabKeys(SegmentedSelector *tabs, std::function<void(int)> select)
+        : QObject(tabs)
+        , m_tabs(tabs)
+        , m_select(std::move(select))
+    { }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const int count = int(m_tabs->options().size());
+        const int current = m_tabs->selected().toInt();
+        if (key == Qt::Key_Left && current > 0)
+            m_select(current - 1);
+        else if (key == Qt::Key_Right && current < count - 1)
+            m_select(current + 1);
+        else
+            return false;
+        return true;
+    }
+
+private:
+    SegmentedSelector *m_tabs;
+    std::function<void(int)> m_select;
+};
+
+} // namespace
+
+CollectionDetailScreen::Kinds CollectionDetailScreen::sortByKind(const QList<ContentItem> &items)
+{
+    Kinds kinds;
+    for (const ContentItem &item : items) {
+        if (item.type == QLatin1String("movie"))
+            kinds.movies.append(item);
+        else if (item.type == QLatin1String("manga"))
+            kinds.manga.append(item);
+        else if (item.type == QLatin1String("serie") || item.type == QLatin1String("series"))
+            kinds.series.append(item);
+    }
+    return kinds;
+}
+
+Manga CollectionDetailScreen::mangaOf(const ContentItem &item)
+{
+    Manga manga;
+    manga.id = item.mangaId.value_or(0);
+    manga.postId = item.id;
+    manga.title = item.title;
+    manga.subtitle = item.titleSub;
+    manga.image = item.image;
+    manga.cover = item.cover.value_or(QString());
+    manga.overview = item.overview;
+    manga.releaseDate = item.releaseDate;
+    manga.type = QStringLiteral("manga");
+    manga.rating = item.voteAverage;
+    manga.views = item.viewCount;
+    return manga;
+}
+
+ui::Route *CollectionDetailScreen::routeFor(const ContentItem &item, const TitleRoutes &routes)
+{
+    if (item.type == QLatin1String("movie"))
+        return routes.movieDetails ? routes.movieDetails(item) : nullptr;
+    if (item.type == QLatin1String("serie") || item.type == QLatin1String("series"))
+        return routes.seriesDetails ? routes.seriesDetails(item) : nullptr;
+    if (item.type == QLatin1String("manga") && item.mangaId)
+        return routes.mangaDetails ? routes.mangaDetails(mangaOf(item)) : nullptr;
+    return nullptr;
+}
+
+QString CollectionDetailScreen::countText(qsizetype count)
+{
+    return QString::number(count)
+        + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items"));
+}
+
+CollectionDetailScreen::CollectionDetailScreen(
+    qint64 collectionId, QPointer<AuthSession> session, const TitleRoutes *routes, QWidget *parent)
+    : LibraryPage(QString(), std::nullopt, parent)
+    , m_collectionId(collectionId)
+    , m_session(std::move(session))
+    , m_routes(routes)
+{
+    setObjectName(QStringLiteral("collectionDetailScreen"));
+    rebuild();
+    detached(load());
+}
+
+QCoro::Task<void> CollectionDetailScreen::load()
+{
+    const quint64 generation = ++m_generation;
+    m_loading = true;
+    m_failed = false;
+    rebuild();
+    QPointer<CollectionDetailScreen> self(this);
+    std::optional<Collection> loaded;
+    QString failure;
+    try {
+        auto pending = CollectionsApi::fetchCollection(m_session, m_collectionId);
+        loaded = co_await pending;
+    } catch (const std::exception &error) {
+        failure = navro::errorText(error);
+    }
+    if (!self || generation != m_generation)
+        co_return;
+    m_loading = false;
+    if (loaded) {
+        m_kinds = sortByKind(loaded->items);
+        m_collection = std::move(loaded);
+    } else {
+        m_failed = true;
+        m_errorText = failure.remove(QStringLiteral("Exception: "));
+    }
+    rebuild();
+}
+
+LibraryListView *CollectionDetailScreen::grid(int tab) const
+{
+    return m_grids.value(tab);
+}
+
+void CollectionDetailScreen::selectTab(int tab)
+{
+    m_selectedTab = std::clamp(tab, 0, 2);
+    if (m_tabs)
+        m_tabs->setSelected(m_selectedTab);
+    if (m_stack)
+        m_stack->setCurrentIndex(m_selectedTab);
+}
+
+void CollectionDetailScreen::open(const ContentItem &item)
+{
+    if (!m_routes)
+        return;
+    if (ui::Route *route = routeFor(item, *m_routes))
+        pushTitleRoute(this, route);
+}
+
+QWidget *CollectionDetailScreen::makeTabPage(const QList<ContentItem> &items, int tab)
+{
+    if (items.isEmpty()) {
+        auto *icon = new IconBadge(
+            [](QPainter &p, const QRectF &r, const QColor &c) {
+                CatalogIcons::paint(p, CatalogIcon::Film, r, c);
+            },
+            style::white(110), 80);
+        m_grids.append(nullptr);
+        return messageView(icon, QString(), QStringLiteral("No items in this category"), nullptr);
+    }
+    auto *view = new LibraryListView;
+    view->setObjectName(QStringLiteral("collectionGrid%1").arg(tab));
+    auto *grid = new TileGrid(view,
+        {style::posterTileWidth, style::posterTileHeight, style::posterGapX, style::posterGapY,
+            style::gridInsetSide, style::gridInsetTop});
+    view->setItemDelegate(new PosterTileDelegate(grid, view));
+    view->setModel(new ContentItemListModel(items, view));
+    QPointer<CollectionDetailScreen> self(this);
+    const auto openIndex = [self](const QModelIndex &index) {
+        if (self && index.isValid())
+            self->open(index.data(ui::PagedListModel::ItemRole).value<ContentItem>());
+    };
+    connect(view, &QListView::clicked, this, openIndex);
+    connect(view, &QListView::activated, this, openIndex);
+    connect(&PosterImageCache::instance(), &PosterImageCache::loaded, view,
+        [view] { view->viewport()->update(); });
+    m_grids.append(view);
+    return view;
+}
+
+void CollectionDetailScreen::rebuild()
+{
+    m_tabs = nullptr;
+    m_stack = nullptr;
+    m_grids.clear();
+    header()->setTitle(m_collection ? m_collection->name : QString());
+    header()->setSubtitle(m_collection && !m_loading && !m_failed
+            ? std::optional<QString>(countText(m_collection->items.size()))
+            : std::nullopt);
+    if (m_loading) {
+        setBody(spinnerView());
+        return;
+    }
+    if (m_failed) {
+        auto *icon = new IconBadge(
+            [](QPainter &p, const QRectF &r, const QColor &c) {
+                ui::IconPainter::paint(p, ui::Icon::ErrorOutline, r, c);
+            },
+            style::danger, 56, false);
+        QPointer<CollectionDetailScreen> self(this);
+        auto *retry = new LibraryButton(QStringLiteral("RETRY"), LibraryButton::accent());
+        retry->setObjectName(QStringLiteral("retryButton"));
+        connect(retry, &QPushButton::clicked, this, [self] {
+            if (self)
+                detached(self->load());
+        });
+        setBody(messageView(icon, QString(), m_errorText, retry));
+        return;
+    }
+    if (!m_collection) {
+        setBody(new QWidget);
+        return;
+    }
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 16, 0, 0);
+    column->setSpacing(8);
+    QPointer<CollectionDetailScreen> self(this);
+    m_tabs = new SegmentedSelector(
+        {{0, QStringLiteral("Movies"), CatalogIcon::Film},
+            {1, QStringLiteral("Series"), CatalogIcon::Television},
+            {2, QStringLiteral("Manga"), CatalogIcon::Book}},
+        m_selectedTab,
+        [self](const QVariant &value) {
+            if (self)
+                self->selectTab(value.toInt());
+        },
+        tabHeight, content);
+    m_tabs->setObjectName(QStringLiteral("collectionTabs"));
+    m_tabs->setMaximumWidth(tabMaxWidth);
+    m_tabs->setFocusPolicy(Qt::TabFocus);
+    m_tabs->installEventFilter(new TabKeys(m_tabs, [self](int tab) {
+        if (self)
+            self->selectTab(tab);
+    }));
+    auto *tabRow = new QHBoxLayout;
+    tabRow->setContentsMargins(24, 0, 24, 0);
+    tabRow->addWidget(m_tabs, 1, Qt::AlignHCenter);
+    column->addLayout(tabRow);
+    m_stack = new QStackedWidget(content);
+    m_stack->addWidget(makeTabPage(m_kinds.movies, 0));
+    m_stack->addWidget(makeTabPage(m_kinds.series, 1));
+    m_stack->addWidget(makeTabPage(m_kinds.manga, 2));
+    m_stack->setCurrentIndex(m_selectedTab);
+    column->addWidget(m_stack, 1);
+    setBody(content);
+}
+
+} // namespace navro::library
