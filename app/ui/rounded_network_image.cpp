@@ -152,7 +152,6 @@ void RoundedNetworkImage::setUrl(const QString &url)
     ++m_generation;
     m_picture.reset();
     m_rendered.reset();
-    m_renderedKey.clear();
     m_requesting = false;
     m_requestFailed = false;
     m_error.clear();
@@ -232,15 +231,22 @@ QString RoundedNetworkImage::renderingKey() const
         + QString::number(int(m_options.fit));
 }
 
+bool RoundedNetworkImage::renderedFits() const
+{
+    // Compared without building the key: a scrolling page paints every visible picture a frame.
+    return m_rendered && m_renderedFor.size == size() && m_renderedFor.dpr == devicePixelRatioF()
+        && m_renderedFor.radius == m_options.radius && m_renderedFor.fit == m_options.fit;
+}
+
 bool RoundedNetworkImage::ensureRendered()
 {
     if (m_state != State::Loaded || width() <= 0 || height() <= 0)
         return false;
-    const QString key = renderingKey();
-    if (m_rendered && m_renderedKey == key) {
+    if (renderedFits()) {
         m_picture.reset();
         return true;
     }
+    const QString key = renderingKey();
     // Another widget showing this picture at this size may have rendered it already.
     SharedPixmaps::Handle rendering = SharedPixmaps::find(key);
     if (!rendering && !m_picture)
@@ -258,7 +264,7 @@ bool RoundedNetworkImage::ensureRendered()
     if (!rendering)
         return false;
     m_rendered = std::move(rendering);
-    m_renderedKey = key;
+    m_renderedFor = {size(), devicePixelRatioF(), m_options.radius, m_options.fit};
     m_picture.reset();
     return true;
 }
@@ -332,7 +338,7 @@ void RoundedNetworkImage::paintEvent(QPaintEvent *)
     if (!m_rendered)
         return;
     p.setOpacity(t);
-    if (m_renderedKey == renderingKey())
+    if (renderedFits())
         p.drawPixmap(0, 0, *m_rendered);
     else
         p.drawPixmap(rect(), *m_rendered); // another size's, while the picture is asked for

@@ -77,6 +77,8 @@ private:
     void setState(State state);
     void layoutViews();
     QString renderingKey() const;
+    // Whether the rendering held is of the widget's present size, scale, radius and fit.
+    bool renderedFits() const;
     // Brings the rendering up to the current size (from the decoded image, or one another widget
     // holds) and lets the decoded image go; false while the decoded image has to be asked for.
     bool ensureRendered();
@@ -86,8 +88,14 @@ private:
     QSize m_decodeSize;
     State m_state = State::Loading;
     std::shared_ptr<const QImage> m_picture; // the decoded image until it is rendered
-    SharedPixmaps::Handle m_rendered; // the picture fitted and clipped (m_renderedKey)
-    QString m_renderedKey;
+    SharedPixmaps::Handle m_rendered; // the picture fitted and clipped (as m_renderedFor says)
+    struct Drawn
+    {
+        QSize size;
+        qreal dpr = 1;
+        double radius = 0;
+        Fit fit = Fit::Cover;
+    } m_renderedFor;
     bool m_requesting = false; // the decoded image was asked for again
     bool m_requestFailed = false;
     QString m_error;
