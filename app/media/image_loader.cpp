@@ -173,9 +173,13 @@ QCoro::Task<QImage> ImageLoader::load(
     QUrl url, QSize decodeSize, bool useDiskCache, std::function<void(qint64, qint64)> onProgress)
 {
     const QString key = memoryKey(url, decodeSize);
+    ImageLoader &self = instance();
+    if (const SharedImage held = self.m_shared.value(key).lock()) {
+        const QImage image = *held;
+        co_return image;
+    }
     if (auto hit = cache::ImageMemoryCache::instance().find(key))
         co_return *hit;
-    ImageLoader &self = instance();
     std::shared_ptr<InFlight> existing;
     if (!onProgress)
         existing = self.m_inFlight.value(key);
@@ -210,6 +214,51 @@ QCoro::Task<QImage> ImageLoader::load(
     if (image.isNull())
         throw ImageLoadError(error);
     co_return image;
+}
+
+QCoro::Task<ImageLoader::SharedImage> ImageLoader::loadShared(
+    QUrl url, QSize decodeSize, bool useDiskCache)
+{
+    const QString key = memoryKey(url, decodeSize);
+    if (SharedImage held = instance().m_shared.value(key).lock())
+        co_return held;
+    auto loading = instance().load(url, decodeSize, useDiskCache);
+    const QImage image = co_await loading;
+    co_return instance().share(key, image);
+}
+
+ImageLoader::SharedImage ImageLoader::share(const QString &key, const QImage &image)
+{
+    // Another load of the same picture may have finished first: its image is the shared one.
+    if (SharedImage held = m_shared.value(key).lock())
+        return held;
+    SharedImage handle(new QImage(image), [key](const QImage *released) {
+        // The loader lives as long as the process; a later image may hold the key by now.
+        ImageLoader &self = instance();
+        const auto found = self.m_shared.constFind(key);
+        if (found != self.m_shared.cend() && found->expired())
+            self.m_shared.remove(key);
+        delete released;
+    });
+    m_shared.insert(key, handle);
+    return handle;
+}
+
+int ImageLoader::sharedImageCount() const
+{
+    int held = 0;
+    for (const auto &entry : m_shared)
+        held += entry.expired() ? 0 : 1;
+    return held;
+}
+
+qint64 ImageLoader::sharedImageBytes() const
+{
+    qint64 total = 0;
+    for (const auto &entry : m_shared)
+        if (const SharedImage held = entry.lock())
+            total += held->sizeInBytes();
+    return total;
 }
 
 QCoro::Task<QImage> ImageLoader::fetch(

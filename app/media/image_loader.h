@@ -41,6 +41,16 @@ public:
     QCoro::Task<QImage> load(QUrl url, QSize decodeSize, bool useDiskCache = true,
         std::function<void(qint64, qint64)> onProgress = {});
 
+    // A decoded image shared by its holders.
+    using SharedImage = std::shared_ptr<const QImage>;
+    // The decoded image, shared: while anyone holds it, every load of the same URL and decode size
+    // (shared or not) gets this same image, whatever the memory cache has dropped since, so the
+    // widgets showing one picture hold one decoded copy between them. Throws ImageLoadError.
+    QCoro::Task<SharedImage> loadShared(QUrl url, QSize decodeSize, bool useDiskCache = true);
+    // The decoded images held through loadShared now, and their bytes (tests and benchmarks).
+    int sharedImageCount() const;
+    qint64 sharedImageBytes() const;
+
     // The key of a decoded image in the memory cache.
     static QString memoryKey(const QUrl &url, const QSize &decodeSize);
     // The size an image of sourceSize is decoded at for a requested decode size: it covers the
@@ -65,7 +75,9 @@ private:
     QCoro::Task<QImage> fetch(QUrl url, QSize decodeSize, bool useDiskCache,
         std::function<void(qint64, qint64)> onProgress);
     static void storeOnDisk(const QString &urlText, const QByteArray &bytes);
+    SharedImage share(const QString &key, const QImage &image);
     QHash<QString, std::shared_ptr<InFlight>> m_inFlight;
+    QHash<QString, std::weak_ptr<const QImage>> m_shared;
     int m_networkRequests = 0;
     int m_diskHits = 0;
 };

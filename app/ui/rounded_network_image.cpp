@@ -9,7 +9,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 #include <QUrl>
 #include <cmath>
 
@@ -25,18 +24,59 @@ bool finite(const std::optional<double> &v)
 }
 
 QCoro::Task<void> loadInto(QPointer<RoundedNetworkImage> view, quint64 generation, QUrl url,
-    QSize decodeSize, bool useDisk, std::function<void(quint64, QImage, QString)> done)
+    QSize decodeSize, bool useDisk,
+    std::function<void(quint64, ImageLoader::SharedImage, QString)> done)
 {
-    QImage image;
+    ImageLoader::SharedImage image;
     QString error;
     try {
-        image = co_await ImageLoader::instance().load(url, decodeSize, useDisk);
+        image = co_await ImageLoader::instance().loadShared(url, decodeSize, useDisk);
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
     if (!view)
         co_return;
     done(generation, std::move(image), std::move(error));
+}
+
+QPainterPath roundedOutline(const QSize &size, double radius)
+{
+    QPainterPath clip;
+    clip.addRoundedRect(QRect(QPoint(), size), radius, radius);
+    return clip;
+}
+
+// The picture fitted to `size` (logical pixels) and clipped to the rounded outline. It is scaled
+// once by the image scaler and drawn unscaled, then the corners outside the outline are cleared:
+// far cheaper than a smooth transformed draw through a rounded clip.
+QPixmap renderPicture(const QImage &picture, const QSize &size, qreal dpr, double radius,
+    RoundedNetworkImage::Fit fit)
+{
+    QPixmap rendered(size * dpr);
+    rendered.setDevicePixelRatio(dpr);
+    rendered.fill(Qt::transparent);
+    QPainter r(&rendered);
+    r.setRenderHint(QPainter::Antialiasing);
+    const QSizeF source = picture.deviceIndependentSize();
+    if (!source.isEmpty()) {
+        const double sx = size.width() / source.width();
+        const double sy = size.height() / source.height();
+        const double scale
+            = fit == RoundedNetworkImage::Fit::Cover ? std::max(sx, sy) : std::min(sx, sy);
+        const QSizeF drawn = source * scale;
+        const QRectF target((size.width() - drawn.width()) / 2,
+            (size.height() - drawn.height()) / 2, drawn.width(), drawn.height());
+        const QSize pixels = (drawn * dpr).toSize().expandedTo(QSize(1, 1));
+        QImage scaled = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(dpr);
+        r.drawImage(target.topLeft(), scaled);
+        QPainterPath corners;
+        corners.addRect(QRect(QPoint(), size));
+        r.setCompositionMode(QPainter::CompositionMode_Clear);
+        r.fillPath(corners.subtracted(roundedOutline(size, radius)), Qt::black);
+    }
+    r.end();
+    return rendered;
 }
 
 } // namespace
@@ -81,8 +121,8 @@ QSize RoundedNetworkImage::sizeHint() const
 
 void RoundedNetworkImage::setRadius(double radius)
 {
+    // The rendering follows at the next paint; the present one is shown until then.
     m_options.radius = radius;
-    m_rendered = QPixmap();
     if (m_shimmer)
         m_shimmer->setRadius(radius);
     update();
@@ -110,8 +150,10 @@ void RoundedNetworkImage::setUrl(const QString &url)
 {
     m_url = url;
     ++m_generation;
-    m_pixmap = QPixmap();
-    m_rendered = QPixmap();
+    m_picture.reset();
+    m_rendered.reset();
+    m_requesting = false;
+    m_requestFailed = false;
     m_error.clear();
     if (url.trimmed().isEmpty() || url == QLatin1String("null")) {
         m_error = QStringLiteral("No image URL");
@@ -126,16 +168,15 @@ void RoundedNetworkImage::start()
 {
     const QUrl url(m_url);
     QPointer<RoundedNetworkImage> self(this);
-    auto done = [self](quint64 generation, QImage image, QString error) {
+    auto done = [self](quint64 generation, ImageLoader::SharedImage image, QString error) {
         if (!self || generation != self->m_generation)
             return;
-        if (image.isNull()) {
+        if (!image) {
             self->m_error = error.isEmpty() ? QStringLiteral("Image load failed") : error;
             self->setState(State::Failed);
             return;
         }
-        self->m_pixmap = QPixmap::fromImage(image);
-        self->m_rendered = QPixmap();
+        self->m_picture = std::move(image);
         self->m_loadedAt = AnimationDriver::instance().now();
         if (animationsEnabled() && !self->m_fadeTicker) {
             RoundedNetworkImage *me = self.data();
@@ -148,8 +189,84 @@ void RoundedNetworkImage::start()
             });
         }
         self->setState(State::Loaded);
+        // A shown widget has its size: it renders now and lets the decoded image go, whether or
+        // not it is in view. (One loaded before it is shown renders at its first paint.)
+        if (self && self->isVisible())
+            self->ensureRendered();
     };
     loadInto(self, m_generation, url, m_decodeSize, m_options.useDiskCache, done);
+}
+
+void RoundedNetworkImage::requestPicture()
+{
+    if (m_requesting || m_requestFailed || m_picture)
+        return;
+    m_requesting = true;
+    QPointer<RoundedNetworkImage> self(this);
+    // A picture from the memory cache comes back at once, inside this call (and its paint).
+    auto waiting = std::make_shared<bool>(false);
+    auto done = [self, waiting](quint64 generation, ImageLoader::SharedImage image, QString) {
+        if (!self || generation != self->m_generation)
+            return;
+        self->m_requesting = false;
+        if (!image) {
+            // The present rendering stays, stretched; the picture is not asked for again.
+            self->m_requestFailed = true;
+            return;
+        }
+        self->m_picture = std::move(image);
+        if (*waiting)
+            self->update();
+    };
+    loadInto(self, m_generation, QUrl(m_url), m_decodeSize, m_options.useDiskCache, done);
+    *waiting = true;
+}
+
+QString RoundedNetworkImage::renderingKey() const
+{
+    return QStringLiteral("navro-picture-") + ImageLoader::memoryKey(QUrl(m_url), m_decodeSize)
+        + QLatin1Char('-') + QString::number(width()) + QLatin1Char('x') + QString::number(height())
+        + QLatin1Char('-') + QString::number(devicePixelRatioF()) + QLatin1Char('-')
+        + QString::number(m_options.radius) + QLatin1Char('-')
+        + QString::number(int(m_options.fit));
+}
+
+bool RoundedNetworkImage::renderedFits() const
+{
+    // Compared without building the key: a scrolling page paints every visible picture a frame.
+    return m_rendered && m_renderedFor.size == size() && m_renderedFor.dpr == devicePixelRatioF()
+        && m_renderedFor.radius == m_options.radius && m_renderedFor.fit == m_options.fit;
+}
+
+bool RoundedNetworkImage::ensureRendered()
+{
+    if (m_state != State::Loaded || width() <= 0 || height() <= 0)
+        return false;
+    if (renderedFits()) {
+        m_picture.reset();
+        return true;
+    }
+    const QString key = renderingKey();
+    // Another widget showing this picture at this size may have rendered it already.
+    SharedPixmaps::Handle rendering = SharedPixmaps::find(key);
+    if (!rendering && !m_picture)
+        requestPicture(); // may hand the picture over at once (from the memory cache)
+    if (!rendering && m_picture) {
+        const std::shared_ptr<const QImage> picture = m_picture;
+        const QSize logical = size();
+        const qreal dpr = devicePixelRatioF();
+        const double radius = m_options.radius;
+        const Fit fit = m_options.fit;
+        rendering = SharedPixmaps::obtain(key, [&picture, logical, dpr, radius, fit] {
+            return renderPicture(*picture, logical, dpr, radius, fit);
+        });
+    }
+    if (!rendering)
+        return false;
+    m_rendered = std::move(rendering);
+    m_renderedFor = {size(), devicePixelRatioF(), m_options.radius, m_options.fit};
+    m_picture.reset();
+    return true;
 }
 
 void RoundedNetworkImage::setState(State state)
@@ -212,55 +329,19 @@ void RoundedNetworkImage::paintEvent(QPaintEvent *)
     case State::Loaded:
         break;
     }
+    ensureRendered();
     const double t = m_fadeTicker
         ? std::clamp(double(AnimationDriver::instance().now() - m_loadedAt) / fadeInMs, 0.0, 1.0)
         : 1.0;
-    const qreal dpr = devicePixelRatioF();
-    if (m_rendered.isNull() || m_rendered.size() != size() * dpr) {
-        // Fitted and clipped once per picture and size, shared by every view showing it.
-        const QString key = QStringLiteral("navro-picture-%1-%2x%3-%4-%5-%6")
-                                .arg(ImageLoader::memoryKey(QUrl(m_url), m_decodeSize))
-                                .arg(width())
-                                .arg(height())
-                                .arg(dpr)
-                                .arg(m_options.radius)
-                                .arg(int(m_options.fit));
-        if (!QPixmapCache::find(key, &m_rendered)) {
-            m_rendered = QPixmap(size() * dpr);
-            m_rendered.setDevicePixelRatio(dpr);
-            m_rendered.fill(Qt::transparent);
-            QPainter r(&m_rendered);
-            r.setRenderHint(QPainter::Antialiasing);
-            const QSizeF source = m_pixmap.deviceIndependentSize();
-            if (!source.isEmpty()) {
-                const double sx = width() / source.width();
-                const double sy = height() / source.height();
-                const double scale
-                    = m_options.fit == Fit::Cover ? std::max(sx, sy) : std::min(sx, sy);
-                const QSizeF drawn = source * scale;
-                const QRectF target((width() - drawn.width()) / 2, (height() - drawn.height()) / 2,
-                    drawn.width(), drawn.height());
-                // Scaled once by the image scaler and drawn unscaled, then the corners outside
-                // the rounded outline are cleared: far cheaper than a smooth transformed draw
-                // through a rounded clip.
-                const QSize pixels = (drawn * dpr).toSize().expandedTo(QSize(1, 1));
-                QImage scaled = m_pixmap.toImage().scaled(
-                    pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-                scaled.setDevicePixelRatio(dpr);
-                r.drawImage(target.topLeft(), scaled);
-                QPainterPath corners;
-                corners.addRect(rect());
-                r.setCompositionMode(QPainter::CompositionMode_Clear);
-                r.fillPath(corners.subtracted(outline()), Qt::black);
-            }
-            r.end();
-            QPixmapCache::insert(key, m_rendered);
-        }
-    }
-    if (t < 1.0)
+    if (t < 1.0 || !m_rendered)
         p.fillPath(outline(), style::imagePlaceholder);
+    if (!m_rendered)
+        return;
     p.setOpacity(t);
-    p.drawPixmap(0, 0, m_rendered);
+    if (renderedFits())
+        p.drawPixmap(0, 0, *m_rendered);
+    else
+        p.drawPixmap(rect(), *m_rendered); // another size's, while the picture is asked for
 }
 
 } // namespace navro::ui

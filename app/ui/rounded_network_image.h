@@ -1,8 +1,12 @@
 #pragma once
 
+#include "app/ui/shared_pixmaps.h"
+
+#include <QImage>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 namespace navro::ui {
@@ -16,6 +20,11 @@ class ShimmerEffect;
 // it loads: a shimmer or a plain box in the image placeholder colour, or the caller's placeholder;
 // the picture then fades in over the kit's base motion step. On failure: the caller's error view,
 // or the error box (the broken-image fill with a 28 px broken-image icon in faint white).
+//
+// Widgets showing one picture at one size share one decoded image and one rendering: the decoded
+// image comes shared from the loader and is let go once the picture is rendered (fitted and
+// clipped at the widget's size, through SharedPixmaps); a widget that later needs another size
+// asks the loader again and shows its old rendering meanwhile.
 class RoundedNetworkImage : public QWidget
 {
     Q_OBJECT
@@ -52,6 +61,8 @@ public:
     void setPlaceholderView(QWidget *view);
     void setErrorView(QWidget *view);
     QSize sizeHint() const override;
+    // The picture as drawn now (fitted and clipped at the widget's size); null until drawn.
+    QPixmap rendering() const { return m_rendered ? *m_rendered : QPixmap(); }
 
 signals:
     void stateChanged(State state);
@@ -62,15 +73,31 @@ protected:
 
 private:
     void start();
+    void requestPicture();
     void setState(State state);
     void layoutViews();
+    QString renderingKey() const;
+    // Whether the rendering held is of the widget's present size, scale, radius and fit.
+    bool renderedFits() const;
+    // Brings the rendering up to the current size (from the decoded image, or one another widget
+    // holds) and lets the decoded image go; false while the decoded image has to be asked for.
+    bool ensureRendered();
 
     QString m_url;
     Options m_options;
     QSize m_decodeSize;
     State m_state = State::Loading;
-    QPixmap m_pixmap;
-    QPixmap m_rendered; // the picture fitted and clipped at the current size
+    std::shared_ptr<const QImage> m_picture; // the decoded image until it is rendered
+    SharedPixmaps::Handle m_rendered; // the picture fitted and clipped (as m_renderedFor says)
+    struct Drawn
+    {
+        QSize size;
+        qreal dpr = 1;
+        double radius = 0;
+        Fit fit = Fit::Cover;
+    } m_renderedFor;
+    bool m_requesting = false; // the decoded image was asked for again
+    bool m_requestFailed = false;
     QString m_error;
     quint64 m_generation = 0;
     qint64 m_loadedAt = -1;

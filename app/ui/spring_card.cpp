@@ -16,7 +16,6 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -316,16 +315,20 @@ void SpringCard::paintEvent(QPaintEvent *)
               .arg(QString::number(poster.x()) + QLatin1Char(',') + QString::number(poster.y())
                   + QLatin1Char(',') + QString::number(poster.width()) + QLatin1Char(',')
                   + QString::number(poster.height()));
-    if (!QPixmapCache::find(key, &m_restShadow)) {
-        m_restShadow = QPixmap(size() * dpr);
-        m_restShadow.setDevicePixelRatio(dpr);
-        m_restShadow.fill(Qt::transparent);
-        QPainter sp(&m_restShadow);
-        paintShadow(sp, poster, 0.0);
-        sp.end();
-        QPixmapCache::insert(key, m_restShadow);
+    if (!m_restShadow || m_restShadowKey != key) {
+        const QSize logical = size();
+        m_restShadow = SharedPixmaps::obtain(key, [logical, dpr, poster, &paintShadow] {
+            QPixmap shadow(logical * dpr);
+            shadow.setDevicePixelRatio(dpr);
+            shadow.fill(Qt::transparent);
+            QPainter sp(&shadow);
+            paintShadow(sp, poster, 0.0);
+            sp.end();
+            return shadow;
+        });
+        m_restShadowKey = key;
     }
-    p.drawPixmap(0, 0, m_restShadow);
+    p.drawPixmap(0, 0, *m_restShadow);
 }
 
 void SpringCard::enterEvent(QEnterEvent *)

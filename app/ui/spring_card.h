@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/shared_pixmaps.h"
+
 #include <QMargins>
 #include <QWidget>
 #include <functional>
@@ -81,7 +83,8 @@ private:
     QLabel *m_title;
     QLabel *m_subtitle;
     FocusRing *m_ring;
-    QPixmap m_restShadow;
+    SharedPixmaps::Handle m_restShadow; // shared by the cards of one size
+    QString m_restShadowKey;
 };
 
 } // namespace navro::ui

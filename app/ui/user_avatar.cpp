@@ -2,6 +2,7 @@
 
 #include "app/ui/online_status_dot.h"
 #include "app/ui/rounded_network_image.h"
+#include "app/ui/shared_pixmaps.h"
 #include "app/ui/style.h"
 
 #include <QLabel>
@@ -47,30 +48,45 @@ qint64 stableHash(const QString &text)
     return qint32(h);
 }
 
-// Shows a pixmap clipped to a circle.
+// Shows the person's default picture clipped to a circle. The picture is drawn when first
+// painted (an avatar whose own picture is at hand never needs it) and shared by every avatar of
+// the same person and size.
 class CircleImage : public QWidget
 {
 public:
-    CircleImage(QPixmap pixmap, QWidget *parent)
+    CircleImage(QString key, std::function<QPixmap()> draw, QWidget *parent)
         : QWidget(parent)
-        , m_pixmap(std::move(pixmap))
+        , m_key(std::move(key))
+        , m_draw(std::move(draw))
     { }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        if (!m_pixmap)
+            m_pixmap = SharedPixmaps::obtain(m_key, m_draw);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         QPainterPath clip;
         clip.addEllipse(rect());
         p.setClipPath(clip);
-        p.drawPixmap(rect(), m_pixmap);
+        p.drawPixmap(rect(), *m_pixmap);
     }
 
 private:
-    QPixmap m_pixmap;
+    QString m_key;
+    std::function<QPixmap()> m_draw;
+    SharedPixmaps::Handle m_pixmap;
 };
+
+// Changes whenever the default pictures' provider does, so pictures of an earlier one are not
+// shared with avatars of the new one.
+int &providerGeneration()
+{
+    static int generation = 0;
+    return generation;
+}
 
 // The ring drawn over the picture.
 class RingOverlay : public QWidget
@@ -111,8 +127,10 @@ void UserAvatar::setAvatarResolver(Resolver r)
 
 void UserAvatar::setDefaultPictureProvider(DefaultPicture provider)
 {
-    if (provider)
+    if (provider) {
         defaultPicture() = std::move(provider);
+        ++providerGeneration();
+    }
 }
 
 QPixmap UserAvatar::initialsTile(const QString &name, const QSize &size, qreal dpr)
@@ -145,7 +163,11 @@ UserAvatar::UserAvatar(const Options &options, QWidget *parent)
     m_options.size = size;
     const int side = int(std::round(size));
     setFixedSize(side + 1, side + 1);
-    m_default = defaultPicture()(options.name, QSize(side, side), options.seed);
+    const QString defaultKey = QStringLiteral("navro-default-avatar-")
+        + QString::number(providerGeneration()) + QLatin1Char('-') + QString::number(side)
+        + QLatin1Char('-') + options.seed.toString() + QLatin1Char('-') + options.name;
+    auto drawDefault = [provider = defaultPicture(), name = options.name, side,
+                           seed = options.seed] { return provider(name, QSize(side, side), seed); };
 
     const std::optional<QString> avatar = options.avatar;
     if (avatar && avatar->startsWith(QLatin1String("http")))
@@ -161,12 +183,12 @@ UserAvatar::UserAvatar(const Options &options, QWidget *parent)
         o.cacheWidth = side * 2;
         o.cacheHeight = side * 2;
         m_image = new RoundedNetworkImage(QString(), o, this);
-        m_image->setPlaceholderView(new CircleImage(m_default, nullptr));
-        m_image->setErrorView(new CircleImage(m_default, nullptr));
+        m_image->setPlaceholderView(new CircleImage(defaultKey, drawDefault, nullptr));
+        m_image->setErrorView(new CircleImage(defaultKey, drawDefault, nullptr));
         m_image->setUrl(*m_url);
         m_image->move(0, 0);
     } else {
-        auto *picture = new CircleImage(m_default, this);
+        auto *picture = new CircleImage(defaultKey, drawDefault, this);
         picture->setGeometry(0, 0, side, side);
     }
 

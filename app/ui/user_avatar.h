@@ -59,7 +59,6 @@ protected:
 private:
     Options m_options;
     std::optional<QString> m_url;
-    QPixmap m_default;
     RoundedNetworkImage *m_image = nullptr;
     OnlineStatusDot *m_dot = nullptr;
 };

@@ -15,9 +15,11 @@
 #include "app/catalog/content_poster_card.h"
 #include "app/core/cache/image_disk_store.h"
 #include "app/core/cache/image_memory_cache.h"
+#include "app/media/image_loader.h"
 #include "app/platform/plugin_registry.h"
 #include "app/platform/preferences.h"
 #include "app/ui/rounded_network_image.h"
+#include "app/ui/shared_pixmaps.h"
 #include "app/ui/spring_card.h"
 #include "bench/support/list_bench.h"
 #include "bench/support/scroll_frames.h"
@@ -144,6 +146,21 @@ void fillBrowseGrid(navro::CatalogGrid &grid, int count)
         });
 }
 
+// Where the pictures' memory is: the decoded images widgets hold, the shared renderings and the
+// memory cache (which the others may share with).
+void reportPictures(const QString &what)
+{
+    auto &loader = navro::ui::ImageLoader::instance();
+    figure(what + QStringLiteral(": decoded images held by widgets"), loader.sharedImageCount(), 0);
+    figure(what + QStringLiteral(": decoded images held (MiB)"),
+        loader.sharedImageBytes() / 1048576.0);
+    figure(what + QStringLiteral(": shared renderings"), navro::ui::SharedPixmaps::count(), 0);
+    figure(what + QStringLiteral(": shared renderings (MiB)"),
+        navro::ui::SharedPixmaps::bytes() / 1048576.0);
+    figure(what + QStringLiteral(": memory cache (MiB)"),
+        navro::cache::ImageMemoryCache::instance().totalBytes() / 1048576.0);
+}
+
 void reportFrames(const QString &what, const FrameTimes &frames)
 {
     figure(what + QStringLiteral(": median (ms)"), frames.median, 2);
@@ -224,6 +241,7 @@ int measure(int argc, char **argv, const ListBenchArgs &args)
     }
     figure(QStringLiteral("card grid: built, every picture loaded (ms)"), double(loadMs), 0);
     figure(QStringLiteral("card grid: memory, every picture loaded (MiB)"), residentKb() / 1024.0);
+    reportPictures(QStringLiteral("card grid, loaded"));
     const FrameTimes cardFrames = scrollToEnd(area, args.step);
     figure(QStringLiteral("card grid: memory after the pass (MiB)"), residentKb() / 1024.0);
     reportFrames(QStringLiteral("card grid"), cardFrames);

@@ -33,6 +33,10 @@
 #include <optional>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace navro::bench {
 
 struct ListBenchArgs
@@ -251,8 +255,14 @@ inline QString formatValue(const std::optional<QPair<double, int>> &v)
 inline int runListBench(int argc, char **argv, const ListBench &bench)
 {
     ListBenchArgs args = parseListBenchArgs(argc, argv, bench.defaultSize);
-    if (args.single)
+    if (args.single) {
+#if defined(__GLIBC__)
+        // The allocator as the application's host sets it (host/host_process.cpp): one arena for
+        // every thread, so memory freed by the image decoders' threads is reused, as it is there.
+        mallopt(M_ARENA_MAX, 1);
+#endif
         return bench.measure(argc, argv, args);
+    }
 
     // An X display for the children: this program again under a private Xvfb when there is none.
     if (args.platform == QLatin1String("xcb") && qEnvironmentVariableIsEmpty("DISPLAY")) {
@@ -313,7 +323,7 @@ inline int runListBench(int argc, char **argv, const ListBench &bench)
         labelWidth = std::max(labelWidth, int(label.size()) + 4);
     std::printf("\n%s", qPrintable(QString(labelWidth, QLatin1Char(' '))));
     for (const auto &run : runs)
-        std::printf("%14s",
+        std::printf("%16s",
             qPrintable(QString::number(run.size) + QLatin1Char(' ') + QLatin1String(bench.unit)));
     if (runs.size() == 2)
         std::printf("%10s", "ratio");
@@ -321,7 +331,7 @@ inline int runListBench(int argc, char **argv, const ListBench &bench)
     for (const QString &label : labels) {
         std::printf("  %s", qPrintable(label.leftJustified(labelWidth - 2, QLatin1Char(' '))));
         for (const auto &run : runs)
-            std::printf("%14s", qPrintable(detail::formatValue(run.value(label))));
+            std::printf("%16s", qPrintable(detail::formatValue(run.value(label))));
         if (runs.size() == 2) {
             const auto a = runs[0].value(label);
             const auto b = runs[1].value(label);
@@ -334,7 +344,7 @@ inline int runListBench(int argc, char **argv, const ListBench &bench)
         qPrintable(QStringLiteral("load average (1 min) before / after")
                        .leftJustified(labelWidth - 2, QLatin1Char(' '))));
     for (const auto &run : runs)
-        std::printf("%14s",
+        std::printf("%16s",
             qPrintable(QString::number(run.loadBefore, 'f', 2) + QStringLiteral(" / ")
                 + QString::number(run.loadAfter, 'f', 2)));
     std::printf("\n");

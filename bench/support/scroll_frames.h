@@ -98,6 +98,28 @@ inline FrameTimes scrollToEnd(QAbstractScrollArea &area, int step, int maxFrames
     return summarise(std::move(times), step, reachedEnd);
 }
 
+// Scrolls the area from top to bottom in `frames` frames (maximum / frames pixels a frame, so a
+// taller area scrolls more per frame); each frame scrolls, paints the visible part now, hands it
+// to the display and waits until the display server has it. For benchmarks that compare views of
+// one size with each other; scrollToEnd() measures growth.
+inline FrameTimes measureFrames(QAbstractScrollArea &area, int frames)
+{
+    QScrollBar *bar = area.verticalScrollBar();
+    std::vector<double> times;
+    times.reserve(size_t(frames));
+    const int step = std::max(1, bar->maximum() / std::max(1, frames));
+    QElapsedTimer t;
+    for (int i = 0; i < frames; ++i) {
+        t.start();
+        bar->setValue((i * step) % (bar->maximum() + 1));
+        QCoreApplication::processEvents();
+        area.viewport()->repaint();
+        QGuiApplication::sync();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return summarise(std::move(times), step, true);
+}
+
 // The same pass over an empty scroll area with the same viewport and content height: what Qt and
 // the display cost by themselves (the baseline of a list's frames).
 inline FrameTimes emptyAreaFrames(const QSize &viewport, int contentHeight, int step)
@@ -174,27 +196,6 @@ inline int settlePictures(QAbstractScrollArea &area, int stride)
     bar->setValue(0);
     waitInLoop([] { return false; }, 50);
     return failed;
-}
-
-// Scrolls the area from top to bottom in `frames` frames of an equal share of its height; each
-// frame scrolls, paints the visible part now, hands it to the display and waits until the display
-// server has it.
-inline FrameTimes measureFrames(QAbstractScrollArea &area, int frames)
-{
-    QScrollBar *bar = area.verticalScrollBar();
-    std::vector<double> times;
-    times.reserve(size_t(frames));
-    const int step = std::max(1, bar->maximum() / frames);
-    QElapsedTimer t;
-    for (int i = 0; i < frames; ++i) {
-        t.start();
-        bar->setValue((i * step) % (bar->maximum() + 1));
-        QCoreApplication::processEvents();
-        area.viewport()->repaint();
-        QGuiApplication::sync();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    return summarise(std::move(times), step, true);
 }
 
 // `frames` frames that each scroll a fixed `step` px, in ten runs that start at points spread

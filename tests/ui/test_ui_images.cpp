@@ -8,16 +8,22 @@
 #include "app/ui/online_status_dot.h"
 #include "app/ui/resolved_image.h"
 #include "app/ui/rounded_network_image.h"
+#include "app/ui/shared_pixmaps.h"
+#include "app/ui/spring_card.h"
+#include "app/ui/style.h"
 #include "app/ui/user_avatar.h"
+#include "tests/support/run_task.h"
 #include "tests/support/stand_in_service.h"
 #include "tests/support/test_images.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +41,55 @@ bool waitForState(RoundedNetworkImage &image, RoundedNetworkImage::State state)
 QString posterUrl(int n)
 {
     return QStringLiteral("https://api.navro.test/public/upload/poster/poster_%1.jpg").arg(n);
+}
+
+// The kinds of widget that show one picture, each with the network picture inside it (none for
+// an avatar without a picture of its own).
+enum class PictureWidget { NetworkPicture, ResolvedImage, Avatar, DefaultAvatar, PosterCard };
+
+std::pair<QWidget *, RoundedNetworkImage *> makePictureWidget(
+    PictureWidget kind, const QString &url, QWidget *parent)
+{
+    switch (kind) {
+    case PictureWidget::NetworkPicture: {
+        RoundedNetworkImage::Options o;
+        o.width = 120.0;
+        o.height = 180.0;
+        o.radius = 8;
+        auto *image = new RoundedNetworkImage(url, o, parent);
+        return {image, image};
+    }
+    case PictureWidget::ResolvedImage: {
+        ResolvedImage::Options o;
+        o.width = 160.0;
+        o.height = 90.0;
+        o.radius = 8;
+        auto *image = new ResolvedImage(url, o, parent);
+        return {image, image->image()};
+    }
+    case PictureWidget::Avatar:
+    case PictureWidget::DefaultAvatar: {
+        UserAvatar::Options o;
+        if (kind == PictureWidget::Avatar)
+            o.avatar = url;
+        o.name = QStringLiteral("Ada");
+        o.seed = 7;
+        o.size = 38;
+        auto *avatar = new UserAvatar(o, parent);
+        return {avatar, avatar->networkImage()};
+    }
+    case PictureWidget::PosterCard: {
+        SpringCard::Options o;
+        o.width = 150.0;
+        o.imageUrl = url;
+        o.title = QStringLiteral("A title");
+        o.imageCacheWidth = 300;
+        o.imageCacheHeight = 450;
+        auto *card = new SpringCard(o, parent);
+        return {card, card->image()};
+    }
+    }
+    return {nullptr, nullptr};
 }
 
 } // namespace
@@ -169,17 +224,20 @@ private slots:
         o.height = 225.0;
         o.radius = 8;
         const int before = loader.networkRequests();
-        RoundedNetworkImage image(posterUrl(1), o);
-        QVERIFY(image.state() == RoundedNetworkImage::State::Loading);
-        QVERIFY(waitForState(image, RoundedNetworkImage::State::Loaded));
-        QCOMPARE(loader.networkRequests(), before + 1);
-        // The disk copy follows the picture (it is written after the picture is handed back).
-        QTRY_VERIFY(navro::cache::ImageDiskStore::instance()->lookup(posterUrl(1)).has_value());
+        {
+            RoundedNetworkImage image(posterUrl(1), o);
+            QVERIFY(image.state() == RoundedNetworkImage::State::Loading);
+            QVERIFY(waitForState(image, RoundedNetworkImage::State::Loaded));
+            QCOMPARE(loader.networkRequests(), before + 1);
+            // The disk copy follows the picture (it is written after the picture is handed back).
+            QTRY_VERIFY(navro::cache::ImageDiskStore::instance()->lookup(posterUrl(1)).has_value());
 
-        RoundedNetworkImage again(posterUrl(1), o);
-        QVERIFY(waitForState(again, RoundedNetworkImage::State::Loaded));
-        QCOMPARE(loader.networkRequests(), before + 1); // memory
+            RoundedNetworkImage again(posterUrl(1), o);
+            QVERIFY(waitForState(again, RoundedNetworkImage::State::Loaded));
+            QCOMPARE(loader.networkRequests(), before + 1); // memory
+        }
 
+        // Once no widget holds the picture and the memory cache has let it go: the disk store.
         navro::cache::ImageMemoryCache::instance().clear();
         const int diskBefore = loader.diskHits();
         RoundedNetworkImage third(posterUrl(1), o);
@@ -355,6 +413,142 @@ private slots:
         QVERIFY(m_registry.preferences().getBool("cache_db_needs_repair").value_or(false));
         QVERIFY(!broken.isOpen());
         QVERIFY(!broken.lookup("https://x.example/9.jpg"));
+    }
+
+    // Widgets showing one picture at one size hold one decoded image and one rendering between
+    // them, however many they are; the rendering goes when the last of them goes.
+    void widgetsOfOnePictureShareOneRendering_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("poster");
+        QTest::addColumn<int>("shared"); // pictures the widgets hold between them
+        QTest::newRow("network pictures") << int(PictureWidget::NetworkPicture) << 51 << 1;
+        QTest::newRow("resolved images") << int(PictureWidget::ResolvedImage) << 52 << 1;
+        QTest::newRow("avatars") << int(PictureWidget::Avatar) << 53 << 1;
+        QTest::newRow("default avatars") << int(PictureWidget::DefaultAvatar) << 0 << 1;
+        // The rendering of the poster and the card's shadow.
+        QTest::newRow("poster cards") << int(PictureWidget::PosterCard) << 54 << 2;
+    }
+    void widgetsOfOnePictureShareOneRendering()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, poster);
+        QFETCH(int, shared);
+        constexpr int count = 24;
+        auto &loader = ImageLoader::instance();
+        const int pixmapsBefore = SharedPixmaps::count();
+        const int decodedBefore = loader.sharedImageCount();
+        const int requestsBefore = loader.networkRequests();
+        const QString url = poster > 0 ? posterUrl(poster) : QString();
+        {
+            QWidget parent;
+            parent.resize(1200, 1200);
+            std::vector<RoundedNetworkImage *> images;
+            for (int i = 0; i < count; ++i) {
+                const auto [widget, image] = makePictureWidget(PictureWidget(kind), url, &parent);
+                widget->move((i % 6) * 190, (i / 6) * 300);
+                if (image)
+                    images.push_back(image);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(std::none_of(images.begin(), images.end(),
+                                         [](auto *image) {
+                                             return image->state()
+                                                 == RoundedNetworkImage::State::Loading;
+                                         }),
+                10000);
+            // Shown once loaded, so no placeholder is ever drawn.
+            parent.show();
+            const QImage shot = parent.grab().toImage();
+            QVERIFY(!shot.isNull());
+
+            QSet<qint64> renderings;
+            for (auto *image : images) {
+                QCOMPARE(image->state(), RoundedNetworkImage::State::Loaded);
+                QVERIFY(!image->rendering().isNull());
+                renderings.insert(image->rendering().cacheKey());
+            }
+            if (!images.empty()) {
+                QCOMPARE(renderings.size(), 1);
+                QCOMPARE(loader.networkRequests(), requestsBefore + 1);
+                // One decoded image, in the memory cache; the widgets let theirs go once drawn.
+                QVERIFY(navro::cache::ImageMemoryCache::instance().contains(
+                    ImageLoader::memoryKey(QUrl(url), images.front()->decodeSize())));
+                QCOMPARE(loader.sharedImageCount(), decodedBefore);
+            }
+            QCOMPARE(SharedPixmaps::count(), pixmapsBefore + shared);
+        }
+        QCOMPARE(SharedPixmaps::count(), pixmapsBefore);
+    }
+
+    // While anyone holds a decoded image, every load of that picture and size gets that same
+    // image, even after the memory cache let it go; it goes with its last holder.
+    void decodedImageSharedWhileHeld()
+    {
+        auto &loader = ImageLoader::instance();
+        auto &memory = navro::cache::ImageMemoryCache::instance();
+        const QUrl url(posterUrl(61));
+        const QSize size(120, 180);
+        const int heldBefore = loader.sharedImageCount();
+        ImageLoader::SharedImage first = navro::test::runTask(loader.loadShared(url, size)).get();
+        QVERIFY(first && !first->isNull());
+        QCOMPARE(loader.sharedImageCount(), heldBefore + 1);
+        QCOMPARE(loader.sharedImageBytes() >= first->sizeInBytes(), true);
+
+        memory.clear();
+        const int requests = loader.networkRequests();
+        const int diskHits = loader.diskHits();
+        ImageLoader::SharedImage again = navro::test::runTask(loader.loadShared(url, size)).get();
+        QCOMPARE(again.get(), first.get());
+        const QImage plain = navro::test::runTask(loader.load(url, size)).get();
+        QCOMPARE(plain.cacheKey(), first->cacheKey());
+        QCOMPARE(loader.networkRequests(), requests);
+        QCOMPARE(loader.diskHits(), diskHits);
+
+        first.reset();
+        QCOMPARE(loader.sharedImageCount(), heldBefore + 1);
+        again.reset();
+        QCOMPARE(loader.sharedImageCount(), heldBefore);
+    }
+
+    // A drawn picture whose widget changes size is drawn again at the new size from the picture
+    // asked for again (here from the disk store), showing the earlier drawing meanwhile, never the
+    // placeholder.
+    void resizedPictureIsDrawnAgain()
+    {
+        auto &loader = ImageLoader::instance();
+        const int heldBefore = loader.sharedImageCount();
+        const QString url = posterUrl(62);
+        RoundedNetworkImage::Options o;
+        o.radius = 8;
+        o.cacheWidth = 300;
+        o.cacheHeight = 450;
+        QWidget parent;
+        parent.resize(400, 400);
+        auto *image = new RoundedNetworkImage(url, o, &parent);
+        image->setGeometry(0, 0, 100, 150);
+        parent.show();
+        QVERIFY(waitForState(*image, RoundedNetworkImage::State::Loaded));
+        QTRY_VERIFY(navro::cache::ImageDiskStore::instance()->lookup(url).has_value());
+        parent.grab();
+        QCOMPARE(image->rendering().deviceIndependentSize(), QSizeF(100, 150));
+        // Drawn on arrival (the widget was shown), so its decoded image is let go already.
+        const int held = loader.sharedImageCount();
+        QCOMPARE(held, heldBefore);
+
+        navro::cache::ImageMemoryCache::instance().clear();
+        const int diskHits = loader.diskHits();
+        image->resize(200, 300);
+        const QImage meanwhile = image->grab().toImage();
+        const auto isPicture = [](const QImage &shot) {
+            const QColor centre = shot.pixelColor(shot.width() / 2, shot.height() / 2);
+            return centre.alpha() == 255 && centre != style::imagePlaceholder;
+        };
+        QVERIFY(isPicture(meanwhile));
+        QTRY_COMPARE((image->grab(), image->rendering().deviceIndependentSize()), QSizeF(200, 300));
+        QCOMPARE(loader.diskHits(), diskHits + 1);
+        QVERIFY(isPicture(image->rendering().toImage()));
+        QVERIFY(isPicture(image->grab().toImage()));
+        QCOMPARE(loader.sharedImageCount(), held);
     }
 
     void avatarAndDot()
