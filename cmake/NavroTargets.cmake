@@ -60,3 +60,15 @@ function(navro_test name)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
 endfunction()
+
+# A demo walk drives the application as a user does (keys go to the active window), so off Windows
+# it runs on an X server of its own: the tests that run beside it cannot take the active window
+# from it. `display` is where the search for a free server number starts, a different one for each
+# walk so that two walks starting at once do not race for one number.
+function(navro_walk_launcher out display)
+  if(WIN32)
+    set(${out} "" PARENT_SCOPE)
+  else()
+    set(${out} xvfb-run -a -n ${display} -s "-screen 0 1920x1080x24 -noreset" PARENT_SCOPE)
+  endif()
+endfunction()

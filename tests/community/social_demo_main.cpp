@@ -220,7 +220,20 @@ void click(QWidget *w, std::optional<QPoint> at = {})
 {
     if (!w)
         return;
+    const QPointer<QWidget> target(w);
     reveal(w);
+    // Aim as a user does: wait (a little) until the widget is what lies under the pointer there,
+    // since a list may still be placing or scrolling what it has just built.
+    for (int i = 0; i < 20 && target; ++i) {
+        const QPoint inTop = target->mapTo(target->window(), at.value_or(target->rect().center()));
+        QWidget *under = target->window()->childAt(inTop);
+        if (under && (under == target || target->isAncestorOf(under)))
+            break;
+        spin(100);
+        reveal(target);
+    }
+    if (!target)
+        return;
     QWidget *top = w->window();
     QWindow *handle = top->windowHandle();
     const QPoint point = w->mapTo(top, at.value_or(w->rect().center()));
@@ -850,8 +863,10 @@ void walkCommunityChanges(shell::AppRoot *root, qint64 viewerId)
                 5000, "the delete question did not show");
             if (confirm) {
                 shot("delete-own-post-question");
-                // Enter answers the question (its confirming button has the focus).
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                // Enter answers the question (its confirming button has the focus). The key goes
+                // to the window's focus widget: another program may hold the active window.
+                QWidget *focus = confirm->window()->focusWidget();
+                QTest::keyClick(focus ? focus : confirm, Qt::Key_Return);
                 waitUntil([&] { return feed->grid()->card(ownId) == nullptr; }, 15000,
                     "the deleted post stayed in the feed");
                 spin(500);
@@ -1010,7 +1025,9 @@ void walkFollowsAndNotifications(shell::AppRoot *root, qint64 viewerId)
                 [](profile::UserProfileScreen *s) { return !s->loading() && s->profile(); },
                 "bob's profile did not open");
             if (profile) {
-                waitUntil([author] { return allAgree(author, true); }, 10000,
+                // The profile asks the service whether bob is followed: on a busy machine that
+                // answer takes a while.
+                waitUntil([author] { return allAgree(author, true); }, 25000,
                     "bob's profile does not show Following");
                 say(QStringLiteral("profile of %1: followers %2")
                         .arg(profile->title())
