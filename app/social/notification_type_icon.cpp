@@ -29,12 +29,12 @@ NotificationTypeIcon::Look NotificationTypeIcon::lookFor(const QString &type)
     if (is({"challenge"}))
         return {QStringLiteral("emoji_events"), st::notificationAmber};
     if (is({"request_done", "request_completed"}))
-        return {QStringLiteral("check_circle"), st::notificationGreen};
+        return {QStringLiteral("check_circle_outline"), st::notificationGreen};
     if (is({"request_declined", "request_failed"}))
         return {QStringLiteral("cancel"), st::notificationRed};
     if (is({"request_processing", "request_approved", "request"}))
         return {QStringLiteral("hourglass_empty"), st::notificationAmber};
-    return {QStringLiteral("notifications"), ui::style::whiteF(0.4)};
+    return {QStringLiteral("outlined/notifications"), ui::style::whiteF(0.4)};
 }
 
 NotificationTypeIcon::NotificationTypeIcon(const QString &type, bool unread, QWidget *parent)
@@ -57,35 +57,7 @@ void NotificationTypeIcon::paintEvent(QPaintEvent *)
     p.drawRoundedRect(QRectF(rect()), ui::style::radiusCard, ui::style::radiusCard);
     const double side = st::notificationIconGlyph;
     const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
-    switch (m_look.glyph) {
-    case QStringLiteral("chat_bubble"):
-        ui::IconSet::paint(p, QStringLiteral("chat_bubble"), box, m_look.colour);
-        break;
-    case QStringLiteral("forum"):
-        ui::IconSet::paint(p, QStringLiteral("forum"), box, m_look.colour);
-        break;
-    case QStringLiteral("alternate_email"):
-        ui::IconSet::paint(p, QStringLiteral("alternate_email"), box, m_look.colour);
-        break;
-    case QStringLiteral("person_add"):
-        ui::IconSet::paint(p, QStringLiteral("person_add"), box, m_look.colour);
-        break;
-    case QStringLiteral("emoji_events"):
-        ui::IconSet::paint(p, QStringLiteral("emoji_events"), box, m_look.colour);
-        break;
-    case QStringLiteral("check_circle"):
-        ui::IconSet::paint(p, QStringLiteral("check_circle_outline"), box, m_look.colour);
-        break;
-    case QStringLiteral("cancel"):
-        ui::IconSet::paint(p, QStringLiteral("cancel"), box, m_look.colour);
-        break;
-    case QStringLiteral("hourglass_empty"):
-        ui::IconSet::paint(p, QStringLiteral("hourglass_empty"), box, m_look.colour);
-        break;
-    case QStringLiteral("notifications"):
-        ui::IconSet::paint(p, QStringLiteral("outlined/notifications"), box, m_look.colour);
-        break;
-    }
+    ui::IconSet::paint(p, m_look.glyph, box, m_look.colour);
 }
 
 } // namespace navro

@@ -26,7 +26,7 @@ void PageBackButton::paintEvent(QPaintEvent *)
     p.setBrush(style::whiteF(m_hovered ? 0.10 : 0.05));
     p.drawRoundedRect(r, style::radiusControl, style::radiusControl);
     const double icon = 16.0;
-    IconSet::paint(p, QStringLiteral("arrow_back"),
+    IconSet::paint(p, QStringLiteral("arrow_back_ios_new"),
         QRectF((width() - icon) / 2, (height() - icon) / 2, icon, icon), Qt::white);
 }
 

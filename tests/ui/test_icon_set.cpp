@@ -70,6 +70,7 @@ void TestIconSet::everyNameInUseIsShipped_data()
     QTest::newRow("alternate_email") << QStringLiteral("alternate_email");
     QTest::newRow("archive") << QStringLiteral("archive");
     QTest::newRow("arrow_back") << QStringLiteral("arrow_back");
+    QTest::newRow("arrow_back_ios_new") << QStringLiteral("arrow_back_ios_new");
     QTest::newRow("arrow_downward") << QStringLiteral("arrow_downward");
     QTest::newRow("arrow_forward") << QStringLiteral("arrow_forward");
     QTest::newRow("arrow_outward") << QStringLiteral("arrow_outward");
