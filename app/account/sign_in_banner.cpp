@@ -1,6 +1,6 @@
 #include "app/account/sign_in_banner.h"
 
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/style.h"
 
 #include <QHBoxLayout>
@@ -65,8 +65,9 @@ void SignInBanner::paintEvent(QPaintEvent *)
     // The icon sits beside the first line of the text.
     const double top
         = m_label->geometry().top() + (m_label->fontMetrics().height() - kIconSize) / 2.0;
-    ui::IconPainter::paint(p,
-        m_kind == Kind::Error ? ui::Icon::ErrorOutline : ui::Icon::CheckCircleOutline,
+    ui::IconSet::paint(p,
+        m_kind == Kind::Error ? QStringLiteral("error_outline")
+                              : QStringLiteral("check_circle_outline"),
         QRectF(kPadding, top, kIconSize, kIconSize), c);
 }
 

@@ -1,5 +1,6 @@
 #include "app/account/sign_in_feature_row.h"
 
+#include "app/ui/icon_set.h"
 #include "app/ui/style.h"
 
 #include <QHBoxLayout>
@@ -15,10 +16,9 @@ constexpr int kIconSize = 18;
 
 } // namespace
 
-SignInFeatureRow::SignInFeatureRow(
-    SignInGlyphs::Painter glyph, const QString &text, QWidget *parent)
+SignInFeatureRow::SignInFeatureRow(const QString &icon, const QString &text, QWidget *parent)
     : QWidget(parent)
-    , m_glyph(std::move(glyph))
+    , m_icon(icon)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(kIconBox + 12, 0, 0, 0);
@@ -49,8 +49,7 @@ void SignInFeatureRow::paintEvent(QPaintEvent *)
     p.setBrush(ui::style::withAlphaF(ui::style::accent, 0.15));
     p.drawRoundedRect(box, ui::style::radiusCard, ui::style::radiusCard);
     const double inset = (kIconBox - kIconSize) / 2.0;
-    if (m_glyph)
-        m_glyph(p, box.adjusted(inset, inset, -inset, -inset), ui::style::accent);
+    ui::IconSet::paint(p, m_icon, box.adjusted(inset, inset, -inset, -inset), ui::style::accent);
 }
 
 } // namespace navro::auth

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/account/sign_in_glyphs.h"
-
 #include <QWidget>
 
 class QLabel;
@@ -13,7 +11,7 @@ class SignInFeatureRow : public QWidget
 {
     Q_OBJECT
 public:
-    SignInFeatureRow(SignInGlyphs::Painter glyph, const QString &text, QWidget *parent = nullptr);
+    SignInFeatureRow(const QString &icon, const QString &text, QWidget *parent = nullptr);
 
     QString text() const;
 
@@ -21,7 +19,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    SignInGlyphs::Painter m_glyph;
+    QString m_icon;
     QLabel *m_label = nullptr;
 };
 

@@ -5,7 +5,6 @@
 #include "app/account/sign_in_banner.h"
 #include "app/account/sign_in_error_message.h"
 #include "app/account/sign_in_feature_row.h"
-#include "app/account/sign_in_glyphs.h"
 #include "app/account/sign_in_logo_tile.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
@@ -145,13 +144,11 @@ SignInScreen::SignInScreen(AuthSession &session, SignInFlows flows, QWidget *par
     auto *featureColumn = new QVBoxLayout(features);
     featureColumn->setContentsMargins(16, 16, 16, 16);
     featureColumn->setSpacing(12);
-    const QList<std::pair<SignInGlyphs::Painter, QString>> featureList {
-        {SignInGlyphs::clockRewind, QStringLiteral("Cloud Watch History & Episode Sync")},
-        {SignInGlyphs::openBook, QStringLiteral("Manga Library & Reading Progress")},
-        {SignInGlyphs::kit(ui::Icon::ChatBubbles),
-            QStringLiteral("Discussions, Reviews & Comments")},
-        {SignInGlyphs::kit(ui::Icon::Trophy),
-            QStringLiteral("Earn XP, Badges & Climb Leaderboards")},
+    const QList<std::pair<QString, QString>> featureList {
+        {QStringLiteral("history"), QStringLiteral("Cloud Watch History & Episode Sync")},
+        {QStringLiteral("menu_book"), QStringLiteral("Manga Library & Reading Progress")},
+        {QStringLiteral("forum"), QStringLiteral("Discussions, Reviews & Comments")},
+        {QStringLiteral("emoji_events"), QStringLiteral("Earn XP, Badges & Climb Leaderboards")},
     };
     for (const auto &[glyph, text] : featureList) {
         auto *featureRow = new SignInFeatureRow(glyph, text, features);

@@ -13,8 +13,8 @@ CatalogFilterPanel::Options browsePanel(BrowseScreen *screen)
 {
     CatalogFilterPanel::Options panel;
     panel.title = QStringLiteral("Browse Catalog");
-    panel.tabs = {{0, QStringLiteral("Movies"), CatalogIcon::Film},
-        {1, QStringLiteral("TV Series"), CatalogIcon::Television}};
+    panel.tabs = {{0, QStringLiteral("Movies"), QStringLiteral("movie")},
+        {1, QStringLiteral("TV Series"), QStringLiteral("tv")}};
     panel.selectedTab = 0;
     panel.onTab = [screen](const QVariant &value) { screen->selectTab(value.toInt()); };
     panel.labels = CatalogBrowseController::labels;
@@ -129,7 +129,7 @@ void BrowseScreen::rebuild()
     nothing.failed = c->hasError();
     nothing.errorMessage = c->errorMessage();
     nothing.retry = [this] { detached(controller()->reload()); };
-    nothing.emptyIcon = ui::Icon::Film;
+    nothing.emptyIcon = QStringLiteral("movie");
     nothing.emptyTitle = !c->query().isEmpty()
         ? QString(QStringLiteral("No results for \"") + c->query() + QLatin1Char('"'))
         : QString(QStringLiteral("Nothing in ")

@@ -3,7 +3,7 @@
 #include "app/catalog/catalog_style.h"
 #include "app/catalog/filter_label_chip.h"
 #include "app/catalog/home_drag_scroller.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/text_pill_button.h"
 
@@ -91,7 +91,7 @@ CatalogFilterPanel::CatalogFilterPanel(Options options, QWidget *parent)
             if (m_options.onReset)
                 m_options.onReset();
         },
-        ui::Icon::Refresh, this);
+        QStringLiteral("refresh"), this);
     m_reset->setVisible(m_options.showReset);
     header->addWidget(m_reset);
 
@@ -102,12 +102,13 @@ CatalogFilterPanel::CatalogFilterPanel(Options options, QWidget *parent)
     m_search->setMinimumWidth(140);
     m_search->setMaximumWidth(260);
     m_search->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_search->addAction(QIcon(ui::IconPainter::pixmap(ui::Icon::Search, 16, cs::whiteF(0.5), 2.0)),
+    m_search->addAction(
+        QIcon(ui::IconSet::pixmap(QStringLiteral("search"), 16, cs::whiteF(0.5), 2.0)),
         QLineEdit::LeadingPosition);
     m_clear = new QToolButton(m_search);
     m_clear->setToolTip(QStringLiteral("Clear search"));
     m_clear->setCursor(Qt::PointingHandCursor);
-    m_clear->setIcon(QIcon(ui::IconPainter::pixmap(ui::Icon::Close, 14, cs::whiteF(0.7), 2.0)));
+    m_clear->setIcon(QIcon(ui::IconSet::pixmap(QStringLiteral("close"), 14, cs::whiteF(0.7), 2.0)));
     m_clear->setAutoRaise(true);
     m_clear->setStyleSheet(
         QStringLiteral("QToolButton { border: none; background: transparent; }"));

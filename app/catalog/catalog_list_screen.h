@@ -2,7 +2,7 @@
 
 #include "app/catalog/catalog_filter_panel.h"
 #include "app/catalog/catalog_grid.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/status_message_panel.h"
 
 #include <QPointer>
@@ -55,7 +55,7 @@ protected:
         bool failed = false;
         std::optional<QString> errorMessage;
         std::function<void()> retry;
-        ui::Icon emptyIcon = ui::Icon::Film;
+        QString emptyIcon = QStringLiteral("movie");
         QString emptyTitle;
     };
     void showNothing(const NothingShown &state);

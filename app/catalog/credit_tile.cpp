@@ -1,9 +1,9 @@
 #include "app/catalog/credit_tile.h"
 
-#include "app/catalog/details_icons.h"
 #include "app/catalog/details_style.h"
 #include "app/catalog/details_text.h"
 #include "app/catalog/title_details_rules.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/rounded_network_image.h"
 
 #include <QHBoxLayout>
@@ -33,7 +33,7 @@ protected:
         painter.setBrush(st::whiteF(0.06));
         painter.drawRoundedRect(rect(), ui::style::radiusCard, ui::style::radiusCard);
         const double glyph = std::min(width(), height()) * 0.5;
-        DetailsIcons::paint(painter, DetailsIcon::Person,
+        ui::IconSet::paint(painter, QStringLiteral("person"),
             QRectF((width() - glyph) / 2, (height() - glyph) / 2, glyph, glyph), st::whiteF(0.4));
     }
 };

@@ -80,8 +80,8 @@ TitleModal *CreditsDialog::openSplit(
         DetailsText::label(QStringLiteral("Cast & Crew"), 14.0, QFont::Bold, Qt::white, 1, dialog));
     header->addStretch(1);
     header->addWidget(new DetailsIconButton(
-        DetailsIcon::Close, QStringLiteral("Close"), [dialog] { emit dialog->closeRequested(); },
-        dialog));
+        QStringLiteral("close"), QStringLiteral("Close"),
+        [dialog] { emit dialog->closeRequested(); }, dialog));
     column->addLayout(header);
     auto *inner = new QWidget;
     auto *list = new QVBoxLayout(inner);

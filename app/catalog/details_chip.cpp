@@ -22,7 +22,7 @@ QFont chipFont(QFont font)
 
 } // namespace
 
-DetailsChip::DetailsChip(const QString &text, std::optional<DetailsIcon> icon, QWidget *parent)
+DetailsChip::DetailsChip(const QString &text, std::optional<QString> icon, QWidget *parent)
     : QWidget(parent)
     , m_text(text)
     , m_icon(icon)
@@ -51,8 +51,9 @@ void DetailsChip::paintEvent(QPaintEvent *)
         QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), st::chipRadius, st::chipRadius);
     int x = paddingX;
     if (m_icon) {
-        const QColor glyphColour = *m_icon == DetailsIcon::Star ? st::starYellow : st::whiteF(0.8);
-        DetailsIcons::paint(
+        const QColor glyphColour
+            = *m_icon == QStringLiteral("star") ? st::starYellow : st::whiteF(0.8);
+        ui::IconSet::paint(
             painter, *m_icon, QRectF(x, (height() - glyph) / 2.0, glyph, glyph), glyphColour);
         x += glyph + glyphGap;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/catalog/details_icons.h"
+#include "app/ui/icon_set.h"
 
 #include <QWidget>
 #include <optional>
@@ -13,7 +13,7 @@ class DetailsChip : public QWidget
 {
     Q_OBJECT
 public:
-    DetailsChip(const QString &text, std::optional<DetailsIcon> icon, QWidget *parent = nullptr);
+    DetailsChip(const QString &text, std::optional<QString> icon, QWidget *parent = nullptr);
 
     QString text() const { return m_text; }
     QSize sizeHint() const override;
@@ -23,7 +23,7 @@ protected:
 
 private:
     QString m_text;
-    std::optional<DetailsIcon> m_icon;
+    std::optional<QString> m_icon;
 };
 
 } // namespace navro

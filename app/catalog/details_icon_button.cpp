@@ -11,7 +11,7 @@ namespace navro {
 namespace st = details::style;
 
 DetailsIconButton::DetailsIconButton(
-    DetailsIcon icon, const QString &tooltip, std::function<void()> onTap, QWidget *parent)
+    QString icon, const QString &tooltip, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent)
     , m_icon(icon)
     , m_onTap(std::move(onTap))
@@ -55,7 +55,7 @@ void DetailsIconButton::paintEvent(QPaintEvent *)
     painter.setBrush(m_hovered ? st::whiteF(0.08) : QColor(Qt::transparent));
     painter.drawRoundedRect(square, st::iconButtonRadius, st::iconButtonRadius);
     const double glyph = st::iconButtonGlyph;
-    DetailsIcons::paint(painter, m_icon,
+    ui::IconSet::paint(painter, m_icon,
         QRectF(square.center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph)), Qt::white);
     if (m_badge <= 0)
         return;

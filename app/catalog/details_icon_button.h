@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/catalog/details_icons.h"
+#include "app/ui/icon_set.h"
 
 #include <QWidget>
 #include <functional>
@@ -13,7 +13,7 @@ class DetailsIconButton : public QWidget
 {
     Q_OBJECT
 public:
-    DetailsIconButton(DetailsIcon icon, const QString &tooltip, std::function<void()> onTap,
+    DetailsIconButton(QString icon, const QString &tooltip, std::function<void()> onTap,
         QWidget *parent = nullptr);
 
     void setBadgeCount(int count);
@@ -32,7 +32,7 @@ protected:
 private:
     QRect squareRect() const;
 
-    DetailsIcon m_icon;
+    QString m_icon;
     std::function<void()> m_onTap;
     int m_badge = 0;
     bool m_hovered = false;

@@ -1,12 +1,12 @@
 #include "app/catalog/episode_tile.h"
 
-#include "app/catalog/details_icons.h"
 #include "app/catalog/details_style.h"
 #include "app/catalog/details_text.h"
 #include "app/catalog/title_details_rules.h"
 #include "app/catalog/tween.h"
 #include "app/ui/arrow_focus.h"
 #include "app/ui/focus_ring.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/rounded_network_image.h"
 #include "app/ui/style.h"
 
@@ -37,7 +37,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillRect(rect(), st::tileFill);
-        DetailsIcons::paint(painter, DetailsIcon::Film,
+        ui::IconSet::paint(painter, QStringLiteral("movie"),
             QRectF(rect().center() - QPointF(14, 14), QSizeF(28, 28)), st::whiteF(0.35));
     }
 };

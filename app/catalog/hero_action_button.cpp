@@ -25,8 +25,8 @@ QFont buttonFont(const QFont &base)
 
 } // namespace
 
-HeroActionButton::HeroActionButton(const QString &label, CatalogIcon icon, bool primary,
-    std::function<void()> onTap, QWidget *parent)
+HeroActionButton::HeroActionButton(
+    const QString &label, QString icon, bool primary, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent)
     , m_label(label)
     , m_icon(icon)
@@ -66,7 +66,7 @@ void HeroActionButton::paintEvent(QPaintEvent *)
     p.setFont(f);
     const int textWidth = QFontMetrics(f).horizontalAdvance(m_label);
     const double x = (width() - (18 + 8 + textWidth)) / 2.0;
-    CatalogIcons::paint(p, m_icon, QRectF(x, (height() - 18) / 2.0, 18, 18), Qt::white);
+    ui::IconSet::paint(p, m_icon, QRectF(x, (height() - 18) / 2.0, 18, 18), Qt::white);
     p.setPen(Qt::white);
     p.drawText(
         QRectF(x + 26, 0, textWidth + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/catalog/catalog_icons.h"
+#include "app/ui/icon_set.h"
 
 #include <QWidget>
 #include <functional>
@@ -17,11 +17,11 @@ class HeroActionButton : public QWidget
 {
     Q_OBJECT
 public:
-    HeroActionButton(const QString &label, CatalogIcon icon, bool primary,
-        std::function<void()> onTap, QWidget *parent = nullptr);
+    HeroActionButton(const QString &label, QString icon, bool primary, std::function<void()> onTap,
+        QWidget *parent = nullptr);
 
     QString label() const { return m_label; }
-    CatalogIcon icon() const { return m_icon; }
+    QString icon() const { return m_icon; }
     QSize sizeHint() const override;
 
 protected:
@@ -33,7 +33,7 @@ protected:
 
 private:
     QString m_label;
-    CatalogIcon m_icon;
+    QString m_icon;
     bool m_primary;
     std::function<void()> m_onTap;
     Tween *m_hover;

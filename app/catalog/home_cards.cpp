@@ -1,10 +1,9 @@
 #include "app/catalog/home_cards.h"
 
-#include "app/catalog/catalog_icons.h"
 #include "app/catalog/catalog_style.h"
 #include "app/core/common/bidi_isolation.h"
 #include "app/social/follow_button.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/key_activation.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"

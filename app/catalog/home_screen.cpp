@@ -10,7 +10,7 @@
 #include "app/catalog/section_header.h"
 #include "app/catalog/spotlight_carousel.h"
 #include "app/core/common/detached.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/navigator.h"
 #include "app/ui/route.h"
 #include "app/ui/shell_navigation.h"
@@ -217,7 +217,7 @@ QWidget *HomeScreen::titleRow(const QString &name, const QString &title,
         layout->setContentsMargins(cs::sidePadding, 8, cs::sidePadding, 8);
         layout->setSpacing(10);
         auto *icon = new QLabel;
-        icon->setPixmap(ui::IconPainter::pixmap(ui::Icon::Film, 20, cs::whiteF(0.35), 2.0));
+        icon->setPixmap(ui::IconSet::pixmap(QStringLiteral("movie"), 20, cs::whiteF(0.35), 2.0));
         layout->addWidget(icon);
         auto *text = new QLabel(emptyText);
         text->setTextFormat(Qt::PlainText);

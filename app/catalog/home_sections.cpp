@@ -1,11 +1,10 @@
 #include "app/catalog/home_sections.h"
 
-#include "app/catalog/catalog_icons.h"
 #include "app/catalog/catalog_style.h"
 #include "app/catalog/hero_action_button.h"
 #include "app/catalog/shimmer_box.h"
 #include "app/catalog/tween.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/key_activation.h"
 #include "app/ui/logo_monogram_painter.h"
 #include "app/ui/style.h"
@@ -95,7 +94,8 @@ GenreChipBar::GenreChipBar(const QStringList &labels, int selected,
     reload->setToolTip(QStringLiteral("Reload home"));
     reload->setFixedSize(36, 36);
     reload->setCursor(Qt::PointingHandCursor);
-    reload->setIcon(QIcon(CatalogIcons::pixmap(CatalogIcon::Refresh, 18, cs::whiteF(0.85), 2.0)));
+    reload->setIcon(
+        QIcon(ui::IconSet::pixmap(QStringLiteral("refresh"), 18, cs::whiteF(0.85), 2.0)));
     reload->setIconSize(QSize(18, 18));
     reload->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; border: 1px solid %2; "
@@ -236,7 +236,7 @@ HomeErrorView::HomeErrorView(const QString &titleText, const QString &messageTex
         p.setPen(Qt::NoPen);
         p.setBrush(ui::style::withAlphaF(cs::errorRed, 0.14));
         p.drawEllipse(QRectF(0, 0, 90, 90));
-        ui::IconPainter::paint(p, ui::Icon::CloudOff, QRectF(25, 25, 40, 40), cs::errorRed);
+        ui::IconSet::paint(p, QStringLiteral("cloud_off"), QRectF(25, 25, 40, 40), cs::errorRed);
     }
     disc->setPixmap(pm);
     column->addWidget(disc, 0, Qt::AlignHCenter);
@@ -251,7 +251,7 @@ HomeErrorView::HomeErrorView(const QString &titleText, const QString &messageTex
     auto *retry = new QPushButton(QStringLiteral("Try Again"), this);
     retry->setObjectName(QStringLiteral("homeTryAgain"));
     retry->setCursor(Qt::PointingHandCursor);
-    retry->setIcon(QIcon(CatalogIcons::pixmap(CatalogIcon::Refresh, 18, cs::white(255), 2.0)));
+    retry->setIcon(QIcon(ui::IconSet::pixmap(QStringLiteral("refresh"), 18, cs::white(255), 2.0)));
     retry->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %3; border: none; "
                                         "border-radius: %4px; padding: 10px 20px; font-size: %5px; "
                                         "font-weight: 600; } QPushButton:hover { background: %2; }")

@@ -156,8 +156,7 @@ void InfoListRow::paintEvent(QPaintEvent *)
     p.setBrush(cs::infoIconFill);
     p.drawRoundedRect(box, cs::infoIconRadius, cs::infoIconRadius);
     const double inset = (cs::infoIconBox - cs::infoIconSize) / 2.0;
-    ui::IconPainter::paint(
-        p, m_icon, box.adjusted(inset, inset, -inset, -inset), cs::infoIconColour);
+    ui::IconSet::paint(p, m_icon, box.adjusted(inset, inset, -inset, -inset), cs::infoIconColour);
 
     const int x = cs::infoRowPaddingX + cs::infoIconBox + cs::infoRowGap;
     const int w = textWidth(width());
@@ -185,7 +184,7 @@ void InfoListRow::paintEvent(QPaintEvent *)
     if (showsChevron()) {
         const QRectF chevron(width() - cs::infoRowPaddingX - cs::infoChevronSize,
             (height() - cs::infoChevronSize) / 2.0, cs::infoChevronSize, cs::infoChevronSize);
-        ui::IconPainter::paint(p, ui::Icon::ChevronRight, chevron, cs::infoChevron);
+        ui::IconSet::paint(p, QStringLiteral("chevron_right"), chevron, cs::infoChevron);
     }
 }
 

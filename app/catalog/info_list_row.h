@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -19,7 +19,7 @@ class InfoListRow : public QWidget
 public:
     struct Options
     {
-        ui::Icon icon = ui::Icon::InfoOutline;
+        QString icon = QStringLiteral("outlined/info");
         QString title;
         QString subtitle;
         QWidget *trailing = nullptr; // the row takes it as a child
@@ -62,7 +62,7 @@ private:
     int textWidth(int rowWidth) const;
     int textHeight(int rowWidth) const;
 
-    ui::Icon m_icon;
+    QString m_icon;
     QString m_title;
     QString m_subtitle;
     QPointer<QWidget> m_trailing;

@@ -1,8 +1,8 @@
 #include "app/catalog/more_like_this_grid.h"
 
-#include "app/catalog/details_icons.h"
 #include "app/catalog/details_style.h"
 #include "app/catalog/details_text.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/rounded_network_image.h"
 #include "app/ui/spring_hover.h"
 
@@ -43,7 +43,7 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(st::blackF(st::cardBadgeOpacity));
         painter.drawRoundedRect(rect(), ui::style::radiusBadge, ui::style::radiusBadge);
-        DetailsIcons::paint(painter, DetailsIcon::Star, QRectF(6, 4, 14, 14), st::starYellow);
+        ui::IconSet::paint(painter, QStringLiteral("star"), QRectF(6, 4, 14, 14), st::starYellow);
         painter.setPen(Qt::white);
         painter.drawText(rect().adjusted(22, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, m_text);
     }

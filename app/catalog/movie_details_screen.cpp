@@ -91,32 +91,35 @@ void MovieDetailsScreen::buildHero()
     QList<QWidget *> chips;
     if (movie.voteAverage > 0)
         chips.append(
-            new DetailsChip(QString::number(movie.voteAverage, 'f', 1), DetailsIcon::Star));
+            new DetailsChip(QString::number(movie.voteAverage, 'f', 1), QStringLiteral("star")));
     if (movie.releaseDate)
         chips.append(new DetailsChip(
-            TitleDetailsRules::releaseYear(movie.releaseDate), DetailsIcon::Calendar));
+            TitleDetailsRules::releaseYear(movie.releaseDate), QStringLiteral("calendar_today")));
     if (movie.runtime)
         chips.append(new DetailsChip(
-            QString::number(*movie.runtime) + QStringLiteral(" min"), DetailsIcon::Clock));
+            QString::number(*movie.runtime) + QStringLiteral(" min"), QStringLiteral("schedule")));
     for (const QString &genre : TitleDetailsRules::genreNames(movie).mid(0, 3))
         chips.append(new DetailsChip(genre, std::nullopt));
     auto *header = new DetailsHeader(movie.poster, movie.title, chips);
     auto *play = new HeroActionButton(
-        QStringLiteral("PLAY NOW"), CatalogIcon::Play, true, [this] { this->play(); }, header);
+        QStringLiteral("PLAY NOW"), QStringLiteral("play_arrow"), true, [this] { this->play(); },
+        header);
     play->setObjectName(QStringLiteral("playNow"));
     header->actions()->addWidget(play);
     header->actions()->addWidget(new DetailsIconButton(
-        DetailsIcon::Bookmark, QStringLiteral("Add to collection"), [this] { addToCollection(); },
-        header));
+        QStringLiteral("bookmark_border"), QStringLiteral("Add to collection"),
+        [this] { addToCollection(); }, header));
     header->actions()->addWidget(new DetailsIconButton(
-        DetailsIcon::Info, QStringLiteral("Details"), [this] { showDetails(); }, header));
+        QStringLiteral("outlined/info"), QStringLiteral("Details"), [this] { showDetails(); },
+        header));
     m_commentsButton = new DetailsIconButton(
-        DetailsIcon::Comment, QStringLiteral("Comments"), [this] { openComments(); }, header);
+        QStringLiteral("chat_bubble_outline"), QStringLiteral("Comments"),
+        [this] { openComments(); }, header);
     m_commentsButton->setObjectName(QStringLiteral("commentsButton"));
     m_commentsButton->setBadgeCount(m_state->commentCount());
     header->actions()->addWidget(m_commentsButton);
     header->actions()->addWidget(new DetailsIconButton(
-        DetailsIcon::Share, QStringLiteral("Share"), [this] { share(); }, header));
+        QStringLiteral("share"), QStringLiteral("Share"), [this] { share(); }, header));
     if (const auto &bar = titleDetailsServices().reactionBar)
         if (QWidget *reactions = bar(movie.id, header))
             header->actions()->addWidget(reactions);

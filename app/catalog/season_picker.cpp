@@ -1,10 +1,10 @@
 #include "app/catalog/season_picker.h"
 
 #include "app/catalog/details_icon_button.h"
-#include "app/catalog/details_icons.h"
 #include "app/catalog/details_style.h"
 #include "app/catalog/details_text.h"
 #include "app/catalog/title_modal.h"
+#include "app/ui/icon_set.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,10 +63,10 @@ protected:
         painter.setPen(m_selected ? QPen(st::accent, 2.0) : QPen(st::whiteF(0.08), 1.0));
         painter.setBrush(st::whiteF(0.05));
         painter.drawRoundedRect(frame, ui::style::radiusCard, ui::style::radiusCard);
-        DetailsIcons::paint(painter, DetailsIcon::Television,
+        ui::IconSet::paint(painter, QStringLiteral("tv"),
             QRectF(frame.center() - QPointF(11, 11), QSizeF(22, 22)), st::whiteF(0.5));
         if (m_selected)
-            DetailsIcons::paint(painter, DetailsIcon::Check,
+            ui::IconSet::paint(painter, QStringLiteral("check"),
                 QRectF(width() - 40, (height() - 20) / 2.0, 20, 20), st::accent);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -100,7 +100,7 @@ SeasonPicker::SeasonPicker(const QList<Season> &seasons, qint64 selected, int ma
         DetailsText::label(QStringLiteral("Select Season"), 14.0, QFont::Bold, Qt::white, 1, this));
     header->addStretch(1);
     header->addWidget(new DetailsIconButton(
-        DetailsIcon::Close, QStringLiteral("Close"), [this] { emit closeRequested(); }, this));
+        QStringLiteral("close"), QStringLiteral("Close"), [this] { emit closeRequested(); }, this));
     column->addLayout(header);
     auto *divider = new QWidget(this);
     divider->setFixedHeight(1);

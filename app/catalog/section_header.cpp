@@ -1,8 +1,8 @@
 #include "app/catalog/section_header.h"
 
-#include "app/catalog/catalog_icons.h"
 #include "app/catalog/catalog_style.h"
 #include "app/catalog/tween.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/spring_hover.h"
 #include "app/ui/style_sheets.h"
 
@@ -23,7 +23,7 @@ namespace {
 class Glyph : public QWidget
 {
 public:
-    Glyph(CatalogIcon icon, int size, QColor colour, QWidget *parent = nullptr)
+    Glyph(QString icon, int size, QColor colour, QWidget *parent = nullptr)
         : QWidget(parent)
         , m_icon(icon)
         , m_colour(colour)
@@ -36,11 +36,11 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        CatalogIcons::paint(p, m_icon, QRectF(rect()), m_colour);
+        ui::IconSet::paint(p, m_icon, QRectF(rect()), m_colour);
     }
 
 private:
-    CatalogIcon m_icon;
+    QString m_icon;
     QColor m_colour;
 };
 
@@ -57,11 +57,11 @@ QWidget *linkView(const QString &label, bool active)
                             .arg(colour.name(QColor::HexArgb))
                             .arg(ui::style::textBody));
     row->addWidget(text);
-    row->addWidget(new Glyph(CatalogIcon::ChevronRight, 16, colour));
+    row->addWidget(new Glyph(QStringLiteral("chevron_right"), 16, colour));
     return box;
 }
 
-QWidget *scrollButton(CatalogIcon icon, const QString &tip, std::function<void()> action)
+QWidget *scrollButton(QString icon, const QString &tip, std::function<void()> action)
 {
     auto *circle = new QWidget;
     circle->setFixedSize(28, 28);
@@ -116,10 +116,10 @@ SectionHeader::SectionHeader(const Options &options, QWidget *parent)
                 m_row->horizontalScrollBar()->setValue(qRound(m_scroll->value()));
         });
         row->addSpacing(8);
-        row->addWidget(scrollButton(CatalogIcon::ChevronLeft, QStringLiteral("Scroll left"),
+        row->addWidget(scrollButton(QStringLiteral("chevron_left"), QStringLiteral("Scroll left"),
             [this] { scrollBy(-cs::rowScrollStep); }));
         row->addSpacing(4);
-        row->addWidget(scrollButton(CatalogIcon::ChevronRight, QStringLiteral("Scroll right"),
+        row->addWidget(scrollButton(QStringLiteral("chevron_right"), QStringLiteral("Scroll right"),
             [this] { scrollBy(cs::rowScrollStep); }));
     }
     setFixedHeight(36);

@@ -158,7 +158,7 @@ void SegmentedSelector::paintEvent(QPaintEvent *)
             contentWidth += cs::optionIconSize + cs::optionIconGap;
         double x = r.center().x() - contentWidth / 2.0;
         if (option.icon) {
-            CatalogIcons::paint(p, *option.icon,
+            ui::IconSet::paint(p, *option.icon,
                 QRectF(x, r.center().y() - cs::optionIconSize / 2.0, cs::optionIconSize,
                     cs::optionIconSize),
                 icon);

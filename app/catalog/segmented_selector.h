@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/catalog/catalog_icons.h"
+#include "app/ui/icon_set.h"
 
 #include <QList>
 #include <QVariant>
@@ -17,7 +17,7 @@ struct SegmentOption
 {
     QVariant value;
     QString label;
-    std::optional<CatalogIcon> icon;
+    std::optional<QString> icon;
 };
 
 // The rounded row of mutually exclusive options (the control radius, dark fill, a white 8 % border,

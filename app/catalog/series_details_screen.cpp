@@ -71,11 +71,12 @@ protected:
         painter.setBrush(st::whiteF(0.06));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5),
             ui::style::radiusCard, ui::style::radiusCard);
-        DetailsIcons::paint(painter, DetailsIcon::Layers, QRectF(12, 10, 18, 18), st::accentSoft);
+        ui::IconSet::paint(
+            painter, QStringLiteral("layers"), QRectF(12, 10, 18, 18), st::accentSoft);
         painter.setPen(Qt::white);
         painter.drawText(rect().adjusted(38, 0, -30, 0), Qt::AlignVCenter | Qt::AlignLeft, m_text);
-        DetailsIcons::paint(
-            painter, DetailsIcon::ArrowDown, QRectF(width() - 28, 10, 18, 18), st::whiteF(0.7));
+        ui::IconSet::paint(painter, QStringLiteral("keyboard_arrow_down"),
+            QRectF(width() - 28, 10, 18, 18), st::whiteF(0.7));
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -151,32 +152,34 @@ void SeriesDetailsScreen::rebuild()
     QList<QWidget *> chips;
     if (series.voteAverage > 0)
         chips.append(
-            new DetailsChip(QString::number(series.voteAverage, 'f', 1), DetailsIcon::Star));
+            new DetailsChip(QString::number(series.voteAverage, 'f', 1), QStringLiteral("star")));
     if (series.releaseDate)
         chips.append(new DetailsChip(
-            TitleDetailsRules::releaseYear(series.releaseDate), DetailsIcon::Calendar));
+            TitleDetailsRules::releaseYear(series.releaseDate), QStringLiteral("calendar_today")));
     if (series.type == QLatin1String("tv"))
-        chips.append(new DetailsChip(QStringLiteral("TV Series"), DetailsIcon::Television));
+        chips.append(new DetailsChip(QStringLiteral("TV Series"), QStringLiteral("tv")));
     for (const QString &genre : TitleDetailsRules::genreNames(series).mid(0, 3))
         chips.append(new DetailsChip(genre, std::nullopt));
     auto *header = new DetailsHeader(series.poster, series.title, chips);
     auto *play = new HeroActionButton(
-        QStringLiteral("PLAY NOW"), CatalogIcon::Play, true, [this] { playFirstEpisode(); },
-        header);
+        QStringLiteral("PLAY NOW"), QStringLiteral("play_arrow"), true,
+        [this] { playFirstEpisode(); }, header);
     play->setObjectName(QStringLiteral("playNow"));
     header->actions()->addWidget(play);
     header->actions()->addWidget(new DetailsIconButton(
-        DetailsIcon::Bookmark, QStringLiteral("Add to collection"), [this] { addToCollection(); },
-        header));
+        QStringLiteral("bookmark_border"), QStringLiteral("Add to collection"),
+        [this] { addToCollection(); }, header));
     header->actions()->addWidget(new DetailsIconButton(
-        DetailsIcon::Info, QStringLiteral("Details"), [this] { showDetails(); }, header));
+        QStringLiteral("outlined/info"), QStringLiteral("Details"), [this] { showDetails(); },
+        header));
     m_commentsButton = new DetailsIconButton(
-        DetailsIcon::Comment, QStringLiteral("Comments"), [this] { openComments(); }, header);
+        QStringLiteral("chat_bubble_outline"), QStringLiteral("Comments"),
+        [this] { openComments(); }, header);
     m_commentsButton->setObjectName(QStringLiteral("commentsButton"));
     m_commentsButton->setBadgeCount(m_state->commentCount());
     header->actions()->addWidget(m_commentsButton);
     header->actions()->addWidget(new DetailsIconButton(
-        DetailsIcon::Share, QStringLiteral("Share"), [this] { share(); }, header));
+        QStringLiteral("share"), QStringLiteral("Share"), [this] { share(); }, header));
     if (const auto &bar = titleDetailsServices().reactionBar)
         if (QWidget *reactions = bar(series.id, header))
             header->actions()->addWidget(reactions);
@@ -241,7 +244,7 @@ QWidget *SeriesDetailsScreen::episodesSection()
         auto *box = new QVBoxLayout(empty);
         box->setContentsMargins(0, 24, 0, 24);
         auto *glyph = new QLabel(empty);
-        glyph->setPixmap(DetailsIcons::pixmap(DetailsIcon::Film, 36, st::whiteF(0.3)));
+        glyph->setPixmap(ui::IconSet::pixmap(QStringLiteral("movie"), 36, st::whiteF(0.3)));
         box->addWidget(glyph, 0, Qt::AlignHCenter);
         box->addWidget(DetailsText::label(QStringLiteral("No episodes available"), 11.5,
                            QFont::Medium, st::whiteF(0.55), 1, empty),

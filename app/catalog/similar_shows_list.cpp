@@ -1,8 +1,8 @@
 #include "app/catalog/similar_shows_list.h"
 
-#include "app/catalog/details_icons.h"
 #include "app/catalog/details_style.h"
 #include "app/catalog/details_text.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/rounded_network_image.h"
 
 #include <QHBoxLayout>
@@ -30,7 +30,7 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(st::whiteF(0.06));
         painter.drawRoundedRect(rect(), ui::style::radiusBadge, ui::style::radiusBadge);
-        DetailsIcons::paint(painter, DetailsIcon::Television,
+        ui::IconSet::paint(painter, QStringLiteral("tv"),
             QRectF((width() - 22) / 2.0, (height() - 22) / 2.0, 22, 22), st::whiteF(0.4));
     }
 };

@@ -1,11 +1,11 @@
 #include "app/catalog/spotlight_carousel.h"
 
-#include "app/catalog/catalog_icons.h"
 #include "app/catalog/catalog_style.h"
 #include "app/catalog/hero_action_button.h"
 #include "app/catalog/primary_genre_label.h"
 #include "app/catalog/shimmer_box.h"
 #include "app/catalog/tween.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/rounded_network_image.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
@@ -140,7 +140,7 @@ QLabel *chip(const QString &text, bool accent)
 class ArrowButton : public QWidget
 {
 public:
-    ArrowButton(CatalogIcon icon, const QString &tip, std::function<void()> onTap, QWidget *parent)
+    ArrowButton(QString icon, const QString &tip, std::function<void()> onTap, QWidget *parent)
         : QWidget(parent)
         , m_icon(icon)
         , m_onTap(std::move(onTap))
@@ -158,7 +158,7 @@ protected:
         p.setPen(QPen(cs::whiteF(0.14), 1.0));
         p.setBrush(ui::style::blackF(underMouse() ? 150.0 / 255.0 : 110.0 / 255.0));
         p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-        CatalogIcons::paint(p, m_icon, QRectF(9, 9, 20, 20), cs::white(255));
+        ui::IconSet::paint(p, m_icon, QRectF(9, 9, 20, 20), cs::white(255));
     }
     void enterEvent(QEnterEvent *) override { update(); }
     void leaveEvent(QEvent *) override { update(); }
@@ -169,7 +169,7 @@ protected:
     }
 
 private:
-    CatalogIcon m_icon;
+    QString m_icon;
     std::function<void()> m_onTap;
 };
 
@@ -238,14 +238,14 @@ SpotlightCarousel::SpotlightCarousel(QList<ContentItem> featured, OpenAction ope
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(14);
     buttons->addWidget(new HeroActionButton(
-        QStringLiteral("Watch Now"), CatalogIcon::Play, true,
+        QStringLiteral("Watch Now"), QStringLiteral("play_arrow"), true,
         [this] {
             if (m_index < m_slides.size())
                 m_open(m_slides[m_index]);
         },
         m_info));
     buttons->addWidget(new HeroActionButton(
-        QStringLiteral("Details"), CatalogIcon::Info, false,
+        QStringLiteral("Details"), QStringLiteral("outlined/info"), false,
         [this] {
             if (m_index < m_slides.size())
                 m_open(m_slides[m_index]);
@@ -255,10 +255,11 @@ SpotlightCarousel::SpotlightCarousel(QList<ContentItem> featured, OpenAction ope
     info->addLayout(buttons);
 
     m_previous = new ArrowButton(
-        CatalogIcon::ChevronLeft, QStringLiteral("Previous Spotlight"), [this] { previous(); },
-        this);
+        QStringLiteral("chevron_left"), QStringLiteral("Previous Spotlight"),
+        [this] { previous(); }, this);
     m_next = new ArrowButton(
-        CatalogIcon::ChevronRight, QStringLiteral("Next Spotlight"), [this] { next(); }, this);
+        QStringLiteral("chevron_right"), QStringLiteral("Next Spotlight"), [this] { next(); },
+        this);
     m_dots = new SpotlightDots(
         int(m_slides.size()), [this](int i) { goTo(i); }, this);
 

@@ -1,9 +1,9 @@
 #include "app/catalog/title_share_sheet.h"
 
-#include "app/catalog/details_icons.h"
 #include "app/catalog/details_style.h"
 #include "app/catalog/details_text.h"
 #include "app/catalog/title_modal.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/toast_service.h"
 
 #include <QClipboard>
@@ -24,8 +24,8 @@ namespace {
 class ShareRow : public QWidget
 {
 public:
-    ShareRow(DetailsIcon icon, const QString &label, const QString &value,
-        std::function<void()> onTap, QWidget *parent)
+    ShareRow(QString icon, const QString &label, const QString &value, std::function<void()> onTap,
+        QWidget *parent)
         : QWidget(parent)
         , m_icon(icon)
         , m_onTap(std::move(onTap))
@@ -60,7 +60,7 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(st::withAccent(0.16));
         painter.drawRoundedRect(box, ui::style::radiusCard, ui::style::radiusCard);
-        DetailsIcons::paint(painter, m_icon, box.adjusted(8, 8, -8, -8), st::accentSoft);
+        ui::IconSet::paint(painter, m_icon, box.adjusted(8, 8, -8, -8), st::accentSoft);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -70,7 +70,7 @@ protected:
     }
 
 private:
-    DetailsIcon m_icon;
+    QString m_icon;
     std::function<void()> m_onTap;
 };
 
@@ -87,13 +87,13 @@ TitleShareSheet::TitleShareSheet(QWidget *opener, const QString &title, const QS
     setObjectName(QStringLiteral("titleShareSheet"));
     body()->setContentsMargins(0, 8, 0, 12);
     body()->addWidget(new ShareRow(
-        DetailsIcon::Link, QStringLiteral("Copy link"), link,
+        QStringLiteral("link"), QStringLiteral("Copy link"), link,
         [this] { copy(m_link, QStringLiteral("Link")); }, this));
     body()->addWidget(new ShareRow(
-        DetailsIcon::Notes, QStringLiteral("Copy details"), shareText,
+        QStringLiteral("notes"), QStringLiteral("Copy details"), shareText,
         [this] { copy(m_shareText, QStringLiteral("Details")); }, this));
     body()->addWidget(new ShareRow(
-        DetailsIcon::Copy, QStringLiteral("Copy title"), title,
+        QStringLiteral("content_copy"), QStringLiteral("Copy title"), title,
         [this] { copy(m_title, QStringLiteral("Title")); }, this));
 }
 

@@ -36,7 +36,7 @@ TitleSheetFrame::TitleSheetFrame(
     }
     header->addLayout(texts, 1);
     auto *close = new DetailsIconButton(
-        DetailsIcon::Close, QStringLiteral("Close"), [this] { emit closeRequested(); }, this);
+        QStringLiteral("close"), QStringLiteral("Close"), [this] { emit closeRequested(); }, this);
     close->setObjectName(QStringLiteral("sheetClose"));
     header->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(header);

@@ -5,12 +5,12 @@
 #include "app/community/comment_avatar.h"
 #include "app/community/comment_vote_bar.h"
 #include "app/community/community_labels.h"
-#include "app/community/discussion_icons.h"
 #include "app/community/discussion_links.h"
 #include "app/community/discussion_style.h"
 #include "app/community/replies_toggle.h"
 #include "app/core/common/detached.h"
 #include "app/core/records/message_error.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/navigator.h"
 #include "app/ui/overlay_dialog.h"
 #include "app/ui/route.h"
@@ -107,8 +107,8 @@ CommentItem::CommentItem(const Comment &comment, CommentSectionController::Viewe
     if (comment.accountType == QStringLiteral("admin")) {
         auto *mark = new QLabel(this);
         mark->setObjectName(QStringLiteral("verifiedMark"));
-        mark->setPixmap(DiscussionIcons::pixmap(
-            DiscussionIcon::Verified, 13, discussion::verified, true, devicePixelRatioF()));
+        mark->setPixmap(ui::IconSet::pixmap(
+            QStringLiteral("verified"), 13, discussion::verified, devicePixelRatioF()));
         head->addWidget(mark);
     }
     auto *age = inertLabel(
@@ -166,8 +166,8 @@ CommentItem::CommentItem(const Comment &comment, CommentSectionController::Viewe
         m_menu->setObjectName(QStringLiteral("commentMenu"));
         m_menu->setAutoRaise(true);
         m_menu->setCursor(Qt::PointingHandCursor);
-        m_menu->setIcon(DiscussionIcons::pixmap(
-            DiscussionIcon::More, 16, discussion::whiteF(0.55), false, devicePixelRatioF()));
+        m_menu->setIcon(ui::IconSet::pixmap(
+            QStringLiteral("more_horiz"), 16, discussion::whiteF(0.55), devicePixelRatioF()));
         connect(m_menu, &QToolButton::clicked, this, &CommentItem::openMenu);
         actions->addWidget(m_menu);
     }

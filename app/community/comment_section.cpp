@@ -4,12 +4,12 @@
 #include "app/community/comment_rows_view.h"
 #include "app/community/comment_thread_node.h"
 #include "app/community/community_labels.h"
-#include "app/community/discussion_icons.h"
 #include "app/community/discussion_links.h"
 #include "app/community/discussion_style.h"
 #include "app/community/send_button.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/navigator.h"
 #include "app/ui/route.h"
@@ -33,11 +33,10 @@ namespace navro::community {
 
 namespace {
 
-QLabel *iconLabel(DiscussionIcon icon, int size, const QColor &colour, QWidget *parent)
+QLabel *iconLabel(QString icon, int size, const QColor &colour, QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    label->setPixmap(
-        DiscussionIcons::pixmap(icon, size, colour, false, parent->devicePixelRatioF()));
+    label->setPixmap(ui::IconSet::pixmap(icon, size, colour, parent->devicePixelRatioF()));
     label->setFixedSize(size, size);
     return label;
 }
@@ -105,8 +104,9 @@ CommentSection::CommentSection(
     empty->setObjectName(QStringLiteral("emptyComments"));
     auto *emptyLayout = new QVBoxLayout(empty);
     emptyLayout->addStretch(1);
-    emptyLayout->addWidget(iconLabel(DiscussionIcon::Bubble, 48, discussion::whiteF(0.25), empty),
-        0, Qt::AlignHCenter);
+    emptyLayout->addWidget(
+        iconLabel(QStringLiteral("chat_bubble_outline"), 48, discussion::whiteF(0.25), empty), 0,
+        Qt::AlignHCenter);
     emptyLayout->addWidget(plainLabel(QStringLiteral("Be the first to comment"),
                                ui::style::textTitle, Qt::white, empty, QFont::DemiBold),
         0, Qt::AlignHCenter);
@@ -189,7 +189,8 @@ void CommentSection::buildHeader(QVBoxLayout *layout)
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(16, 0, 10, 0);
     row->setSpacing(8);
-    row->addWidget(iconLabel(DiscussionIcon::Bubble, 18, discussion::accent, header));
+    row->addWidget(
+        iconLabel(QStringLiteral("chat_bubble_outline"), 18, discussion::accent, header));
     row->addWidget(plainLabel(
         QStringLiteral("Comments"), ui::style::textTitle, Qt::white, header, QFont::Bold));
     m_count = plainLabel(
@@ -251,7 +252,7 @@ void CommentSection::buildComposer()
     if (!signedIn) {
         box->setObjectName(QStringLiteral("signedOutComposer"));
         auto *row = new QHBoxLayout;
-        row->addWidget(iconLabel(DiscussionIcon::Lock, 20, discussion::whiteF(0.6), box));
+        row->addWidget(iconLabel(QStringLiteral("lock"), 20, discussion::whiteF(0.6), box));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
         texts->addWidget(plainLabel(QStringLiteral("Join the discussion"), ui::style::textLarge,
@@ -397,10 +398,10 @@ void CommentSection::refreshComposer()
             ? QStringLiteral("Make changes to your comment")
             : QStringLiteral("Share your thoughts on this thread"));
     if (auto *icon = m_banner->findChild<QLabel *>(QStringLiteral("bannerIcon")))
-        icon->setPixmap(DiscussionIcons::pixmap(mode == CommentSectionController::Mode::edit
-                ? DiscussionIcon::Edit
-                : DiscussionIcon::Reply,
-            16, discussion::accent, false, devicePixelRatioF()));
+        icon->setPixmap(ui::IconSet::pixmap(mode == CommentSectionController::Mode::edit
+                ? QStringLiteral("edit")
+                : QStringLiteral("reply"),
+            16, discussion::accent, devicePixelRatioF()));
     const bool focused = m_field->hasFocus();
     m_field->setStyleSheet(
         QStringLiteral("QPlainTextEdit { background: %1; color: white; border-radius: %2px;"

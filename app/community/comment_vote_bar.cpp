@@ -1,11 +1,11 @@
 #include "app/community/comment_vote_bar.h"
 
 #include "app/community/comment_api.h"
-#include "app/community/discussion_icons.h"
 #include "app/community/discussion_style.h"
 #include "app/core/common/detached.h"
 #include "app/core/records/json_readers.h"
 #include "app/core/records/message_error.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 
@@ -61,17 +61,17 @@ void CommentVoteBar::refresh()
 {
     const bool up = isUpVote(m_userVote);
     const bool down = m_userVote == QStringLiteral("down");
-    const auto look = [](QToolButton *button, DiscussionIcon icon, bool active, qint64 count) {
+    const auto look = [](QToolButton *button, QString icon, bool active, qint64 count) {
         const QColor colour = active ? discussion::accent : discussion::whiteF(0.6);
-        button->setIcon(
-            DiscussionIcons::pixmap(icon, 15, colour, active, button->devicePixelRatioF()));
+        button->setIcon(ui::IconSet::pixmap(active ? icon.section(QLatin1Char('/'), -1) : icon, 15,
+            colour, button->devicePixelRatioF()));
         button->setText(QString::number(count));
         QPalette palette = button->palette();
         palette.setColor(QPalette::ButtonText, colour);
         button->setPalette(palette);
     };
-    look(m_up, DiscussionIcon::ThumbUp, up, m_likes);
-    look(m_down, DiscussionIcon::ThumbDown, down, m_dislikes);
+    look(m_up, QStringLiteral("outlined/thumb_up"), up, m_likes);
+    look(m_down, QStringLiteral("outlined/thumb_down"), down, m_dislikes);
 }
 
 QCoro::Task<void> CommentVoteBar::vote(QString reaction)

@@ -4,7 +4,6 @@
 #include "app/catalog/title_routes.h"
 #include "app/community/community_feed_cache.h"
 #include "app/community/community_feed_controller.h"
-#include "app/community/community_icons.h"
 #include "app/community/community_seams.h"
 #include "app/community/community_style.h"
 #include "app/community/feed_grid_view.h"
@@ -15,7 +14,7 @@
 #include "app/community/sort_chip.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/navigator.h"
 #include "app/ui/route.h"
 #include "app/ui/status_message_panel.h"
@@ -128,7 +127,7 @@ CommunityFeedScreen::CommunityFeedScreen(
     m_body->addWidget(m_feedPage);
 
     // Feed area pages: sign-in panel, error, empty, grid.
-    m_signInPanel = new ui::StatusMessagePanel(ui::Icon::InfoOutline,
+    m_signInPanel = new ui::StatusMessagePanel(QStringLiteral("outlined/info"),
         QStringLiteral("Sign In to View Following Feed"),
         QStringLiteral("Sign in to follow creators and see their personal posts, discussions, "
                        "and anime moments right here."),
@@ -226,16 +225,15 @@ void CommunityFeedScreen::buildHeader()
     title->setTextFormat(Qt::PlainText);
     title->setStyleSheet(ui::style::textStyleSheet(ui::style::primaryText, 22, 700));
     row->addWidget(title);
-    const auto communityGlyph = [](CommunityIcon icon) {
+    const auto communityGlyph = [](QString icon) {
         return [icon](QPainter &p, const QRectF &box, const QColor &colour) {
-            CommunityIcons::paint(p, icon, box, colour);
+            ui::IconSet::paint(p, icon, box, colour);
         };
     };
-    QList<FeedTabs::Option> tabs {{QStringLiteral("For You"), communityGlyph(CommunityIcon::Feed)},
-        {QStringLiteral("Following"), communityGlyph(CommunityIcon::People)},
-        {QStringLiteral("Leaderboard"), [](QPainter &p, const QRectF &box, const QColor &colour) {
-             ui::IconPainter::paint(p, ui::Icon::Trophy, box, colour);
-         }}};
+    QList<FeedTabs::Option> tabs {
+        {QStringLiteral("For You"), communityGlyph(QStringLiteral("dynamic_feed"))},
+        {QStringLiteral("Following"), communityGlyph(QStringLiteral("people"))},
+        {QStringLiteral("Leaderboard"), communityGlyph(QStringLiteral("emoji_events"))}};
     m_tabs = new FeedTabs(
         tabs, m_controller->tabIndex(), [this](int index) { m_controller->selectTab(index); },
         m_header);
@@ -251,7 +249,7 @@ void CommunityFeedScreen::buildHeader()
     searchRow->setContentsMargins(12, 0, 6, 0);
     searchRow->setSpacing(8);
     auto *icon = new QLabel(m_searchBox);
-    icon->setPixmap(ui::IconPainter::pixmap(ui::Icon::Search, 16, cs::whiteF(0.45), 2.0));
+    icon->setPixmap(ui::IconSet::pixmap(QStringLiteral("search"), 16, cs::whiteF(0.45), 2.0));
     searchRow->addWidget(icon);
     m_search = new QLineEdit(m_searchBox);
     m_search->setObjectName(QStringLiteral("feedSearch"));
@@ -269,7 +267,7 @@ void CommunityFeedScreen::buildHeader()
     m_clearSearch = new QToolButton(m_searchBox);
     m_clearSearch->setObjectName(QStringLiteral("feedSearchClear"));
     m_clearSearch->setIcon(
-        QIcon(ui::IconPainter::pixmap(ui::Icon::CloseNarrow, 14, cs::whiteF(0.6), 2.0)));
+        QIcon(ui::IconSet::pixmap(QStringLiteral("close"), 14, cs::whiteF(0.6), 2.0)));
     m_clearSearch->setAutoRaise(true);
     m_clearSearch->setCursor(Qt::PointingHandCursor);
     m_clearSearch->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 4px; }"));
@@ -297,7 +295,7 @@ void CommunityFeedScreen::buildHeader()
     auto *create = new QPushButton(QStringLiteral("CREATE POST"), m_sortRow);
     create->setObjectName(QStringLiteral("createPostButton"));
     create->setCursor(Qt::PointingHandCursor);
-    create->setIcon(QIcon(CommunityIcons::pixmap(CommunityIcon::Plus, 16, Qt::white, 2.0)));
+    create->setIcon(QIcon(ui::IconSet::pixmap(QStringLiteral("add"), 16, Qt::white, 2.0)));
     create->setStyleSheet(QStringLiteral(
         "QPushButton { color: white; background: %1; border: none; border-radius: %3px; "
         "padding: 8px 16px; font-size: %4px; font-weight: 700; letter-spacing: 0.5px; } "
@@ -330,7 +328,7 @@ void CommunityFeedScreen::rebuildEmptyPanel()
         ? std::function<void()>([this] { m_controller->clearSearch(); })
         : std::function<void()>([this] { createPost(); });
     m_emptyPanel = new ui::StatusMessagePanel(
-        ui::Icon::ChatBubbles, view.title, view.text, view.button, action, holder);
+        QStringLiteral("question_answer"), view.title, view.text, view.button, action, holder);
     m_emptyPanel->setObjectName(QStringLiteral("feedEmptyPanel"));
     holder->layout()->addWidget(m_emptyPanel);
 }
@@ -370,7 +368,7 @@ void CommunityFeedScreen::rebuild()
         auto *holder = m_feedArea->widget(1);
         delete m_errorPanel;
         m_errorPanel = new ui::StatusMessagePanel(
-            ui::Icon::CloudOff, QStringLiteral("Connection Lost"),
+            QStringLiteral("cloud_off"), QStringLiteral("Connection Lost"),
             c.errorText().isEmpty()
                 ? QStringLiteral("We encountered an issue while connecting to the community.")
                 : c.errorText(),

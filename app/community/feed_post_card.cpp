@@ -6,7 +6,6 @@
 #include "app/community/community_api.h"
 #include "app/community/community_context.h"
 #include "app/community/community_feed_cache.h"
-#include "app/community/community_icons.h"
 #include "app/community/community_seams.h"
 #include "app/community/community_style.h"
 #include "app/community/post_action_bar.h"
@@ -18,7 +17,7 @@
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
 #include "app/ui/box_decoration.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/overlay_dialog.h"
 #include "app/ui/resolved_image.h"
@@ -77,7 +76,7 @@ QWidget *imageState(bool failed)
     auto *layout = new QHBoxLayout(box);
     if (failed) {
         auto *icon = new QLabel(box);
-        icon->setPixmap(ui::IconPainter::pixmap(ui::Icon::BrokenImage, 32, cs::whiteF(0.3)));
+        icon->setPixmap(ui::IconSet::pixmap(QStringLiteral("broken_image"), 32, cs::whiteF(0.3)));
         icon->setStyleSheet(QStringLiteral("background: transparent;"));
         layout->addWidget(icon, 0, Qt::AlignCenter);
     } else {
@@ -221,7 +220,7 @@ void FeedPostCard::build()
     m_options = new QToolButton(this);
     m_options->setFixedSize(32, 32);
     m_options->setIcon(
-        QIcon(CommunityIcons::pixmap(CommunityIcon::More, 18, cs::whiteF(0.4), 2.0)));
+        QIcon(ui::IconSet::pixmap(QStringLiteral("more_horiz"), 18, cs::whiteF(0.4), 2.0)));
     m_options->setIconSize(QSize(18, 18));
     m_options->setToolTip(QStringLiteral("Post options"));
     m_options->setAutoRaise(true);
@@ -332,7 +331,8 @@ void FeedPostCard::rebuildHeader()
         if (nameArgs.verified) {
             auto *badge = new QLabel(row);
             badge->setObjectName(QStringLiteral("verifiedBadge"));
-            badge->setPixmap(ui::IconPainter::pixmap(ui::Icon::CheckCircle, 14, cs::accent, 2.0));
+            badge->setPixmap(
+                ui::IconSet::pixmap(QStringLiteral("check_circle"), 14, cs::accent, 2.0));
             badge->setToolTip(QStringLiteral("Verified"));
             layout->addWidget(badge);
         }
@@ -414,15 +414,15 @@ void FeedPostCard::showMenu()
     for (const QString &value : optionValues()) {
         if (value == QLatin1String("edit"))
             menu.addEntry(
-                QIcon(CommunityIcons::pixmap(CommunityIcon::Edit, 16, cs::excerptGrey, 2.0)),
+                QIcon(ui::IconSet::pixmap(QStringLiteral("edit"), 16, cs::excerptGrey, 2.0)),
                 QStringLiteral("Edit post"), value, cs::excerptGrey);
         else if (value == QLatin1String("delete"))
             menu.addEntry(
-                QIcon(CommunityIcons::pixmap(CommunityIcon::Delete, 16, cs::dangerRed, 2.0)),
+                QIcon(ui::IconSet::pixmap(QStringLiteral("delete"), 16, cs::dangerRed, 2.0)),
                 QStringLiteral("Delete post"), value, cs::dangerRed);
         else
-            menu.addEntry(
-                QIcon(CommunityIcons::pixmap(CommunityIcon::Flag, 16, cs::excerptGrey, 2.0)),
+            menu.addEntry(QIcon(ui::IconSet::pixmap(
+                              QStringLiteral("outlined/flag"), 16, cs::excerptGrey, 2.0)),
                 QStringLiteral("Report post"), value, cs::excerptGrey);
     }
     const QAction *chosen = menu.exec(m_options->mapToGlobal(QPoint(0, m_options->height())));

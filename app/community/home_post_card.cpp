@@ -1,12 +1,12 @@
 #include "app/community/home_post_card.h"
 
 #include "app/community/clamped_text_label.h"
-#include "app/community/community_icons.h"
 #include "app/community/community_seams.h"
 #include "app/community/community_style.h"
 #include "app/community/hover_fade.h"
 #include "app/community/post_card_rules.h"
 #include "app/core/auth/auth_session.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/user_avatar.h"
@@ -31,14 +31,14 @@ QFont pixelFont(double px, QFont::Weight weight)
     return font;
 }
 
-QWidget *countItem(CommunityIcon icon, qint64 count, QWidget *parent)
+QWidget *countItem(QString icon, qint64 count, QWidget *parent)
 {
     auto *item = new QWidget(parent);
     auto *row = new QHBoxLayout(item);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(5);
     auto *glyph = new QLabel(item);
-    glyph->setPixmap(CommunityIcons::pixmap(icon, 14, cs::whiteF(0.5), 2.0));
+    glyph->setPixmap(ui::IconSet::pixmap(icon, 14, cs::whiteF(0.5), 2.0));
     row->addWidget(glyph);
     auto *number = new QLabel(QString::number(count), item);
     number->setTextFormat(Qt::PlainText);
@@ -114,8 +114,8 @@ HomePostCard::HomePostCard(
     column->addSpacing(14);
     auto *counts = new QHBoxLayout;
     counts->setSpacing(16);
-    counts->addWidget(countItem(CommunityIcon::ThumbUp, post.likeCount, this));
-    counts->addWidget(countItem(CommunityIcon::Comment, post.reply, this));
+    counts->addWidget(countItem(QStringLiteral("outlined/thumb_up"), post.likeCount, this));
+    counts->addWidget(countItem(QStringLiteral("chat_bubble_outline"), post.reply, this));
     counts->addStretch(1);
     column->addLayout(counts);
     for (QLabel *label : findChildren<QLabel *>())

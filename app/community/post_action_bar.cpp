@@ -40,21 +40,21 @@ PostActionBar::PostActionBar(CommunityContext &context, Inputs inputs, QWidget *
     m_controller = new ReactionController(context.api, context.session, m_inputs.postId,
         m_inputs.reaction, true, QStringLiteral("Please sign in to like or dislike posts"), this);
     m_like = new ReactionButton(
-        ReactionButton::Look::plain, CommunityIcon::ThumbUp, 15, 12, cs::accent,
+        ReactionButton::Look::plain, QStringLiteral("outlined/thumb_up"), 15, 12, cs::accent,
         [this] { detached(m_controller->toggle(QStringLiteral("like"))); }, this);
     m_comments = new ReactionButton(
-        ReactionButton::Look::plain, CommunityIcon::Comment, 15, 12, cs::accent,
+        ReactionButton::Look::plain, QStringLiteral("chat_bubble_outline"), 15, 12, cs::accent,
         [this] {
             if (m_inputs.onCommentsTap)
                 m_inputs.onCommentsTap();
         },
         this);
     m_share = new ReactionButton(
-        ReactionButton::Look::plain, CommunityIcon::Share, 15, 12, cs::accent, [this] { share(); },
-        this);
+        ReactionButton::Look::plain, QStringLiteral("share"), 15, 12, cs::accent,
+        [this] { share(); }, this);
     m_share->setLabel(QStringLiteral("Share"));
     m_dislike = new ReactionButton(
-        ReactionButton::Look::plain, CommunityIcon::ThumbDown, 15, 12, cs::dangerRed,
+        ReactionButton::Look::plain, QStringLiteral("outlined/thumb_down"), 15, 12, cs::dangerRed,
         [this] { detached(m_controller->toggle(QStringLiteral("down"))); }, this);
 
     auto *row = new QHBoxLayout(this);
@@ -112,10 +112,11 @@ void PostActionBar::show(const ReactionState &state)
 {
     const bool liked = state.reaction == QLatin1String("like");
     const bool disliked = state.reaction == QLatin1String("down");
-    m_like->setIcon(liked ? CommunityIcon::ThumbUpFilled : CommunityIcon::ThumbUp);
+    m_like->setIcon(liked ? QStringLiteral("thumb_up") : QStringLiteral("outlined/thumb_up"));
     m_like->setActive(liked);
     m_like->setLabel(formatCompactCount(state.likes));
-    m_dislike->setIcon(disliked ? CommunityIcon::ThumbDownFilled : CommunityIcon::ThumbDown);
+    m_dislike->setIcon(
+        disliked ? QStringLiteral("thumb_down") : QStringLiteral("outlined/thumb_down"));
     m_dislike->setActive(disliked);
     m_dislike->setLabel(formatCompactCount(state.dislikes));
 }

@@ -3,10 +3,8 @@
 #include "app/community/comment_section.h"
 #include "app/community/comment_section_controller.h"
 #include "app/community/community_feed_cache.h"
-#include "app/community/community_icons.h"
 #include "app/community/community_labels.h"
 #include "app/community/community_style.h"
-#include "app/community/discussion_icons.h"
 #include "app/community/discussion_links.h"
 #include "app/community/discussion_style.h"
 #include "app/community/post_detail_cache.h"
@@ -21,6 +19,7 @@
 #include "app/social/follow_controller.h"
 #include "app/social/follow_counts.h"
 #include "app/social/page_header_bar.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/image_viewer.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/navigator.h"
@@ -239,7 +238,7 @@ QToolButton *PostDetailView::makeOptionsButton(QWidget *parent)
     button->setCursor(Qt::PointingHandCursor);
     button->setToolTip(QStringLiteral("Options"));
     button->setIconSize(QSize(20, 20));
-    button->setIcon(DiscussionIcons::pixmap(DiscussionIcon::More, 20, Qt::white, false, 2.0));
+    button->setIcon(ui::IconSet::pixmap(QStringLiteral("more_horiz"), 20, Qt::white, 2.0));
     connect(button, &QToolButton::clicked, this, [this, button] { openOptions(button); });
     return button;
 }
@@ -251,16 +250,16 @@ void PostDetailView::openOptions(QToolButton *anchor)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (isOwner()) {
         connect(menu->addEntry(
-                    QIcon(CommunityIcons::pixmap(CommunityIcon::Edit, 16, cs::excerptGrey, 2.0)),
+                    QIcon(ui::IconSet::pixmap(QStringLiteral("edit"), 16, cs::excerptGrey, 2.0)),
                     QStringLiteral("Edit Post"), QStringLiteral("edit"), cs::excerptGrey),
             &QAction::triggered, this, &PostDetailView::editPost);
         connect(menu->addEntry(
-                    QIcon(CommunityIcons::pixmap(CommunityIcon::Delete, 16, cs::dangerRed, 2.0)),
+                    QIcon(ui::IconSet::pixmap(QStringLiteral("delete"), 16, cs::dangerRed, 2.0)),
                     QStringLiteral("Delete Post"), QStringLiteral("delete"), cs::dangerRed),
             &QAction::triggered, this, &PostDetailView::confirmDelete);
     } else {
-        connect(menu->addEntry(
-                    QIcon(CommunityIcons::pixmap(CommunityIcon::Flag, 16, cs::excerptGrey, 2.0)),
+        connect(menu->addEntry(QIcon(ui::IconSet::pixmap(
+                                   QStringLiteral("outlined/flag"), 16, cs::excerptGrey, 2.0)),
                     QStringLiteral("Report Post"), QStringLiteral("report"), cs::excerptGrey),
             &QAction::triggered, this, &PostDetailView::reportPost);
     }
@@ -301,8 +300,8 @@ void PostDetailView::rebuild()
     if (post.accountType == QStringLiteral("admin")) {
         auto *badge = new QLabel(author);
         badge->setObjectName(QStringLiteral("adminBadge"));
-        badge->setPixmap(DiscussionIcons::pixmap(
-            DiscussionIcon::Verified, 16, discussion::verified, true, devicePixelRatioF()));
+        badge->setPixmap(ui::IconSet::pixmap(
+            QStringLiteral("verified"), 16, discussion::verified, devicePixelRatioF()));
         nameRow->addWidget(badge);
     }
     nameRow->addStretch(1);
@@ -381,8 +380,8 @@ void PostDetailView::rebuild()
         auto *broken = new QWidget;
         auto *brokenLayout = new QVBoxLayout(broken);
         auto *icon = new QLabel(broken);
-        icon->setPixmap(DiscussionIcons::pixmap(
-            DiscussionIcon::Image, 40, discussion::whiteF(0.3), false, devicePixelRatioF()));
+        icon->setPixmap(ui::IconSet::pixmap(
+            QStringLiteral("broken_image"), 40, discussion::whiteF(0.3), devicePixelRatioF()));
         brokenLayout->addWidget(icon, 0, Qt::AlignCenter);
         picture->setErrorView(broken);
         auto *loading = new QWidget;
@@ -434,8 +433,8 @@ void PostDetailView::rebuild()
         barLayout->addWidget(counts);
     }
     barLayout->addStretch(1);
-    auto *share = new QPushButton(QIcon(DiscussionIcons::pixmap(DiscussionIcon::Share, 16,
-                                      Qt::white, false, devicePixelRatioF())),
+    auto *share = new QPushButton(
+        QIcon(ui::IconSet::pixmap(QStringLiteral("share"), 16, Qt::white, devicePixelRatioF())),
         QStringLiteral("SHARE"), bar);
     share->setObjectName(QStringLiteral("shareButton"));
     share->setCursor(Qt::PointingHandCursor);

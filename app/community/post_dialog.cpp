@@ -1,7 +1,6 @@
 #include "app/community/post_dialog.h"
 
 #include "app/community/community_labels.h"
-#include "app/community/discussion_icons.h"
 #include "app/community/discussion_style.h"
 #include "app/community/post_api.h"
 #include "app/community/post_form_field.h"
@@ -9,6 +8,7 @@
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
 #include "app/core/records/message_error.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/overlay_dialog.h"
 #include "app/ui/style_sheets.h"
@@ -220,8 +220,8 @@ void PostDialog::rebuildImageArea()
     clearLayout(m_imageLayout);
     m_imageButton = nullptr;
     const auto makeButton = [this](const QString &text) {
-        auto *button = new QPushButton(QIcon(DiscussionIcons::pixmap(DiscussionIcon::Image, 16,
-                                           Qt::white, false, devicePixelRatioF())),
+        auto *button = new QPushButton(
+            QIcon(ui::IconSet::pixmap(QStringLiteral("image"), 16, Qt::white, devicePixelRatioF())),
             text, m_imageArea);
         button->setStyleSheet(buttonLook());
         button->setCursor(Qt::PointingHandCursor);

@@ -22,11 +22,11 @@ ReactionBar::ReactionBar(CommunityContext &context, Inputs inputs, QWidget *pare
         = new ReactionController(context.api, context.session, m_inputs.itemId, m_inputs.reaction,
             false, QStringLiteral("Please sign in to like or dislike content"), this);
     m_like = new ReactionButton(
-        ReactionButton::Look::boxed, CommunityIcon::ThumbUp, m_inputs.iconSize, 13, cs::accent,
-        [this] { detached(m_controller->toggle(QStringLiteral("like"))); }, this);
+        ReactionButton::Look::boxed, QStringLiteral("outlined/thumb_up"), m_inputs.iconSize, 13,
+        cs::accent, [this] { detached(m_controller->toggle(QStringLiteral("like"))); }, this);
     m_dislike = new ReactionButton(
-        ReactionButton::Look::boxed, CommunityIcon::ThumbDown, m_inputs.iconSize, 13, cs::dangerRed,
-        [this] { detached(m_controller->toggle(QStringLiteral("down"))); }, this);
+        ReactionButton::Look::boxed, QStringLiteral("outlined/thumb_down"), m_inputs.iconSize, 13,
+        cs::dangerRed, [this] { detached(m_controller->toggle(QStringLiteral("down"))); }, this);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
@@ -53,10 +53,11 @@ void ReactionBar::show(const ReactionState &state)
 {
     const bool liked = state.reaction == QLatin1String("like");
     const bool disliked = state.reaction == QLatin1String("down");
-    m_like->setIcon(liked ? CommunityIcon::ThumbUpFilled : CommunityIcon::ThumbUp);
+    m_like->setIcon(liked ? QStringLiteral("thumb_up") : QStringLiteral("outlined/thumb_up"));
     m_like->setActive(liked);
     m_like->setLabel(formatCompactCount(state.likes));
-    m_dislike->setIcon(disliked ? CommunityIcon::ThumbDownFilled : CommunityIcon::ThumbDown);
+    m_dislike->setIcon(
+        disliked ? QStringLiteral("thumb_down") : QStringLiteral("outlined/thumb_down"));
     m_dislike->setActive(disliked);
     m_dislike->setLabel(formatCompactCount(state.dislikes));
 }

@@ -27,7 +27,7 @@ QFont labelFont(int px, bool active, bool boxed)
 
 } // namespace
 
-ReactionButton::ReactionButton(Look look, CommunityIcon icon, double iconSize, int fontPx,
+ReactionButton::ReactionButton(Look look, QString icon, double iconSize, int fontPx,
     QColor activeColour, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent)
     , m_look(look)
@@ -43,7 +43,7 @@ ReactionButton::ReactionButton(Look look, CommunityIcon icon, double iconSize, i
     updateCursor();
 }
 
-void ReactionButton::setIcon(CommunityIcon icon)
+void ReactionButton::setIcon(QString icon)
 {
     m_icon = icon;
     update();
@@ -125,10 +125,9 @@ void ReactionButton::paintEvent(QPaintEvent *)
     const double iconTop = (height() - m_iconSize) / 2;
     if (m_iconSize == std::floor(m_iconSize))
         painter.drawPixmap(QPoint(padX, qRound(iconTop)),
-            CommunityIcons::cachedPixmap(m_icon, int(m_iconSize), colour, devicePixelRatioF()));
+            ui::IconSet::pixmap(m_icon, int(m_iconSize), colour, devicePixelRatioF()));
     else
-        CommunityIcons::paint(
-            painter, m_icon, QRectF(padX, iconTop, m_iconSize, m_iconSize), colour);
+        ui::IconSet::paint(painter, m_icon, QRectF(padX, iconTop, m_iconSize, m_iconSize), colour);
     if (m_label.isEmpty())
         return;
     const QFont font = labelFont(m_fontPx, m_active, m_look == Look::boxed);

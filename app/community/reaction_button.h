@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/community/community_icons.h"
+#include "app/ui/icon_set.h"
 
 #include <QColor>
 #include <QWidget>
@@ -20,10 +20,10 @@ class ReactionButton : public QWidget
 public:
     enum class Look { plain, boxed };
 
-    ReactionButton(Look look, CommunityIcon icon, double iconSize, int fontPx, QColor activeColour,
+    ReactionButton(Look look, QString icon, double iconSize, int fontPx, QColor activeColour,
         std::function<void()> onTap, QWidget *parent = nullptr);
 
-    void setIcon(CommunityIcon icon);
+    void setIcon(QString icon);
     void setLabel(const QString &label);
     void setActive(bool active);
     void setTapEnabled(bool enabled);
@@ -45,7 +45,7 @@ private:
     void updateCursor();
 
     Look m_look;
-    CommunityIcon m_icon;
+    QString m_icon;
     double m_iconSize;
     int m_fontPx;
     QColor m_activeColour;

@@ -3,13 +3,12 @@
 #include "app/community/clamped_text_label.h"
 #include "app/community/community_api.h"
 #include "app/community/community_context.h"
-#include "app/community/community_icons.h"
 #include "app/community/community_style.h"
 #include "app/community/report_reason.h"
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
 #include "app/ui/box_decoration.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/overlay_dialog.h"
 #include "app/ui/style.h"
@@ -76,7 +75,7 @@ ReportPostDialog::ReportPostDialog(
     auto *flag = new QLabel(this);
     flag->setFixedSize(36, 36);
     flag->setAlignment(Qt::AlignCenter);
-    flag->setPixmap(CommunityIcons::pixmap(CommunityIcon::Flag, 18, cs::dangerRed, 2.0));
+    flag->setPixmap(ui::IconSet::pixmap(QStringLiteral("outlined/flag"), 18, cs::dangerRed, 2.0));
     flag->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
                             .arg(ui::style::css(ui::style::withAlpha(cs::dangerRed, 38)))
                             .arg(ui::style::radiusCard));
@@ -91,7 +90,7 @@ ReportPostDialog::ReportPostDialog(
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("reportClose"));
     close->setToolTip(QStringLiteral("Close"));
-    close->setIcon(QIcon(ui::IconPainter::pixmap(ui::Icon::Close, 18, cs::excerptGrey, 2.0)));
+    close->setIcon(QIcon(ui::IconSet::pixmap(QStringLiteral("close"), 18, cs::excerptGrey, 2.0)));
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
     close->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 6px; border-radius: "
@@ -131,7 +130,7 @@ ReportPostDialog::ReportPostDialog(
     summaryRow->setContentsMargins(12, 10, 12, 10);
     summaryRow->setSpacing(10);
     auto *article = new QLabel(summary);
-    article->setPixmap(CommunityIcons::pixmap(CommunityIcon::Article, 18, cs::whiteF(0.5), 2.0));
+    article->setPixmap(ui::IconSet::pixmap(QStringLiteral("article"), 18, cs::whiteF(0.5), 2.0));
     summaryRow->addWidget(article);
     auto *summaryText = new QVBoxLayout;
     summaryText->setSpacing(2);
@@ -331,7 +330,7 @@ void ReportPostDialog::setSubmitting(bool submitting)
         room.fill(Qt::transparent);
         m_submit->setIcon(QIcon(room));
     } else {
-        m_submit->setIcon(QIcon(CommunityIcons::pixmap(CommunityIcon::Send, 16, Qt::white, 2.0)));
+        m_submit->setIcon(QIcon(ui::IconSet::pixmap(QStringLiteral("send"), 16, Qt::white, 2.0)));
     }
     m_submit->adjustSize();
     m_spinner->setVisible(submitting);

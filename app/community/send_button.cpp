@@ -1,7 +1,7 @@
 #include "app/community/send_button.h"
 
-#include "app/community/discussion_icons.h"
 #include "app/community/discussion_style.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/tween.h"
@@ -76,7 +76,7 @@ void SendButton::paintEvent(QPaintEvent *)
     const QRectF box(
         (width() - glyphSize) / 2.0, (height() - glyphSize) / 2.0, glyphSize, glyphSize);
     p.drawPixmap(box.toRect(),
-        DiscussionIcons::pixmap(DiscussionIcon::Send, glyphSize, glyph, true, devicePixelRatioF()));
+        ui::IconSet::pixmap(QStringLiteral("send"), glyphSize, glyph, devicePixelRatioF()));
 }
 
 } // namespace navro::community

@@ -4,9 +4,9 @@
 #include "app/legal/legal_document_badge.h"
 #include "app/legal/legal_document_view.h"
 #include "app/legal/legal_documents.h"
-#include "app/legal/legal_icons.h"
 #include "app/legal/legal_style.h"
 #include "app/legal/legal_transition_layer.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
@@ -537,8 +537,8 @@ void AgreementGate::refresh()
     // "&" would be read as a shortcut marker.
     m_primary->setText(QString(primaryLabel(m_step).resolve(lang))
                            .replace(QLatin1Char('&'), QStringLiteral("&&")));
-    m_primary->setIcon(
-        m_step == 0 ? legalForwardArrowIcon(style::text) : legalCheckMarkIcon(style::text));
+    m_primary->setIcon(ui::IconSet::icon(
+        m_step == 0 ? QStringLiteral("arrow_forward") : QStringLiteral("check"), 16, style::text));
     // Enabled exactly when pressing it acts.
     m_primary->setEnabled(agreed && read);
 }

@@ -1,6 +1,6 @@
 #include "app/legal/legal_document_badge.h"
 
-#include "app/legal/legal_icons.h"
+#include "app/ui/icon_set.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -47,7 +47,10 @@ void LegalDocumentBadge::paintEvent(QPaintEvent *)
         p.drawPixmap(inner.toRect(), m_logo);
         return;
     }
-    paintLegalIcon(p, inner, m_icon, accent);
+    ui::IconSet::paint(p,
+        m_icon == LegalIcon::gavel ? QStringLiteral("gavel")
+                                   : QStringLiteral("outlined/privacy_tip"),
+        inner, accent);
 }
 
 } // namespace navro::legal

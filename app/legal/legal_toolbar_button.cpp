@@ -1,7 +1,7 @@
 #include "app/legal/legal_toolbar_button.h"
 
 #include "app/legal/legal_style.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -22,22 +22,6 @@ QFont labelFont(const QWidget *w)
     font.setPixelSize(ui::style::textBody);
     font.setWeight(QFont::Medium);
     return font;
-}
-
-void paintCopy(QPainter &painter, const QRectF &box, const QColor &colour)
-{
-    painter.save();
-    ui::IconPainter::setUpGrid(painter, box, colour, 1.9);
-    painter.drawRoundedRect(QRectF(8.5, 8.5, 11.5, 12), 2, 2);
-    QPainterPath back;
-    back.moveTo(15.5, 5.5);
-    back.lineTo(15.5, 4.5);
-    back.arcTo(QRectF(12.5, 3.5, 3, 3), 0, 90);
-    back.lineTo(6, 3.5);
-    back.arcTo(QRectF(4, 3.5, 4, 4), 90, 90);
-    back.lineTo(4, 15);
-    painter.drawPath(back);
-    painter.restore();
 }
 
 } // namespace
@@ -110,17 +94,10 @@ void LegalToolbarButton::paintEvent(QPaintEvent *)
     }
     const int iconX = m_compact ? (width() - glyphSize) / 2 : padding;
     const QRectF iconBox(iconX, (buttonHeight - glyphSize) / 2.0, glyphSize, glyphSize);
-    switch (m_glyph) {
-    case Glyph::search:
-        ui::IconPainter::paint(painter, ui::Icon::Search, iconBox, colour);
-        break;
-    case Glyph::close:
-        ui::IconPainter::paint(painter, ui::Icon::CloseNarrow, iconBox, colour);
-        break;
-    case Glyph::copy:
-        paintCopy(painter, iconBox, colour);
-        break;
-    }
+    const char *name = m_glyph == Glyph::search ? "search"
+        : m_glyph == Glyph::close               ? "close"
+                                                : "content_copy";
+    ui::IconSet::paint(painter, QLatin1String(name), iconBox, colour);
     if (m_compact)
         return;
     painter.setFont(labelFont(this));

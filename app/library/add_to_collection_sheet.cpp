@@ -101,7 +101,7 @@ AddToCollectionSheet::AddToCollectionSheet(
     title->setObjectName(QStringLiteral("sheetTitle"));
     head->addWidget(title, 1);
     m_closeButton = new LibraryButton(
-        QString(), LibraryButton::bare(style::white(200), 32), ui::Icon::Close, this);
+        QString(), LibraryButton::bare(style::white(200), 32), QStringLiteral("close"), this);
     m_closeButton->setObjectName(QStringLiteral("sheetClose"));
     m_closeButton->setToolTip(QStringLiteral("Close"));
     connect(m_closeButton, &QPushButton::clicked, this, [this] { finish(false); });
@@ -111,7 +111,7 @@ AddToCollectionSheet::AddToCollectionSheet(
     LibraryButton::Look newLook = LibraryButton::outlined(style::accentLight, 40);
     newLook.fullWidth = true;
     m_newButton
-        = new LibraryButton(QStringLiteral("New Collection"), newLook, LibraryIcon::Plus, this);
+        = new LibraryButton(QStringLiteral("New Collection"), newLook, QStringLiteral("add"), this);
     m_newButton->setObjectName(QStringLiteral("newCollectionButton"));
     connect(m_newButton, &QPushButton::clicked, this, [this] { m_model->setShowCreateForm(true); });
     column->addWidget(m_newButton);
@@ -179,7 +179,7 @@ QWidget *AddToCollectionSheet::makeForm()
     column->setSpacing(8);
     auto *head = new QHBoxLayout;
     m_formBack = new LibraryButton(
-        QString(), LibraryButton::bare(Qt::white, 32), LibraryIcon::ArrowBack, form);
+        QString(), LibraryButton::bare(Qt::white, 32), QStringLiteral("arrow_back"), form);
     m_formBack->setObjectName(QStringLiteral("formBack"));
     m_formBack->setToolTip(QStringLiteral("Back"));
     connect(m_formBack, &QPushButton::clicked, this, &AddToCollectionSheet::leaveForm);
@@ -275,12 +275,13 @@ QWidget *AddToCollectionSheet::makeList()
 
 QWidget *AddToCollectionSheet::makeEmpty()
 {
-    auto *icon
-        = new IconBadge([](QPainter &p, const QRectF &r,
-                            const QColor &c) { paintLibraryIcon(p, LibraryIcon::Bookmark, r, c); },
-            style::accentLight, 72);
+    auto *icon = new IconBadge(
+        [](QPainter &p, const QRectF &r, const QColor &c) {
+            ui::IconSet::paint(p, QStringLiteral("bookmark"), r, c);
+        },
+        style::accentLight, 72);
     m_emptyCreate = new LibraryButton(
-        QStringLiteral("Create Collection"), LibraryButton::accent(), LibraryIcon::Plus);
+        QStringLiteral("Create Collection"), LibraryButton::accent(), QStringLiteral("add"));
     m_emptyCreate->setObjectName(QStringLiteral("emptyCreate"));
     connect(
         m_emptyCreate, &QPushButton::clicked, this, [this] { m_model->setShowCreateForm(true); });

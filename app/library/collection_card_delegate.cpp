@@ -1,11 +1,10 @@
 #include "app/library/collection_card_delegate.h"
 
 #include "app/core/records/json_readers.h"
-#include "app/library/library_icons.h"
 #include "app/library/library_painting.h"
 #include "app/library/library_style.h"
 #include "app/library/tile_grid.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/motion_settings.h"
 #include "app/ui/paged_list_controller.h"
 #include "app/ui/paged_list_model.h"
@@ -117,7 +116,8 @@ void CollectionCardDelegate::paint(
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
     p.drawRoundedRect(art, style::radiusCard, style::radiusCard);
-    ui::IconPainter::paint(p, ui::Icon::Collections, art.adjusted(32, 32, -32, -32), style::accent);
+    ui::IconSet::paint(
+        p, QStringLiteral("collections_bookmark"), art.adjusted(32, 32, -32, -32), style::accent);
 
     const QRectF options
         = optionsRect(option.rect.translated(0, int(card.top() - option.rect.top())));
@@ -126,8 +126,8 @@ void CollectionCardDelegate::paint(
         p.setBrush(style::white(22));
         p.drawEllipse(options);
     }
-    paintLibraryIcon(
-        p, LibraryIcon::MoreHorizontal, options.adjusted(7, 7, -7, -7), style::white(190));
+    ui::IconSet::paint(
+        p, QStringLiteral("more_horiz"), options.adjusted(7, 7, -7, -7), style::white(190));
 
     const double left = art.right() + 14;
     const double right = options.left() - 4;

@@ -1,6 +1,5 @@
 #include "app/library/collection_detail_screen.h"
 
-#include "app/catalog/catalog_icons.h"
 #include "app/catalog/segmented_selector.h"
 #include "app/catalog/title_routes.h"
 #include "app/core/common/detached.h"
@@ -14,6 +13,7 @@
 #include "app/library/poster_tile_delegate.h"
 #include "app/library/tile_grid.h"
 #include "app/social/page_header_bar.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/paged_list_controller.h"
 #include "app/ui/paged_list_model.h"
 
@@ -178,7 +178,7 @@ QWidget *CollectionDetailScreen::makeTabPage(const QList<ContentItem> &items, in
     if (items.isEmpty()) {
         auto *icon = new IconBadge(
             [](QPainter &p, const QRectF &r, const QColor &c) {
-                CatalogIcons::paint(p, CatalogIcon::Film, r, c);
+                ui::IconSet::paint(p, QStringLiteral("movie"), r, c);
             },
             style::white(110), 80);
         m_grids.append(nullptr);
@@ -220,7 +220,7 @@ void CollectionDetailScreen::rebuild()
     if (m_failed) {
         auto *icon = new IconBadge(
             [](QPainter &p, const QRectF &r, const QColor &c) {
-                ui::IconPainter::paint(p, ui::Icon::ErrorOutline, r, c);
+                ui::IconSet::paint(p, QStringLiteral("error_outline"), r, c);
             },
             style::danger, 56, false);
         QPointer<CollectionDetailScreen> self(this);
@@ -243,9 +243,9 @@ void CollectionDetailScreen::rebuild()
     column->setSpacing(8);
     QPointer<CollectionDetailScreen> self(this);
     m_tabs = new SegmentedSelector(
-        {{0, QStringLiteral("Movies"), CatalogIcon::Film},
-            {1, QStringLiteral("Series"), CatalogIcon::Television},
-            {2, QStringLiteral("Manga"), CatalogIcon::Book}},
+        {{0, QStringLiteral("Movies"), QStringLiteral("movie")},
+            {1, QStringLiteral("Series"), QStringLiteral("tv")},
+            {2, QStringLiteral("Manga"), QStringLiteral("menu_book")}},
         m_selectedTab,
         [self](const QVariant &value) {
             if (self)

@@ -1,9 +1,8 @@
 #include "app/library/collection_row.h"
 
-#include "app/library/library_icons.h"
 #include "app/library/library_style.h"
 #include "app/ui/animation_driver.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/motion_settings.h"
 
 #include <QKeyEvent>
@@ -108,9 +107,9 @@ void CollectionRow::paintEvent(QPaintEvent *)
 
     const QRectF icon(14, (height() - 22) / 2.0, 22, 22);
     if (m_selected)
-        ui::IconPainter::paint(p, ui::Icon::CheckCircle, icon, style::accentLight);
+        ui::IconSet::paint(p, QStringLiteral("check_circle"), icon, style::accentLight);
     else
-        paintLibraryIcon(p, LibraryIcon::Folder, icon, style::white(150));
+        ui::IconSet::paint(p, QStringLiteral("folder"), icon, style::white(150));
 
     double right = width() - 14;
     if (m_added) {
@@ -125,8 +124,8 @@ void CollectionRow::paintEvent(QPaintEvent *)
         p.setPen(Qt::NoPen);
         p.setBrush(style::withAlpha(style::success, 40));
         p.drawRoundedRect(chip, 11, 11);
-        ui::IconPainter::paint(
-            p, ui::Icon::Check, QRectF(chip.left() + 7, chip.top() + 5, 12, 12), style::success);
+        ui::IconSet::paint(p, QStringLiteral("check"),
+            QRectF(chip.left() + 7, chip.top() + 5, 12, 12), style::success);
         p.setPen(style::success);
         p.drawText(chip.adjusted(22, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, mark);
         right = chip.left() - 10;

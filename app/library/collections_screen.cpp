@@ -92,13 +92,14 @@ CollectionsScreen::CollectionsScreen(
         },
         [](const QVariant &item) { return objectOf(item).value(QLatin1String("id")).toVariant(); },
         loadAhead, this);
-    auto *refresh = new ui::ToolbarIconButton(ui::Icon::Refresh, QStringLiteral("Refresh"), [self] {
-        if (self)
-            detached(self->reload());
-    });
+    auto *refresh
+        = new ui::ToolbarIconButton(QStringLiteral("refresh"), QStringLiteral("Refresh"), [self] {
+              if (self)
+                  detached(self->reload());
+          });
     refresh->setObjectName(QStringLiteral("refreshButton"));
-    m_newButton
-        = new LibraryButton(QStringLiteral("NEW"), LibraryButton::accent(36), LibraryIcon::Plus);
+    m_newButton = new LibraryButton(
+        QStringLiteral("NEW"), LibraryButton::accent(36), QStringLiteral("add"));
     m_newButton->setObjectName(QStringLiteral("newButton"));
     connect(m_newButton, &QPushButton::clicked, this, &CollectionsScreen::showNewCollectionDialog);
     header()->setActions({refresh, m_newButton});
@@ -199,7 +200,7 @@ void CollectionsScreen::rebuild()
     case Shown::Error: {
         auto *icon = new IconBadge(
             [](QPainter &p, const QRectF &r, const QColor &c) {
-                ui::IconPainter::paint(p, ui::Icon::ErrorOutline, r, c);
+                ui::IconSet::paint(p, QStringLiteral("error_outline"), r, c);
             },
             style::danger, 56, false);
         auto *retry = new LibraryButton(QStringLiteral("Retry"), LibraryButton::accent());
@@ -214,7 +215,7 @@ void CollectionsScreen::rebuild()
     case Shown::Empty: {
         auto *icon = new IconBadge(
             [](QPainter &p, const QRectF &r, const QColor &c) {
-                paintLibraryIcon(p, LibraryIcon::FolderOff, r, c);
+                ui::IconSet::paint(p, QStringLiteral("folder_off"), r, c);
             },
             style::white(110), 80);
         auto *create
@@ -255,12 +256,13 @@ void CollectionsScreen::showCollectionOptions(const QJsonObject &collection)
     column->setSpacing(4);
     LibraryButton::Look renameLook = LibraryButton::bare(Qt::white, 44);
     renameLook.fullWidth = true;
-    auto *rename = new LibraryButton(QStringLiteral("Rename"), renameLook, LibraryIcon::Edit, card);
+    auto *rename
+        = new LibraryButton(QStringLiteral("Rename"), renameLook, QStringLiteral("edit"), card);
     rename->setObjectName(QStringLiteral("renameOption"));
     LibraryButton::Look deleteLook = LibraryButton::bare(style::danger, 44);
     deleteLook.fullWidth = true;
     auto *remove
-        = new LibraryButton(QStringLiteral("Delete"), deleteLook, LibraryIcon::Delete, card);
+        = new LibraryButton(QStringLiteral("Delete"), deleteLook, QStringLiteral("delete"), card);
     remove->setObjectName(QStringLiteral("deleteOption"));
     column->addWidget(rename);
     column->addWidget(remove);

@@ -6,12 +6,11 @@
 #include "app/core/records/json_readers.h"
 #include "app/core/records/message_error.h"
 #include "app/library/library_button.h"
-#include "app/library/library_icons.h"
 #include "app/library/library_style.h"
 #include "app/library/request_rows.h"
 #include "app/library/request_rules.h"
 #include "app/social/page_header_bar.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/notification_type.h"
 #include "app/ui/toast_service.h"
@@ -104,10 +103,11 @@ ContentRequestsScreen::ContentRequestsScreen(int initialTab,
         36);
     m_tabs->setObjectName(QStringLiteral("requestTabs"));
     m_tabs->setFocusPolicy(Qt::TabFocus);
-    auto *refresh = new ui::ToolbarIconButton(ui::Icon::Refresh, QStringLiteral("Refresh"), [self] {
-        if (self)
-            self->refreshTab();
-    });
+    auto *refresh
+        = new ui::ToolbarIconButton(QStringLiteral("refresh"), QStringLiteral("Refresh"), [self] {
+              if (self)
+                  self->refreshTab();
+          });
     refresh->setObjectName(QStringLiteral("refreshButton"));
     header()->setActions({m_tabs, refresh});
 
@@ -137,10 +137,11 @@ ContentRequestsScreen::ContentRequestsScreen(int initialTab,
     QPalette pal = m_field->palette();
     pal.setColor(QPalette::PlaceholderText, style::white(115));
     m_field->setPalette(pal);
-    m_field->addAction(
-        kitIcon(ui::Icon::Search, 18, style::white(150)), QLineEdit::LeadingPosition);
-    m_clearAction = m_field->addAction(
-        kitIcon(ui::Icon::Close, 16, style::white(170)), QLineEdit::TrailingPosition);
+    m_field->addAction(ui::IconSet::icon(QStringLiteral("search"), 18, style::white(150)),
+        QLineEdit::LeadingPosition);
+    m_clearAction
+        = m_field->addAction(ui::IconSet::icon(QStringLiteral("close"), 16, style::white(170)),
+            QLineEdit::TrailingPosition);
     m_clearAction->setToolTip(QStringLiteral("Clear"));
     m_clearAction->setVisible(false);
     connect(m_clearAction, &QAction::triggered, this, [self] {
@@ -161,7 +162,7 @@ ContentRequestsScreen::ContentRequestsScreen(int initialTab,
     });
     barRow->addWidget(m_field, 1);
     m_searchButton = new LibraryButton(
-        QStringLiteral("Search"), LibraryButton::accent(42), ui::Icon::Search, bar);
+        QStringLiteral("Search"), LibraryButton::accent(42), QStringLiteral("search"), bar);
     m_searchButton->setObjectName(QStringLiteral("searchButton"));
     connect(m_searchButton, &QPushButton::clicked, this, [self] {
         if (self)
@@ -329,7 +330,7 @@ void ContentRequestsScreen::rebuildResults()
             : QStringLiteral("No results found for \"") + text + QLatin1Char('"');
         auto *icon = new IconBadge(
             [](QPainter &p, const QRectF &r, const QColor &c) {
-                ui::IconPainter::paint(p, ui::Icon::Film, r, c);
+                ui::IconSet::paint(p, QStringLiteral("movie"), r, c);
             },
             style::white(110), 80);
         content = messageView(icon, QString(), m_placeholder[0], nullptr);
@@ -371,10 +372,11 @@ void ContentRequestsScreen::rebuildRequests()
         content = spinnerView();
     } else if (m_model->requests().isEmpty()) {
         m_placeholder[1] = QStringLiteral("You have not submitted any content requests yet.");
-        auto *icon
-            = new IconBadge([](QPainter &p, const QRectF &r,
-                                const QColor &c) { paintLibraryIcon(p, LibraryIcon::Inbox, r, c); },
-                style::white(110), 80);
+        auto *icon = new IconBadge(
+            [](QPainter &p, const QRectF &r, const QColor &c) {
+                ui::IconSet::paint(p, QStringLiteral("inbox"), r, c);
+            },
+            style::white(110), 80);
         content = messageView(icon, QString(), m_placeholder[1], nullptr);
     } else {
         QList<QWidget *> cards;

@@ -3,7 +3,7 @@
 #include "app/library/history_entry.h"
 #include "app/library/library_painting.h"
 #include "app/library/library_style.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/paged_list_controller.h"
 #include "app/ui/paged_list_model.h"
 
@@ -82,15 +82,15 @@ void HistoryRowDelegate::drawRow(QPainter &p, const QRect &cell, const HistoryEn
     const QRectF badge(picture.center().x() - 20, picture.center().y() - 20, 40, 40);
     drawPixmapInBands(p, badge.topLeft(),
         panelPixmap(p, QSize(40, 40), style::blackF(hovered ? 0.75 : 0.6), Qt::transparent, 0, 20));
-    paintIcon(p, ui::Icon::Play, badge.adjusted(11, 11, -11, -11), Qt::white);
+    paintIcon(p, QStringLiteral("play_arrow"), badge.adjusted(11, 11, -11, -11), Qt::white);
 
     const QRect remove = removeRect(cell);
     if (onRemove) {
         p.setBrush(style::white(22));
         p.drawEllipse(QRectF(remove));
     }
-    ui::IconPainter::paint(
-        p, ui::Icon::Close, QRectF(remove).adjusted(9, 9, -9, -9), style::white(200));
+    ui::IconSet::paint(
+        p, QStringLiteral("close"), QRectF(remove).adjusted(9, 9, -9, -9), style::white(200));
     const double left = picture.right() + 20;
     const double right = remove.left() - 16;
     const double width = right - left;

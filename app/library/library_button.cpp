@@ -95,7 +95,7 @@ QSize LibraryButton::sizeHint() const
     f.setPixelSize(m_look.fontSize);
     f.setBold(m_look.bold);
     const int textWidth = QFontMetrics(f).horizontalAdvance(text());
-    const bool hasGlyph = !std::holds_alternative<std::monostate>(m_glyph);
+    const bool hasGlyph = !m_glyph.isEmpty();
     if (text().isEmpty())
         return {m_look.height, m_look.height}; // a square icon button
     const int width = 2 * sidePadding + textWidth + (hasGlyph ? glyphSize + glyphGap : 0);
@@ -120,7 +120,7 @@ QRectF LibraryButton::glyphRect() const
 
 void LibraryButton::placeSpinner()
 {
-    const bool hasGlyph = !std::holds_alternative<std::monostate>(m_glyph);
+    const bool hasGlyph = !m_glyph.isEmpty();
     const QRectF r = hasGlyph
         ? glyphRect()
         : QRectF((width() - glyphSize) / 2.0, (height() - glyphSize) / 2.0, glyphSize, glyphSize);
@@ -184,7 +184,7 @@ void LibraryButton::paintEvent(QPaintEvent *)
         p.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
     }
 
-    const bool hasGlyph = !std::holds_alternative<std::monostate>(m_glyph);
+    const bool hasGlyph = !m_glyph.isEmpty();
     QFont f = font();
     f.setPixelSize(m_look.fontSize);
     f.setBold(m_look.bold);
@@ -195,10 +195,7 @@ void LibraryButton::paintEvent(QPaintEvent *)
     if (hasGlyph) {
         const QRectF g = glyphRect();
         if (!m_busy) {
-            if (const auto *own = std::get_if<LibraryIcon>(&m_glyph))
-                paintLibraryIcon(p, *own, g, ink);
-            else if (const auto *kit = std::get_if<ui::Icon>(&m_glyph))
-                ui::IconPainter::paint(p, *kit, g, ink);
+            ui::IconSet::paint(p, m_glyph, g, ink);
         }
         const QRectF label(g.right() + glyphGap, 0, width() - g.right() - glyphGap, height());
         p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, text());

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "app/library/library_icons.h"
+#include "app/ui/icon_set.h"
 
 #include <QPushButton>
 #include <optional>
-#include <variant>
 
 namespace navro::ui {
 class LoadingSpinner;
@@ -22,7 +21,7 @@ class LibraryButton : public QPushButton
     Q_OBJECT
 public:
     enum class Kind { Filled, Outlined, Text };
-    using Glyph = std::variant<std::monostate, LibraryIcon, ui::Icon>;
+    using Glyph = QString; // an icon of the kit by name; empty for none
 
     struct Look
     {

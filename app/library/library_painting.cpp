@@ -2,7 +2,7 @@
 
 #include "app/library/library_style.h"
 #include "app/ui/animation_driver.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 
 #include <QHash>
 #include <QPaintDevice>
@@ -104,20 +104,12 @@ void paintPanel(QPainter &painter, const QRect &rect, const QColor &fill, const 
     }
 }
 
-void paintIcon(QPainter &painter, ui::Icon icon, const QRectF &box, const QColor &colour)
+void paintIcon(QPainter &painter, const QString &icon, const QRectF &box, const QColor &colour)
 {
-    static QHash<QString, QPixmap> icons;
     const double dpr = devicePixelRatioOf(painter);
     const int size = int(std::round(std::min(box.width(), box.height())));
-    const QString key
-        = QStringLiteral("%1 %2 %3 %4").arg(int(icon)).arg(size).arg(colour.rgba()).arg(dpr);
-    auto it = icons.find(key);
-    if (it == icons.end()) {
-        if (icons.size() > 128)
-            icons.clear();
-        it = icons.insert(key, ui::IconPainter::pixmap(icon, size, colour, dpr));
-    }
-    painter.drawPixmap(QPointF(box.center().x() - size / 2.0, box.center().y() - size / 2.0), *it);
+    painter.drawPixmap(QPointF(box.center().x() - size / 2.0, box.center().y() - size / 2.0),
+        ui::IconSet::pixmap(icon, size, colour, dpr));
 }
 
 double devicePixelRatioOf(const QPainter &painter)
@@ -166,9 +158,9 @@ void paintPicture(
     const double icon = std::min(28.0, box.height() / 3.0);
     const QRectF iconBox(box.center().x() - icon / 2, box.center().y() - icon / 2, icon, icon);
     if (state == PosterImageCache::State::Failed)
-        ui::IconPainter::paint(p, ui::Icon::BrokenImage, iconBox, style::whiteF(0.3));
+        ui::IconSet::paint(p, QStringLiteral("broken_image"), iconBox, style::whiteF(0.3));
     else if (state == PosterImageCache::State::None)
-        ui::IconPainter::paint(p, ui::Icon::Film, iconBox, style::whiteF(0.3));
+        ui::IconSet::paint(p, QStringLiteral("movie"), iconBox, style::whiteF(0.3));
     p.restore();
 }
 
@@ -187,7 +179,7 @@ QRectF paintRatingChip(QPainter &p, const QPointF &topRight, double rating)
     p.setPen(QPen(style::cardChipBorder, 1));
     p.setBrush(style::cardChipFill);
     p.drawRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), style::radiusSmall, style::radiusSmall);
-    ui::IconPainter::paint(p, ui::Icon::Star,
+    ui::IconSet::paint(p, QStringLiteral("star"),
         QRectF(chip.left() + 5, chip.center().y() - 5.5, 11, 11), style::cardRatingStar);
     p.setPen(style::cardTitleText);
     p.drawText(chip.adjusted(5 + 11 + 3, 0, -5, 0), Qt::AlignVCenter | Qt::AlignLeft, text);

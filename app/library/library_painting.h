@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/library/poster_image_cache.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 
 #include <QColor>
 #include <QRectF>
@@ -48,7 +48,7 @@ void paintPanel(QPainter &painter, const QRect &rect, const QColor &fill, const 
 
 // A kit glyph drawn from a pixmap made once per glyph, size, colour and pixel ratio (the glyphs
 // are antialiased strokes: drawn for every row on every frame they would cost more than the row).
-void paintIcon(QPainter &painter, ui::Icon icon, const QRectF &box, const QColor &colour);
+void paintIcon(QPainter &painter, const QString &icon, const QRectF &box, const QColor &colour);
 
 // The device pixel ratio a painter draws at.
 double devicePixelRatioOf(const QPainter &painter);

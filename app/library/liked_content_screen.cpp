@@ -45,10 +45,11 @@ LikedContentScreen::LikedContentScreen(
         },
         [](const QVariant &item) { return QVariant(item.value<ContentItem>().id); }, loadAhead,
         this);
-    auto *refresh = new ui::ToolbarIconButton(ui::Icon::Refresh, QStringLiteral("Refresh"), [self] {
-        if (self)
-            detached(self->m_controller->refresh());
-    });
+    auto *refresh
+        = new ui::ToolbarIconButton(QStringLiteral("refresh"), QStringLiteral("Refresh"), [self] {
+              if (self)
+                  detached(self->m_controller->refresh());
+          });
     refresh->setObjectName(QStringLiteral("refreshButton"));
     header()->setActions({refresh});
     connect(m_controller, &ui::PagedListController::changed, this, &LikedContentScreen::rebuild);
@@ -104,7 +105,7 @@ void LikedContentScreen::rebuild()
     } else if (next == Error) {
         auto *icon = new IconBadge(
             [](QPainter &p, const QRectF &r, const QColor &c) {
-                ui::IconPainter::paint(p, ui::Icon::ErrorOutline, r, c);
+                ui::IconSet::paint(p, QStringLiteral("error_outline"), r, c);
             },
             style::danger, 56, false);
         auto *retry = new LibraryButton(QStringLiteral("Retry"), LibraryButton::accent());
@@ -118,7 +119,7 @@ void LikedContentScreen::rebuild()
     } else if (next == Empty) {
         auto *icon = new IconBadge(
             [](QPainter &p, const QRectF &r, const QColor &c) {
-                ui::IconPainter::paint(p, ui::Icon::HeartOutline, r, c);
+                ui::IconSet::paint(p, QStringLiteral("favorite_border"), r, c);
             },
             style::white(120), 80);
         auto *explore

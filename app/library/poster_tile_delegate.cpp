@@ -5,7 +5,7 @@
 #include "app/library/library_painting.h"
 #include "app/library/library_style.h"
 #include "app/library/tile_grid.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/paged_list_controller.h"
 #include "app/ui/paged_list_model.h"
 
@@ -145,7 +145,8 @@ void PosterTileDelegate::drawTile(QPainter &p, const QRectF &tile, const Content
         p.setPen(QPen(style::cardChipBorder, 1));
         p.setBrush(style::cardChipFill);
         p.drawEllipse(button);
-        ui::IconPainter::paint(p, ui::Icon::Play, button.adjusted(9, 9, -9, -9), Qt::white);
+        ui::IconSet::paint(
+            p, QStringLiteral("play_arrow"), button.adjusted(9, 9, -9, -9), Qt::white);
     }
 
     QFont title = p.font();

@@ -1,10 +1,9 @@
 #include "app/library/request_dialogs.h"
 
 #include "app/library/library_button.h"
-#include "app/library/library_icons.h"
 #include "app/library/library_style.h"
 #include "app/ui/form_text_field.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/overlay_dialog.h"
 #include "app/ui/style_sheets.h"
 
@@ -214,7 +213,7 @@ QCoro::Task<bool> RequestDialogs::confirmRequest(
 {
     Frame f = frame(
         [](QPainter &p, const QRectF &r) {
-            paintLibraryIcon(p, LibraryIcon::Warning, r, style::danger);
+            ui::IconSet::paint(p, QStringLiteral("warning"), r, style::danger);
         },
         QStringLiteral("Request Warning & Notice"), QStringLiteral("confirmRequestDialog"));
     QLabel *line
@@ -249,7 +248,7 @@ QCoro::Task<RequestDialogs::Available> RequestDialogs::offerAvailableTitle(
 {
     Frame f = frame(
         [](QPainter &p, const QRectF &r) {
-            ui::IconPainter::paint(p, ui::Icon::CheckCircle, r, style::success);
+            ui::IconSet::paint(p, QStringLiteral("check_circle"), r, style::success);
         },
         QStringLiteral("Already Available in Library"), QStringLiteral("availableDialog"));
     QLabel *line = text(availableLine(title), style::textLarge, 500, Qt::white, f.card);
@@ -272,7 +271,7 @@ QCoro::Task<RequestDialogs::Available> RequestDialogs::offerAvailableTitle(
         choices.append({season, 1});
     }
     auto *go = new LibraryButton(QStringLiteral("Go to Content"),
-        LibraryButton::filled(style::success, Qt::white), ui::Icon::Play, f.card);
+        LibraryButton::filled(style::success, Qt::white), QStringLiteral("play_arrow"), f.card);
     go->setObjectName(QStringLiteral("goToContent"));
     f.buttons->addWidget(go);
     choices.append({go, 2});
@@ -286,7 +285,9 @@ QCoro::Task<std::optional<RequestDialogs::SeasonAnswer>> RequestDialogs::seasonR
     QWidget *context, QString seriesTitle, QString existingSeasons, qint64 nextSeason)
 {
     Frame f = frame(
-        [](QPainter &p, const QRectF &r) { paintLibraryIcon(p, LibraryIcon::Tv, r, style::info); },
+        [](QPainter &p, const QRectF &r) {
+            ui::IconSet::paint(p, QStringLiteral("tv"), r, style::info);
+        },
         QStringLiteral("Request New Season / Episode"), QStringLiteral("seasonDialog"));
     QLabel *series
         = text(QStringLiteral("Series: ") + seriesTitle, style::textLarge, 600, Qt::white, f.card);
@@ -348,9 +349,9 @@ QCoro::Task<bool> RequestDialogs::confirmRetry(QWidget *context, bool requeue, Q
     Frame f = frame(
         [requeue](QPainter &p, const QRectF &r) {
             if (requeue)
-                ui::IconPainter::paint(p, ui::Icon::Refresh, r, style::accentLight);
+                ui::IconSet::paint(p, QStringLiteral("refresh"), r, style::accentLight);
             else
-                paintLibraryIcon(p, LibraryIcon::Replay, r, style::warning);
+                ui::IconSet::paint(p, QStringLiteral("replay"), r, style::warning);
         },
         requeue ? QStringLiteral("Request Again") : QStringLiteral("Request Again (2nd Try)"),
         QStringLiteral("retryDialog"));

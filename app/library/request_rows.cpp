@@ -1,10 +1,9 @@
 #include "app/library/request_rows.h"
 
 #include "app/library/library_button.h"
-#include "app/library/library_icons.h"
 #include "app/library/library_style.h"
 #include "app/library/line_clamp_label.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/rounded_network_image.h"
 
 #include <QHBoxLayout>
@@ -36,9 +35,9 @@ protected:
         const double s = std::min(width(), height()) * 0.4;
         const QRectF box((width() - s) / 2, (height() - s) / 2, s, s);
         if (m_broken)
-            ui::IconPainter::paint(p, ui::Icon::BrokenImage, box, style::white(110));
+            ui::IconSet::paint(p, QStringLiteral("broken_image"), box, style::white(110));
         else
-            paintLibraryIcon(p, LibraryIcon::Movie, box, style::white(110));
+            ui::IconSet::paint(p, QStringLiteral("movie"), box, style::white(110));
     }
 
 private:
@@ -141,7 +140,8 @@ SearchResultRow::SearchResultRow(
     }
     case RequestRules::Action::GoToMovie: {
         auto *go = new LibraryButton(QStringLiteral("Go to Movie"),
-            LibraryButton::filled(style::success, Qt::white, 36), ui::Icon::Play, this);
+            LibraryButton::filled(style::success, Qt::white, 36), QStringLiteral("play_arrow"),
+            this);
         go->setObjectName(QStringLiteral("goToMovie"));
         const auto act = row.postId ? actions.openMovie : actions.request;
         connect(go, &QPushButton::clicked, this, [act] {
@@ -154,7 +154,7 @@ SearchResultRow::SearchResultRow(
     }
     case RequestRules::Action::Request: {
         auto *request = new LibraryButton(QStringLiteral("Request"),
-            LibraryButton::filled(style::accent, Qt::white, 36), LibraryIcon::Plus, this);
+            LibraryButton::filled(style::accent, Qt::white, 36), QStringLiteral("add"), this);
         request->setObjectName(QStringLiteral("requestButton"));
         request->setBusy(busy);
         const auto act = actions.request;
@@ -169,7 +169,7 @@ SearchResultRow::SearchResultRow(
     case RequestRules::Action::WatchAndSeason: {
         if (row.postId) {
             auto *watch = new LibraryButton(QStringLiteral("Watch"),
-                LibraryButton::outlined(style::success, 36), ui::Icon::Play, this);
+                LibraryButton::outlined(style::success, 36), QStringLiteral("play_arrow"), this);
             watch->setObjectName(QStringLiteral("watchButton"));
             const auto act = actions.openSeries;
             connect(watch, &QPushButton::clicked, this, [act] {
@@ -255,8 +255,8 @@ RequestCard::RequestCard(
             failed ? QStringLiteral("Request Again") : QStringLiteral("Request Again (2nd Try)"),
             failed ? LibraryButton::filled(style::accent, Qt::white, 34)
                    : LibraryButton::filled(style::warning, Qt::black, 34),
-            failed ? LibraryButton::Glyph(ui::Icon::Refresh)
-                   : LibraryButton::Glyph(LibraryIcon::Replay),
+            failed ? LibraryButton::Glyph(QStringLiteral("refresh"))
+                   : LibraryButton::Glyph(QStringLiteral("replay")),
             this);
         m_retry->setObjectName(QStringLiteral("retryButton"));
         m_retry->setBusy(retrying);

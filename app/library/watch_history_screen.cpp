@@ -58,7 +58,7 @@ WatchHistoryScreen::WatchHistoryScreen(
         },
         loadAhead, this);
     m_clearButton = new LibraryButton(QStringLiteral("CLEAR ALL HISTORY"),
-        LibraryButton::filled(style::danger, Qt::white, 36), LibraryIcon::Sweep);
+        LibraryButton::filled(style::danger, Qt::white, 36), QStringLiteral("delete_sweep"));
     m_clearButton->setObjectName(QStringLiteral("clearAllButton"));
     connect(m_clearButton, &QPushButton::clicked, this, &WatchHistoryScreen::confirmClearAll);
     header()->setActions({m_clearButton});
@@ -191,7 +191,7 @@ void WatchHistoryScreen::rebuild()
     } else if (next == Error) {
         auto *icon = new IconBadge(
             [](QPainter &p, const QRectF &r, const QColor &c) {
-                ui::IconPainter::paint(p, ui::Icon::ErrorOutline, r, c);
+                ui::IconSet::paint(p, QStringLiteral("error_outline"), r, c);
             },
             style::danger, 56, false);
         auto *retry = new LibraryButton(QStringLiteral("Retry"), LibraryButton::accent());
@@ -205,7 +205,7 @@ void WatchHistoryScreen::rebuild()
     } else if (next == Empty) {
         auto *icon = new IconBadge(
             [](QPainter &p, const QRectF &r, const QColor &c) {
-                ui::IconPainter::paint(p, ui::Icon::History, r, c);
+                ui::IconSet::paint(p, QStringLiteral("history"), r, c);
             },
             style::white(120), 80);
         auto *browse = new LibraryButton(QStringLiteral("START BROWSING"), LibraryButton::accent());

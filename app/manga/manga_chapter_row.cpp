@@ -3,7 +3,7 @@
 #include "app/core/common/bidi_isolation.h"
 #include "app/manga/chapter_text.h"
 #include "app/manga/manga_style.h"
-#include "app/manga/reader_icon.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/key_activation.h"
 #include "app/ui/style.h"
 
@@ -78,7 +78,7 @@ void MangaChapterRow::paintEvent(QPaintEvent *)
     p.setFont(dateFont);
     p.setPen(ms::detailsMutedText);
     p.drawText(QRect(left, 34, right - left, 18), Qt::AlignLeft | Qt::AlignVCenter, dateText());
-    ReaderIcon::paint(p, ReaderGlyph::chevronRight,
+    ui::IconSet::paint(p, QStringLiteral("chevron_right"),
         QRectF(width() - 34, (height() - 18) / 2.0, 18, 18), ms::detailsMutedText);
 }
 

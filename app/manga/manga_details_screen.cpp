@@ -309,7 +309,7 @@ void MangaDetailsScreen::rebuildHero()
     auto *actions = new WrapLayout(actionBox, 12);
     actions->setContentsMargins(0, 0, 0, 0);
     auto *readLatest = new HeroActionButton(
-        QStringLiteral("READ LATEST"), CatalogIcon::Book, true,
+        QStringLiteral("READ LATEST"), QStringLiteral("menu_book"), true,
         [this] {
             if (const auto latest = m_flow->latestChapter())
                 openReader(*latest);
@@ -320,11 +320,12 @@ void MangaDetailsScreen::rebuildHero()
     m_readLatest->setEnabled(m_flow->latestChapter().has_value());
     actions->addWidget(readLatest);
     m_bookmark = new DetailsIconButton(
-        DetailsIcon::Bookmark, QStringLiteral("Add to collection"), [this] { addToCollection(); },
-        front);
+        QStringLiteral("bookmark_border"), QStringLiteral("Add to collection"),
+        [this] { addToCollection(); }, front);
     actions->addWidget(m_bookmark);
     m_comments = new DetailsIconButton(
-        DetailsIcon::Comment, QStringLiteral("Comments"), [this] { openComments(); }, front);
+        QStringLiteral("chat_bubble_outline"), QStringLiteral("Comments"),
+        [this] { openComments(); }, front);
     m_comments->setBadgeCount(int(m_flow->commentTotal()));
     actions->addWidget(m_comments);
     // Likes and dislikes of the manga's comment key; the bar loads and changes them itself.
@@ -352,7 +353,7 @@ void MangaDetailsScreen::fillFactChips()
     const QStringList facts = m_flow->infoChips();
     for (int i = 0; i < facts.size(); ++i)
         m_chipWrap->addWidget(new DetailsChip(facts.at(i),
-            i == 0 ? std::optional<DetailsIcon>(DetailsIcon::Star) : std::nullopt, row));
+            i == 0 ? std::optional<QString>(QStringLiteral("star")) : std::nullopt, row));
     m_countsChip = new DetailsChip(m_flow->countsLine(), std::nullopt, row);
     m_chipWrap->addWidget(m_countsChip);
     for (int i = 0; i < m_chipWrap->count(); ++i)
@@ -473,7 +474,7 @@ void MangaDetailsScreen::rebuildChapters()
     }
     if (m_flow->loadError()) {
         m_chaptersError = new ui::StatusMessagePanel(
-            ui::Icon::ErrorOutline, *m_flow->loadError(), {}, QStringLiteral("Try Again"),
+            QStringLiteral("error_outline"), *m_flow->loadError(), {}, QStringLiteral("Try Again"),
             [this] { detached(m_flow->loadAll()); }, m_sideBody);
         m_chapterList->addWidget(m_chaptersError);
         return;

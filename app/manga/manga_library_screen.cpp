@@ -14,8 +14,8 @@ CatalogFilterPanel::Options libraryPanel(MangaLibraryScreen *screen)
 {
     CatalogFilterPanel::Options panel;
     panel.title = QStringLiteral("Manga Library");
-    panel.tabs = {{0, QStringLiteral("All Manga"), CatalogIcon::Book},
-        {1, QStringLiteral("Popular"), CatalogIcon::Flame}};
+    panel.tabs = {{0, QStringLiteral("All Manga"), QStringLiteral("menu_book")},
+        {1, QStringLiteral("Popular"), QStringLiteral("local_fire_department")}};
     panel.selectedTab = 0;
     panel.onTab = [screen](const QVariant &value) { screen->selectTab(value.toInt()); };
     panel.labels = MangaBrowseController::labels;
@@ -111,7 +111,7 @@ void MangaLibraryScreen::rebuild()
     nothing.failed = c->hasError();
     nothing.errorMessage = c->errorMessage();
     nothing.retry = [this] { detached(m_controller->reload()); };
-    nothing.emptyIcon = ui::Icon::Book;
+    nothing.emptyIcon = QStringLiteral("menu_book");
     nothing.emptyTitle = !c->query().isEmpty()
         ? QString(QStringLiteral("No manga matching \"") + c->query() + QLatin1Char('"'))
         : QStringLiteral("Nothing in the library");

@@ -78,8 +78,8 @@ void MangaReaderScreen::build()
     auto *loadingLayout = new QVBoxLayout(m_loadingView);
     loadingLayout->addWidget(
         new ui::LoadingSpinner(44, ms::accent, 4, m_loadingView), 0, Qt::AlignCenter);
-    m_emptyView = new ui::StatusMessagePanel(
-        ui::Icon::Book, QStringLiteral("No pages found for this chapter."), {}, {}, {}, m_area);
+    m_emptyView = new ui::StatusMessagePanel(QStringLiteral("menu_book"),
+        QStringLiteral("No pages found for this chapter."), {}, {}, {}, m_area);
     m_paged = new ReaderPagedView(m_area);
     m_webtoon = new ReaderWebtoonView(m_area);
     m_webtoon->setFocusPolicy(Qt::NoFocus);
@@ -143,8 +143,8 @@ void MangaReaderScreen::showState()
         }
         if (!m_errorView) {
             m_errorView = new ui::StatusMessagePanel(
-                ui::Icon::ErrorOutline, *m_flow->errorText(), {}, QStringLiteral("Try Again"),
-                [this] { detached(m_flow->loadPages()); }, m_area);
+                QStringLiteral("error_outline"), *m_flow->errorText(), {},
+                QStringLiteral("Try Again"), [this] { detached(m_flow->loadPages()); }, m_area);
             m_area->addWidget(m_errorView);
             trackMouse(m_errorView);
         }

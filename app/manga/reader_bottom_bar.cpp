@@ -25,10 +25,10 @@ ReaderBottomBar::ReaderBottomBar(MangaReaderFlow &flow, QWidget *parent)
     setFixedHeight(ms::readerBottomBarHeight);
     setMouseTracking(true);
     m_previous = new ReaderIconButton(
-        ReaderGlyph::chevronLeft, QStringLiteral("Previous Page (Left Arrow)"),
+        QStringLiteral("chevron_left"), QStringLiteral("Previous Page (Left Arrow)"),
         [this] { emit previousRequested(); }, this);
     m_next = new ReaderIconButton(
-        ReaderGlyph::chevronRight, QStringLiteral("Next Page (Right Arrow)"),
+        QStringLiteral("chevron_right"), QStringLiteral("Next Page (Right Arrow)"),
         [this] { emit nextRequested(); }, this);
     m_slider = new QSlider(Qt::Horizontal, this);
     m_slider->setSingleStep(1);
@@ -72,7 +72,7 @@ ReaderBottomBar::ReaderBottomBar(MangaReaderFlow &flow, QWidget *parent)
                                       ui::style::css(ui::style::hairline))
                                   .arg(ui::style::radiusBadge));
         m_chapterButton = new ReaderIconButton(
-            ReaderGlyph::chapterList, QStringLiteral("Switch Chapter"),
+            QStringLiteral("format_list_bulleted"), QStringLiteral("Switch Chapter"),
             [this] {
                 rebuildChapterMenu();
                 m_menu->popup(m_chapterButton->mapToGlobal(QPoint(0, 0))

@@ -11,11 +11,11 @@ namespace navro {
 namespace ms = manga::style;
 
 ReaderIconButton::ReaderIconButton(
-    ReaderGlyph glyph, const QString &tooltip, std::function<void()> onTap, QWidget *parent)
+    QString glyph, const QString &tooltip, std::function<void()> onTap, QWidget *parent)
     : ReaderIconButton(glyph, QString(), tooltip, std::move(onTap), parent)
 { }
 
-ReaderIconButton::ReaderIconButton(ReaderGlyph glyph, const QString &label, const QString &tooltip,
+ReaderIconButton::ReaderIconButton(QString glyph, const QString &label, const QString &tooltip,
     std::function<void()> onTap, QWidget *parent)
     : QWidget(parent)
     , m_glyph(glyph)
@@ -86,7 +86,7 @@ void ReaderIconButton::paintEvent(QPaintEvent *)
         = !m_enabled ? ms::readerDisabledIcon : (m_highlighted ? ms::accent : QColor(Qt::white));
     const double icon = ms::readerIconSize;
     const double left = m_label.isEmpty() ? (width() - icon) / 2 : 12;
-    ReaderIcon::paint(p, m_glyph, QRectF(left, (height() - icon) / 2, icon, icon), colour);
+    ui::IconSet::paint(p, m_glyph, QRectF(left, (height() - icon) / 2, icon, icon), colour);
     if (!m_label.isEmpty()) {
         p.setPen(colour);
         p.drawText(QRectF(left + icon + 6, 0, width() - left - icon - 6, height()),

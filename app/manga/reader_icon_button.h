@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/manga/reader_icon.h"
+#include "app/ui/icon_set.h"
 
 #include <QWidget>
 #include <functional>
@@ -13,9 +13,9 @@ class ReaderIconButton : public QWidget
 {
     Q_OBJECT
 public:
-    ReaderIconButton(ReaderGlyph glyph, const QString &tooltip, std::function<void()> onTap,
+    ReaderIconButton(QString glyph, const QString &tooltip, std::function<void()> onTap,
         QWidget *parent = nullptr);
-    ReaderIconButton(ReaderGlyph glyph, const QString &label, const QString &tooltip,
+    ReaderIconButton(QString glyph, const QString &label, const QString &tooltip,
         std::function<void()> onTap, QWidget *parent = nullptr);
 
     void setActive(bool enabled);
@@ -36,7 +36,7 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    ReaderGlyph m_glyph;
+    QString m_glyph;
     QString m_label;
     std::function<void()> m_onTap;
     bool m_enabled = true;

@@ -1,7 +1,7 @@
 #include "app/manga/reader_page_failure_box.h"
 
 #include "app/manga/manga_style.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 
@@ -28,8 +28,8 @@ ReaderPageFailureBox::ReaderPageFailureBox(
     layout->setAlignment(Qt::AlignCenter);
     layout->setSpacing(12);
     auto *icon = new QLabel(this);
-    icon->setPixmap(
-        ui::IconPainter::pixmap(ui::Icon::BrokenImage, 48, ms::whiteF(0.45), devicePixelRatioF()));
+    icon->setPixmap(ui::IconSet::pixmap(
+        QStringLiteral("broken_image"), 48, ms::whiteF(0.45), devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     auto *label = new QLabel(m_text, this);
     label->setTextFormat(Qt::PlainText);

@@ -23,18 +23,18 @@ ReaderTopBar::ReaderTopBar(MangaReaderFlow &flow, QWidget *parent)
     setFixedHeight(ms::readerTopBarHeight);
     setMouseTracking(true);
     m_back = new ReaderIconButton(
-        ReaderGlyph::back, QStringLiteral("Back (Esc)"),
+        QStringLiteral("arrow_back"), QStringLiteral("Back (Esc)"),
         [this] {
             if (ui::Navigator *navigator = ui::Navigator::of(this))
                 navigator->maybePop();
         },
         this);
     m_paged = new ReaderIconButton(
-        ReaderGlyph::carousel, readerModeLabel(ReaderMode::horizontal),
+        QStringLiteral("view_carousel"), readerModeLabel(ReaderMode::horizontal),
         readerModeLabel(ReaderMode::horizontal), [this] { m_flow.setMode(ReaderMode::horizontal); },
         this);
     m_webtoon = new ReaderIconButton(
-        ReaderGlyph::dayView, readerModeLabel(ReaderMode::verticalContinuous),
+        QStringLiteral("view_day"), readerModeLabel(ReaderMode::verticalContinuous),
         readerModeLabel(ReaderMode::verticalContinuous),
         [this] { m_flow.setMode(ReaderMode::verticalContinuous); }, this);
     auto *layout = new QHBoxLayout(this);

@@ -2,8 +2,8 @@
 
 #include "app/platform/shared_gl_contexts.h"
 #include "app/playback/playback_style.h"
-#include "app/playback/player_icon.h"
 #include "app/playback/video_module.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/status_message_panel.h"
 #include "app/ui/style.h"
@@ -191,14 +191,14 @@ void EmbedPlayerScreen::rebuild()
             auto *column = new QVBoxLayout(view);
             column->addStretch(1);
             auto *panel = new ui::StatusMessagePanel(
-                ui::Icon::CloudOff, QStringLiteral("Stream unavailable in the built-in player"),
-                *m_error, QStringLiteral("Try Again"), [this] { retry(); }, view);
+                QStringLiteral("cloud_off"),
+                QStringLiteral("Stream unavailable in the built-in player"), *m_error,
+                QStringLiteral("Try Again"), [this] { retry(); }, view);
             panel->setObjectName(QStringLiteral("embedErrorPanel"));
             column->addWidget(panel);
             auto *open = new QPushButton(QStringLiteral("Open in browser"), view);
             open->setObjectName(QStringLiteral("embedOpenInBrowser"));
-            open->setIcon(playback::playerIconForButton(
-                playback::PlayerIcon::OpenInBrowser, 18, Qt::white, devicePixelRatioF()));
+            open->setIcon(ui::IconSet::icon(QStringLiteral("open_in_browser"), 18, Qt::white));
             open->setIconSize(QSize(18, 18));
             open->setCursor(Qt::PointingHandCursor);
             // Enter presses it when it has the focus, as Space does.

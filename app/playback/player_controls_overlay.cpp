@@ -194,7 +194,7 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController *controller, QWidg
 
     // Top bar
     auto *top = new QHBoxLayout;
-    m_back = new PlayerIconButton(PlayerIcon::BackArrow,
+    m_back = new PlayerIconButton(QStringLiteral("arrow_back"),
         {40, 20, ui::style::white(13), ui::style::white(13), 10}, QStringLiteral("Back"), this);
     m_back->setObjectName(QStringLiteral("playerBackButton"));
     connect(m_back, &QAbstractButton::clicked, this, &PlayerControlsOverlay::backRequested);
@@ -221,11 +221,11 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController *controller, QWidg
     titles->addWidget(m_year);
     top->addLayout(titles, 1);
     m_tune = new PlayerIconButton(
-        PlayerIcon::Tune, {40, 22}, QStringLiteral("Subtitle Settings"), this);
+        QStringLiteral("tune"), {40, 22}, QStringLiteral("Subtitle Settings"), this);
     connect(
         m_tune, &QAbstractButton::clicked, this, &PlayerControlsOverlay::subtitleSettingsRequested);
     m_fullscreen = new PlayerIconButton(
-        PlayerIcon::Fullscreen, {40, 22}, QStringLiteral("Fullscreen"), this);
+        QStringLiteral("fullscreen"), {40, 22}, QStringLiteral("Fullscreen"), this);
     connect(m_fullscreen, &QAbstractButton::clicked, this,
         [this] { m_controller->toggleFullscreen(); });
     top->addSpacing(12);
@@ -250,17 +250,17 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController *controller, QWidg
     // Centre row
     auto *centre = new QHBoxLayout;
     centre->addStretch(1);
-    m_replay = new PlayerIconButton(PlayerIcon::Replay10, {56, 36, style::seekButtonFill},
+    m_replay = new PlayerIconButton(QStringLiteral("replay_10"), {56, 36, style::seekButtonFill},
         QStringLiteral("Back 10 seconds"), this);
     connect(m_replay, &QAbstractButton::clicked, this, [this] {
         const us target = m_controller->position - std::chrono::seconds(10);
         m_controller->seekTo(target < us(0) ? us(0) : target);
     });
-    m_playPause = new PlayerIconButton(PlayerIcon::Play,
+    m_playPause = new PlayerIconButton(QStringLiteral("play_arrow"),
         {80, 48, ui::style::white(26), ui::style::white(51)}, QStringLiteral("Play"), this);
     connect(
         m_playPause, &QAbstractButton::clicked, this, [this] { m_controller->togglePlayPause(); });
-    m_forward = new PlayerIconButton(PlayerIcon::Forward10, {56, 36, style::seekButtonFill},
+    m_forward = new PlayerIconButton(QStringLiteral("forward_10"), {56, 36, style::seekButtonFill},
         QStringLiteral("Forward 10 seconds"), this);
     connect(m_forward, &QAbstractButton::clicked, this, [this] {
         us target = m_controller->position + std::chrono::seconds(10);
@@ -305,16 +305,17 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController *controller, QWidg
     column->addLayout(seekRow);
 
     auto *buttons = new QHBoxLayout;
-    m_subtitles
-        = new PlayerIconButton(PlayerIcon::Subtitles, {40, 22}, QStringLiteral("Subtitles"), this);
+    m_subtitles = new PlayerIconButton(
+        QStringLiteral("subtitles"), {40, 22}, QStringLiteral("Subtitles"), this);
     connect(m_subtitles, &QAbstractButton::clicked, this,
         &PlayerControlsOverlay::subtitlesDialogRequested);
     m_subtitleLabel = label(this, ui::style::textLarge, ui::style::whiteF(0.7), 500);
-    m_speed
-        = new PlayerIconButton(PlayerIcon::Speed, {40, 22}, QStringLiteral("Playback Speed"), this);
+    m_speed = new PlayerIconButton(
+        QStringLiteral("speed"), {40, 22}, QStringLiteral("Playback Speed"), this);
     connect(m_speed, &QAbstractButton::clicked, this, &PlayerControlsOverlay::speedDialogRequested);
     m_speedLabel = label(this, ui::style::textLarge, ui::style::whiteF(0.7), 500);
-    m_mute = new PlayerIconButton(PlayerIcon::VolumeUp, {40, 22}, QStringLiteral("Mute"), this);
+    m_mute
+        = new PlayerIconButton(QStringLiteral("volume_up"), {40, 22}, QStringLiteral("Mute"), this);
     connect(m_mute, &QAbstractButton::clicked, this, [this] { m_controller->toggleMute(); });
     m_volume = slider(this, 3, 6, Qt::white, ui::style::white(51));
     m_volume->setRange(0, 100);
@@ -360,8 +361,9 @@ void PlayerControlsOverlay::refresh()
     const std::optional<QString> year = c.yearText();
     m_year->setVisible(year.has_value());
     m_year->setText(year.value_or(QString()));
-    m_fullscreen->setIcon(c.fullscreen ? PlayerIcon::FullscreenExit : PlayerIcon::Fullscreen);
-    m_playPause->setIcon(c.playing ? PlayerIcon::Pause : PlayerIcon::Play);
+    m_fullscreen->setIcon(
+        c.fullscreen ? QStringLiteral("fullscreen_exit") : QStringLiteral("fullscreen"));
+    m_playPause->setIcon(c.playing ? QStringLiteral("pause") : QStringLiteral("play_arrow"));
     m_playPause->setToolTip(c.playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
     m_positionLabel->setText(PlayerController::formatPlaybackClock(c.position));
     m_durationLabel->setText(PlayerController::formatPlaybackClock(c.duration));
@@ -377,7 +379,8 @@ void PlayerControlsOverlay::refresh()
             m_seek->setValue(d < 1 ? 0 : int(std::clamp(p, qint64(0), qint64(d))));
     }
     m_subtitles->setEnabled(c.subtitlesReady);
-    m_subtitles->setIcon(c.subtitlesReady ? PlayerIcon::Subtitles : PlayerIcon::Hourglass);
+    m_subtitles->setIcon(
+        c.subtitlesReady ? QStringLiteral("subtitles") : QStringLiteral("hourglass_empty"));
     m_subtitles->setIconColour(!c.subtitlesReady ? ui::style::whiteF(0.5)
             : c.subtitlesOn                      ? style::violet
                                                  : QColor(Qt::white));
@@ -389,7 +392,7 @@ void PlayerControlsOverlay::refresh()
     else
         setColour(m_subtitleLabel, ui::style::whiteF(0.7), 500);
     m_speedLabel->setText(PlayerController::speedLabel(c.speed));
-    m_mute->setIcon(c.muted ? PlayerIcon::VolumeOff : PlayerIcon::VolumeUp);
+    m_mute->setIcon(c.muted ? QStringLiteral("volume_off") : QStringLiteral("volume_up"));
     {
         const QSignalBlocker block(m_volume);
         m_volume->setValue(qRound(c.volume * 100));

@@ -3,8 +3,8 @@
 #include "app/playback/modal_panel.h"
 #include "app/playback/playback_style.h"
 #include "app/playback/player_controller.h"
-#include "app/playback/player_icon.h"
 #include "app/playback/player_icon_button.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 
@@ -110,8 +110,8 @@ protected:
         p.drawText(
             QRectF(x, 0, width() - x - 48, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
         if (m_check && m_selected)
-            paintPlayerIcon(p, PlayerIcon::Check, QRectF(width() - 40, height() / 2.0 - 11, 22, 22),
-                style::violet);
+            ui::IconSet::paint(p, QStringLiteral("check"),
+                QRectF(width() - 40, height() / 2.0 - 11, 22, 22), style::violet);
     }
 
 private:
@@ -170,7 +170,7 @@ private:
     QColor m_colour;
 };
 
-QWidget *dialogFrame(const QString &title, PlayerIcon icon, QWidget **body, ModalPanel **panelOut,
+QWidget *dialogFrame(const QString &title, QString icon, QWidget **body, ModalPanel **panelOut,
     std::function<void()> onClose)
 {
     Q_UNUSED(panelOut);
@@ -186,8 +186,8 @@ QWidget *dialogFrame(const QString &title, PlayerIcon icon, QWidget **body, Moda
     header->addSpacing(8);
     header->addWidget(text(title, 18, 600, Qt::white, frame), 1);
     if (onClose) {
-        auto *close
-            = new PlayerIconButton(PlayerIcon::Close, {32, 18}, QStringLiteral("Close"), frame);
+        auto *close = new PlayerIconButton(
+            QStringLiteral("close"), {32, 18}, QStringLiteral("Close"), frame);
         QObject::connect(close, &QAbstractButton::clicked, frame, onClose);
         header->addWidget(close);
     }
@@ -202,8 +202,8 @@ QWidget *dialogFrame(const QString &title, PlayerIcon icon, QWidget **body, Moda
 ModalPanel *openPlaybackSpeedDialog(QWidget *context, PlayerController *controller)
 {
     QWidget *body = nullptr;
-    QWidget *frame
-        = dialogFrame(QStringLiteral("Playback Speed"), PlayerIcon::Speed, &body, nullptr, {});
+    QWidget *frame = dialogFrame(
+        QStringLiteral("Playback Speed"), QStringLiteral("speed"), &body, nullptr, {});
     auto *rows = new QVBoxLayout(body);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(6);
@@ -228,7 +228,7 @@ ModalPanel *openSubtitlesDialog(QWidget *context, PlayerController *controller)
 {
     QWidget *body = nullptr;
     QWidget *frame
-        = dialogFrame(QStringLiteral("Subtitles"), PlayerIcon::Subtitles, &body, nullptr, {});
+        = dialogFrame(QStringLiteral("Subtitles"), QStringLiteral("subtitles"), &body, nullptr, {});
     auto *rows = new QVBoxLayout(body);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(6);
@@ -256,8 +256,8 @@ ModalPanel *openAdvancedOptionsDialog(QWidget *context, PlayerController *contro
 {
     QWidget *body = nullptr;
     auto closeHolder = std::make_shared<QPointer<ModalPanel>>();
-    QWidget *frame = dialogFrame(
-        QStringLiteral("Advanced Options"), PlayerIcon::Settings, &body, nullptr, [closeHolder] {
+    QWidget *frame = dialogFrame(QStringLiteral("Advanced Options"), QStringLiteral("settings"),
+        &body, nullptr, [closeHolder] {
             if (*closeHolder)
                 (*closeHolder)->close();
         });

@@ -8,8 +8,7 @@
 
 namespace navro::playback {
 
-PlayerIconButton::PlayerIconButton(
-    PlayerIcon icon, Look look, const QString &tooltip, QWidget *parent)
+PlayerIconButton::PlayerIconButton(QString icon, Look look, const QString &tooltip, QWidget *parent)
     : QAbstractButton(parent)
     , m_icon(icon)
     , m_look(look)
@@ -22,7 +21,7 @@ PlayerIconButton::PlayerIconButton(
     setAttribute(Qt::WA_Hover);
 }
 
-void PlayerIconButton::setIcon(PlayerIcon icon)
+void PlayerIconButton::setIcon(QString icon)
 {
     m_icon = icon;
     update();
@@ -74,7 +73,8 @@ void PlayerIconButton::paintEvent(QPaintEvent *)
         p.drawPath(path);
     }
     const double inset = (m_look.size - m_look.iconSize) / 2.0;
-    paintPlayerIcon(p, m_icon, QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_iconColour);
+    ui::IconSet::paint(
+        p, m_icon, QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_iconColour);
     if (hasFocus()) {
         const double ring = ui::style::focusRingWidth;
         const QRectF inner = QRectF(rect()).adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/playback/player_icon.h"
+#include "app/ui/icon_set.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -21,13 +21,13 @@ public:
         QColor border = Qt::transparent;
         double radius = -1; // negative: round
     };
-    PlayerIconButton(PlayerIcon icon, Look look, const QString &tooltip, QWidget *parent = nullptr);
-    void setIcon(PlayerIcon icon);
+    PlayerIconButton(QString icon, Look look, const QString &tooltip, QWidget *parent = nullptr);
+    void setIcon(QString icon);
     void setIconColour(const QColor &colour);
     // How opaque the whole button is drawn (1 by default); it fades with it.
     void setContentOpacity(double opacity);
     double contentOpacity() const { return m_opacity; }
-    PlayerIcon playerIcon() const { return m_icon; }
+    QString playerIcon() const { return m_icon; }
     QSize sizeHint() const override { return QSize(m_look.size, m_look.size); }
 
 protected:
@@ -35,7 +35,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    PlayerIcon m_icon;
+    QString m_icon;
     Look m_look;
     QColor m_iconColour = Qt::white;
     double m_opacity = 1.0;

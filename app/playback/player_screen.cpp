@@ -6,10 +6,10 @@
 #include "app/playback/player_controller.h"
 #include "app/playback/player_controls_overlay.h"
 #include "app/playback/player_dialogs.h"
-#include "app/playback/player_icon.h"
 #include "app/playback/player_icon_button.h"
 #include "app/playback/player_scheduler.h"
 #include "app/playback/player_video_layers.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/overlay_layer.h"
 #include "app/ui/page_back_button.h"
 #include "app/ui/rounded_network_image.h"
@@ -84,14 +84,12 @@ protected:
     }
 };
 
-QPushButton *actionButton(
-    const QString &label, playback::PlayerIcon icon, QColor fill, QWidget *parent)
+QPushButton *actionButton(const QString &label, QString icon, QColor fill, QWidget *parent)
 {
     auto *button = new QPushButton(label, parent);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(44);
-    button->setIcon(
-        playback::playerIconForButton(icon, 20, Qt::white, parent->devicePixelRatioF()));
+    button->setIcon(ui::IconSet::icon(icon, 20, Qt::white));
     button->setIconSize(QSize(20, 20));
     // Enter presses the focused button, as Space does.
     button->setAutoDefault(true);
@@ -367,8 +365,7 @@ QWidget *PlayerScreen::buildErrorView()
     view->setPalette(black);
     auto *column = new QVBoxLayout(view);
     column->addStretch(1);
-    auto *icon = new playback::PlayerIconButton(
-        playback::PlayerIcon::ErrorCircle, {64, 64}, QString(), view);
+    auto *icon = new playback::PlayerIconButton(QStringLiteral("error"), {64, 64}, QString(), view);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     icon->setIconColour(playback::style::errorRed);
     column->addWidget(icon, 0, Qt::AlignHCenter);
@@ -383,7 +380,7 @@ QWidget *PlayerScreen::buildErrorView()
     column->addSpacing(24);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto *goBack = actionButton(QStringLiteral("Go Back"), playback::PlayerIcon::BackArrow,
+    auto *goBack = actionButton(QStringLiteral("Go Back"), QStringLiteral("arrow_back"),
         playback::style::darkGreyButton, view);
     goBack->setObjectName(QStringLiteral("playerGoBack"));
     connect(goBack, &QPushButton::clicked, this, [this] {
@@ -391,7 +388,7 @@ QWidget *PlayerScreen::buildErrorView()
             env->handleKey(PlayerController::Key::Escape, false, false);
     });
     auto *retry = actionButton(
-        QStringLiteral("Retry"), playback::PlayerIcon::Refresh, playback::style::violet, view);
+        QStringLiteral("Retry"), QStringLiteral("refresh"), playback::style::violet, view);
     retry->setObjectName(QStringLiteral("playerRetry"));
     connect(retry, &QPushButton::clicked, m_controller, &PlayerController::retry);
     buttons->addWidget(goBack);
@@ -423,7 +420,7 @@ QWidget *PlayerScreen::buildEmbedView()
         view);
     layout->addWidget(player);
     // The way back stays on screen over the page (Escape and the mouse's back button work too).
-    auto *back = new playback::PlayerIconButton(playback::PlayerIcon::BackArrow,
+    auto *back = new playback::PlayerIconButton(QStringLiteral("arrow_back"),
         {36, 18, ui::style::black(150), ui::style::white(40), 8}, QStringLiteral("Back"), view);
     back->setObjectName(QStringLiteral("playerEmbedBack"));
     back->setFocusPolicy(Qt::StrongFocus);
@@ -432,7 +429,7 @@ QWidget *PlayerScreen::buildEmbedView()
     back->move(16, 16); // mirrors "Open in browser"
     back->raise();
     m_embedBack = back;
-    auto *open = new playback::PlayerIconButton(playback::PlayerIcon::OpenInBrowser,
+    auto *open = new playback::PlayerIconButton(QStringLiteral("open_in_browser"),
         {36, 18, ui::style::white(20), ui::style::white(20), 8}, QStringLiteral("Open in browser"),
         view);
     open->setObjectName(QStringLiteral("playerOpenInBrowser"));

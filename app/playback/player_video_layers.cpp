@@ -2,7 +2,7 @@
 
 #include "app/playback/playback_style.h"
 #include "app/playback/player_controller.h"
-#include "app/playback/player_icon.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/style.h"
 
 #include <QPainter>
@@ -138,7 +138,7 @@ void paintLoadingMascot(QPainter &p, QPointF centre, const QString &message)
     p.setPen(Qt::NoPen);
     p.setBrush(glow);
     p.drawEllipse(box);
-    paintPlayerIcon(p, PlayerIcon::Play, box.adjusted(36, 36, -32, -36), Qt::white);
+    ui::IconSet::paint(p, QStringLiteral("play_arrow"), box.adjusted(36, 36, -32, -36), Qt::white);
     QFont font = p.font();
     font.setPixelSize(ui::style::textSmall);
     font.setWeight(QFont::Bold);

@@ -1,8 +1,8 @@
 #include "app/playback/stream_source_picker.h"
 
 #include "app/playback/playback_style.h"
-#include "app/playback/player_icon.h"
 #include "app/playback/stream_source_tile.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/status_message_panel.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
@@ -22,7 +22,7 @@ namespace {
 class IconBox : public QWidget
 {
 public:
-    IconBox(PlayerIcon icon, QColor colour, int size, QWidget *parent = nullptr)
+    IconBox(QString icon, QColor colour, int size, QWidget *parent = nullptr)
         : QWidget(parent)
         , m_icon(icon)
         , m_colour(colour)
@@ -35,11 +35,11 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        paintPlayerIcon(p, m_icon, rect(), m_colour);
+        ui::IconSet::paint(p, m_icon, rect(), m_colour);
     }
 
 private:
-    PlayerIcon m_icon;
+    QString m_icon;
     QColor m_colour;
 };
 
@@ -78,8 +78,8 @@ protected:
             p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), ui::style::radiusCard,
                 ui::style::radiusCard);
         }
-        paintPlayerIcon(
-            p, PlayerIcon::Close, QRectF(rect()).adjusted(8, 8, -8, -8), ui::style::white(200));
+        ui::IconSet::paint(p, QStringLiteral("close"), QRectF(rect()).adjusted(8, 8, -8, -8),
+            ui::style::white(200));
     }
 };
 
@@ -100,7 +100,8 @@ StreamSourcePicker::StreamSourcePicker(QList<StreamSource> sources,
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(18, 14, 12, 14);
     row->setSpacing(10);
-    row->addWidget(new IconBox(PlayerIcon::PlayCircleOutline, style::violetLight, 22, header));
+    row->addWidget(
+        new IconBox(QStringLiteral("play_circle_outline"), style::violetLight, 22, header));
     auto *title = new QLabel(QStringLiteral("Choose stream"), header);
     title->setTextFormat(Qt::PlainText);
     QFont titleFont = title->font();
@@ -123,7 +124,7 @@ StreamSourcePicker::StreamSourcePicker(QList<StreamSource> sources,
     column->addWidget(line);
 
     if (m_sources.isEmpty()) {
-        auto *empty = new ui::StatusMessagePanel(ui::Icon::WifiOff,
+        auto *empty = new ui::StatusMessagePanel(QStringLiteral("wifi_off"),
             QStringLiteral("No streams for this title"),
             QStringLiteral("Servers are rotated regularly. Try again in a little while."),
             QStringLiteral("Close"), onClose, this);

@@ -2,7 +2,7 @@
 
 #include "app/core/common/bidi_isolation.h"
 #include "app/playback/playback_style.h"
-#include "app/playback/player_icon.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/style.h"
 #include "app/ui/tween.h"
 
@@ -30,17 +30,17 @@ QColor kindColour(StreamType type)
     return style::kindEmbed;
 }
 
-PlayerIcon kindIcon(StreamType type)
+QString kindIcon(StreamType type)
 {
     switch (type) {
     case StreamType::mp4:
-        return PlayerIcon::Play;
+        return QStringLiteral("play_arrow");
     case StreamType::embed:
-        return PlayerIcon::Globe;
+        return QStringLiteral("public");
     case StreamType::download:
-        return PlayerIcon::Download;
+        return QStringLiteral("download");
     }
-    return PlayerIcon::Globe;
+    return QStringLiteral("public");
 }
 
 QFont sized(const QFont &base, int px, int weight, double spacing = 0)
@@ -210,7 +210,7 @@ void StreamSourceTile::paintEvent(QPaintEvent *)
     QPainterPath iconPath;
     iconPath.addRoundedRect(iconBox, ui::style::radiusCard, ui::style::radiusCard);
     p.fillPath(iconPath, ui::style::withAlphaF(colour, 0.16));
-    paintPlayerIcon(p, kindIcon(m_source.type), iconBox.adjusted(8, 8, -8, -8), colour);
+    ui::IconSet::paint(p, kindIcon(m_source.type), iconBox.adjusted(8, 8, -8, -8), colour);
 
     const double textLeft = iconBox.right() + 12;
     const double arrowLeft = width() - pad - 16;
@@ -242,7 +242,8 @@ void StreamSourceTile::paintEvent(QPaintEvent *)
             QStringLiteral("ADS"), sized(this->font(), 9, 800), style::adsRed,
             ui::style::withAlphaF(style::adsRed, 0.16));
     }
-    paintPlayerIcon(p, PlayerIcon::ChevronRight, QRectF(arrowLeft, height() / 2.0 - 8, 16, 16),
+    ui::IconSet::paint(p, QStringLiteral("chevron_right"),
+        QRectF(arrowLeft, height() / 2.0 - 8, 16, 16),
         ui::style::blend(ui::style::white(77), style::violetLight, m_hover));
     if (hasFocus()) {
         const double ring = ui::style::focusRingWidth;

@@ -196,7 +196,7 @@ protected:
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
         }
-        ProfileIcons::paint(p, ProfileIcon::Camera, QRectF(8, 8, 14, 14), Qt::white);
+        ui::IconSet::paint(p, QStringLiteral("photo_camera"), QRectF(8, 8, 14, 14), Qt::white);
     }
     void keyPressEvent(QKeyEvent *event) override
     {
@@ -306,7 +306,7 @@ EditProfileForm::EditProfileForm(
         ProfileWidgets::label(QStringLiteral("Profile"), 11, cs::whiteF(0.45), 500, this));
     header->addLayout(titles, 1);
     auto *close = ProfileWidgets::iconButton(
-        ProfileIcon::Close, QStringLiteral("Close"), [this] { requestClose(); }, this, 32, 16);
+        QStringLiteral("close"), QStringLiteral("Close"), [this] { requestClose(); }, this, 32, 16);
     close->setObjectName(QStringLiteral("closeForm"));
     header->addWidget(close, 0, Qt::AlignTop);
     outer->addLayout(header);
@@ -342,7 +342,7 @@ EditProfileForm::EditProfileForm(
     auto *photoTexts = new QVBoxLayout;
     photoTexts->setSpacing(6);
     auto *upload = ProfileWidgets::button(
-        QStringLiteral("Upload a photo"), ProfileIcon::Upload, false,
+        QStringLiteral("Upload a photo"), QStringLiteral("upload"), false,
         [this] { detached(pickAvatar()); }, m_column, 34);
     upload->setObjectName(QStringLiteral("uploadPhoto"));
     photoTexts->addWidget(upload, 0, Qt::AlignLeft);

@@ -7,7 +7,7 @@
 #include "app/profile/profile_navigation.h"
 #include "app/profile/profile_widgets.h"
 #include "app/ui/error_state_view.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/status_message_panel.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
@@ -202,7 +202,7 @@ public:
         row->addSpacing(12);
         if (rank <= 3) {
             auto *trophy = new QLabel(this);
-            trophy->setPixmap(ui::IconPainter::pixmap(ui::Icon::Trophy, 16, medal, 2.0));
+            trophy->setPixmap(ui::IconSet::pixmap(QStringLiteral("emoji_events"), 16, medal, 2.0));
             row->addWidget(trophy);
         }
         row->addSpacing(8);
@@ -261,7 +261,7 @@ LeaderboardScreen::LeaderboardScreen(int limit, QWidget *parent)
     auto *heading = new QHBoxLayout;
     heading->setSpacing(10);
     auto *trophy = new QLabel(this);
-    trophy->setPixmap(ui::IconPainter::pixmap(ui::Icon::Trophy, 22, cs::medalGold, 2.0));
+    trophy->setPixmap(ui::IconSet::pixmap(QStringLiteral("emoji_events"), 22, cs::medalGold, 2.0));
     heading->addWidget(trophy);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
@@ -274,7 +274,7 @@ LeaderboardScreen::LeaderboardScreen(int limit, QWidget *parent)
     heading->addLayout(texts, 1);
     QPointer<LeaderboardModel> model(m_model);
     m_refresh = ProfileWidgets::iconButton(
-        ProfileIcon::Refresh, QStringLiteral("Refresh"),
+        QStringLiteral("refresh"), QStringLiteral("Refresh"),
         [model] {
             if (model && !model->loading())
                 model->refresh();
@@ -354,7 +354,7 @@ void LeaderboardScreen::rebuild()
     const QList<QJsonObject> &entries = m_model->entries();
     if (entries.isEmpty()) {
         auto *empty = new ui::StatusMessagePanel(
-            ui::Icon::Trophy, LeaderboardModel::emptyTitle(m_model->period()),
+            QStringLiteral("emoji_events"), LeaderboardModel::emptyTitle(m_model->period()),
             QStringLiteral("Be the first - watch something and earn XP."),
             QStringLiteral("Try again"),
             [model] {

@@ -5,7 +5,6 @@
 #include "app/core/records/level_progress.h"
 #include "app/profile/live_activity_source.h"
 #include "app/profile/profile_details_grid.h"
-#include "app/profile/profile_icons.h"
 #include "app/profile/profile_navigation.h"
 #include "app/profile/profile_style.h"
 #include "app/profile/profile_texts.h"
@@ -13,6 +12,7 @@
 #include "app/profile/user_activity_line.h"
 #include "app/social/follow_button.h"
 #include "app/social/level_ring_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/tween.h"
@@ -215,7 +215,7 @@ private:
 class Chip : public QWidget
 {
 public:
-    Chip(const QString &text, std::optional<ProfileIcon> icon, bool highlighted, QWidget *parent)
+    Chip(const QString &text, std::optional<QString> icon, bool highlighted, QWidget *parent)
         : QWidget(parent)
     {
         setObjectName(QStringLiteral("profileChip"));
@@ -350,7 +350,7 @@ private:
 class DetailTile : public QWidget
 {
 public:
-    DetailTile(ProfileIcon icon, const QString &label, QWidget *parent)
+    DetailTile(QString icon, const QString &label, QWidget *parent)
         : QWidget(parent)
     {
         auto *layout = new QVBoxLayout(this);
@@ -441,7 +441,7 @@ public:
         column->setSpacing(8);
         auto *header = new QHBoxLayout;
         header->setSpacing(6);
-        header->addWidget(ProfileWidgets::icon(ProfileIcon::Bolt, 14, cs::amber, this));
+        header->addWidget(ProfileWidgets::icon(QStringLiteral("bolt"), 14, cs::amber, this));
         header->addWidget(ProfileWidgets::label(
             QStringLiteral("Experience"), cs::textBody, Qt::white, 700, this));
         header->addStretch();
@@ -606,7 +606,7 @@ QWidget *mutualFollowers(const User &user, QWidget *parent)
     auto *stack = new QWidget(box);
     stack->setFixedSize(26 + 16 * (circles - 1), 26);
     for (int i = 0; i < circles; ++i) {
-        auto *c = ProfileWidgets::icon(ProfileIcon::Person, 14, cs::whiteF(0.8), stack);
+        auto *c = ProfileWidgets::icon(QStringLiteral("person"), 14, cs::whiteF(0.8), stack);
         c->setFixedSize(26, 26);
         c->setAlignment(Qt::AlignCenter);
         c->setStyleSheet(
@@ -631,7 +631,8 @@ QWidget *activityCard(
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(12, 14, 12, 14);
     if (in.statsError) {
-        row->addWidget(ProfileWidgets::icon(ProfileIcon::CloudOff, 18, cs::whiteF(0.45), card), 0,
+        row->addWidget(
+            ProfileWidgets::icon(QStringLiteral("cloud_off"), 18, cs::whiteF(0.45), card), 0,
             Qt::AlignTop);
         auto *message
             = ProfileWidgets::label(*in.statsError, cs::textSmall, cs::whiteF(0.6), 500, card);
@@ -658,13 +659,15 @@ QWidget *activityCard(
     }
     const struct
     {
-        ProfileIcon icon;
+        QString icon;
         qint64 value;
         const char *label;
         bool tappable;
-    } tiles[] = {{ProfileIcon::Eye, in.stats.watched, "Watched", bool(in.onOpenWatchHistory)},
-        {ProfileIcon::Heart, in.stats.liked, "Liked", bool(in.onOpenLiked)},
-        {ProfileIcon::Bookmark, in.stats.collections, "Collections", bool(in.onOpenCollections)}};
+    } tiles[]
+        = {{QStringLiteral("visibility"), in.stats.watched, "Watched", bool(in.onOpenWatchHistory)},
+            {QStringLiteral("favorite"), in.stats.liked, "Liked", bool(in.onOpenLiked)},
+            {QStringLiteral("bookmark"), in.stats.collections, "Collections",
+                bool(in.onOpenCollections)}};
     for (int i = 0; i < 3; ++i) {
         std::function<void()> tap;
         if (tiles[i].tappable)
@@ -797,7 +800,7 @@ ProfileBody::ProfileBody(Input input, QWidget *parent)
     p.name = ProfileWidgets::elidedLabel(QString(), 24, Qt::white, 800, identity);
     p.name->setObjectName(QStringLiteral("profileName"));
     nameRow->addWidget(p.name, 0);
-    p.verified = ProfileWidgets::icon(ProfileIcon::VerifiedCheck, 20, cs::accent, identity);
+    p.verified = ProfileWidgets::icon(QStringLiteral("verified"), 20, cs::accent, identity);
     p.verified->setObjectName(QStringLiteral("verifiedCheck"));
     p.verified->setToolTip(QStringLiteral("Verified"));
     nameRow->addWidget(p.verified);
@@ -814,9 +817,9 @@ ProfileBody::ProfileBody(Input input, QWidget *parent)
     texts->addLayout(p.handleRow);
     auto *chips = new QHBoxLayout;
     chips->setSpacing(6);
-    p.rank = new Chip(QString(), ProfileIcon::Shield, false, identity);
+    p.rank = new Chip(QString(), QStringLiteral("shield"), false, identity);
     p.level = new Chip(QString(), std::nullopt, false, identity);
-    p.xp = new Chip(QString(), ProfileIcon::Bolt, true, identity);
+    p.xp = new Chip(QString(), QStringLiteral("bolt"), true, identity);
     chips->addWidget(p.rank);
     chips->addWidget(p.level);
     chips->addWidget(p.xp);
@@ -828,7 +831,7 @@ ProfileBody::ProfileBody(Input input, QWidget *parent)
     p.buttons->setSpacing(8);
     QPointer<ProfileBody> self(this);
     auto *copy = ProfileWidgets::iconButton(
-        ProfileIcon::Copy, QStringLiteral("Copy handle"),
+        QStringLiteral("content_copy"), QStringLiteral("Copy handle"),
         [self] {
             if (self && self->m_input.onCopyHandle)
                 self->m_input.onCopyHandle();
@@ -837,7 +840,7 @@ ProfileBody::ProfileBody(Input input, QWidget *parent)
     copy->setObjectName(QStringLiteral("copyHandle"));
     p.buttons->addWidget(copy);
     auto *qr = ProfileWidgets::iconButton(
-        ProfileIcon::Qr, QStringLiteral("QR Code"),
+        QStringLiteral("qr_code"), QStringLiteral("QR Code"),
         [self] {
             if (self && self->m_input.onShowQr)
                 self->m_input.onShowQr();
@@ -879,7 +882,7 @@ ProfileBody::ProfileBody(Input input, QWidget *parent)
     p.bioPlaceholder->setObjectName(QStringLiteral("bioPlaceholder"));
     p.bioRow->addWidget(p.bioPlaceholder, 1);
     p.bioEdit = ProfileWidgets::button(
-        QStringLiteral("Edit"), ProfileIcon::Pencil, false,
+        QStringLiteral("Edit"), QStringLiteral("edit"), false,
         [self] {
             if (self && self->m_input.onEditProfile)
                 self->m_input.onEditProfile();
@@ -888,11 +891,12 @@ ProfileBody::ProfileBody(Input input, QWidget *parent)
     p.bioEdit->setObjectName(QStringLiteral("bioEdit"));
     p.bioRow->addWidget(p.bioEdit, 0, Qt::AlignTop);
     aboutInner->addLayout(p.bioRow);
-    p.gender = new DetailTile(ProfileIcon::Person, QStringLiteral("Gender"), aboutPanel);
-    p.memberSince
-        = new DetailTile(ProfileIcon::Calendar, QStringLiteral("Member since"), aboutPanel);
-    p.rankTile = new DetailTile(ProfileIcon::Shield, QStringLiteral("Rank"), aboutPanel);
-    p.lastSeen = new DetailTile(ProfileIcon::Clock, QStringLiteral("Last seen"), aboutPanel);
+    p.gender = new DetailTile(QStringLiteral("person"), QStringLiteral("Gender"), aboutPanel);
+    p.memberSince = new DetailTile(
+        QStringLiteral("calendar_today"), QStringLiteral("Member since"), aboutPanel);
+    p.rankTile = new DetailTile(QStringLiteral("shield"), QStringLiteral("Rank"), aboutPanel);
+    p.lastSeen
+        = new DetailTile(QStringLiteral("schedule"), QStringLiteral("Last seen"), aboutPanel);
     aboutInner->addWidget(
         new ProfileDetailsGrid({p.gender, p.memberSince, p.rankTile, p.lastSeen}, aboutPanel));
     p.experience = new ExperienceCard(aboutPanel);
@@ -980,7 +984,7 @@ void ProfileBody::apply()
         p.followUser.reset();
         if (in.isOwn) {
             p.edit = ProfileWidgets::button(
-                QStringLiteral("Edit profile"), ProfileIcon::Pencil, true,
+                QStringLiteral("Edit profile"), QStringLiteral("edit"), true,
                 [self] {
                     if (self && self->m_input.onEditProfile)
                         self->m_input.onEditProfile();

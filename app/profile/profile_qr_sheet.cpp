@@ -46,7 +46,7 @@ QWidget *identityCard(const User &user, QWidget *parent)
     nameRow->addWidget(ProfileWidgets::elidedLabel(
         ProfileTexts::shownName(user), cs::textLarge, Qt::white, 600, card));
     if (user.isVerified.value_or(false)) {
-        auto *check = ProfileWidgets::icon(ProfileIcon::VerifiedCheck, 15, cs::accent, card);
+        auto *check = ProfileWidgets::icon(QStringLiteral("verified"), 15, cs::accent, card);
         check->setToolTip(QStringLiteral("Verified"));
         check->setObjectName(QStringLiteral("verifiedCheck"));
         nameRow->addWidget(check);
@@ -119,7 +119,7 @@ ProfileQrSheet::ProfileQrSheet(const User &user, QWidget *parent)
     titles->addWidget(at);
     header->addLayout(titles, 1);
     auto *close = ProfileWidgets::iconButton(
-        ProfileIcon::Close, QStringLiteral("Close"),
+        QStringLiteral("close"), QStringLiteral("Close"),
         [this] {
             if (ProfileSheetHost *host = ProfileSheetHost::enclosing(this))
                 host->close();
@@ -145,10 +145,11 @@ ProfileQrSheet::ProfileQrSheet(const User &user, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     auto *copy = ProfileWidgets::button(
-        QStringLiteral("Copy Link"), ProfileIcon::Copy, false, [this] { copyLink(); }, column);
+        QStringLiteral("Copy Link"), QStringLiteral("content_copy"), false, [this] { copyLink(); },
+        column);
     copy->setObjectName(QStringLiteral("copyLinkSecondary"));
     auto *link = ProfileWidgets::button(
-        QStringLiteral("Copy Link"), ProfileIcon::Link, true, [this] { copyLink(); }, column);
+        QStringLiteral("Copy Link"), QStringLiteral("link"), true, [this] { copyLink(); }, column);
     link->setObjectName(QStringLiteral("copyLinkPrimary"));
     buttons->addWidget(copy, 1);
     buttons->addWidget(link, 1);

@@ -103,7 +103,7 @@ private:
 class IconButton : public QWidget
 {
 public:
-    IconButton(ProfileIcon icon, const QString &tooltip, std::function<void()> onPress, int size,
+    IconButton(QString icon, const QString &tooltip, std::function<void()> onPress, int size,
         int iconSize, QWidget *parent)
         : QWidget(parent)
         , m_icon(icon)
@@ -127,7 +127,7 @@ protected:
         p.drawRoundedRect(
             QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cs::radiusCard, cs::radiusCard);
         const double inset = (width() - m_iconSize) / 2.0;
-        ProfileIcons::paint(p, m_icon, QRectF(inset, inset, m_iconSize, m_iconSize),
+        ui::IconSet::paint(p, m_icon, QRectF(inset, inset, m_iconSize, m_iconSize),
             isEnabled() ? cs::iconGrey : cs::whiteF(0.25));
         if (hasFocus()) {
             p.setPen(QPen(cs::accentLight, cs::focusRingWidth));
@@ -164,7 +164,7 @@ protected:
     }
 
 private:
-    ProfileIcon m_icon;
+    QString m_icon;
     std::function<void()> m_onPress;
     int m_iconSize;
     bool m_hovered = false;
@@ -205,7 +205,7 @@ private:
 
 } // namespace
 
-ProfileButton::ProfileButton(const QString &text, std::optional<ProfileIcon> icon, bool filled,
+ProfileButton::ProfileButton(const QString &text, std::optional<QString> icon, bool filled,
     std::function<void()> onPress, QWidget *parent, int height)
     : QWidget(parent)
     , m_text(text)
@@ -306,7 +306,7 @@ void ProfileButton::paintEvent(QPaintEvent *)
     const int total = textWidth + (m_icon ? 15 + 8 : 0);
     int x = (width() - total) / 2;
     if (m_icon) {
-        ProfileIcons::paint(p, *m_icon, QRectF(x, (height() - 15) / 2.0, 15, 15), text);
+        ui::IconSet::paint(p, *m_icon, QRectF(x, (height() - 15) / 2.0, 15, 15), text);
         x += 15 + 8;
     }
     p.setPen(text);
@@ -366,10 +366,10 @@ QLabel *ProfileWidgets::elidedLabel(
     return l;
 }
 
-QLabel *ProfileWidgets::icon(ProfileIcon icon, int size, const QColor &colour, QWidget *parent)
+QLabel *ProfileWidgets::icon(QString icon, int size, const QColor &colour, QWidget *parent)
 {
     auto *l = new QLabel(parent);
-    l->setPixmap(ProfileIcons::pixmap(icon, size, colour));
+    l->setPixmap(ui::IconSet::pixmap(icon, size, colour));
     l->setFixedSize(size, size);
     return l;
 }
@@ -379,8 +379,8 @@ QWidget *ProfileWidgets::pageHeader(
 {
     QList<QWidget *> actions;
     if (onRefresh) {
-        auto *refresh
-            = iconButton(ProfileIcon::Refresh, QStringLiteral("Refresh"), std::move(onRefresh));
+        auto *refresh = iconButton(
+            QStringLiteral("refresh"), QStringLiteral("Refresh"), std::move(onRefresh));
         refresh->setObjectName(QStringLiteral("refresh"));
         actions.append(refresh);
     }
@@ -395,7 +395,7 @@ void ProfileWidgets::setHeaderTexts(QWidget *header, const QString &title, const
     }
 }
 
-QWidget *ProfileWidgets::iconButton(ProfileIcon icon, const QString &tooltip,
+QWidget *ProfileWidgets::iconButton(QString icon, const QString &tooltip,
     std::function<void()> onPress, QWidget *parent, int size, int iconSize)
 {
     return new IconButton(icon, tooltip, std::move(onPress), size, iconSize, parent);
@@ -415,8 +415,8 @@ QWidget *ProfileWidgets::card(QWidget *parent, int radius, bool highlighted)
     return new CardFrame(parent, radius, highlighted);
 }
 
-ProfileButton *ProfileWidgets::button(const QString &text, std::optional<ProfileIcon> icon,
-    bool filled, std::function<void()> onPress, QWidget *parent, int height)
+ProfileButton *ProfileWidgets::button(const QString &text, std::optional<QString> icon, bool filled,
+    std::function<void()> onPress, QWidget *parent, int height)
 {
     return new ProfileButton(text, icon, filled, std::move(onPress), parent, height);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/profile/profile_icons.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/style.h"
 
 #include <QColor>
@@ -25,7 +25,7 @@ class ProfileButton : public QWidget
 {
     Q_OBJECT
 public:
-    ProfileButton(const QString &text, std::optional<ProfileIcon> icon, bool filled,
+    ProfileButton(const QString &text, std::optional<QString> icon, bool filled,
         std::function<void()> onPress, QWidget *parent = nullptr, int height = 40);
 
     QString text() const { return m_text; }
@@ -49,7 +49,7 @@ private:
     void refreshInteraction();
 
     QString m_text;
-    std::optional<ProfileIcon> m_icon;
+    std::optional<QString> m_icon;
     bool m_filled;
     std::function<void()> m_onPress;
     bool m_hovered = false;
@@ -71,23 +71,22 @@ public:
     // Changes the whole text of a label made by elidedLabel (or a plain label's text).
     static void setElidedText(QLabel *label, const QString &text);
     // A fixed-size icon.
-    static QLabel *icon(
-        ProfileIcon icon, int size, const QColor &colour, QWidget *parent = nullptr);
+    static QLabel *icon(QString icon, int size, const QColor &colour, QWidget *parent = nullptr);
     // The header of a pushed page (the shared PageHeaderBar) with an optional "Refresh" action
     // (36 px, icon 18); setHeaderTexts changes its title and subtitle (empty: no subtitle line).
     static QWidget *pageHeader(const QString &title, const QString &subtitle,
         std::function<void()> onRefresh, QWidget *parent = nullptr);
     static void setHeaderTexts(QWidget *header, const QString &title, const QString &subtitle);
     // A square icon button with a tooltip (disabled: setEnabled(false)).
-    static QWidget *iconButton(ProfileIcon icon, const QString &tooltip,
-        std::function<void()> onPress, QWidget *parent = nullptr, int size = 36, int iconSize = 18);
+    static QWidget *iconButton(QString icon, const QString &tooltip, std::function<void()> onPress,
+        QWidget *parent = nullptr, int size = 36, int iconSize = 18);
     // A centred spinner of the given size.
     static QWidget *spinner(int size, QWidget *parent = nullptr);
     // A rounded card (fill and faint border) holding the layout's widgets.
     static QWidget *card(QWidget *parent = nullptr, int radius = ui::style::radiusLargeCard,
         bool highlighted = false);
     // A filled (violet) or outlined button with an icon and a label.
-    static ProfileButton *button(const QString &text, std::optional<ProfileIcon> icon, bool filled,
+    static ProfileButton *button(const QString &text, std::optional<QString> icon, bool filled,
         std::function<void()> onPress, QWidget *parent = nullptr, int height = 40);
     // A thin horizontal progress bar (0..1, clamped).
     static QWidget *progressBar(

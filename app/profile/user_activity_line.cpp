@@ -128,7 +128,7 @@ UserActivityLine::UserActivityLine(
     auto *row = new QHBoxLayout(m_card);
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(10);
-    m_icon = ProfileWidgets::icon(ProfileIcon::Eye, 16, cs::online, m_card);
+    m_icon = ProfileWidgets::icon(QStringLiteral("play_arrow"), 16, cs::online, m_card);
     row->addWidget(m_icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
@@ -159,8 +159,9 @@ void UserActivityLine::refresh()
     setVisible(m_shown.has_value());
     if (!m_shown)
         return;
-    m_icon->setPixmap(ProfileIcons::pixmap(
-        m_shown->manga ? ProfileIcon::Bookmark : ProfileIcon::Eye, 16, cs::online));
+    m_icon->setPixmap(ui::IconSet::pixmap(
+        m_shown->manga ? QStringLiteral("menu_book") : QStringLiteral("play_arrow"), 16,
+        cs::online));
     m_caption->setText(m_shown->caption);
     static_cast<ElidingLabel *>(m_text)->setFullText(m_shown->text);
 }

@@ -261,7 +261,7 @@ void UserProfileScreen::rebuild()
         return;
     }
     case Shown::unavailable: {
-        auto *none = new ui::StatusMessagePanel(ui::Icon::PersonOff,
+        auto *none = new ui::StatusMessagePanel(QStringLiteral("person_off"),
             QStringLiteral("Profile unavailable"), std::nullopt, std::nullopt, {}, m_content);
         none->setObjectName(QStringLiteral("profileUnavailable"));
         contentLayout->addWidget(none);

@@ -267,7 +267,7 @@ void WindowsProfileDetailsScreen::rebuild()
     if (!hasUser) {
         QPointer<WindowsProfileDetailsScreen> self(this);
         auto *prompt = new ui::StatusMessagePanel(
-            ui::Icon::PersonOff, QStringLiteral("Sign in to view your profile"),
+            QStringLiteral("person_off"), QStringLiteral("Sign in to view your profile"),
             QStringLiteral(
                 "Your watch history, collections and progress are tied to your account."),
             QStringLiteral("Go to Sign In"),

@@ -145,7 +145,8 @@ QWidget *badgeTile(const XpBadge &badge, QWidget *parent)
     column->setSpacing(6);
     auto *top = new QHBoxLayout;
     top->setSpacing(8);
-    top->addWidget(ProfileWidgets::icon(badge.earned ? ProfileIcon::Medal : ProfileIcon::Lock, 18,
+    top->addWidget(ProfileWidgets::icon(
+                       badge.earned ? QStringLiteral("military_tech") : QStringLiteral("lock"), 18,
                        badge.earned ? cs::amber : cs::whiteF(0.4), card),
         0, Qt::AlignTop);
     auto *title = ProfileWidgets::label(
@@ -175,8 +176,8 @@ QWidget *historyRow(const XpEvent &event, QWidget *parent)
     row->setSpacing(10);
     const bool up = event.xp >= 0;
     const QColor colour = up ? cs::positive : cs::negative;
-    row->addWidget(
-        ProfileWidgets::icon(up ? ProfileIcon::ArrowUp : ProfileIcon::ArrowDown, 16, colour, card));
+    row->addWidget(ProfileWidgets::icon(
+        up ? QStringLiteral("arrow_upward") : QStringLiteral("arrow_downward"), 16, colour, card));
     row->addWidget(ProfileWidgets::elidedLabel(
                        XpTexts::xpActionLabel(event.action), cs::textBody, Qt::white, 600, card),
         1);
@@ -346,7 +347,7 @@ void WindowsXpScreen::rebuild()
         auto *l = new QVBoxLayout(empty);
         l->setContentsMargins(24, 24, 24, 24);
         l->setSpacing(6);
-        l->addWidget(ProfileWidgets::icon(ProfileIcon::History, 28, cs::whiteF(0.3), empty), 0,
+        l->addWidget(ProfileWidgets::icon(QStringLiteral("history"), 28, cs::whiteF(0.3), empty), 0,
             Qt::AlignHCenter);
         auto *title = ProfileWidgets::label(
             QStringLiteral("No history yet"), cs::textLarge, Qt::white, 600, empty);

@@ -189,16 +189,6 @@ QPushButton *smallButton(const QString &label)
     return button;
 }
 
-QIcon glyphIcon(Glyph glyph, const QColor &colour, int size, qreal dpr)
-{
-    QPixmap pixmap(QSize(size, size) * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    paintGlyph(painter, glyph, QRectF(0, 0, size, size), colour);
-    return QIcon(pixmap);
-}
-
 // One submission: kind, priority and status, title, description, review progress, the
 // moderator's note and the date.
 QWidget *submissionCard(const QJsonObject &json)
@@ -212,7 +202,8 @@ QWidget *submissionCard(const QJsonObject &json)
     auto *top = new QHBoxLayout;
     top->setSpacing(8);
     const bool bug = s.type == QLatin1String("bug");
-    top->addWidget(new GlyphLabel(bug ? Glyph::bug : Glyph::bulb, bug ? bugRed : ideaAmber, 16));
+    top->addWidget(new GlyphLabel(bug ? QStringLiteral("bug_report") : QStringLiteral("lightbulb"),
+        bug ? bugRed : ideaAmber, 16));
     top->addWidget(text(bug ? QStringLiteral("Bug Report") : QStringLiteral("Feature Idea"),
         bug ? bugRed : ideaAmber, st::textSmall, 600));
     if (s.priority && !s.priority->isEmpty()) {
@@ -303,7 +294,8 @@ QWidget *submissionCard(const QJsonObject &json)
         noteColumn->setSpacing(4);
         auto *caption = new QHBoxLayout;
         caption->setSpacing(6);
-        caption->addWidget(new GlyphLabel(Glyph::admin, st::accentPale, 14));
+        caption->addWidget(
+            new GlyphLabel(QStringLiteral("admin_panel_settings"), st::accentPale, 14));
         caption->addWidget(
             text(QStringLiteral("Moderator Note"), st::accentPale, st::textSmall, 700));
         caption->addStretch(1);
@@ -326,7 +318,7 @@ SendButton::SendButton(const QString &label, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setAutoDefault(false);
     setFocusPolicy(Qt::StrongFocus);
-    setIcon(glyphIcon(Glyph::send, Qt::white, 16, devicePixelRatioF()));
+    setIcon(ui::IconSet::icon(QStringLiteral("send"), 16, Qt::white));
     setIconSize(QSize(16, 16));
     setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid "
                                  "transparent; border-radius: %2px; padding: 10px 20px; "
@@ -352,7 +344,7 @@ void SendButton::setBusy(bool busy)
         clear.fill(Qt::transparent);
         setIcon(QIcon(clear));
     } else {
-        setIcon(glyphIcon(Glyph::send, Qt::white, 16, devicePixelRatioF()));
+        setIcon(ui::IconSet::icon(QStringLiteral("send"), 16, Qt::white));
     }
     // The spinner stands where the sign was.
     m_spinner->setVisible(busy);
@@ -429,7 +421,7 @@ QWidget *FeedbackScreen::makeBugForm()
     column->setSpacing(10);
     auto *head = new QHBoxLayout;
     head->setSpacing(12);
-    head->addWidget(new GlyphTile(Glyph::bug, bugRed, 40, form), 0, Qt::AlignTop);
+    head->addWidget(new GlyphTile(QStringLiteral("bug_report"), bugRed, 40, form), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(3);
     titles->addWidget(text(QStringLiteral("Report a Bug"), st::primaryText, 18, 700));
@@ -492,7 +484,8 @@ QWidget *FeedbackScreen::makeFeatureForm()
     column->setSpacing(10);
     auto *head = new QHBoxLayout;
     head->setSpacing(12);
-    head->addWidget(new GlyphTile(Glyph::bulb, ideaViolet, 40, form), 0, Qt::AlignTop);
+    head->addWidget(
+        new GlyphTile(QStringLiteral("lightbulb"), ideaViolet, 40, form), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(3);
     titles->addWidget(text(QStringLiteral("Suggest a Feature"), st::primaryText, 18, 700));
@@ -552,7 +545,7 @@ QWidget *FeedbackScreen::makeSubmissions()
     }
     bar->addStretch(1);
     m_refresh = smallButton(QStringLiteral("Refresh"));
-    m_refresh->setIcon(glyphIcon(Glyph::refresh, Qt::white, 14, devicePixelRatioF()));
+    m_refresh->setIcon(ui::IconSet::icon(QStringLiteral("refresh"), 14, Qt::white));
     connect(m_refresh, &QPushButton::clicked, this, [this] { detached(loadSubmissions()); });
     bar->addWidget(m_refresh);
     column->addLayout(bar);
@@ -630,7 +623,7 @@ void FeedbackScreen::refreshSubmissions()
     m_refresh->setEnabled(!m_loadingSubmissions);
     m_refresh->setIcon(m_loadingSubmissions
             ? QIcon()
-            : glyphIcon(Glyph::refresh, Qt::white, 14, devicePixelRatioF()));
+            : ui::IconSet::icon(QStringLiteral("refresh"), 14, Qt::white));
     while (QLayoutItem *item = m_submissionList->takeAt(0)) {
         if (QWidget *w = item->widget())
             w->deleteLater();
@@ -651,12 +644,13 @@ void FeedbackScreen::refreshSubmissions()
         centred(new ui::LoadingSpinner(28, st::accent, 3.0));
     } else if (m_submissionsError) {
         m_submissionsView = QStringLiteral("error");
-        QVBoxLayout *layout = centred(new GlyphLabel(Glyph::errorOutline, st::negative, 40));
+        QVBoxLayout *layout
+            = centred(new GlyphLabel(QStringLiteral("error_outline"), st::negative, 40));
         auto *message = text(*m_submissionsError, st::white(200), st::textLarge);
         message->setAlignment(Qt::AlignHCenter);
         layout->addWidget(message);
         auto *retry = smallButton(QStringLiteral("Retry"));
-        retry->setIcon(glyphIcon(Glyph::refresh, Qt::white, 14, devicePixelRatioF()));
+        retry->setIcon(ui::IconSet::icon(QStringLiteral("refresh"), 14, Qt::white));
         connect(retry, &QPushButton::clicked, this, [this] { detached(loadSubmissions()); });
         layout->addWidget(retry, 0, Qt::AlignHCenter);
     } else if (!shown.isEmpty()) {
@@ -665,9 +659,10 @@ void FeedbackScreen::refreshSubmissions()
             m_submissionList->addWidget(submissionCard(submission));
     } else {
         m_submissionsView = QStringLiteral("empty");
-        const Glyph glyph = m_filter == QLatin1String("bug")
-            ? Glyph::bug
-            : (m_filter == QLatin1String("feature") ? Glyph::bulb : Glyph::clipboard);
+        const QString glyph = m_filter == QLatin1String("bug")
+            ? QStringLiteral("bug_report")
+            : (m_filter == QLatin1String("feature") ? QStringLiteral("lightbulb")
+                                                    : QStringLiteral("assignment"));
         QVBoxLayout *layout = centred(new GlyphLabel(glyph, st::white(110), 44));
         auto *title
             = text(QStringLiteral("No submissions found"), st::primaryText, st::textHeading, 600);

@@ -10,7 +10,7 @@
 #include "app/settings/settings_glyphs.h"
 #include "app/settings/settings_page_header.h"
 #include "app/ui/focus_ring_frame.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/navigator.h"
 #include "app/ui/overlay_dialog.h"
@@ -47,7 +47,7 @@ QLabel *text(const QString &value, const QColor &colour, double size, int weight
 
 // A row of the help list, reachable by keyboard: the row (Enter and Space run its action) inside
 // a focus ring.
-QWidget *helpTile(ui::Icon icon, const QString &title, const QString &subtitle, QWidget *trailing,
+QWidget *helpTile(QString icon, const QString &title, const QString &subtitle, QWidget *trailing,
     std::function<void()> onTap)
 {
     InfoListRow::Options options;
@@ -148,7 +148,8 @@ protected:
         painter.setPen(st::primaryText);
         painter.drawText(
             QRect(12, 0, width() - 36, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-        paintGlyph(painter, Glyph::arrowOutward, QRectF(width() - 24, 8, 14, 14), st::primaryText);
+        paintGlyph(painter, QStringLiteral("arrow_outward"), QRectF(width() - 24, 8, 14, 14),
+            st::primaryText);
     }
     void keyPressEvent(QKeyEvent *event) override
     {
@@ -224,7 +225,7 @@ protected:
         painter.translate(chevron.center());
         painter.rotate(isChecked() ? 180 : 0);
         painter.translate(-chevron.center());
-        ui::IconPainter::paint(painter, ui::Icon::ExpandMore, chevron, st::white(150));
+        ui::IconSet::paint(painter, QStringLiteral("expand_more"), chevron, st::white(150));
         painter.restore();
     }
     void keyPressEvent(QKeyEvent *event) override
@@ -247,7 +248,7 @@ protected:
     }
 };
 
-QWidget *supportCard(const SupportLink &link, Glyph glyph, const QColor &colour, QWidget *context)
+QWidget *supportCard(const SupportLink &link, QString glyph, const QColor &colour, QWidget *context)
 {
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("supportCard"));
@@ -360,8 +361,10 @@ HelpScreen::HelpScreen(UpdateService &updates, Links links, QWidget *parent)
     auto *cards = new QHBoxLayout;
     cards->setSpacing(14);
     const QList<SupportLink> linksList = supportLinks();
-    const QList<QPair<Glyph, QColor>> looks {{Glyph::discord, QColor(0x58, 0x65, 0xF2)},
-        {Glyph::telegram, QColor(0x22, 0x9E, 0xD9)}, {Glyph::mail, st::amber}};
+    const QList<QPair<QString, QColor>> looks {
+        {QStringLiteral("discord"), QColor(0x58, 0x65, 0xF2)},
+        {QStringLiteral("telegram"), QColor(0x22, 0x9E, 0xD9)},
+        {QStringLiteral("mail"), st::amber}};
     for (int i = 0; i < linksList.size(); ++i)
         cards->addWidget(
             supportCard(linksList.at(i), looks.at(i).first, looks.at(i).second, this), 1);
@@ -370,8 +373,9 @@ HelpScreen::HelpScreen(UpdateService &updates, Links links, QWidget *parent)
 
     column->addWidget(new InfoSectionLabel(QStringLiteral("App Information")));
     m_versionText = new VersionLabel(m_appVersion);
-    column->addWidget(sectionCard(helpTile(ui::Icon::InfoOutline, QStringLiteral("App Version"),
-        QStringLiteral("Navro Zuzad Stream Desktop"), m_versionText, [this] { openAbout(); })));
+    column->addWidget(
+        sectionCard(helpTile(QStringLiteral("outlined/info"), QStringLiteral("App Version"),
+            QStringLiteral("Navro Zuzad Stream Desktop"), m_versionText, [this] { openAbout(); })));
     column->addSpacing(12);
 
     column->addWidget(new InfoSectionLabel(QStringLiteral("Legal")));
@@ -386,10 +390,10 @@ HelpScreen::HelpScreen(UpdateService &updates, Links links, QWidget *parent)
         if (ui::Route *r = route())
             detached(navigator->push(r));
     };
-    legalRows->addWidget(helpTile(ui::Icon::CheckCircleOutline, QStringLiteral("Privacy Policy"),
-        QStringLiteral("Read our privacy policy"), nullptr,
+    legalRows->addWidget(helpTile(QStringLiteral("check_circle_outline"),
+        QStringLiteral("Privacy Policy"), QStringLiteral("Read our privacy policy"), nullptr,
         [this, push] { push(m_links.privacyPolicy); }));
-    legalRows->addWidget(helpTile(ui::Icon::Book, QStringLiteral("Terms & Conditions"),
+    legalRows->addWidget(helpTile(QStringLiteral("menu_book"), QStringLiteral("Terms & Conditions"),
         QStringLiteral("Read our terms and conditions"), nullptr,
         [this, push] { push(m_links.terms); }));
     column->addWidget(sectionCard(legal));
@@ -459,7 +463,7 @@ void HelpScreen::rebuildUpdateRow()
     std::function<void()> action;
     if (!m_checkingUpdate)
         action = [this] { detached(checkForUpdates()); };
-    m_updateRow = helpTile(ui::Icon::Refresh, QStringLiteral("Check for Updates"),
+    m_updateRow = helpTile(QStringLiteral("refresh"), QStringLiteral("Check for Updates"),
         QStringLiteral("Keep your app up to date"), spinner, action);
     m_updateHolder->addWidget(m_updateRow);
 }

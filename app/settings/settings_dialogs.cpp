@@ -4,7 +4,7 @@
 #include "app/settings/settings_glyphs.h"
 #include "app/settings/settings_rules.h"
 #include "app/settings/settings_storage.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/overlay_dialog.h"
 #include "app/ui/style.h"
@@ -149,7 +149,8 @@ void OptionRow::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
         painter.setBrush(st::accent);
         painter.drawEllipse(mark);
-        ui::IconPainter::paint(painter, ui::Icon::Check, mark.adjusted(4, 4, -4, -4), Qt::white);
+        ui::IconSet::paint(
+            painter, QStringLiteral("check"), mark.adjusted(4, 4, -4, -4), Qt::white);
     } else {
         painter.setPen(QPen(m_comingSoon ? st::white(50) : st::white(110), 1.6));
         painter.setBrush(Qt::NoBrush);
@@ -316,7 +317,7 @@ StorageDialog::StorageDialog(SettingsStorage &storage, Actions actions, QWidget 
     column->setSpacing(10);
     auto *heading = new QHBoxLayout;
     heading->setSpacing(10);
-    heading->addWidget(new GlyphLabel(Glyph::storage, st::accent, 22, this));
+    heading->addWidget(new GlyphLabel(QStringLiteral("storage"), st::accent, 22, this));
     heading->addWidget(label(QStringLiteral("Storage & Downloads"), st::primaryText, 18, 700), 1);
     column->addLayout(heading);
     column->addSpacing(8);

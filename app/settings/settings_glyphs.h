@@ -8,51 +8,24 @@ class QPainter;
 
 namespace navro::settings {
 
-// The glyphs of the settings, help and feedback screens, drawn on the kit's 24 x 24 grid.
-enum class Glyph {
-    translate,
-    storage,
-    download,
-    clock,
-    skipNext,
-    speed,
-    shield,
-    gavel,
-    supportAgent,
-    folder,
-    bug,
-    bulb,
-    send,
-    refresh,
-    clipboard,
-    admin,
-    discord,
-    telegram,
-    mail,
-    info,
-    systemUpdate,
-    arrowOutward,
-    errorOutline,
-    check,
-    help,
-};
-
-void paintGlyph(QPainter &painter, Glyph glyph, const QRectF &box, const QColor &colour);
+// Draws one of the kit's icons by name, or one of the community links' brand marks ("discord",
+// "telegram"), into the largest centred square of box.
+void paintGlyph(QPainter &painter, const QString &glyph, const QRectF &box, const QColor &colour);
 
 // A glyph at a fixed size (it takes no clicks).
 class GlyphLabel : public QWidget
 {
     Q_OBJECT
 public:
-    GlyphLabel(Glyph glyph, const QColor &colour, int size, QWidget *parent = nullptr);
-    void setGlyph(Glyph glyph, const QColor &colour);
-    Glyph glyph() const { return m_glyph; }
+    GlyphLabel(const QString &glyph, const QColor &colour, int size, QWidget *parent = nullptr);
+    void setGlyph(const QString &glyph, const QColor &colour);
+    QString glyph() const { return m_glyph; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    Glyph m_glyph;
+    QString m_glyph;
     QColor m_colour;
 };
 
@@ -61,13 +34,13 @@ class GlyphTile : public QWidget
 {
     Q_OBJECT
 public:
-    GlyphTile(Glyph glyph, const QColor &colour, int size = 36, QWidget *parent = nullptr);
+    GlyphTile(const QString &glyph, const QColor &colour, int size = 36, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    Glyph m_glyph;
+    QString m_glyph;
     QColor m_colour;
 };
 

@@ -109,18 +109,18 @@ SettingsScreen::SettingsScreen(PlaybackSettingsService &playback, Links links, Q
 
     m_list->addWidget(new ui::SettingsSectionHeader(QStringLiteral("App Settings"), column));
     m_language = new SettingsTile(
-        Glyph::translate, violet, QStringLiteral("Language"),
+        QStringLiteral("translate"), violet, QStringLiteral("Language"),
         QStringLiteral("Choose your preferred language"), [this] { showLanguageDialog(); }, column);
     m_list->addWidget(m_language);
     m_cache = new SettingsTile(
-        Glyph::storage, cyan, QStringLiteral("Storage & Cache"),
+        QStringLiteral("storage"), cyan, QStringLiteral("Storage & Cache"),
         QStringLiteral("Manage local data and clear temporary files"),
         [this] { showStorageDialog(); }, column);
     m_list->addWidget(m_cache);
-    m_list->addWidget(
-        new SettingsSwitchTile(Glyph::download, green, QStringLiteral("Download While Streaming"),
-            QStringLiteral("Save streaming data locally to your preferred path"), false, {}, true,
-            column));
+    m_list->addWidget(new SettingsSwitchTile(QStringLiteral("download"), green,
+        QStringLiteral("Download While Streaming"),
+        QStringLiteral("Save streaming data locally to your preferred path"), false, {}, true,
+        column));
     m_list->addSpacing(20);
 
     m_playbackSection = new QWidget(column);
@@ -131,7 +131,7 @@ SettingsScreen::SettingsScreen(PlaybackSettingsService &playback, Links links, Q
         new ui::SettingsSectionHeader(QStringLiteral("Playback"), m_playbackSection));
     QPointer<PlaybackSettingsService> service(&playback);
     m_resume = new SettingsSwitchTile(
-        Glyph::clock, amber, QStringLiteral("Resume Where You Left Off"),
+        QStringLiteral("schedule"), amber, QStringLiteral("Resume Where You Left Off"),
         QStringLiteral("Open a title at the position you stopped at"), playback.resume(),
         [service](bool value) {
             if (service)
@@ -140,7 +140,7 @@ SettingsScreen::SettingsScreen(PlaybackSettingsService &playback, Links links, Q
         false, m_playbackSection);
     playbackList->addWidget(m_resume);
     m_autoNext = new SettingsSwitchTile(
-        Glyph::skipNext, pink, QStringLiteral("Auto-play Next Episode"),
+        QStringLiteral("skip_next"), pink, QStringLiteral("Auto-play Next Episode"),
         QStringLiteral("Carry straight on into the next episode"), playback.autoNext(),
         [service](bool value) {
             if (service)
@@ -149,7 +149,7 @@ SettingsScreen::SettingsScreen(PlaybackSettingsService &playback, Links links, Q
         false, m_playbackSection);
     playbackList->addWidget(m_autoNext);
     m_speed = new SettingsTile(
-        Glyph::speed, blue, QStringLiteral("Default Speed"),
+        QStringLiteral("speed"), blue, QStringLiteral("Default Speed"),
         QStringLiteral("The rate a video opens at"), [this] { showSpeedDialog(); },
         m_playbackSection);
     playbackList->addWidget(m_speed);
@@ -164,15 +164,15 @@ SettingsScreen::SettingsScreen(PlaybackSettingsService &playback, Links links, Q
             detached(navigator->push(r));
     };
     m_list->addWidget(new SettingsTile(
-        Glyph::shield, green, QStringLiteral("Privacy Policy"),
+        QStringLiteral("privacy_tip"), green, QStringLiteral("Privacy Policy"),
         QStringLiteral("Read our privacy policy"), [this, push] { push(m_links.privacyPolicy); },
         column));
     m_list->addWidget(new SettingsTile(
-        Glyph::gavel, violet, QStringLiteral("Terms & Conditions"),
+        QStringLiteral("gavel"), violet, QStringLiteral("Terms & Conditions"),
         QStringLiteral("Read our terms and conditions"), [this, push] { push(m_links.terms); },
         column));
     m_list->addWidget(new SettingsTile(
-        Glyph::supportAgent, cyan, QStringLiteral("Help & Support"),
+        QStringLiteral("support_agent"), cyan, QStringLiteral("Help & Support"),
         QStringLiteral("Get assistance, guides & FAQs"), [this, push] { push(m_links.help); },
         column));
     m_list->addStretch(1);

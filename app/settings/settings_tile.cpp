@@ -1,6 +1,6 @@
 #include "app/settings/settings_tile.h"
 
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 
@@ -24,7 +24,7 @@ SettingsRow::SettingsRow(QWidget *parent)
 }
 
 void SettingsRow::setUp(
-    Glyph glyph, const QColor &tint, const QString &title, const QString &subtitle)
+    QString glyph, const QColor &tint, const QString &title, const QString &subtitle)
 {
     setAccessibleName(title);
     m_row = new QHBoxLayout(this);
@@ -101,7 +101,7 @@ void SettingsRow::leaveEvent(QEvent *event)
     QAbstractButton::leaveEvent(event);
 }
 
-SettingsTile::SettingsTile(Glyph glyph, const QColor &tint, const QString &title,
+SettingsTile::SettingsTile(QString glyph, const QColor &tint, const QString &title,
     const QString &subtitle, std::function<void()> onTap, QWidget *parent)
     : SettingsRow(parent)
 {
@@ -111,8 +111,8 @@ SettingsTile::SettingsTile(Glyph glyph, const QColor &tint, const QString &title
     m_row->addLayout(m_trailingBox);
     auto *arrow = new QLabel(this);
     arrow->setFixedSize(18, 18);
-    arrow->setPixmap(
-        ui::IconPainter::pixmap(ui::Icon::ChevronRight, 18, st::white(100), devicePixelRatioF()));
+    arrow->setPixmap(ui::IconSet::pixmap(
+        QStringLiteral("chevron_right"), 18, st::white(100), devicePixelRatioF()));
     arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_row->addWidget(arrow, 0, Qt::AlignVCenter);
     if (onTap)
@@ -164,7 +164,7 @@ void SettingsSwitch::paintEvent(QPaintEvent *)
     painter.drawEllipse(QRectF(x, 3, knob, knob));
 }
 
-SettingsSwitchTile::SettingsSwitchTile(Glyph glyph, const QColor &tint, const QString &title,
+SettingsSwitchTile::SettingsSwitchTile(QString glyph, const QColor &tint, const QString &title,
     const QString &subtitle, bool value, std::function<void(bool)> onChange, bool comingSoon,
     QWidget *parent)
     : SettingsRow(parent)

@@ -23,7 +23,7 @@ public:
     QString subtitle() const;
 
 protected:
-    void setUp(Glyph glyph, const QColor &tint, const QString &title, const QString &subtitle);
+    void setUp(QString glyph, const QColor &tint, const QString &title, const QString &subtitle);
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
@@ -41,7 +41,7 @@ class SettingsTile : public SettingsRow
 {
     Q_OBJECT
 public:
-    SettingsTile(Glyph glyph, const QColor &tint, const QString &title, const QString &subtitle,
+    SettingsTile(QString glyph, const QColor &tint, const QString &title, const QString &subtitle,
         std::function<void()> onTap, QWidget *parent = nullptr);
 
     // Replaces the trailing item (taken; nullptr for none).
@@ -75,7 +75,7 @@ class SettingsSwitchTile : public SettingsRow
 {
     Q_OBJECT
 public:
-    SettingsSwitchTile(Glyph glyph, const QColor &tint, const QString &title,
+    SettingsSwitchTile(QString glyph, const QColor &tint, const QString &title,
         const QString &subtitle, bool value, std::function<void(bool)> onChange,
         bool comingSoon = false, QWidget *parent = nullptr);
 

@@ -6,7 +6,7 @@
 #include "app/core/records/level_progress.h"
 #include "app/shell/account_drawer_menu_item.h"
 #include "app/shell/shell_style.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/navigator.h"
 #include "app/ui/shell_navigation.h"
 #include "app/ui/style.h"
@@ -123,8 +123,8 @@ protected:
             painter.setPen(Qt::NoPen);
             painter.setBrush(ui::style::whiteF(0.06));
             painter.drawEllipse(QRectF(rect()));
-            ui::IconPainter::paint(
-                painter, ui::Icon::CloseNarrow, QRectF(6, 6, 16, 16), ui::style::whiteF(0.7));
+            ui::IconSet::paint(
+                painter, QStringLiteral("close"), QRectF(6, 6, 16, 16), ui::style::whiteF(0.7));
         }
         TapArea::paintEvent(event); // the focus ring
     }
@@ -250,29 +250,29 @@ AccountDrawer::AccountDrawer(ShellServices services, ui::ShellNavigation &naviga
 
     struct Entry
     {
-        ui::Icon icon;
+        QString icon;
         const char *title;
         const char *subtitle;
         ShellDestination destination;
         bool needsAccount;
     };
     const Entry activity[] = {
-        {ui::Icon::History, "Watch History", "Recently watched episodes & movies",
+        {QStringLiteral("history"), "Watch History", "Recently watched episodes & movies",
             ShellDestination::watchHistory, true},
-        {ui::Icon::HeartOutline, "Liked Content", "Your favorite movies & series",
+        {QStringLiteral("favorite_border"), "Liked Content", "Your favorite movies & series",
             ShellDestination::likedContent, true},
-        {ui::Icon::Collections, "Collections", "Custom playlists & organized content",
-            ShellDestination::collections, true},
-        {ui::Icon::AddToQueue, "Request Content", "Submit anime & manga requests",
+        {QStringLiteral("collections_bookmark"), "Collections",
+            "Custom playlists & organized content", ShellDestination::collections, true},
+        {QStringLiteral("add_to_queue"), "Request Content", "Submit anime & manga requests",
             ShellDestination::contentRequests, true},
     };
     const Entry settings[] = {
-        {ui::Icon::Settings, "Settings", "App preferences, video & performance",
+        {QStringLiteral("settings"), "Settings", "App preferences, video & performance",
             ShellDestination::settings, false},
-        {ui::Icon::Help, "Help & Support", "Get assistance, guides & FAQs", ShellDestination::help,
-            false},
-        {ui::Icon::ReportProblem, "Report & Suggest", "Submit bugs or feature requests",
-            ShellDestination::feedback, false},
+        {QStringLiteral("help_outline"), "Help & Support", "Get assistance, guides & FAQs",
+            ShellDestination::help, false},
+        {QStringLiteral("outlined/report_problem"), "Report & Suggest",
+            "Submit bugs or feature requests", ShellDestination::feedback, false},
     };
     auto addGroup = [&](const QString &title, const Entry *entries, int count) {
         auto *groupTitle = label(title, ui::style::textTiny, ui::style::white(102), true, m_menu);

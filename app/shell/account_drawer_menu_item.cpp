@@ -9,7 +9,7 @@
 
 namespace navro::shell {
 
-AccountDrawerMenuItem::AccountDrawerMenuItem(ui::Icon icon, const QString &title,
+AccountDrawerMenuItem::AccountDrawerMenuItem(QString icon, const QString &title,
     const QString &subtitle, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent)
     , m_icon(icon)
@@ -106,7 +106,7 @@ void AccountDrawerMenuItem::paintEvent(QPaintEvent *)
         m_hovered ? ui::style::withAlphaF(ui::style::accent, 0.18) : ui::style::raisedFill);
     painter.drawRoundedRect(iconBox, ui::style::radiusCard, ui::style::radiusCard);
     const QRectF glyph(iconBox.center().x() - 8.5, iconBox.center().y() - 8.5, 17, 17);
-    ui::IconPainter::paint(
+    ui::IconSet::paint(
         painter, m_icon, glyph, m_hovered ? ui::style::accent : ui::style::whiteF(0.60));
 
     const double textLeft = iconBox.right() + 12;
@@ -137,7 +137,7 @@ void AccountDrawerMenuItem::paintEvent(QPaintEvent *)
         QRectF(textLeft, top + titleMetrics.height() + 1, textWidth, subtitleMetrics.height()),
         Qt::AlignLeft | Qt::AlignVCenter,
         subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, textWidth));
-    ui::IconPainter::paint(painter, ui::Icon::ChevronRight, chevron,
+    ui::IconSet::paint(painter, QStringLiteral("chevron_right"), chevron,
         m_hovered ? ui::style::whiteF(0.7) : ui::style::whiteF(0.3));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 
 #include <QWidget>
 #include <functional>
@@ -18,7 +18,7 @@ class AccountDrawerMenuItem : public QWidget
 {
     Q_OBJECT
 public:
-    AccountDrawerMenuItem(ui::Icon icon, const QString &title, const QString &subtitle,
+    AccountDrawerMenuItem(QString icon, const QString &title, const QString &subtitle,
         std::function<void()> onTap, QWidget *parent = nullptr);
 
     QString title() const { return m_title; }
@@ -39,7 +39,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    ui::Icon m_icon;
+    QString m_icon;
     QString m_title;
     QString m_subtitle;
     std::function<void()> m_onTap;

@@ -24,21 +24,21 @@ RootWindowButtons::RootWindowButtons(
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     m_minimize = new ui::TitleBarButton(
-        ui::Icon::Minus, QStringLiteral("Minimize"),
+        QStringLiteral("remove"), QStringLiteral("Minimize"),
         [this] {
             if (auto *wm = this->windowManager())
                 wm->minimize();
         },
         false, this);
     m_maximize = new ui::TitleBarButton(
-        ui::Icon::SquareOutline, QStringLiteral("Maximize / Restore"),
+        QStringLiteral("crop_square"), QStringLiteral("Maximize / Restore"),
         [this] {
             if (auto *wm = this->windowManager())
                 wm->isMaximized() ? wm->unmaximize() : wm->maximize();
         },
         false, this);
     m_close = new ui::TitleBarButton(
-        ui::Icon::Close, QStringLiteral("Close"),
+        QStringLiteral("close"), QStringLiteral("Close"),
         [this] {
             if (auto *wm = this->windowManager())
                 wm->close();

@@ -9,7 +9,7 @@
 #include "app/shell/sidebar_icon_button.h"
 #include "app/shell/sidebar_nav_item.h"
 #include "app/ui/hairline_frame.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/logo_monogram_painter.h"
 #include "app/ui/navigator.h"
 #include "app/ui/overlay_layer.h"
@@ -80,8 +80,9 @@ protected:
         painter.setBrush(fill);
         painter.drawRoundedRect(box.adjusted(0.4, 0.4, -0.4, -0.4), 12, 12);
         const QRectF glyph(box.center().x() - 10, box.center().y() - 10, 20, 20);
-        ui::IconPainter::paint(painter, any ? ui::Icon::BellRinging : ui::Icon::BellOutline, glyph,
-            any ? ui::style::accent : ui::style::whiteF(0.55));
+        ui::IconSet::paint(painter,
+            any ? QStringLiteral("notifications_active") : QStringLiteral("outlined/notifications"),
+            glyph, any ? ui::style::accent : ui::style::whiteF(0.55));
         if (!any)
             return;
         QFont font = painter.font();
@@ -117,7 +118,8 @@ protected:
         painter.setPen(QPen(ui::style::withAlphaF(ui::style::amber, 0.35), 0.8));
         painter.setBrush(ui::style::withAlphaF(ui::style::amber, 0.15));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.4, 0.4, -0.4, -0.4), 12, 12);
-        ui::IconPainter::paint(painter, ui::Icon::Download, QRectF(8, 8, 20, 20), ui::style::amber);
+        ui::IconSet::paint(
+            painter, QStringLiteral("download"), QRectF(8, 8, 20, 20), ui::style::amber);
         painter.setPen(Qt::NoPen);
         painter.setBrush(ui::style::toastError);
         painter.drawEllipse(QRectF(width() - 4 - 7, 4, 7, 7));
@@ -202,13 +204,13 @@ Sidebar::Sidebar(ShellServices services, ui::ShellNavigation &navigation,
     m_indicator = new RailSelectionIndicator(m_selectedIndex, m_entries);
     const struct
     {
-        ui::Icon icon;
+        QString icon;
         const char *label;
     } sections[] = {
-        {ui::Icon::Home, "Home"},
-        {ui::Icon::Explore, "Browse"},
-        {ui::Icon::Book, "Manga"},
-        {ui::Icon::Forum, "Community"},
+        {QStringLiteral("home"), "Home"},
+        {QStringLiteral("explore"), "Browse"},
+        {QStringLiteral("menu_book"), "Manga"},
+        {QStringLiteral("forum"), "Community"},
     };
     for (int i = 0; i < 4; ++i) {
         auto *item = new SidebarNavItem(

@@ -15,7 +15,7 @@ namespace {
 class NavGlyph : public QWidget
 {
 public:
-    NavGlyph(ui::Icon icon, const bool *selected)
+    NavGlyph(QString icon, const bool *selected)
         : m_icon(icon)
         , m_selected(selected)
     {
@@ -28,18 +28,18 @@ protected:
     {
         QPainter painter(this);
         const QColor colour = *m_selected ? ui::style::primaryText : ui::style::iconGrey;
-        ui::IconPainter::paint(painter, m_icon, QRectF(10, 10, 24, 24), colour);
+        ui::IconSet::paint(painter, m_icon, QRectF(10, 10, 24, 24), colour);
     }
 
 private:
-    ui::Icon m_icon;
+    QString m_icon;
     const bool *m_selected;
 };
 
 } // namespace
 
 SidebarNavItem::SidebarNavItem(
-    ui::Icon icon, const QString &label, std::function<void()> onTap, QWidget *parent)
+    QString icon, const QString &label, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent)
     , m_icon(icon)
     , m_label(label)

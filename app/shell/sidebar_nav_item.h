@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 
 #include <QWidget>
 #include <functional>
@@ -18,8 +18,8 @@ class SidebarNavItem : public QWidget
 {
     Q_OBJECT
 public:
-    SidebarNavItem(ui::Icon icon, const QString &label, std::function<void()> onTap,
-        QWidget *parent = nullptr);
+    SidebarNavItem(
+        QString icon, const QString &label, std::function<void()> onTap, QWidget *parent = nullptr);
 
     QString label() const { return m_label; }
     bool isSelected() const { return m_selected; }
@@ -32,7 +32,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    ui::Icon m_icon;
+    QString m_icon;
     QString m_label;
     std::function<void()> m_onTap;
     bool m_selected = false;

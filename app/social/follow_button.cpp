@@ -1,9 +1,8 @@
 #include "app/social/follow_button.h"
 
 #include "app/core/common/detached.h"
-#include "app/social/social_icons.h"
 #include "app/social/social_style.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/navigator.h"
 #include "app/ui/style.h"
 #include "app/ui/toast_service.h"
@@ -182,7 +181,7 @@ void FollowButton::paintText(QPainter &p)
     if (m_hovered)
         colour = colour.lighter(115);
     if (*f) {
-        ui::IconPainter::paint(p, ui::Icon::Check,
+        ui::IconSet::paint(p, QStringLiteral("check"),
             QRectF(x, (r.height() - st::textFollowCheckPx) / 2, st::textFollowCheckPx,
                 st::textFollowCheckPx),
             colour);
@@ -241,9 +240,9 @@ void FollowButton::paintBox(QPainter &p)
         const QRectF iconBox(x, box.center().y() - st::filledFollowIconPx / 2.0,
             st::filledFollowIconPx, st::filledFollowIconPx);
         if (*f)
-            ui::IconPainter::paint(p, ui::Icon::Check, iconBox, text);
+            ui::IconSet::paint(p, QStringLiteral("check"), iconBox, text);
         else
-            paintSocialIcon(p, SocialIcon::PersonAdd, iconBox, text);
+            ui::IconSet::paint(p, QStringLiteral("person_add"), iconBox, text);
         x += st::filledFollowIconPx + 6;
     }
     p.setFont(font);

@@ -117,7 +117,7 @@ FollowListScreen::FollowListScreen(qint64 userId, const QString &title, bool sho
     column->setSpacing(0);
     QPointer<FollowListState> state = m_state;
     m_header = new PageHeaderBar(title, std::nullopt,
-        {new SocialIconButton(SocialIcon::Refresh, QStringLiteral("Refresh"),
+        {new SocialIconButton(QStringLiteral("refresh"), QStringLiteral("Refresh"),
             [state] {
                 if (state)
                     detached(state->load());
@@ -228,10 +228,11 @@ void FollowListScreen::rebuild()
         break;
     case BodyShape::Kind::empty:
         m_body = s.showsFollowers()
-            ? new ui::StatusMessagePanel(ui::Icon::Group, QStringLiteral("No followers yet"),
+            ? new ui::StatusMessagePanel(QStringLiteral("group"),
+                QStringLiteral("No followers yet"),
                 QStringLiteral("When someone follows this account they will appear here."),
                 std::nullopt, {}, m_bodyHost)
-            : new ui::StatusMessagePanel(ui::Icon::PersonSearch,
+            : new ui::StatusMessagePanel(QStringLiteral("person_search"),
                 QStringLiteral("Not following anyone"),
                 QStringLiteral("Accounts this person follows will appear here."), std::nullopt, {},
                 m_bodyHost);

@@ -1,8 +1,7 @@
 #include "app/social/notification_type_icon.h"
 
-#include "app/social/social_icons.h"
 #include "app/social/social_style.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/style.h"
 
 #include <QPainter>
@@ -20,22 +19,22 @@ NotificationTypeIcon::Look NotificationTypeIcon::lookFor(const QString &type)
         return false;
     };
     if (is({"comment", "reply"}))
-        return {Glyph::speechBubble, st::notificationCyan};
+        return {QStringLiteral("chat_bubble"), st::notificationCyan};
     if (is({"discussion"}))
-        return {Glyph::forum, st::notificationViolet};
+        return {QStringLiteral("forum"), st::notificationViolet};
     if (is({"mention"}))
-        return {Glyph::atSign, st::notificationYellow};
+        return {QStringLiteral("alternate_email"), st::notificationYellow};
     if (is({"friend_request", "follow"}))
-        return {Glyph::personAdd, st::notificationGreen};
+        return {QStringLiteral("person_add"), st::notificationGreen};
     if (is({"challenge"}))
-        return {Glyph::trophy, st::notificationAmber};
+        return {QStringLiteral("emoji_events"), st::notificationAmber};
     if (is({"request_done", "request_completed"}))
-        return {Glyph::checkCircle, st::notificationGreen};
+        return {QStringLiteral("check_circle_outline"), st::notificationGreen};
     if (is({"request_declined", "request_failed"}))
-        return {Glyph::crossCircle, st::notificationRed};
+        return {QStringLiteral("cancel"), st::notificationRed};
     if (is({"request_processing", "request_approved", "request"}))
-        return {Glyph::hourglass, st::notificationAmber};
-    return {Glyph::bell, ui::style::whiteF(0.4)};
+        return {QStringLiteral("hourglass_empty"), st::notificationAmber};
+    return {QStringLiteral("outlined/notifications"), ui::style::whiteF(0.4)};
 }
 
 NotificationTypeIcon::NotificationTypeIcon(const QString &type, bool unread, QWidget *parent)
@@ -58,35 +57,7 @@ void NotificationTypeIcon::paintEvent(QPaintEvent *)
     p.drawRoundedRect(QRectF(rect()), ui::style::radiusCard, ui::style::radiusCard);
     const double side = st::notificationIconGlyph;
     const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
-    switch (m_look.glyph) {
-    case Glyph::speechBubble:
-        paintSocialIcon(p, SocialIcon::SpeechBubble, box, m_look.colour);
-        break;
-    case Glyph::forum:
-        ui::IconPainter::paint(p, ui::Icon::Forum, box, m_look.colour);
-        break;
-    case Glyph::atSign:
-        paintSocialIcon(p, SocialIcon::AtSign, box, m_look.colour);
-        break;
-    case Glyph::personAdd:
-        paintSocialIcon(p, SocialIcon::PersonAdd, box, m_look.colour);
-        break;
-    case Glyph::trophy:
-        ui::IconPainter::paint(p, ui::Icon::Trophy, box, m_look.colour);
-        break;
-    case Glyph::checkCircle:
-        ui::IconPainter::paint(p, ui::Icon::CheckCircleOutline, box, m_look.colour);
-        break;
-    case Glyph::crossCircle:
-        paintSocialIcon(p, SocialIcon::CrossCircle, box, m_look.colour);
-        break;
-    case Glyph::hourglass:
-        paintSocialIcon(p, SocialIcon::Hourglass, box, m_look.colour);
-        break;
-    case Glyph::bell:
-        ui::IconPainter::paint(p, ui::Icon::BellOutline, box, m_look.colour);
-        break;
-    }
+    ui::IconSet::paint(p, m_look.glyph, box, m_look.colour);
 }
 
 } // namespace navro

@@ -11,20 +11,9 @@ class NotificationTypeIcon : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Glyph {
-        speechBubble,
-        forum,
-        atSign,
-        personAdd,
-        trophy,
-        checkCircle,
-        crossCircle,
-        hourglass,
-        bell
-    };
     struct Look
     {
-        Glyph glyph;
+        QString glyph; // the kit icon's name
         QColor colour;
     };
 

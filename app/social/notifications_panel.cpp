@@ -8,7 +8,7 @@
 #include "app/social/notifications_controller.h"
 #include "app/social/social_icon_button.h"
 #include "app/social/social_style.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/motion_settings.h"
 #include "app/ui/navigator.h"
@@ -322,7 +322,7 @@ void NotificationsPanel::rebuild()
             new ui::LoadingSpinner(16, st::followViolet, 2.0, m_content), 0, Qt::AlignVCenter);
     } else {
         header->addWidget(new SocialIconButton(
-                              SocialIcon::Refresh, QStringLiteral("Refresh"),
+                              QStringLiteral("refresh"), QStringLiteral("Refresh"),
                               [controller] {
                                   if (controller)
                                       detached(controller->load(true));
@@ -370,8 +370,8 @@ void NotificationsPanel::rebuild()
         l->setContentsMargins(0, 24, 0, 24);
         l->setSpacing(6);
         auto *bell = new QLabel(holder);
-        bell->setPixmap(ui::IconPainter::pixmap(
-            ui::Icon::BellOutline, 28, ui::style::whiteF(0.4), devicePixelRatioF()));
+        bell->setPixmap(ui::IconSet::pixmap(QStringLiteral("outlined/notifications"), 28,
+            ui::style::whiteF(0.4), devicePixelRatioF()));
         bell->setAlignment(Qt::AlignCenter);
         l->addWidget(bell);
         auto *title = plain(QStringLiteral("Nothing yet"),

@@ -84,8 +84,9 @@ public:
                 QStringLiteral("background: %1; border-radius: 3px;").arg(st::followViolet.name()));
             row->addWidget(dot, 0, Qt::AlignVCenter);
         }
-        m_delete = new SocialIconButton(SocialIcon::Delete, QStringLiteral("Delete notification"),
-            std::move(onDelete), this, st::deleteRed, 32, 8, 16);
+        m_delete
+            = new SocialIconButton(QStringLiteral("delete"), QStringLiteral("Delete notification"),
+                std::move(onDelete), this, st::deleteRed, 32, 8, 16);
         m_delete->setObjectName(QStringLiteral("deleteNotification"));
         m_fade = new QGraphicsOpacityEffect(m_delete);
         m_fade->setOpacity(0.0);
@@ -255,10 +256,11 @@ void NotificationsScreen::rebuildHeader()
                     detached(controller->markRead(std::nullopt, true));
             },
             nullptr);
-    actions << new SocialIconButton(SocialIcon::Refresh, QStringLiteral("Refresh"), [controller] {
-        if (controller)
-            detached(controller->load(true));
-    });
+    actions << new SocialIconButton(
+        QStringLiteral("refresh"), QStringLiteral("Refresh"), [controller] {
+            if (controller)
+                detached(controller->load(true));
+        });
     m_header->setActions(actions);
 }
 
@@ -297,10 +299,10 @@ void NotificationsScreen::rebuildBody()
             reload, c.error(), QStringLiteral("Could not load notifications"), m_bodyHost);
         break;
     case NotificationsBody::empty:
-        m_bodyWidget
-            = new ui::StatusMessagePanel(ui::Icon::BellOutline, QStringLiteral("Nothing yet"),
-                QStringLiteral("Replies to your comments and mentions will show up here."),
-                std::nullopt, {}, m_bodyHost);
+        m_bodyWidget = new ui::StatusMessagePanel(QStringLiteral("outlined/notifications"),
+            QStringLiteral("Nothing yet"),
+            QStringLiteral("Replies to your comments and mentions will show up here."),
+            std::nullopt, {}, m_bodyHost);
         break;
     case NotificationsBody::list: {
         m_scroll = new QScrollArea(m_bodyHost);

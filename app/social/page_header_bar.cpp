@@ -52,12 +52,13 @@ PageHeaderBar::PageHeaderBar(const QString &title, std::optional<QString> subtit
     row->setSpacing(0);
 
     QPointer<PageHeaderBar> self(this);
-    m_back = new ui::ToolbarIconButton(ui::Icon::BackArrow, QStringLiteral("Back"), [self] {
-        if (!self)
-            return;
-        if (ui::Navigator *navigator = ui::Navigator::of(self))
-            navigator->maybePop();
-    });
+    m_back
+        = new ui::ToolbarIconButton(QStringLiteral("arrow_back"), QStringLiteral("Back"), [self] {
+              if (!self)
+                  return;
+              if (ui::Navigator *navigator = ui::Navigator::of(self))
+                  navigator->maybePop();
+          });
     m_back->setObjectName(QStringLiteral("pageHeaderBack"));
     row->addWidget(m_back, 0, Qt::AlignVCenter);
     row->addSpacing(st::headerTitleGap);

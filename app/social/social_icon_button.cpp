@@ -11,7 +11,7 @@ namespace {
 class SocialIconFace : public QWidget
 {
 public:
-    SocialIconFace(SocialIcon icon, QColor colour, int size, int radius, int iconSize)
+    SocialIconFace(QString icon, QColor colour, int size, int radius, int iconSize)
         : m_icon(icon)
         , m_colour(colour)
         , m_radius(radius)
@@ -28,14 +28,14 @@ protected:
         p.setPen(QPen(ui::style::whiteF(0.04), 1));
         p.setBrush(ui::style::whiteF(0.04));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
-        paintSocialIcon(p, m_icon,
+        ui::IconSet::paint(p, m_icon,
             QRectF((width() - m_iconSize) / 2.0, (height() - m_iconSize) / 2.0, m_iconSize,
                 m_iconSize),
             m_colour);
     }
 
 private:
-    SocialIcon m_icon;
+    QString m_icon;
     QColor m_colour;
     int m_radius;
     int m_iconSize;
@@ -51,7 +51,7 @@ ui::SpringHoverOptions faceOptions(int radius)
 
 } // namespace
 
-SocialIconButton::SocialIconButton(SocialIcon icon, const QString &label,
+SocialIconButton::SocialIconButton(QString icon, const QString &label,
     std::function<void()> onPressed, QWidget *parent, QColor iconColour, int size, int radius,
     int iconSize)
     : ui::SpringHover(new SocialIconFace(icon, iconColour, size, radius, iconSize),

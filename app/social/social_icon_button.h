@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/social/social_icons.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/spring_hover.h"
 #include "app/ui/style.h"
 
@@ -12,7 +12,7 @@ class SocialIconButton : public ui::SpringHover
 {
     Q_OBJECT
 public:
-    SocialIconButton(SocialIcon icon, const QString &label, std::function<void()> onPressed,
+    SocialIconButton(QString icon, const QString &label, std::function<void()> onPressed,
         QWidget *parent = nullptr, QColor iconColour = ui::style::iconGrey, int size = 36,
         int radius = ui::style::radiusCard, int iconSize = 18);
 };

@@ -1,8 +1,8 @@
 #include "app/social/verified_name_label.h"
 
 #include "app/core/common/bidi_isolation.h"
-#include "app/social/social_icons.h"
 #include "app/social/social_style.h"
+#include "app/ui/icon_set.h"
 
 #include <QPainter>
 
@@ -25,7 +25,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        paintSocialIcon(p, SocialIcon::VerifiedBadge, rect(), social::style::verifiedViolet);
+        ui::IconSet::paint(p, QStringLiteral("verified"), rect(), social::style::verifiedViolet);
     }
 };
 

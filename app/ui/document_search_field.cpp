@@ -1,6 +1,6 @@
 #include "app/ui/document_search_field.h"
 
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/style.h"
 
 #include <QPainter>
@@ -38,8 +38,8 @@ void DocumentSearchField::paintEvent(QPaintEvent *event)
         p.setBrush(style::cardFill);
         p.drawRoundedRect(QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2),
             style::radiusSmall, style::radiusSmall);
-        IconPainter::paint(
-            p, Icon::Search, QRectF(11, (height() - 17) / 2.0, 17, 17), style::mutedText);
+        IconSet::paint(p, QStringLiteral("search"), QRectF(11, (height() - 17) / 2.0, 17, 17),
+            style::mutedText);
     }
     QLineEdit::paintEvent(event);
 }

@@ -9,8 +9,8 @@ class EmptyFilterView : public StatusMessagePanel
 {
     Q_OBJECT
 public:
-    EmptyFilterView(
-        Icon icon, std::function<void()> onReset, const QString &title, QWidget *parent = nullptr)
+    EmptyFilterView(QString icon, std::function<void()> onReset, const QString &title,
+        QWidget *parent = nullptr)
         : StatusMessagePanel(icon, title,
             QStringLiteral("Try another filter, or clear the search."),
             QStringLiteral("Reset Filters"), std::move(onReset), parent)

@@ -12,7 +12,7 @@ class ErrorStateView : public StatusMessagePanel
 public:
     explicit ErrorStateView(std::function<void()> onRetry, std::optional<QString> message = {},
         std::optional<QString> title = {}, QWidget *parent = nullptr)
-        : StatusMessagePanel(Icon::CloudOff, title.value_or(defaultErrorTitle),
+        : StatusMessagePanel(QStringLiteral("cloud_off"), title.value_or(defaultErrorTitle),
             message.value_or(defaultErrorMessage), QStringLiteral("Try Again"), std::move(onRetry),
             parent)
     { }

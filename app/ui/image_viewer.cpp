@@ -1,7 +1,7 @@
 #include "app/ui/image_viewer.h"
 
 #include "app/media/image_loader.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/navigator.h"
 #include "app/ui/style.h"
@@ -42,7 +42,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(style::shade);
         p.drawEllipse(rect());
-        IconPainter::paint(p, Icon::Close, QRectF(8, 8, 28, 28), Qt::white);
+        IconSet::paint(p, QStringLiteral("close"), QRectF(8, 8, 28, 28), Qt::white);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -160,7 +160,8 @@ void ImageViewer::paintEvent(QPaintEvent *)
         f.setPixelSize(style::textLarge);
         const int textHeight = QFontMetrics(f).height();
         const double top = (height() - 64 - 16 - textHeight) / 2.0;
-        IconPainter::paint(p, Icon::BrokenImage, QRectF((width() - 64) / 2.0, top, 64, 64), colour);
+        IconSet::paint(
+            p, QStringLiteral("broken_image"), QRectF((width() - 64) / 2.0, top, 64, 64), colour);
         p.setFont(f);
         p.setPen(colour);
         p.drawText(QRectF(0, top + 64 + 16, width(), textHeight), Qt::AlignCenter,

@@ -60,19 +60,19 @@ QColor toastKindColor(NotificationType type)
     return style::toastInfo;
 }
 
-Icon toastKindIcon(NotificationType type)
+QString toastKindIcon(NotificationType type)
 {
     switch (type) {
     case NotificationType::success:
-        return Icon::Check;
+        return QStringLiteral("check");
     case NotificationType::error:
-        return Icon::Close;
+        return QStringLiteral("close");
     case NotificationType::warning:
-        return Icon::Exclamation;
+        return QStringLiteral("priority_high");
     case NotificationType::info:
         break;
     }
-    return Icon::InfoOutline;
+    return QStringLiteral("outlined/info");
 }
 
 } // namespace navro::ui

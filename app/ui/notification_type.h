@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 
 #include <QColor>
 #include <QString>
@@ -21,6 +21,6 @@ QString toString(NotificationCharacter slot);
 int defaultToastDurationMs(NotificationType type);
 QString defaultToastTitle(NotificationType type);
 QColor toastKindColor(NotificationType type);
-Icon toastKindIcon(NotificationType type);
+QString toastKindIcon(NotificationType type);
 
 } // namespace navro::ui

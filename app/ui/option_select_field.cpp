@@ -21,7 +21,7 @@ namespace {
 class SelectBox : public QWidget
 {
 public:
-    SelectBox(Icon icon, QWidget *parent)
+    SelectBox(QString icon, QWidget *parent)
         : QWidget(parent)
         , m_icon(icon)
     {
@@ -49,12 +49,12 @@ protected:
         const QRect text = rect().adjusted(16, 0, -16 - 28, 0);
         p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
             fontMetrics().elidedText(m_text, Qt::ElideRight, text.width()));
-        IconPainter::paint(p, m_icon, QRectF(width() - 16 - 22, (height() - 22) / 2.0, 22, 22),
+        IconSet::paint(p, m_icon, QRectF(width() - 16 - 22, (height() - 22) / 2.0, 22, 22),
             style::whiteF(0.7));
     }
 
 private:
-    Icon m_icon;
+    QString m_icon;
     QString m_text;
 };
 
@@ -138,7 +138,7 @@ private:
 } // namespace
 
 OptionSelectField::OptionSelectField(const QString &label, const QString &value,
-    const QStringList &options, std::function<void(const QString &)> onChanged, Icon icon,
+    const QStringList &options, std::function<void(const QString &)> onChanged, QString icon,
     QWidget *parent)
     : QWidget(parent)
     , m_label(label)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -17,8 +17,8 @@ class OptionSelectField : public QWidget
     Q_OBJECT
 public:
     OptionSelectField(const QString &label, const QString &value, const QStringList &options,
-        std::function<void(const QString &)> onChanged, Icon icon = Icon::ExpandMore,
-        QWidget *parent = nullptr);
+        std::function<void(const QString &)> onChanged,
+        QString icon = QStringLiteral("expand_more"), QWidget *parent = nullptr);
 
     QString value() const { return m_value; }
     void setValue(const QString &value);
@@ -34,7 +34,7 @@ private:
     QString m_value;
     QStringList m_options;
     std::function<void(const QString &)> m_onChanged;
-    Icon m_icon;
+    QString m_icon;
     QWidget *m_box;
     QPointer<QWidget> m_sheet;
 };

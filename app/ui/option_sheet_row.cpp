@@ -1,6 +1,6 @@
 #include "app/ui/option_sheet_row.h"
 
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/style.h"
 
 #include <QMouseEvent>
@@ -47,7 +47,7 @@ void OptionSheetRow::paintEvent(QPaintEvent *)
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
         QFontMetrics(f).elidedText(m_option, Qt::ElideRight, int(text.width())));
     if (m_selected)
-        IconPainter::paint(p, Icon::CheckCircle,
+        IconSet::paint(p, QStringLiteral("check_circle"),
             QRectF(box.right() - 14 - 20, box.center().y() - 10, 20, 20), style::accent);
 }
 

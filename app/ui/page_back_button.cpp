@@ -1,6 +1,6 @@
 #include "app/ui/page_back_button.h"
 
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/navigator.h"
 #include "app/ui/style.h"
 
@@ -26,7 +26,7 @@ void PageBackButton::paintEvent(QPaintEvent *)
     p.setBrush(style::whiteF(m_hovered ? 0.10 : 0.05));
     p.drawRoundedRect(r, style::radiusControl, style::radiusControl);
     const double icon = 16.0;
-    IconPainter::paint(p, Icon::BackArrow,
+    IconSet::paint(p, QStringLiteral("arrow_back_ios_new"),
         QRectF((width() - icon) / 2, (height() - icon) / 2, icon, icon), Qt::white);
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/core/cache/cache_recovery.h"
 #include "app/media/media_url.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/style.h"
 
@@ -43,7 +43,8 @@ protected:
         f.setPixelSize(h >= 100 ? 12 : 10);
         const int textHeight = text ? QFontMetrics(f).height() + 8 : 0;
         const double top = (h - icon - textHeight) / 2.0;
-        IconPainter::paint(p, Icon::Film, QRectF((width() - icon) / 2.0, top, icon, icon), colour);
+        IconSet::paint(
+            p, QStringLiteral("movie"), QRectF((width() - icon) / 2.0, top, icon, icon), colour);
         if (text) {
             p.setFont(f);
             p.setPen(colour);

@@ -2,7 +2,7 @@
 
 #include "app/media/image_loader.h"
 #include "app/ui/animation_driver.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/motion_settings.h"
 #include "app/ui/shimmer_effect.h"
 #include "app/ui/style.h"
@@ -322,7 +322,7 @@ void RoundedNetworkImage::paintEvent(QPaintEvent *)
         if (!m_errorView) {
             p.setClipPath(outline());
             p.fillRect(rect(), style::brokenImageFill);
-            IconPainter::paint(p, Icon::BrokenImage,
+            IconSet::paint(p, QStringLiteral("broken_image"),
                 QRectF((width() - 28) / 2.0, (height() - 28) / 2.0, 28, 28), style::whiteF(0.15));
         }
         return;

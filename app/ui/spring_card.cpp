@@ -3,7 +3,7 @@
 #include "app/core/common/bidi_isolation.h"
 #include "app/ui/arrow_focus.h"
 #include "app/ui/focus_ring.h"
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/motion_settings.h"
 #include "app/ui/poster_hero.h"
 #include "app/ui/rounded_network_image.h"
@@ -35,7 +35,7 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), style::imagePlaceholder);
-        IconPainter::paint(p, Icon::ImageOff,
+        IconSet::paint(p, QStringLiteral("hide_image"),
             QRectF((width() - 22) / 2.0, (height() - 22) / 2.0, 22, 22), style::whiteF(0.3));
     }
 };
@@ -90,7 +90,7 @@ protected:
             const double w = 5 + 11 + 3 + fm.horizontalAdvance(text) + 5;
             const QRectF chip(width() - 6 - w, 6, w, fm.height() + 4);
             drawChip(p, chip);
-            IconPainter::paint(p, Icon::Star,
+            IconSet::paint(p, QStringLiteral("star"),
                 QRectF(chip.left() + 5, chip.center().y() - 5.5, 11, 11), style::cardRatingStar);
             p.setPen(style::cardTitleText);
             p.drawText(chip.adjusted(5 + 11 + 3, 0, -5, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
@@ -102,7 +102,8 @@ protected:
             p.setPen(QPen(style::cardChipBorder, 1));
             p.setBrush(style::cardChipFill);
             p.drawEllipse(button);
-            IconPainter::paint(p, Icon::Play, button.adjusted(9, 9, -9, -9), style::cardTitleText);
+            IconSet::paint(p, QStringLiteral("play_arrow"), button.adjusted(9, 9, -9, -9),
+                style::cardTitleText);
         }
     }
 

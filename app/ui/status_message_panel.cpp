@@ -19,7 +19,7 @@ namespace {
 class IconDisc : public QWidget
 {
 public:
-    IconDisc(Icon icon, QWidget *parent)
+    IconDisc(QString icon, QWidget *parent)
         : QWidget(parent)
         , m_icon(icon)
     {
@@ -34,11 +34,11 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(style::cardFill);
         p.drawEllipse(rect());
-        IconPainter::paint(p, m_icon, QRectF(26, 26, 36, 36), style::whiteF(0.3));
+        IconSet::paint(p, m_icon, QRectF(26, 26, 36, 36), style::whiteF(0.3));
     }
 
 private:
-    Icon m_icon;
+    QString m_icon;
 };
 
 } // namespace
@@ -47,7 +47,7 @@ const QString StatusMessagePanel::defaultErrorTitle = QStringLiteral("Something 
 const QString StatusMessagePanel::defaultErrorMessage
     = QStringLiteral("We could not reach Navro. Check your connection and try again.");
 
-StatusMessagePanel::StatusMessagePanel(Icon icon, const QString &title,
+StatusMessagePanel::StatusMessagePanel(QString icon, const QString &title,
     std::optional<QString> message, std::optional<QString> actionLabel,
     std::function<void()> onAction, QWidget *parent)
     : QWidget(parent)
@@ -99,7 +99,7 @@ StatusMessagePanel *StatusMessagePanel::errorState(std::function<void()> onRetry
 }
 
 StatusMessagePanel *StatusMessagePanel::emptyFilter(
-    Icon icon, std::function<void()> onReset, const QString &title, QWidget *parent)
+    QString icon, std::function<void()> onReset, const QString &title, QWidget *parent)
 {
     return new EmptyFilterView(icon, std::move(onReset), title, parent);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 
 #include <QWidget>
 #include <functional>
@@ -19,7 +19,7 @@ class StatusMessagePanel : public QWidget
 {
     Q_OBJECT
 public:
-    StatusMessagePanel(Icon icon, const QString &title, std::optional<QString> message = {},
+    StatusMessagePanel(QString icon, const QString &title, std::optional<QString> message = {},
         std::optional<QString> actionLabel = {}, std::function<void()> onAction = {},
         QWidget *parent = nullptr);
 
@@ -28,8 +28,8 @@ public:
         std::optional<QString> message = {}, std::optional<QString> title = {},
         QWidget *parent = nullptr);
     // The empty-result view: "Try another filter, or clear the search." and "Reset Filters".
-    static StatusMessagePanel *emptyFilter(
-        Icon icon, std::function<void()> onReset, const QString &title, QWidget *parent = nullptr);
+    static StatusMessagePanel *emptyFilter(QString icon, std::function<void()> onReset,
+        const QString &title, QWidget *parent = nullptr);
 
     static const QString defaultErrorTitle;
     static const QString defaultErrorMessage;
@@ -37,10 +37,10 @@ public:
     QString title() const;
     QString message() const; // empty when no message line is shown
     PrimaryActionButton *actionButton() const { return m_button; }
-    Icon icon() const { return m_icon; }
+    QString icon() const { return m_icon; }
 
 private:
-    Icon m_icon;
+    QString m_icon;
     QLabel *m_title = nullptr;
     QLabel *m_message = nullptr;
     PrimaryActionButton *m_button = nullptr;

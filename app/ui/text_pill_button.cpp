@@ -20,7 +20,7 @@ QFont labelFont()
 } // namespace
 
 TextPillButton::TextPillButton(
-    const QString &label, std::function<void()> onTap, std::optional<Icon> icon, QWidget *parent)
+    const QString &label, std::function<void()> onTap, std::optional<QString> icon, QWidget *parent)
     : QWidget(parent)
     , m_label(label)
     , m_onTap(std::move(onTap))
@@ -54,7 +54,7 @@ void TextPillButton::paintEvent(QPaintEvent *)
     p.drawRoundedRect(r, style::radiusCard, style::radiusCard);
     int x = 16;
     if (m_icon) {
-        IconPainter::paint(p, *m_icon, QRectF(x, (height() - 17) / 2.0, 17, 17), style::iconGrey);
+        IconSet::paint(p, *m_icon, QRectF(x, (height() - 17) / 2.0, 17, 17), style::iconGrey);
         x += 17 + 8;
     }
     p.setFont(labelFont());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 
 #include <QWidget>
 #include <functional>
@@ -16,7 +16,7 @@ class TextPillButton : public QWidget
     Q_OBJECT
 public:
     TextPillButton(const QString &label, std::function<void()> onTap,
-        std::optional<Icon> icon = std::nullopt, QWidget *parent = nullptr);
+        std::optional<QString> icon = std::nullopt, QWidget *parent = nullptr);
 
     QString label() const { return m_label; }
     void setLabel(const QString &label);
@@ -32,7 +32,7 @@ protected:
 private:
     QString m_label;
     std::function<void()> m_onTap;
-    std::optional<Icon> m_icon;
+    std::optional<QString> m_icon;
     bool m_hovered = false;
     bool m_pressed = false;
 };

@@ -8,8 +8,8 @@
 
 namespace navro::ui {
 
-TitleBarButton::TitleBarButton(
-    Icon icon, const QString &tooltip, std::function<void()> action, bool isClose, QWidget *parent)
+TitleBarButton::TitleBarButton(QString icon, const QString &tooltip, std::function<void()> action,
+    bool isClose, QWidget *parent)
     : QWidget(parent)
     , m_icon(icon)
     , m_tooltip(tooltip)
@@ -45,7 +45,7 @@ void TitleBarButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     if (m_hovered)
         p.fillRect(rect(), m_close ? style::closeHover : style::whiteF(0.08));
-    IconPainter::paint(
+    IconSet::paint(
         p, m_icon, QRectF((width() - 14) / 2.0, (height() - 14) / 2.0, 14, 14), Qt::white);
 }
 

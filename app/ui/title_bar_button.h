@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -15,7 +15,7 @@ class TitleBarButton : public QWidget
 {
     Q_OBJECT
 public:
-    TitleBarButton(Icon icon, const QString &tooltip, std::function<void()> action, bool isClose,
+    TitleBarButton(QString icon, const QString &tooltip, std::function<void()> action, bool isClose,
         QWidget *parent = nullptr);
 
     bool isHovered() const { return m_hovered; }
@@ -31,7 +31,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    Icon m_icon;
+    QString m_icon;
     QString m_tooltip;
     std::function<void()> m_action;
     bool m_close;

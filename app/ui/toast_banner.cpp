@@ -85,14 +85,14 @@ QPixmap ToastBanner::mascotPicture(NotificationCharacter slot, int size, qreal d
     p.drawEllipse(QPointF(size * 0.37, eyeY + size * 0.02), size * 0.045, size * 0.06);
     p.drawEllipse(QPointF(size * 0.65, eyeY + size * 0.02), size * 0.045, size * 0.06);
     if (first) {
-        IconPainter::paint(
-            p, Icon::Leaf, QRectF(size * 0.42, 0, size * 0.34, size * 0.34), style::positive);
+        IconSet::paint(p, QStringLiteral("energy_savings_leaf"),
+            QRectF(size * 0.42, 0, size * 0.34, size * 0.34), style::positive);
     } else {
         p.setBrush(style::white(90));
         p.drawEllipse(QPointF(size * 0.24, size * 0.68), size * 0.07, size * 0.045);
         p.drawEllipse(QPointF(size * 0.76, size * 0.68), size * 0.07, size * 0.045);
-        IconPainter::paint(
-            p, Icon::Heart, QRectF(size * 0.38, 0, size * 0.3, size * 0.3), style::mascotHeart);
+        IconSet::paint(p, QStringLiteral("favorite"),
+            QRectF(size * 0.38, 0, size * 0.3, size * 0.3), style::mascotHeart);
     }
     return pm;
 }
@@ -308,14 +308,16 @@ void ToastBanner::paintEvent(QPaintEvent *)
     if (!m_mascot.isNull()) {
         p.drawPixmap(mascot.topLeft(), m_mascot);
     } else {
-        IconPainter::paint(p, m_slot == NotificationCharacter::first ? Icon::Leaf : Icon::Heart,
+        IconSet::paint(p,
+            m_slot == NotificationCharacter::first ? QStringLiteral("energy_savings_leaf")
+                                                   : QStringLiteral("favorite"),
             mascot.adjusted(6, 6, -6, -6), kindColour);
     }
     const QRectF badge(mascot.right() + 2 - 14, mascot.bottom() + 2 - 14, 14, 14);
     p.setPen(QPen(style::toastBackground, 1.5));
     p.setBrush(kindColour);
     p.drawEllipse(badge);
-    IconPainter::paint(p, toastKindIcon(m_kind), badge.adjusted(2.5, 2.5, -2.5, -2.5), Qt::white);
+    IconSet::paint(p, toastKindIcon(m_kind), badge.adjusted(2.5, 2.5, -2.5, -2.5), Qt::white);
 
     // Title and message.
     const QRect close = closeButtonRect().translated(-cardArea.topLeft());
@@ -345,7 +347,7 @@ void ToastBanner::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(style::whiteF(m_closeHovered ? 0.18 : 0.08));
     p.drawRoundedRect(close, style::radiusBadge, style::radiusBadge);
-    IconPainter::paint(p, Icon::Close, QRectF(close).adjusted(5, 5, -5, -5),
+    IconSet::paint(p, QStringLiteral("close"), QRectF(close).adjusted(5, 5, -5, -5),
         style::whiteF(m_closeHovered ? 1.0 : 0.65));
 
     // Time bar.

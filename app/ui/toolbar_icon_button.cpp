@@ -11,7 +11,7 @@ namespace {
 class ToolbarFace : public QWidget
 {
 public:
-    ToolbarFace(Icon icon, QColor colour, int size, int radius, int iconSize)
+    ToolbarFace(QString icon, QColor colour, int size, int radius, int iconSize)
         : m_icon(icon)
         , m_colour(colour)
         , m_radius(radius)
@@ -28,14 +28,14 @@ protected:
         p.setPen(QPen(style::whiteF(0.04), 1));
         p.setBrush(style::whiteF(0.04));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
-        IconPainter::paint(p, m_icon,
+        IconSet::paint(p, m_icon,
             QRectF((width() - m_iconSize) / 2.0, (height() - m_iconSize) / 2.0, m_iconSize,
                 m_iconSize),
             m_colour);
     }
 
 private:
-    Icon m_icon;
+    QString m_icon;
     QColor m_colour;
     int m_radius;
     int m_iconSize;
@@ -51,7 +51,7 @@ SpringHoverOptions toolbarOptions(int radius)
 
 } // namespace
 
-ToolbarIconButton::ToolbarIconButton(Icon icon, const QString &label,
+ToolbarIconButton::ToolbarIconButton(QString icon, const QString &label,
     std::function<void()> onPressed, QWidget *parent, QColor iconColour, int size, int radius,
     int iconSize)
     : SpringHover(new ToolbarFace(icon, iconColour, size, radius, iconSize), std::move(onPressed),

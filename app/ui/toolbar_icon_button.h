@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/spring_hover.h"
 #include "app/ui/style.h"
 
@@ -14,7 +14,7 @@ class ToolbarIconButton : public SpringHover
 {
     Q_OBJECT
 public:
-    ToolbarIconButton(Icon icon, const QString &label, std::function<void()> onPressed,
+    ToolbarIconButton(QString icon, const QString &label, std::function<void()> onPressed,
         QWidget *parent = nullptr, QColor iconColour = style::white(179), int size = 36,
         int radius = style::radiusCard, int iconSize = 18);
 };

@@ -7,8 +7,8 @@
 
 namespace navro::ui {
 
-TooltipIconButton::TooltipIconButton(
-    Icon icon, const QString &tooltip, bool enabled, std::function<void()> onTap, QWidget *parent)
+TooltipIconButton::TooltipIconButton(QString icon, const QString &tooltip, bool enabled,
+    std::function<void()> onTap, QWidget *parent)
     : QWidget(parent)
     , m_icon(icon)
     , m_onTap(std::move(onTap))
@@ -28,8 +28,7 @@ void TooltipIconButton::setActive(bool enabled)
 void TooltipIconButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    IconPainter::paint(
-        p, m_icon, QRectF(5, 5, 20, 20), m_enabled ? style::midGrey : style::mutedText);
+    IconSet::paint(p, m_icon, QRectF(5, 5, 20, 20), m_enabled ? style::midGrey : style::mutedText);
 }
 
 void TooltipIconButton::mouseReleaseEvent(QMouseEvent *event)

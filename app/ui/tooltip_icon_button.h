@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/icon_painter.h"
+#include "app/ui/icon_set.h"
 
 #include <QWidget>
 #include <functional>
@@ -13,8 +13,8 @@ class TooltipIconButton : public QWidget
 {
     Q_OBJECT
 public:
-    TooltipIconButton(Icon icon, const QString &tooltip, bool enabled, std::function<void()> onTap,
-        QWidget *parent = nullptr);
+    TooltipIconButton(QString icon, const QString &tooltip, bool enabled,
+        std::function<void()> onTap, QWidget *parent = nullptr);
     void setActive(bool enabled);
     bool isActive() const { return m_enabled; }
 
@@ -23,7 +23,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    Icon m_icon;
+    QString m_icon;
     bool m_enabled;
     std::function<void()> m_onTap;
 };

@@ -25,17 +25,17 @@ WindowTitleBar::WindowTitleBar(QWidget *parent, platform::WindowManager *windowM
     row->setSpacing(0);
     row->addStretch();
     m_minimize = new TitleBarButton(
-        Icon::Minus, QStringLiteral("Minimize"),
+        QStringLiteral("remove"), QStringLiteral("Minimize"),
         [this]() {
             if (auto *wm = this->windowManager())
                 wm->minimize();
         },
         false, this);
     m_maximize = new TitleBarButton(
-        Icon::SquareOutline, QStringLiteral("Maximize / Restore"), [this]() { toggleMaximize(); },
-        false, this);
+        QStringLiteral("crop_square"), QStringLiteral("Maximize / Restore"),
+        [this]() { toggleMaximize(); }, false, this);
     m_close = new TitleBarButton(
-        Icon::Close, QStringLiteral("Close"),
+        QStringLiteral("close"), QStringLiteral("Close"),
         [this]() {
             if (auto *wm = this->windowManager())
                 wm->close();

@@ -81,21 +81,21 @@ QColor glyphColour(UpdateDialogIcon icon)
     }
 }
 
-UpdateGlyph glyphOf(UpdateDialogIcon icon)
+QString glyphOf(UpdateDialogIcon icon)
 {
     switch (icon) {
     case UpdateDialogIcon::systemUpdate:
-        return UpdateGlyph::systemUpdate;
+        return QStringLiteral("system_update");
     case UpdateDialogIcon::download:
-        return UpdateGlyph::download;
+        return QStringLiteral("download");
     case UpdateDialogIcon::install:
-        return UpdateGlyph::install;
+        return QStringLiteral("install_desktop");
     case UpdateDialogIcon::done:
-        return UpdateGlyph::done;
+        return QStringLiteral("check_circle_outline");
     case UpdateDialogIcon::error:
-        return UpdateGlyph::error;
+        return QStringLiteral("error_outline");
     }
-    return UpdateGlyph::systemUpdate;
+    return QStringLiteral("system_update");
 }
 
 bool isFilled(UpdateDialogButton button)
@@ -175,7 +175,7 @@ UpdateDialog::UpdateDialog(UpdateService &service, Arguments arguments, QWidget 
                                .arg(st::radiusControl));
     auto *iconLayout = new QHBoxLayout(iconBox);
     iconLayout->setContentsMargins(11, 11, 11, 11);
-    m_icon = new UpdateGlyphLabel(UpdateGlyph::systemUpdate, st::accent, 22, iconBox);
+    m_icon = new UpdateGlyphLabel(QStringLiteral("system_update"), st::accent, 22, iconBox);
     iconLayout->addWidget(m_icon);
     header->addWidget(iconBox, 0, Qt::AlignTop);
 
@@ -217,7 +217,7 @@ UpdateDialog::UpdateDialog(UpdateService &service, Arguments arguments, QWidget 
             .arg(st::css(st::white(16)), st::css(st::accentLight)));
     auto *crossLayout = new QHBoxLayout(m_closeCross);
     crossLayout->setContentsMargins(7, 7, 7, 7);
-    crossLayout->addWidget(new UpdateGlyphLabel(UpdateGlyph::close, st::iconGrey, 18));
+    crossLayout->addWidget(new UpdateGlyphLabel(QStringLiteral("close"), st::iconGrey, 18));
     connect(m_closeCross, &QPushButton::clicked, this, &UpdateDialog::close);
     m_closeCross->setVisible(!m_arguments.isCritical);
     header->addWidget(m_closeCross, 0, Qt::AlignTop);
@@ -372,7 +372,7 @@ QWidget *UpdateDialog::makeReleaseNotes()
     if (m_arguments.sizeText) {
         auto *size = new QHBoxLayout;
         size->setSpacing(8);
-        size->addWidget(new UpdateGlyphLabel(UpdateGlyph::archive, st::dimGrey, 16));
+        size->addWidget(new UpdateGlyphLabel(QStringLiteral("archive"), st::dimGrey, 16));
         size->addWidget(text(*m_arguments.sizeText, st::dimGrey, st::textBody));
         size->addStretch(1);
         layout->addLayout(size);
@@ -440,21 +440,21 @@ void UpdateDialog::rebuildBody()
     }
     m_percent = nullptr;
     m_bar = nullptr;
-    auto centred = [this](UpdateGlyph glyph, const QColor &colour, const QString &title,
-                       const QString &detail) {
-        auto *box = new QWidget(m_body);
-        auto *layout = new QVBoxLayout(box);
-        layout->setContentsMargins(0, 6, 0, 6);
-        layout->setSpacing(8);
-        layout->addWidget(new UpdateGlyphLabel(glyph, colour, 40, box), 0, Qt::AlignHCenter);
-        auto *heading = text(title, st::primaryText, st::textHeading, 600, box);
-        heading->setAlignment(Qt::AlignHCenter);
-        layout->addWidget(heading);
-        auto *line = text(detail, st::dimGrey, st::textBody, 0, box);
-        line->setAlignment(Qt::AlignHCenter);
-        layout->addWidget(line);
-        m_bodyLayout->addWidget(box);
-    };
+    auto centred
+        = [this](QString glyph, const QColor &colour, const QString &title, const QString &detail) {
+              auto *box = new QWidget(m_body);
+              auto *layout = new QVBoxLayout(box);
+              layout->setContentsMargins(0, 6, 0, 6);
+              layout->setSpacing(8);
+              layout->addWidget(new UpdateGlyphLabel(glyph, colour, 40, box), 0, Qt::AlignHCenter);
+              auto *heading = text(title, st::primaryText, st::textHeading, 600, box);
+              heading->setAlignment(Qt::AlignHCenter);
+              layout->addWidget(heading);
+              auto *line = text(detail, st::dimGrey, st::textBody, 0, box);
+              line->setAlignment(Qt::AlignHCenter);
+              layout->addWidget(line);
+              m_bodyLayout->addWidget(box);
+          };
     switch (m_look.body) {
     case UpdateDialogBody::checking: {
         auto *row = new QHBoxLayout;
@@ -489,18 +489,20 @@ void UpdateDialog::rebuildBody()
         break;
     }
     case UpdateDialogBody::installing:
-        centred(UpdateGlyph::install, st::accent, QStringLiteral("Installing update…"),
+        centred(QStringLiteral("install_desktop"), st::accent, QStringLiteral("Installing update…"),
             QStringLiteral("Please wait while the update is being installed."));
         break;
     case UpdateDialogBody::completed:
-        centred(UpdateGlyph::done, st::positive, QStringLiteral("Update installed"),
+        centred(QStringLiteral("check_circle_outline"), st::positive,
+            QStringLiteral("Update installed"),
             QStringLiteral("Navro has been updated successfully."));
         break;
     case UpdateDialogBody::error: {
         auto *row = new QHBoxLayout;
         row->setSpacing(12);
         row->addWidget(
-            new UpdateGlyphLabel(UpdateGlyph::error, st::negative, 24, m_body), 0, Qt::AlignTop);
+            new UpdateGlyphLabel(QStringLiteral("error_outline"), st::negative, 24, m_body), 0,
+            Qt::AlignTop);
         const std::optional<QString> message = m_service->errorMessage();
         row->addWidget(
             text(message && !message->isEmpty() ? *message

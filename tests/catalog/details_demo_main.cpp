@@ -420,7 +420,7 @@ void manga()
     // bar of the manga's comment key.
     auto *readLatest = qobject_cast<HeroActionButton *>(page->readLatestButton());
     QWidget *reactions = page->findChild<QWidget *>(QStringLiteral("mangaReactionBar"));
-    if (!readLatest || readLatest->icon() != CatalogIcon::Book)
+    if (!readLatest || readLatest->icon() != QStringLiteral("menu_book"))
         g_walk.fail(QStringLiteral("\"READ LATEST\" has no book icon"));
     else if (!reactions || !reactions->isVisible())
         g_walk.fail(QStringLiteral("the manga page has no like bar"));

@@ -56,7 +56,7 @@ void TestInfoRows::rowLook()
     QFETCH(bool, elided);
 
     InfoListRow::Options options;
-    options.icon = ui::Icon::Help;
+    options.icon = QStringLiteral("help_outline");
     options.title = QStringLiteral("About");
     options.subtitle = subtitle;
     if (tappable)
@@ -146,7 +146,7 @@ void TestInfoRows::screenshot()
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(6);
     column->addWidget(new InfoSectionLabel(QStringLiteral("About")));
-    const auto row = [](ui::Icon icon, const QString &title, const QString &subtitle, bool tappable,
+    const auto row = [](QString icon, const QString &title, const QString &subtitle, bool tappable,
                          QWidget *trailing = nullptr) {
         InfoListRow::Options options;
         options.icon = icon;
@@ -160,13 +160,15 @@ void TestInfoRows::screenshot()
     auto *version = new QLabel(QStringLiteral("1.0.4"));
     version->setStyleSheet(QStringLiteral("color: white;"));
     column->addWidget(
-        row(ui::Icon::InfoOutline, QStringLiteral("Version"), QString(), false, version));
-    column->addWidget(row(ui::Icon::Help, QStringLiteral("Help centre"),
+        row(QStringLiteral("outlined/info"), QStringLiteral("Version"), QString(), false, version));
+    column->addWidget(row(QStringLiteral("help_outline"), QStringLiteral("Help centre"),
         QStringLiteral("Answers to common questions"), true));
-    column->addWidget(row(ui::Icon::ReportProblem, QStringLiteral("Licences"), longText, true));
+    column->addWidget(
+        row(QStringLiteral("outlined/report_problem"), QStringLiteral("Licences"), longText, true));
     column->addSpacing(12);
     column->addWidget(new InfoSectionLabel(QStringLiteral("Community")));
-    column->addWidget(row(ui::Icon::Forum, QStringLiteral("Community forum"), QString(), true));
+    column->addWidget(
+        row(QStringLiteral("forum"), QStringLiteral("Community forum"), QString(), true));
     column->addStretch(1);
     page.resize(480, 420);
     page.show();

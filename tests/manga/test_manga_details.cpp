@@ -323,7 +323,7 @@ void TestMangaDetails::reactionBarAndReadLatest()
     QVERIFY(qAbs(barRect.center().y() - comments.center().y()) < 10);
     auto *readLatest = qobject_cast<HeroActionButton *>(screen.readLatestButton());
     QVERIFY(readLatest);
-    QCOMPARE(readLatest->icon(), CatalogIcon::Book);
+    QCOMPARE(readLatest->icon(), QStringLiteral("menu_book"));
     QCOMPARE(readLatest->label(), QStringLiteral("READ LATEST"));
     QTRY_VERIFY(ScreenFixture::imagesSettled(&screen));
     QVERIFY(ScreenFixture::screenshot(&screen, "manga", "details_reactions_read_latest"));

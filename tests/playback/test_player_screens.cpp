@@ -687,7 +687,7 @@ private slots:
         ui::AnimationDriver::instance().advance(playback::style::dialogAppearMs);
         auto *state = empty->findChild<ui::StatusMessagePanel *>();
         QVERIFY(state);
-        QCOMPARE(state->icon(), ui::Icon::WifiOff);
+        QCOMPARE(state->icon(), QStringLiteral("wifi_off"));
         QCOMPARE(state->title(), QString("No streams for this title"));
         QVERIFY(state->actionButton() && state->actionButton()->isVisible());
         runPendingEvents();

@@ -15,7 +15,6 @@
 #include "app/profile/profile_body.h"
 #include "app/profile/profile_details_grid.h"
 #include "app/profile/profile_feature.h"
-#include "app/profile/profile_icons.h"
 #include "app/profile/profile_link.h"
 #include "app/profile/profile_navigation.h"
 #include "app/profile/profile_qr_card.h"
@@ -36,6 +35,7 @@
 #include "app/social/follow_controller.h"
 #include "app/social/page_header_bar.h"
 #include "app/ui/change_notifier.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/navigator.h"
 #include "app/ui/overlay_dialog.h"
 #include "app/ui/primary_action_button.h"
@@ -836,7 +836,7 @@ void TestProfileScreens::ownProfileSignedOut()
     QVERIFY(!screen->header()->isVisibleTo(screen));
     auto *prompt = screen->findChild<ui::StatusMessagePanel *>(QStringLiteral("signedOutPrompt"));
     QVERIFY(prompt && prompt->isVisibleTo(screen));
-    QCOMPARE(prompt->icon(), ui::Icon::PersonOff);
+    QCOMPARE(prompt->icon(), QStringLiteral("person_off"));
     QCOMPARE(prompt->title(), QStringLiteral("Sign in to view your profile"));
     QCOMPARE(prompt->message(),
         QStringLiteral("Your watch history, collections and progress are tied to your account."));
@@ -965,7 +965,7 @@ void TestProfileScreens::statsIcons()
     auto *liked = screen->findChild<QWidget *>(QStringLiteral("stat_Liked"));
     QVERIFY(liked);
     QVERIFY(samePicture(liked->findChild<QLabel *>(QStringLiteral("statIcon")),
-        ProfileIcons::pixmap(ProfileIcon::Heart, 16, ui::style::iconGrey)));
+        ui::IconSet::pixmap(QStringLiteral("favorite"), 16, ui::style::iconGrey)));
     standIn().setFault(QStringLiteral("/api/user/activity-stats"), QStringLiteral("status=500"));
     navro::detached(screen->loadStats(true));
     QTRY_VERIFY_WITH_TIMEOUT(screen->statsError().has_value(), 10000);
@@ -977,7 +977,7 @@ void TestProfileScreens::statsIcons()
     for (QLabel *l : card->findChildren<QLabel *>())
         cloud = cloud
             || samePicture(
-                l, ProfileIcons::pixmap(ProfileIcon::CloudOff, 18, ui::style::whiteF(0.45)));
+                l, ui::IconSet::pixmap(QStringLiteral("cloud_off"), 18, ui::style::whiteF(0.45)));
     QVERIFY(cloud);
 }
 

@@ -286,16 +286,17 @@ void TestFollowLists::unfollowQuestion()
 void TestFollowLists::emptyLists_data()
 {
     QTest::addColumn<bool>("followers");
-    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("icon");
     QTest::addColumn<QString>("title");
-    QTest::newRow("followers") << true << int(ui::Icon::Group) << "No followers yet";
-    QTest::newRow("following") << false << int(ui::Icon::PersonSearch) << "Not following anyone";
+    QTest::newRow("followers") << true << QStringLiteral("group") << "No followers yet";
+    QTest::newRow("following") << false << QStringLiteral("person_search")
+                               << "Not following anyone";
 }
 
 void TestFollowLists::emptyLists()
 {
     QFETCH(bool, followers);
-    QFETCH(int, icon);
+    QFETCH(QString, icon);
     QFETCH(QString, title);
     // Nobody follows kira (10); Carol follows nobody.
     FollowListScreen screen(followers ? qint64(10) : qint64(StandInService::Carol),
@@ -306,7 +307,7 @@ void TestFollowLists::emptyLists()
     QTRY_VERIFY_WITH_TIMEOUT(!screen.state()->isLoading(), 10000);
     auto *empty = screen.findChild<ui::StatusMessagePanel *>(QStringLiteral("followListEmpty"));
     QVERIFY(empty);
-    QCOMPARE(int(empty->icon()), icon);
+    QCOMPARE(empty->icon(), icon);
     QCOMPARE(empty->title(), title);
     QVERIFY(screenshot(&screen,
         followers ? QStringLiteral("follow_list_no_followers")

@@ -243,13 +243,13 @@ private slots:
         auto *layout = new QHBoxLayout(s.get());
         auto *error = new ErrorStateView([] {});
         auto *empty = new EmptyFilterView(
-            Icon::Search, [] {}, "No titles match");
-        auto *plain = new StatusMessagePanel(Icon::Film, "Nothing here yet");
+            QStringLiteral("search"), [] {}, "No titles match");
+        auto *plain = new StatusMessagePanel(QStringLiteral("movie"), "Nothing here yet");
         layout->addWidget(error);
         layout->addWidget(empty);
         layout->addWidget(plain);
         s->show();
-        QVERIFY(error->icon() == Icon::CloudOff);
+        QVERIFY(error->icon() == QStringLiteral("cloud_off"));
         QCOMPARE(error->title(), StatusMessagePanel::defaultErrorTitle);
         QCOMPARE(error->message(), StatusMessagePanel::defaultErrorMessage);
         QVERIFY(error->actionButton() && error->actionButton()->isVisible());
@@ -270,7 +270,7 @@ private slots:
         auto *back = new PageBackButton;
         auto *loadMore = new TextPillButton("Load more", [] {});
         auto *openInBrowser = new TextPillButton(
-            "Open in browser", [] {}, Icon::Play);
+            "Open in browser", [] {}, QStringLiteral("play_arrow"));
         grid->addWidget(caption("PageBackButton"), 0, 0);
         grid->addWidget(back, 1, 0);
         grid->addWidget(caption("TextPillButton"), 0, 1);
@@ -280,9 +280,9 @@ private slots:
         grid->addWidget(new PrimaryActionButton("Try Again", [] {}), 1, 2);
         auto *hovered = new PrimaryActionButton("Try Again", [] {});
         grid->addWidget(hovered, 2, 2);
-        auto *toolbar = new ToolbarIconButton(Icon::Search, "Search", [] {});
-        auto *tooltipOn = new TooltipIconButton(Icon::Search, "Find", true, [] {});
-        auto *tooltipOff = new TooltipIconButton(Icon::Search, "Find", false, [] {});
+        auto *toolbar = new ToolbarIconButton(QStringLiteral("search"), "Search", [] {});
+        auto *tooltipOn = new TooltipIconButton(QStringLiteral("search"), "Find", true, [] {});
+        auto *tooltipOff = new TooltipIconButton(QStringLiteral("search"), "Find", false, [] {});
         grid->addWidget(caption("ToolbarIconButton"), 0, 3);
         grid->addWidget(toolbar, 1, 3);
         grid->addWidget(caption("TooltipIconButton on / off"), 0, 4);

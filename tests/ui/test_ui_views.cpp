@@ -102,11 +102,12 @@ private slots:
         QTest::mouseClick(error.actionButton(), Qt::LeftButton);
         QCOMPARE(retries, 1);
 
-        StatusMessagePanel bare(Icon::Film, "Nothing here", QString(), QStringLiteral("Go"), {});
+        StatusMessagePanel bare(
+            QStringLiteral("movie"), "Nothing here", QString(), QStringLiteral("Go"), {});
         QVERIFY(bare.message().isEmpty());
         QVERIFY(!bare.actionButton()); // a label without a callback shows no button
         StatusMessagePanel *empty = StatusMessagePanel::emptyFilter(
-            Icon::Search, [] {}, "None");
+            QStringLiteral("search"), [] {}, "None");
         QCOMPARE(empty->message(), QStringLiteral("Try another filter, or clear the search."));
         QCOMPARE(empty->actionButton()->label(), QStringLiteral("Reset Filters"));
         delete empty;
@@ -188,7 +189,7 @@ private slots:
         QStringList reported;
         auto *field = new OptionSelectField(
             "Gender", "Other", {"Male", "Female", "Other"},
-            [&](const QString &o) { reported << o; }, Icon::ExpandMore, &window);
+            [&](const QString &o) { reported << o; }, QStringLiteral("expand_more"), &window);
         layout->addWidget(field);
         window.show();
         QWidget *sheet = field->openSheet();
@@ -216,7 +217,7 @@ private slots:
         QTest::mouseClick(&submit, Qt::LeftButton);
         QCOMPARE(taps, 1);
 
-        TooltipIconButton icon(Icon::Search, "Search", false, [&] { ++taps; });
+        TooltipIconButton icon(QStringLiteral("search"), "Search", false, [&] { ++taps; });
         icon.show();
         QTest::mouseClick(&icon, Qt::LeftButton);
         QCOMPARE(taps, 1);
