@@ -3,6 +3,7 @@
 #include "app/core/common/log.h"
 #include "app/library/content_request_service.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace navro {
