@@ -25,6 +25,7 @@
 #include "app/core/common/bidi_isolation.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/page_back_keys.h"
+#include "app/ui/style.h"
 #include "app/ui/text_pill_button.h"
 #include "app/ui/toast_service.h"
 
@@ -72,7 +73,7 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5),
             ui::style::radiusCard, ui::style::radiusCard);
         DetailsIcons::paint(painter, DetailsIcon::Layers, QRectF(12, 10, 18, 18), st::accentSoft);
-        painter.setPen(Qt::white);
+        painter.setPen(ui::style::primaryText);
         painter.drawText(rect().adjusted(38, 0, -30, 0), Qt::AlignVCenter | Qt::AlignLeft, m_text);
         DetailsIcons::paint(
             painter, DetailsIcon::ArrowDown, QRectF(width() - 28, 10, 18, 18), st::whiteF(0.7));
@@ -213,7 +214,7 @@ QWidget *SeriesDetailsScreen::episodesSection()
     column->setSpacing(16);
     auto *heading = new QHBoxLayout;
     heading->addWidget(
-        DetailsText::label(QStringLiteral("Episodes"), 16.0, QFont::Bold, Qt::white, 1, section));
+        DetailsText::label(QStringLiteral("Episodes"), ui::text::detailsSectionTitle, 1, section));
     heading->addStretch(1);
     heading->addWidget(new SeasonButton(
         m_state->selectedSeason(), [this] { showSeasonPicker(); }, section));
@@ -225,8 +226,8 @@ QWidget *SeriesDetailsScreen::episodesSection()
         auto *box = new QVBoxLayout(failure);
         box->setContentsMargins(0, 24, 0, 24);
         box->setSpacing(12);
-        box->addWidget(DetailsText::label(QStringLiteral("Failed to load episodes"), 11.5,
-                           QFont::Medium, st::whiteF(0.7), 1, failure),
+        box->addWidget(DetailsText::label(QStringLiteral("Failed to load episodes"),
+                           ui::text::detailsNotice.withColour(st::whiteF(0.7)), 1, failure),
             0, Qt::AlignHCenter);
         auto *retry = new ui::TextPillButton(
             QStringLiteral("Retry"), [this] { m_state->retryEpisodes(); }, std::nullopt, failure);
@@ -243,8 +244,8 @@ QWidget *SeriesDetailsScreen::episodesSection()
         auto *glyph = new QLabel(empty);
         glyph->setPixmap(DetailsIcons::pixmap(DetailsIcon::Film, 36, st::whiteF(0.3)));
         box->addWidget(glyph, 0, Qt::AlignHCenter);
-        box->addWidget(DetailsText::label(QStringLiteral("No episodes available"), 11.5,
-                           QFont::Medium, st::whiteF(0.55), 1, empty),
+        box->addWidget(DetailsText::label(QStringLiteral("No episodes available"),
+                           ui::text::detailsNotice, 1, empty),
             0, Qt::AlignHCenter);
         column->addWidget(empty);
         return section;
