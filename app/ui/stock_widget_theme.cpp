@@ -98,7 +98,6 @@ void StockWidgetTheme::applyToApplication()
             QApplication::setStyle(themed);
     QApplication::setPalette(palette());
     QToolTip::setPalette(palette());
-    qApp->setStyleSheet(styleSheet());
 }
 
 } // namespace navro::ui

@@ -16,12 +16,13 @@ public:
     // and focus, red for errors, faint lines; disabled text dimmed.
     static QPalette palette();
     // The roles the palette cannot carry: the kit's thin scroll bars, the pop-over look of menus
-    // and tool tips.
+    // and tool tips. Given to the dialogs the application opens itself (file dialogs); never to
+    // the whole application, whose widgets draw their own backgrounds.
     static QString styleSheet();
     // The widget style the theme is drawn with (one that follows the palette on every platform).
     static QString styleName();
-    // Gives the running application the style, the palette (tool tips included) and the style
-    // sheet. Widgets that set their own colours keep them.
+    // Gives the running application the style and the palette (tool tips included). Widgets
+    // that set their own colours keep them.
     static void applyToApplication();
 };
 

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -115,7 +116,7 @@ private slots:
         QCOMPARE(QApplication::palette().color(QPalette::Highlight), navro::ui::style::accent);
         QCOMPARE(
             QToolTip::palette().color(QPalette::ToolTipBase), navro::ui::style::popoverCardFill);
-        QCOMPARE(qApp->styleSheet(), StockWidgetTheme::styleSheet());
+        QCOMPARE(QApplication::style()->name().toLower(), StockWidgetTheme::styleName().toLower());
     }
 
     void stockWidgetsAreDark_data()
