@@ -18,6 +18,7 @@
 #include "app/playback/video_engine.h"
 #include "app/shell/sidebar_rules.h"
 #include "app/social/avatar_images.h"
+#include "app/ui/stock_widget_theme.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -84,6 +85,9 @@ void runApplicationMain(StartupSteps steps)
     if (!QCoreApplication::instance())
         return;
     silenceDiagnostics();
+    // One dark theme for everything Qt draws itself (menus, tool tips, fields, file dialogs),
+    // given before the first window is made.
+    ui::StockWidgetTheme::applyToApplication();
     // The shell's first frame shows a default picture (the rail's avatar, a guest's until the
     // session is restored); it is decoded beside the shell's build.
     preloadDefaultAvatarPictures(shell::SidebarRules::avatarName(shell::SidebarAuthView {}));

@@ -28,10 +28,10 @@ CommentsPanel::CommentsPanel(qint64 postId, const QString &title, int count, QWi
         auto *texts = new QVBoxLayout(header);
         texts->setContentsMargins(24, 24, 24, 16);
         texts->setSpacing(4);
-        texts->addWidget(DetailsText::label(
-            QStringLiteral("Comments"), 15.0, QFont::Bold, Qt::white, 1, header));
+        texts->addWidget(
+            DetailsText::label(QStringLiteral("Comments"), ui::text::detailsPanelTitle, 1, header));
         QLabel *countLabel = DetailsText::label(
-            QString::number(count), 10.5, QFont::Normal, st::whiteF(0.55), 1, header);
+            QString::number(count), ui::text::detailsBody.withColour(st::whiteF(0.55)), 1, header);
         countLabel->setObjectName(QStringLiteral("commentCount"));
         texts->addWidget(countLabel);
         column->addWidget(header);

@@ -75,16 +75,15 @@ CreditTile::CreditTile(const QJsonObject &credit, Form form, std::optional<QStri
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(
-        DetailsText::label(m_name, card ? 11.5 : 10.5, QFont::DemiBold, Qt::white, 1, this, true));
+    texts->addWidget(DetailsText::label(
+        m_name, card ? ui::text::detailsItemName : ui::text::detailsItemTitle, 1, this, true));
     QLabel *roleLabel = DetailsText::label(
-        m_role, card ? 10.0 : 9.5, QFont::Normal, st::whiteF(0.55), 1, this, true);
+        m_role, card ? ui::text::detailsCaption : ui::text::detailsCaptionSmall, 1, this, true);
     roleLabel->setObjectName(QStringLiteral("creditRole"));
     texts->addWidget(roleLabel);
     row->addLayout(texts, 1);
     if (!m_badge.isEmpty()) {
-        QLabel *badgeLabel
-            = DetailsText::label(m_badge, 9.0, QFont::DemiBold, st::accentSoft, 1, this);
+        QLabel *badgeLabel = DetailsText::label(m_badge, ui::text::detailsBadge, 1, this);
         badgeLabel->setObjectName(QStringLiteral("creditBadge"));
         badgeLabel->setContentsMargins(8, 3, 8, 3);
         row->addWidget(badgeLabel, 0, Qt::AlignVCenter);

@@ -21,7 +21,7 @@ namespace {
 
 QLabel *groupChip(const QString &text, QWidget *parent)
 {
-    QLabel *chip = DetailsText::label(text, 10.0, QFont::Bold, st::accentSoft, 1, parent);
+    QLabel *chip = DetailsText::label(text, ui::text::detailsChip, 1, parent);
     chip->setObjectName(QStringLiteral("creditGroup"));
     chip->setContentsMargins(2, 8, 2, 2);
     return chip;
@@ -77,7 +77,7 @@ TitleModal *CreditsDialog::openSplit(
     column->setContentsMargins(20, 16, 12, 16);
     auto *header = new QHBoxLayout;
     header->addWidget(
-        DetailsText::label(QStringLiteral("Cast & Crew"), 14.0, QFont::Bold, Qt::white, 1, dialog));
+        DetailsText::label(QStringLiteral("Cast & Crew"), ui::text::detailsSheetTitle, 1, dialog));
     header->addStretch(1);
     header->addWidget(new DetailsIconButton(
         QStringLiteral("close"), QStringLiteral("Close"),
@@ -112,7 +112,7 @@ TitleModal *CreditsDialog::openList(QWidget *context, const QList<QJsonObject> &
     column->setContentsMargins(20, 18, 20, 16);
     column->setSpacing(12);
     column->addWidget(DetailsText::label(
-        QStringLiteral("Full Cast & Crew"), 14.0, QFont::Bold, Qt::white, 1, dialog));
+        QStringLiteral("Full Cast & Crew"), ui::text::detailsSheetTitle, 1, dialog));
     auto *inner = new QWidget;
     auto *list = new QVBoxLayout(inner);
     list->setContentsMargins(0, 0, 8, 0);

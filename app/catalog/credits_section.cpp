@@ -45,8 +45,8 @@ CreditsSection::CreditsSection(bool viewAll, std::function<void()> onViewAll, QW
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     auto *heading = new QHBoxLayout;
-    heading->addWidget(
-        DetailsText::label(QStringLiteral("Cast & Crew"), 13.0, QFont::Bold, Qt::white, 1, this));
+    heading->addWidget(DetailsText::label(
+        QStringLiteral("Cast & Crew"), ui::text::detailsSectionHeading, 1, this));
     heading->addStretch(1);
     if (viewAll) {
         auto *button = new ui::TextPillButton(
@@ -73,7 +73,7 @@ void CreditsSection::finish()
 {
     if (m_shown == 0) {
         QLabel *empty = DetailsText::label(
-            QStringLiteral("No cast available"), 10.5, QFont::Normal, st::whiteF(0.45), 1, m_box);
+            QStringLiteral("No cast available"), ui::text::detailsEmpty, 1, m_box);
         empty->setObjectName(QStringLiteral("noCast"));
         empty->setContentsMargins(8, 10, 8, 10);
         m_rows->addWidget(empty);

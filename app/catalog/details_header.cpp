@@ -42,7 +42,7 @@ DetailsHeader::DetailsHeader(const std::optional<QString> &posterUrl, const QStr
     }
     auto *texts = new QVBoxLayout;
     texts->setSpacing(14);
-    QLabel *titleLabel = DetailsText::label(title, 26.0, QFont::Bold, Qt::white, 2, this);
+    QLabel *titleLabel = DetailsText::label(title, ui::text::detailsTitle, 2, this);
     titleLabel->setObjectName(QStringLiteral("detailsTitle"));
     texts->addWidget(titleLabel);
     auto *chipBox = new QWidget(this);

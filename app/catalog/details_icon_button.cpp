@@ -1,6 +1,7 @@
 #include "app/catalog/details_icon_button.h"
 
 #include "app/catalog/details_style.h"
+#include "app/ui/style.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -69,7 +70,7 @@ void DetailsIconButton::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(st::accent);
     painter.drawRoundedRect(badge, st::badgeSize / 2.0, st::badgeSize / 2.0);
-    painter.setPen(Qt::white);
+    painter.setPen(ui::style::primaryText);
     painter.drawText(badge, Qt::AlignCenter, text);
 }
 

@@ -38,9 +38,9 @@ void DetailsSidePanel::addOverview(const QString &overview, const QString &empty
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     column->addWidget(
-        DetailsText::label(QStringLiteral("Overview"), 13.0, QFont::Bold, Qt::white, 1, box));
-    QLabel *text = DetailsText::label(overview.isEmpty() ? emptyText : overview, 10.5,
-        QFont::Normal, st::whiteF(overview.isEmpty() ? 0.45 : 0.75), 1, box);
+        DetailsText::label(QStringLiteral("Overview"), ui::text::detailsSectionHeading, 1, box));
+    QLabel *text = DetailsText::label(overview.isEmpty() ? emptyText : overview,
+        overview.isEmpty() ? ui::text::detailsEmpty : ui::text::detailsBody, 1, box);
     text->setObjectName(QStringLiteral("overviewText"));
     text->setWordWrap(true);
     column->addWidget(text);

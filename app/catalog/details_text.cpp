@@ -99,8 +99,8 @@ private:
 
 } // namespace
 
-QLabel *DetailsText::label(const QString &text, double pointSize, QFont::Weight weight,
-    const QColor &colour, int lines, QWidget *parent, bool elide)
+QLabel *DetailsText::label(
+    const QString &text, const ui::TextStyle &style, int lines, QWidget *parent, bool elide)
 {
     QLabel *label = elide && lines <= 1 ? static_cast<QLabel *>(new ElidedLabel(text, parent))
         : lines > 1                     ? new ClampedLabel(text, lines, parent)
@@ -108,11 +108,9 @@ QLabel *DetailsText::label(const QString &text, double pointSize, QFont::Weight 
     label->setTextFormat(Qt::PlainText);
     if (!(elide && lines <= 1) && lines <= 1)
         label->setText(bidiIsolated(text));
-    QFont font = label->font();
-    font.setPointSizeF(pointSize);
-    font.setWeight(weight);
+    const QFont font = style.font(label->font());
     label->setFont(font);
-    setColour(label, colour);
+    setColour(label, style.colour);
     if (lines > 1) {
         label->setWordWrap(true);
         label->setMaximumHeight(QFontMetrics(font).lineSpacing() * lines + 2);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/ui/text_style.h"
+
 #include <QColor>
-#include <QFont>
 #include <QString>
 
 class QLabel;
@@ -14,10 +15,10 @@ namespace navro {
 class DetailsText
 {
 public:
-    // A label of `pointSize` and `weight` in `colour`; `lines` > 1 wraps and is cut after that many
-    // lines; 1 keeps one line, cut with an ellipsis when `elide` is set.
-    static QLabel *label(const QString &text, double pointSize, QFont::Weight weight,
-        const QColor &colour, int lines, QWidget *parent, bool elide = false);
+    // A label in a text style; `lines` > 1 wraps and is cut after that many lines; 1 keeps one
+    // line, cut with an ellipsis when `elide` is set.
+    static QLabel *label(const QString &text, const ui::TextStyle &style, int lines,
+        QWidget *parent, bool elide = false);
     static void setColour(QWidget *w, const QColor &colour);
     // A vertical scroll area over `inner` (taken) with a transparent background and the kit's
     // thin scroll bar.

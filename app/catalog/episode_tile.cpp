@@ -73,7 +73,7 @@ protected:
             painter.setPen(Qt::NoPen);
             painter.setBrush(fill);
             painter.drawRoundedRect(box, ui::style::radiusBadge, ui::style::radiusBadge);
-            painter.setPen(Qt::white);
+            painter.setPen(ui::style::primaryText);
             painter.drawText(box, Qt::AlignCenter, text);
             return box;
         };
@@ -132,12 +132,12 @@ EpisodeTile::EpisodeTile(const Episode &episode, std::function<void()> onTap, QW
     column->setContentsMargins(2, 6, 2, 0);
     column->setSpacing(2);
     QLabel *name = DetailsText::label(
-        TitleDetailsRules::episodeTitle(episode), 10.0, QFont::DemiBold, Qt::white, 2, m_texts);
+        TitleDetailsRules::episodeTitle(episode), ui::text::detailsTileTitle, 2, m_texts);
     name->setObjectName(QStringLiteral("episodeName"));
     column->addWidget(name);
     if (episode.airDate && !episode.airDate->isEmpty())
-        column->addWidget(DetailsText::label(
-            *episode.airDate, 9.0, QFont::Normal, st::whiteF(0.5), 1, m_texts, true));
+        column->addWidget(
+            DetailsText::label(*episode.airDate, ui::text::detailsDate, 1, m_texts, true));
     column->addStretch(1);
     m_ring = new ui::FocusRing(this, ui::style::radiusControl);
     // The hover ring is drawn by the overlay, above the still.

@@ -67,7 +67,7 @@ void HeroActionButton::paintEvent(QPaintEvent *)
     const int textWidth = QFontMetrics(f).horizontalAdvance(m_label);
     const double x = (width() - (18 + 8 + textWidth)) / 2.0;
     ui::IconSet::paint(p, m_icon, QRectF(x, (height() - 18) / 2.0, 18, 18), Qt::white);
-    p.setPen(Qt::white);
+    p.setPen(ui::style::primaryText);
     p.drawText(
         QRectF(x + 26, 0, textWidth + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);
 }

@@ -61,7 +61,7 @@ protected:
         f.setPixelSize(ui::style::textBody);
         f.setWeight(s >= 0.5 ? QFont::DemiBold : QFont::Normal);
         p.setFont(f);
-        p.setPen(ui::style::blend(cs::whiteF(0.75), Qt::white, s));
+        p.setPen(ui::style::blend(cs::whiteF(0.75), ui::style::primaryText, s));
         p.drawText(rect(), Qt::AlignCenter, m_label);
     }
     void mouseReleaseEvent(QMouseEvent *event) override

@@ -2,6 +2,7 @@
 
 #include "app/catalog/catalog_style.h"
 #include "app/core/common/bidi_isolation.h"
+#include "app/ui/style.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -164,7 +165,7 @@ void InfoListRow::paintEvent(QPaintEvent *)
     const QFont title = titleFont();
     const QFontMetrics titleMetrics(title);
     p.setFont(title);
-    p.setPen(Qt::white);
+    p.setPen(ui::style::primaryText);
     for (const QString &line : titleLines()) {
         p.drawText(QRect(x, y, w, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
             bidiIsolated(line));

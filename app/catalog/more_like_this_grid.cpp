@@ -5,6 +5,7 @@
 #include "app/ui/icon_set.h"
 #include "app/ui/rounded_network_image.h"
 #include "app/ui/spring_hover.h"
+#include "app/ui/style.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -44,7 +45,7 @@ protected:
         painter.setBrush(st::blackF(st::cardBadgeOpacity));
         painter.drawRoundedRect(rect(), ui::style::radiusBadge, ui::style::radiusBadge);
         ui::IconSet::paint(painter, QStringLiteral("star"), QRectF(6, 4, 14, 14), st::starYellow);
-        painter.setPen(Qt::white);
+        painter.setPen(ui::style::primaryText);
         painter.drawText(rect().adjusted(22, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, m_text);
     }
 
@@ -98,9 +99,9 @@ MoreLikeThisGrid::MoreLikeThisGrid(const QString &heading, const QString &empty,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(DetailsText::label(heading, 13.0, QFont::Bold, Qt::white, 1, this));
+    column->addWidget(DetailsText::label(heading, ui::text::detailsSectionHeading, 1, this));
     if (m_items.isEmpty()) {
-        QLabel *none = DetailsText::label(empty, 10.5, QFont::Normal, st::whiteF(0.45), 1, this);
+        QLabel *none = DetailsText::label(empty, ui::text::detailsEmpty, 1, this);
         none->setObjectName(QStringLiteral("noSimilar"));
         column->addWidget(none);
         return;
@@ -121,8 +122,8 @@ MoreLikeThisGrid::MoreLikeThisGrid(const QString &heading, const QString &empty,
         hover->setCursor(Qt::PointingHandCursor);
         hover->setFixedHeight(240); // 2:3 of the 160-wide cells of the side panel
         cellColumn->addWidget(hover, 1);
-        cellColumn->addWidget(
-            DetailsText::label(item.title, 10.0, QFont::DemiBold, st::whiteF(0.9), 2, cell));
+        cellColumn->addWidget(DetailsText::label(
+            item.title, ui::text::detailsTileTitle.withColour(st::whiteF(0.9)), 2, cell));
         cellColumn->addStretch(0);
         grid->addWidget(cell, i / 2, i % 2);
         ++m_shown;

@@ -39,11 +39,13 @@ public:
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addStretch(1);
-        texts->addWidget(DetailsText::label(name, 11.5, selected ? QFont::Bold : QFont::Medium,
-            selected ? st::accent : Qt::white, 1, this, true));
+        texts->addWidget(DetailsText::label(name,
+            selected ? ui::text::detailsItemName.withWeight(QFont::Bold).withColour(st::accent)
+                     : ui::text::detailsItemName.withWeight(QFont::Medium),
+            1, this, true));
         texts->addWidget(
             DetailsText::label(QString::number(season.episodeCount) + QStringLiteral(" episodes"),
-                9.5, QFont::Normal, st::whiteF(0.55), 1, this));
+                ui::text::detailsCaptionSmall, 1, this));
         texts->addStretch(1);
         row->addLayout(texts, 1);
     }
@@ -97,7 +99,7 @@ SeasonPicker::SeasonPicker(const QList<Season> &seasons, qint64 selected, int ma
     auto *header = new QHBoxLayout;
     header->setContentsMargins(20, 12, 12, 12);
     header->addWidget(
-        DetailsText::label(QStringLiteral("Select Season"), 14.0, QFont::Bold, Qt::white, 1, this));
+        DetailsText::label(QStringLiteral("Select Season"), ui::text::detailsSheetTitle, 1, this));
     header->addStretch(1);
     header->addWidget(new DetailsIconButton(
         QStringLiteral("close"), QStringLiteral("Close"), [this] { emit closeRequested(); }, this));

@@ -2,6 +2,7 @@
 
 #include "app/catalog/catalog_style.h"
 #include "app/catalog/tween.h"
+#include "app/ui/style.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -148,7 +149,7 @@ void SegmentedSelector::paintEvent(QPaintEvent *)
             p.drawRoundedRect(r, cs::optionRadius, cs::optionRadius);
         }
         const QColor idleText = cs::whiteF(0.60 + 0.25 * h);
-        const QColor text = ui::style::blend(idleText, Qt::white, s);
+        const QColor text = ui::style::blend(idleText, ui::style::primaryText, s);
         const QColor icon = ui::style::blend(cs::whiteF(0.55), Qt::white, s);
         const QFont f = optionFont(font(), s >= 0.5);
         p.setFont(f);

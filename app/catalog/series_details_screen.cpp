@@ -25,6 +25,7 @@
 #include "app/core/common/bidi_isolation.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/page_back_keys.h"
+#include "app/ui/style.h"
 #include "app/ui/text_pill_button.h"
 #include "app/ui/toast_service.h"
 
@@ -73,7 +74,7 @@ protected:
             ui::style::radiusCard, ui::style::radiusCard);
         ui::IconSet::paint(
             painter, QStringLiteral("layers"), QRectF(12, 10, 18, 18), st::accentSoft);
-        painter.setPen(Qt::white);
+        painter.setPen(ui::style::primaryText);
         painter.drawText(rect().adjusted(38, 0, -30, 0), Qt::AlignVCenter | Qt::AlignLeft, m_text);
         ui::IconSet::paint(painter, QStringLiteral("keyboard_arrow_down"),
             QRectF(width() - 28, 10, 18, 18), st::whiteF(0.7));
@@ -216,7 +217,7 @@ QWidget *SeriesDetailsScreen::episodesSection()
     column->setSpacing(16);
     auto *heading = new QHBoxLayout;
     heading->addWidget(
-        DetailsText::label(QStringLiteral("Episodes"), 16.0, QFont::Bold, Qt::white, 1, section));
+        DetailsText::label(QStringLiteral("Episodes"), ui::text::detailsSectionTitle, 1, section));
     heading->addStretch(1);
     heading->addWidget(new SeasonButton(
         m_state->selectedSeason(), [this] { showSeasonPicker(); }, section));
@@ -228,8 +229,8 @@ QWidget *SeriesDetailsScreen::episodesSection()
         auto *box = new QVBoxLayout(failure);
         box->setContentsMargins(0, 24, 0, 24);
         box->setSpacing(12);
-        box->addWidget(DetailsText::label(QStringLiteral("Failed to load episodes"), 11.5,
-                           QFont::Medium, st::whiteF(0.7), 1, failure),
+        box->addWidget(DetailsText::label(QStringLiteral("Failed to load episodes"),
+                           ui::text::detailsNotice.withColour(st::whiteF(0.7)), 1, failure),
             0, Qt::AlignHCenter);
         auto *retry = new ui::TextPillButton(
             QStringLiteral("Retry"), [this] { m_state->retryEpisodes(); }, std::nullopt, failure);
@@ -246,8 +247,8 @@ QWidget *SeriesDetailsScreen::episodesSection()
         auto *glyph = new QLabel(empty);
         glyph->setPixmap(ui::IconSet::pixmap(QStringLiteral("movie"), 36, st::whiteF(0.3)));
         box->addWidget(glyph, 0, Qt::AlignHCenter);
-        box->addWidget(DetailsText::label(QStringLiteral("No episodes available"), 11.5,
-                           QFont::Medium, st::whiteF(0.55), 1, empty),
+        box->addWidget(DetailsText::label(QStringLiteral("No episodes available"),
+                           ui::text::detailsNotice, 1, empty),
             0, Qt::AlignHCenter);
         column->addWidget(empty);
         return section;

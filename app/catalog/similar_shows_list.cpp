@@ -45,10 +45,10 @@ SimilarShowsList::SimilarShowsList(const QList<ContentItem> &items, QWidget *par
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     column->addWidget(DetailsText::label(
-        QStringLiteral("Similar TV Shows"), 13.0, QFont::Bold, Qt::white, 1, this));
+        QStringLiteral("Similar TV Shows"), ui::text::detailsSectionHeading, 1, this));
     if (items.isEmpty()) {
-        QLabel *none = DetailsText::label(QStringLiteral("No similar shows found"), 10.5,
-            QFont::Normal, st::whiteF(0.45), 1, this);
+        QLabel *none = DetailsText::label(
+            QStringLiteral("No similar shows found"), ui::text::detailsEmpty, 1, this);
         none->setObjectName(QStringLiteral("noSimilar"));
         column->addWidget(none);
         return;
@@ -79,11 +79,11 @@ SimilarShowsList::SimilarShowsList(const QList<ContentItem> &items, QWidget *par
         h->addWidget(picture);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(4);
-        texts->addWidget(DetailsText::label(item.title, 10.5, QFont::DemiBold, Qt::white, 2, row));
+        texts->addWidget(DetailsText::label(item.title, ui::text::detailsItemTitle, 2, row));
         if (item.voteAverage > 0)
             texts->addWidget(
                 DetailsText::label(QStringLiteral("★ ") + QString::number(item.voteAverage, 'f', 1),
-                    9.5, QFont::Normal, st::starYellow, 1, row));
+                    ui::text::detailsCaptionSmall.withColour(st::starYellow), 1, row));
         texts->addStretch(1);
         h->addLayout(texts, 1);
         column->addWidget(row);

@@ -69,12 +69,10 @@ QWidget *table(const QList<TitleDetailRow> &rows, QWidget *parent)
         auto *h = new QHBoxLayout(line);
         h->setContentsMargins(0, 9, 0, 9);
         h->setSpacing(12);
-        QLabel *label
-            = DetailsText::label(row.label, 10.5, QFont::Normal, st::whiteF(0.5), 1, line);
+        QLabel *label = DetailsText::label(row.label, ui::text::detailsLabel, 1, line);
         label->setFixedWidth(st::tableLabelWidth);
         h->addWidget(label, 0, Qt::AlignTop);
-        QLabel *value
-            = DetailsText::label(row.value, 10.5, QFont::Medium, st::whiteF(0.92), 1, line);
+        QLabel *value = DetailsText::label(row.value, ui::text::detailsValue, 1, line);
         value->setWordWrap(true);
         h->addWidget(value, 1);
         column->addWidget(line);
@@ -98,7 +96,7 @@ TitleDetailsSheet::TitleDetailsSheet(const Contents &contents, QWidget *parent)
         if (!m_headings.isEmpty())
             column->addSpacing(14);
         m_headings.append(heading);
-        QLabel *label = DetailsText::label(heading, 12.0, QFont::Bold, Qt::white, 1, m_column);
+        QLabel *label = DetailsText::label(heading, ui::text::detailsSheetHeading, 1, m_column);
         label->setObjectName(QStringLiteral("sheetSection"));
         column->addWidget(label);
     };
@@ -107,7 +105,9 @@ TitleDetailsSheet::TitleDetailsSheet(const Contents &contents, QWidget *parent)
     const QString overview = contents.overview.trimmed();
     QLabel *overviewLabel = DetailsText::label(
         overview.isEmpty() ? QStringLiteral("No overview available for this title.") : overview,
-        10.5, QFont::Normal, st::whiteF(overview.isEmpty() ? 0.45 : 0.78), 1, m_column);
+        overview.isEmpty() ? ui::text::detailsEmpty
+                           : ui::text::detailsBody.withColour(st::whiteF(0.78)),
+        1, m_column);
     overviewLabel->setObjectName(QStringLiteral("sheetOverview"));
     overviewLabel->setWordWrap(true);
     column->addWidget(overviewLabel);

@@ -38,9 +38,9 @@ public:
         row->setContentsMargins(64, 10, 16, 10);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(DetailsText::label(label, 11.5, QFont::DemiBold, Qt::white, 1, this));
+        texts->addWidget(DetailsText::label(label, ui::text::detailsItemName, 1, this));
         texts->addWidget(DetailsText::label(
-            value.section(u'\n', 0, 0), 9.5, QFont::Normal, st::whiteF(0.55), 1, this, true));
+            value.section(u'\n', 0, 0), ui::text::detailsCaptionSmall, 1, this, true));
         row->addLayout(texts, 1);
         setMinimumHeight(60);
     }

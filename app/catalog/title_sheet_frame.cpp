@@ -26,11 +26,10 @@ TitleSheetFrame::TitleSheetFrame(
     header->setSpacing(12);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    m_title = DetailsText::label(title, 14.0, QFont::Bold, Qt::white, titleLines, this, true);
+    m_title = DetailsText::label(title, ui::text::detailsSheetTitle, titleLines, this, true);
     texts->addWidget(m_title);
     if (!subtitle.isEmpty()) {
-        QLabel *sub
-            = DetailsText::label(subtitle, 10.5, QFont::Normal, st::whiteF(0.6), 1, this, true);
+        QLabel *sub = DetailsText::label(subtitle, ui::text::detailsSubtitle, 1, this, true);
         sub->setObjectName(QStringLiteral("sheetSubtitle"));
         texts->addWidget(sub);
     }

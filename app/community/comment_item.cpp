@@ -14,6 +14,7 @@
 #include "app/ui/navigator.h"
 #include "app/ui/overlay_dialog.h"
 #include "app/ui/route.h"
+#include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 
@@ -100,8 +101,8 @@ CommentItem::CommentItem(const Comment &comment, CommentSectionController::Viewe
     column->setSpacing(3);
     auto *head = new QHBoxLayout;
     head->setSpacing(5);
-    auto *name
-        = inertLabel(comment.displayName(), ui::style::textBody, Qt::white, this, QFont::DemiBold);
+    auto *name = inertLabel(
+        comment.displayName(), ui::style::textBody, ui::style::primaryText, this, QFont::DemiBold);
     name->setObjectName(QStringLiteral("commentAuthor"));
     head->addWidget(name);
     if (comment.accountType == QStringLiteral("admin")) {

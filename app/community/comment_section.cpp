@@ -13,6 +13,7 @@
 #include "app/ui/loading_spinner.h"
 #include "app/ui/navigator.h"
 #include "app/ui/route.h"
+#include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 
@@ -107,8 +108,9 @@ CommentSection::CommentSection(
     emptyLayout->addWidget(
         iconLabel(QStringLiteral("chat_bubble_outline"), 48, discussion::whiteF(0.25), empty), 0,
         Qt::AlignHCenter);
-    emptyLayout->addWidget(plainLabel(QStringLiteral("Be the first to comment"),
-                               ui::style::textTitle, Qt::white, empty, QFont::DemiBold),
+    emptyLayout->addWidget(
+        plainLabel(QStringLiteral("Be the first to comment"), ui::style::textTitle,
+            ui::style::primaryText, empty, QFont::DemiBold),
         0, Qt::AlignHCenter);
     auto *share = plainLabel(QStringLiteral("Share your thoughts about ") + title,
         ui::style::textBody, discussion::whiteF(0.55), empty);
@@ -191,10 +193,10 @@ void CommentSection::buildHeader(QVBoxLayout *layout)
     row->setSpacing(8);
     row->addWidget(
         iconLabel(QStringLiteral("chat_bubble_outline"), 18, discussion::accent, header));
-    row->addWidget(plainLabel(
-        QStringLiteral("Comments"), ui::style::textTitle, Qt::white, header, QFont::Bold));
-    m_count = plainLabel(
-        QStringLiteral("0"), ui::style::textCaption, Qt::white, header, QFont::DemiBold);
+    row->addWidget(plainLabel(QStringLiteral("Comments"), ui::style::textTitle,
+        ui::style::primaryText, header, QFont::Bold));
+    m_count = plainLabel(QStringLiteral("0"), ui::style::textCaption, ui::style::primaryText,
+        header, QFont::DemiBold);
     m_count->setObjectName(QStringLiteral("commentCount"));
     m_count->setAlignment(Qt::AlignCenter);
     m_count->setMinimumWidth(22);
@@ -256,7 +258,7 @@ void CommentSection::buildComposer()
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
         texts->addWidget(plainLabel(QStringLiteral("Join the discussion"), ui::style::textLarge,
-            Qt::white, box, QFont::DemiBold));
+            ui::style::primaryText, box, QFont::DemiBold));
         texts->addWidget(plainLabel(QStringLiteral("Sign in to leave a comment"),
             ui::style::textSmall, discussion::whiteF(0.55), box));
         row->addLayout(texts, 1);
@@ -289,8 +291,8 @@ void CommentSection::buildComposer()
     bannerRow->addWidget(bannerIcon);
     auto *bannerTexts = new QVBoxLayout;
     bannerTexts->setSpacing(0);
-    m_bannerTitle
-        = plainLabel(QString(), ui::style::textSmall, Qt::white, m_banner, QFont::DemiBold);
+    m_bannerTitle = plainLabel(
+        QString(), ui::style::textSmall, ui::style::primaryText, m_banner, QFont::DemiBold);
     m_bannerText
         = plainLabel(QString(), ui::style::textCaption, discussion::whiteF(0.55), m_banner);
     bannerTexts->addWidget(m_bannerTitle);

@@ -21,6 +21,11 @@ QLabel *plainLabel(
     return label;
 }
 
+QLabel *plainLabel(const QString &text, const ui::TextStyle &style, QWidget *parent)
+{
+    return plainLabel(text, qRound(style.size), style.colour, parent, int(style.weight));
+}
+
 void clearLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {

@@ -2,6 +2,8 @@
 
 // Small widget helpers the community's forms and pages share.
 
+#include "app/ui/text_style.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -15,6 +17,8 @@ namespace navro::community {
 // A label that shows its text as plain text, in the given pixel size, colour and weight.
 QLabel *plainLabel(const QString &text, int pixelSize, const QColor &colour, QWidget *parent,
     int weight = QFont::Normal);
+// The same label in a text style of the kit.
+QLabel *plainLabel(const QString &text, const ui::TextStyle &style, QWidget *parent);
 
 // Removes and deletes everything a layout holds, nested layouts included.
 void clearLayout(QLayout *layout);

@@ -21,6 +21,7 @@
 #include "app/ui/loading_spinner.h"
 #include "app/ui/overlay_dialog.h"
 #include "app/ui/resolved_image.h"
+#include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 #include "app/ui/user_avatar.h"
@@ -236,7 +237,8 @@ void FeedPostCard::build()
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(textIndent, 0, textIndent, 0);
     texts->setSpacing(4);
-    m_title = new ClampedTextLabel(m_post.title, titleFont(), Qt::white, 0, titleLineHeight, this);
+    m_title = new ClampedTextLabel(
+        m_post.title, titleFont(), ui::style::primaryText, 0, titleLineHeight, this);
     m_excerpt = new ClampedTextLabel(
         m_post.description, excerptFont(), cs::excerptGrey, excerptLines, excerptLineHeight, this);
     texts->addWidget(m_title);
@@ -315,7 +317,7 @@ void FeedPostCard::rebuildHeader()
     auto *names = static_cast<QVBoxLayout *>(m_nameColumn->layout());
     delete m_name;
     CommunitySeams::NameArgs nameArgs {m_post.displayName(), showsVerifiedBadge(m_post, viewer),
-        pixelFont(13.5, QFont::Medium), Qt::white, 14};
+        pixelFont(13.5, QFont::Medium), ui::style::primaryText, 14};
     const auto &labelHook = communitySeams().verifiedNameLabel;
     if (labelHook) {
         m_name = labelHook(nameArgs, m_nameColumn);

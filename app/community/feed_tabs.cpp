@@ -1,6 +1,7 @@
 #include "app/community/feed_tabs.h"
 
 #include "app/community/community_style.h"
+#include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/tween.h"
 
@@ -190,7 +191,7 @@ void FeedTabs::paintEvent(QPaintEvent *)
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), optionRadius, optionRadius);
         }
-        const QColor text = cs::blend(cs::whiteF(0.60 + 0.25 * h), Qt::white, s);
+        const QColor text = cs::blend(cs::whiteF(0.60 + 0.25 * h), ui::style::primaryText, s);
         const QColor glyph = cs::blend(cs::whiteF(0.55), Qt::white, s);
         const QFont f = optionFont(font(), s >= 0.5);
         p.setFont(f);

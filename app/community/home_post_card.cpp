@@ -79,7 +79,7 @@ HomePostCard::HomePostCard(
     auto *names = new QVBoxLayout;
     names->setSpacing(1);
     auto *name = new ClampedTextLabel(post.displayName(),
-        pixelFont(ui::style::textBody, QFont::DemiBold), Qt::white, 1, 1.2, this);
+        pixelFont(ui::style::textBody, QFont::DemiBold), ui::style::primaryText, 1, 1.2, this);
     name->setObjectName(QStringLiteral("homeCardName"));
     names->addWidget(name);
     if (post.username && !post.username->isEmpty()) {
@@ -101,8 +101,8 @@ HomePostCard::HomePostCard(
     column->addLayout(author);
 
     column->addSpacing(12);
-    auto *title
-        = new ClampedTextLabel(post.title, pixelFont(14.5, QFont::Bold), Qt::white, 1, 1.25, this);
+    auto *title = new ClampedTextLabel(
+        post.title, pixelFont(14.5, QFont::Bold), ui::style::primaryText, 1, 1.25, this);
     title->setObjectName(QStringLiteral("homeCardTitle"));
     column->addWidget(title);
     column->addSpacing(6);

@@ -25,6 +25,7 @@
 #include "app/ui/navigator.h"
 #include "app/ui/overlay_dialog.h"
 #include "app/ui/rounded_network_image.h"
+#include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 #include "app/ui/user_avatar.h"
@@ -294,7 +295,7 @@ void PostDetailView::rebuild()
     names->setSpacing(2);
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(6);
-    auto *name = plainLabel(post.displayName(), 17, Qt::white, author, QFont::Bold);
+    auto *name = plainLabel(post.displayName(), ui::text::nameTitle, author);
     name->setObjectName(QStringLiteral("authorName"));
     nameRow->addWidget(name);
     if (post.accountType == QStringLiteral("admin")) {
@@ -346,7 +347,7 @@ void PostDetailView::rebuild()
     row->addWidget(makeOptionsButton(author), 0, Qt::AlignTop);
     m_contentLayout->addWidget(author);
 
-    auto *title = plainLabel(post.title, 24, Qt::white, m_content, QFont::Bold);
+    auto *title = plainLabel(post.title, ui::text::pageTitle, m_content);
     title->setObjectName(QStringLiteral("postTitle"));
     title->setWordWrap(true);
     m_contentLayout->addWidget(title);

@@ -11,6 +11,7 @@
 #include "app/ui/icon_set.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/overlay_dialog.h"
+#include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 
@@ -102,7 +103,7 @@ PostDialog::PostDialog(Mode mode, std::optional<CommunityPost> post, AuthSession
     auto *heading = new QHBoxLayout;
     heading->addWidget(
         plainLabel(mode == Mode::create ? QStringLiteral("New Post") : QStringLiteral("Edit Post"),
-            20, Qt::white, this, QFont::Bold));
+            ui::text::dialogTitle, this));
     heading->addStretch(1);
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("closeDialog"));
@@ -166,7 +167,7 @@ PostDialog::PostDialog(Mode mode, std::optional<CommunityPost> post, AuthSession
     m_submit->setStyleSheet(buttonLook()
         + QStringLiteral("QPushButton { background: %1; }").arg(discussion::accent.name()));
     connect(m_submit, &QPushButton::clicked, this, [this] { detached(submit()); });
-    m_spinner = new ui::LoadingSpinner(16, Qt::white, 2.0, m_submit);
+    m_spinner = new ui::LoadingSpinner(16, ui::style::white(255), 2.0, m_submit);
     m_spinner->hide();
     controls->addWidget(m_cancel);
     controls->addWidget(m_submit);

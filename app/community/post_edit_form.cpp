@@ -11,6 +11,7 @@
 #include "app/ui/loading_spinner.h"
 #include "app/ui/overlay_dialog.h"
 #include "app/ui/scale_effect.h"
+#include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 #include "app/ui/tween.h"
@@ -117,8 +118,8 @@ PostEditForm::PostEditForm(const CommunityPost &post, AuthSession *session,
                            .arg(discussion::accent.name()));
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(16, 10, 8, 10);
-    barRow->addWidget(
-        plainLabel(QStringLiteral("Edit Post"), ui::style::textTitle, Qt::white, bar, QFont::Bold));
+    barRow->addWidget(plainLabel(QStringLiteral("Edit Post"), ui::style::textTitle,
+        ui::style::primaryText, bar, QFont::Bold));
     barRow->addStretch(1);
     auto *close = new QToolButton(bar);
     close->setObjectName(QStringLiteral("closeForm"));
@@ -189,7 +190,7 @@ PostEditForm::PostEditForm(const CommunityPost &post, AuthSession *session,
     m_update->setStyleSheet(buttonLook()
         + QStringLiteral("QPushButton { background: %1; }").arg(discussion::accent.name()));
     connect(m_update, &QPushButton::clicked, this, [this] { detached(submit()); });
-    m_spinner = new ui::LoadingSpinner(14, Qt::white, 2.0, m_update);
+    m_spinner = new ui::LoadingSpinner(14, ui::style::white(255), 2.0, m_update);
     m_spinner->hide();
     controls->addWidget(m_cancel);
     controls->addWidget(m_update);

@@ -4,6 +4,8 @@
 #include "app/core/records/message_error.h"
 #include "app/platform/paths.h"
 #include "app/platform/plugin_registry.h"
+#include "app/ui/file_chooser.h"
+#include "app/ui/style.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -22,14 +24,21 @@ namespace navro::community {
 
 namespace {
 
+// A chooser put in place of the file dialog (none: the dialog).
 PostImagePicker::Chooser &chooser()
 {
-    static PostImagePicker::Chooser choose = [](QWidget *parent) {
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("Choose an image"),
-            QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-            QStringLiteral("Images (*.jpg *.jpeg *.png *.webp *.gif *.bmp)"));
-    };
+    static PostImagePicker::Chooser choose;
     return choose;
+}
+
+QCoro::Task<QString> chooseInDialog(QWidget *parent)
+{
+    const QStringList chosen = co_await ui::FileChooser::choose(parent,
+        {QStringLiteral("Choose an image"),
+            QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+            QStringLiteral("Images (*.jpg *.jpeg *.png *.webp *.gif *.bmp)"),
+            QFileDialog::ExistingFile});
+    co_return chosen.isEmpty() ? QString() : chosen.first();
 }
 
 // Where the scaled copies go: the application's own temporary folder, or (without one, as in
@@ -144,7 +153,7 @@ QString PostImagePicker::prepare(const QString &path, const Limits &limits, cons
         image = image.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (image.hasAlphaChannel()) {
         QImage flat(image.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
+        flat.fill(ui::style::white(255));
         QPainter painter(&flat);
         painter.drawImage(0, 0, image);
         painter.end();
@@ -169,7 +178,11 @@ QString PostImagePicker::prepare(const QString &path, const Limits &limits, cons
 QCoro::Task<std::optional<PostImagePicker::Picked>> PostImagePicker::pick(
     QWidget *parent, Limits limits)
 {
-    const QString chosen = chooser() ? chooser()(parent) : QString();
+    QString chosen;
+    if (chooser())
+        chosen = chooser()(parent);
+    else
+        chosen = co_await chooseInDialog(parent);
     if (chosen.isEmpty())
         co_return std::nullopt;
     // The folder is looked up here, on the UI thread; the decoding runs on a worker.

@@ -34,7 +34,8 @@ public:
         QString file;
         QString name;
     };
-    // Asks the user for a file (a file dialog unless replaced); an empty text is no choice.
+    // Asks the user for a file in place of the application's file dialog (an empty chooser puts
+    // the dialog back); an empty text is no choice.
     using Chooser = std::function<QString(QWidget *parent)>;
 
     static QCoro::Task<std::optional<Picked>> pick(QWidget *parent, Limits limits);

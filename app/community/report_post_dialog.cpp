@@ -138,7 +138,8 @@ ReportPostDialog::ReportPostDialog(
     QFont titleFont = font();
     titleFont.setPixelSize(ui::style::textBody);
     titleFont.setWeight(QFont::DemiBold);
-    auto *postTitle = new ClampedTextLabel(post.title, titleFont, Qt::white, 1, 1.3, summary);
+    auto *postTitle
+        = new ClampedTextLabel(post.title, titleFont, ui::style::primaryText, 1, 1.3, summary);
     postTitle->setObjectName(QStringLiteral("reportPostTitle"));
     summaryText->addWidget(postTitle);
     auto *byline = plainLabel(bylineFor(post),
@@ -258,7 +259,7 @@ ReportPostDialog::ReportPostDialog(
             .arg(ui::style::textBody));
     connect(m_submit, &QPushButton::clicked, this, [this] { detached(submit()); });
     // The small white progress circle in front of "Submitting..." (where the send icon stands).
-    m_spinner = new ui::LoadingSpinner(14, Qt::white, 2.0, m_submit);
+    m_spinner = new ui::LoadingSpinner(14, ui::style::white(255), 2.0, m_submit);
     m_spinner->setObjectName(QStringLiteral("reportSubmitting"));
     m_spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_spinner->hide();

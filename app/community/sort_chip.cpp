@@ -62,7 +62,7 @@ void SortChip::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), ui::style::radiusCard,
         ui::style::radiusCard);
     painter.setFont(chipFont());
-    painter.setPen(cs::blend(cs::excerptGrey, Qt::white, t));
+    painter.setPen(cs::blend(cs::excerptGrey, ui::style::primaryText, t));
     painter.drawText(rect(), Qt::AlignCenter, m_label);
     if (hasFocus()) {
         painter.setPen(QPen(ui::style::accentLight, ui::style::focusRingWidth));

@@ -10,6 +10,8 @@
 #include "app/ui/form_text_field.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/overlay_dialog.h"
+#include "app/ui/style.h"
+#include "app/ui/text_style.h"
 #include "app/ui/toast_service.h"
 
 #include <QHBoxLayout>
@@ -40,6 +42,11 @@ QLabel *label(const QString &text, int size, int weight, const QColor &colour, Q
     pal.setColor(QPalette::WindowText, colour);
     l->setPalette(pal);
     return l;
+}
+
+QLabel *label(const QString &text, const ui::TextStyle &style, QWidget *parent)
+{
+    return label(text, qRound(style.size), int(style.weight), style.colour, parent);
 }
 
 // The completion of one sheet, awaited by open().
@@ -97,7 +104,7 @@ AddToCollectionSheet::AddToCollectionSheet(
     column->setSpacing(14);
 
     auto *head = new QHBoxLayout;
-    auto *title = label(QStringLiteral("Add to Collection"), 18, 700, Qt::white, this);
+    auto *title = label(QStringLiteral("Add to Collection"), ui::text::sectionTitle, this);
     title->setObjectName(QStringLiteral("sheetTitle"));
     head->addWidget(title, 1);
     m_closeButton = new LibraryButton(
@@ -184,10 +191,10 @@ QWidget *AddToCollectionSheet::makeForm()
     m_formBack->setToolTip(QStringLiteral("Back"));
     connect(m_formBack, &QPushButton::clicked, this, &AddToCollectionSheet::leaveForm);
     head->addWidget(m_formBack);
-    head->addWidget(label(QStringLiteral("Create New Collection"), 16, 700, Qt::white, form), 1);
+    head->addWidget(label(QStringLiteral("Create New Collection"), ui::text::formTitle, form), 1);
     column->addLayout(head);
     column->addSpacing(4);
-    column->addWidget(label(QStringLiteral("Collection Name"), 13, 600, style::white(200), form));
+    column->addWidget(label(QStringLiteral("Collection Name"), ui::text::fieldLabel, form));
     m_name = new ui::FormTextField(
         QStringLiteral("Enter collection name"), 1,
         [](const QString &text) -> std::optional<QString> {
@@ -204,8 +211,7 @@ QWidget *AddToCollectionSheet::makeForm()
     connect(m_name->lineEdit(), &QLineEdit::returnPressed, this, &AddToCollectionSheet::submitForm);
     column->addWidget(m_name);
     column->addSpacing(4);
-    column->addWidget(
-        label(QStringLiteral("Description (Optional)"), 13, 600, style::white(200), form));
+    column->addWidget(label(QStringLiteral("Description (Optional)"), ui::text::fieldLabel, form));
     m_description = new ui::FormTextField(QStringLiteral("Enter description (optional)"), 3, {},
         ui::FormTextField::Capitalization::None, std::nullopt, form);
     m_description->setObjectName(QStringLiteral("collectionDescriptionField"));
@@ -236,7 +242,8 @@ QWidget *AddToCollectionSheet::makeList()
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    column->addWidget(label(QStringLiteral("Your Collections"), 13, 600, style::white(170), page));
+    column->addWidget(label(QStringLiteral("Your Collections"),
+        ui::text::fieldLabel.withColour(style::white(170)), page));
     m_listScroll = new QScrollArea(page);
     m_listScroll->setWidgetResizable(true);
     m_listScroll->setFrameShape(QFrame::NoFrame);

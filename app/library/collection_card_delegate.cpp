@@ -8,6 +8,7 @@
 #include "app/ui/motion_settings.h"
 #include "app/ui/paged_list_controller.h"
 #include "app/ui/paged_list_model.h"
+#include "app/ui/style.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -114,7 +115,7 @@ void CollectionCardDelegate::paint(
     const QRectF art(
         card.left() + 12, card.top() + (card.height() - squareSide) / 2.0, squareSide, squareSide);
     p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
+    p.setBrush(ui::style::black(255));
     p.drawRoundedRect(art, style::radiusCard, style::radiusCard);
     ui::IconSet::paint(
         p, QStringLiteral("collections_bookmark"), art.adjusted(32, 32, -32, -32), style::accent);
@@ -135,7 +136,7 @@ void CollectionCardDelegate::paint(
     nameFont.setPixelSize(style::textHeading);
     nameFont.setWeight(QFont::Bold);
     p.setFont(nameFont);
-    p.setPen(Qt::white);
+    p.setPen(ui::style::primaryText);
     const QFontMetricsF fm(nameFont);
     const QString name = nameOf(collection);
     // Two lines at most; the second cut with an ellipsis.

@@ -4,6 +4,7 @@
 #include "app/ui/animation_driver.h"
 #include "app/ui/icon_set.h"
 #include "app/ui/motion_settings.h"
+#include "app/ui/style.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -135,7 +136,7 @@ void CollectionRow::paintEvent(QPaintEvent *)
     nameFont.setPixelSize(style::textLarge);
     nameFont.setWeight(QFont::DemiBold);
     p.setFont(nameFont);
-    p.setPen(Qt::white);
+    p.setPen(ui::style::primaryText);
     const QFontMetrics fm(nameFont);
     p.drawText(QRectF(left, 10, right - left, 20), Qt::AlignLeft | Qt::AlignVCenter,
         fm.elidedText(m_name, Qt::ElideRight, int(right - left)));

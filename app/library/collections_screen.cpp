@@ -15,6 +15,7 @@
 #include "app/ui/overlay_dialog.h"
 #include "app/ui/paged_list_model.h"
 #include "app/ui/paged_list_view.h"
+#include "app/ui/style.h"
 #include "app/ui/toast_service.h"
 #include "app/ui/toolbar_icon_button.h"
 
@@ -69,7 +70,7 @@ QLabel *titleLabel(const QString &text, QWidget *parent)
     f.setBold(true);
     l->setFont(f);
     QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::WindowText, ui::style::primaryText);
     l->setPalette(pal);
     return l;
 }
@@ -254,7 +255,7 @@ void CollectionsScreen::showCollectionOptions(const QJsonObject &collection)
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(4);
-    LibraryButton::Look renameLook = LibraryButton::bare(Qt::white, 44);
+    LibraryButton::Look renameLook = LibraryButton::bare(ui::style::primaryText, 44);
     renameLook.fullWidth = true;
     auto *rename
         = new LibraryButton(QStringLiteral("Rename"), renameLook, QStringLiteral("edit"), card);

@@ -6,6 +6,7 @@
 #include "app/ui/icon_set.h"
 #include "app/ui/paged_list_controller.h"
 #include "app/ui/paged_list_model.h"
+#include "app/ui/style.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -98,7 +99,7 @@ void HistoryRowDelegate::drawRow(QPainter &p, const QRect &cell, const HistoryEn
     titleFont.setPixelSize(style::textTitle);
     titleFont.setWeight(QFont::Bold);
     p.setFont(titleFont);
-    p.setPen(Qt::white);
+    p.setPen(ui::style::primaryText);
     const QString name
         = entry.title ? entry.title->title : QStringLiteral("This entry cannot be shown");
     double y = picture.top() + 4;

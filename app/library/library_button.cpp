@@ -2,6 +2,7 @@
 
 #include "app/library/library_style.h"
 #include "app/ui/loading_spinner.h"
+#include "app/ui/style.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -34,12 +35,12 @@ LibraryButton::LibraryButton(const QString &label, Look look, Glyph glyph, QWidg
 
 LibraryButton::Look LibraryButton::accent(int height)
 {
-    return filled(style::accent, Qt::white, height);
+    return filled(style::accent, ui::style::primaryText, height);
 }
 
 LibraryButton::Look LibraryButton::neutral(int height)
 {
-    return filled(style::white(26), Qt::white, height);
+    return filled(style::white(26), ui::style::primaryText, height);
 }
 
 LibraryButton::Look LibraryButton::filled(const QColor &colour, const QColor &text, int height)

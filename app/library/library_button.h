@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/icon_set.h"
+#include "app/ui/style.h"
 
 #include <QPushButton>
 #include <optional>
@@ -26,7 +27,7 @@ public:
     struct Look
     {
         QColor colour; // the fill (Filled) or the outline and label (Outlined, Text)
-        QColor text = Qt::white; // the label on a fill
+        QColor text = ui::style::primaryText; // the label on a fill
         Kind kind = Kind::Filled;
         int height = 40;
         int fontSize = 13;
@@ -47,7 +48,8 @@ public:
     // Looks of the library: the accent, a neutral grey, and outlined or bare variants.
     static Look accent(int height = 40);
     static Look neutral(int height = 40);
-    static Look filled(const QColor &colour, const QColor &text = Qt::white, int height = 40);
+    static Look filled(
+        const QColor &colour, const QColor &text = ui::style::primaryText, int height = 40);
     static Look outlined(const QColor &colour, int height = 40);
     static Look bare(const QColor &colour, int height = 36);
 

@@ -5,6 +5,7 @@
 #include "app/ui/loading_spinner.h"
 #include "app/ui/navigator.h"
 #include "app/ui/route.h"
+#include "app/ui/style.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -105,7 +106,7 @@ QWidget *LibraryPage::messageView(
         layout->addLayout(row);
     };
     if (!title.isEmpty()) {
-        QLabel *t = label(title, style::textTitle + 2, 700, Qt::white);
+        QLabel *t = label(title, style::textTitle + 2, 700, ui::style::primaryText);
         t->setObjectName(QStringLiteral("stateTitle"));
         centred(t);
     }

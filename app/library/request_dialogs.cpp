@@ -5,7 +5,9 @@
 #include "app/ui/form_text_field.h"
 #include "app/ui/icon_set.h"
 #include "app/ui/overlay_dialog.h"
+#include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
+#include "app/ui/text_style.h"
 
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -98,6 +100,11 @@ QLabel *text(const QString &content, int size, int weight, const QColor &colour,
     return l;
 }
 
+QLabel *text(const QString &content, const ui::TextStyle &style, QWidget *parent)
+{
+    return text(content, qRound(style.size), int(style.weight), style.colour, parent);
+}
+
 // A tinted box holding a notice.
 QWidget *notice(const QString &content, const QColor &colour, QWidget *parent)
 {
@@ -134,7 +141,7 @@ Frame frame(std::function<void(QPainter &, const QRectF &)> glyph, const QString
     auto *head = new QHBoxLayout;
     head->setSpacing(10);
     head->addWidget(new Glyph(std::move(glyph)));
-    QLabel *heading = text(title, 18, 700, Qt::white, card);
+    QLabel *heading = text(title, ui::text::sectionTitle, card);
     heading->setObjectName(QStringLiteral("dialogTitle"));
     head->addWidget(heading, 1);
     column->addLayout(head);
@@ -251,7 +258,8 @@ QCoro::Task<RequestDialogs::Available> RequestDialogs::offerAvailableTitle(
             ui::IconSet::paint(p, QStringLiteral("check_circle"), r, style::success);
         },
         QStringLiteral("Already Available in Library"), QStringLiteral("availableDialog"));
-    QLabel *line = text(availableLine(title), style::textLarge, 500, Qt::white, f.card);
+    QLabel *line
+        = text(availableLine(title), style::textLarge, 500, ui::style::primaryText, f.card);
     line->setObjectName(QStringLiteral("availableLine"));
     f.column->addWidget(line);
     f.column->addWidget(text(series ? QStringLiteral("You can watch the available episodes right "
@@ -264,8 +272,8 @@ QCoro::Task<RequestDialogs::Available> RequestDialogs::offerAvailableTitle(
     QList<QPair<LibraryButton *, int>> choices;
     choices.append({cancel, 0});
     if (series) {
-        auto *season = new LibraryButton(
-            QStringLiteral("+ Season"), LibraryButton::filled(style::info, Qt::black), {}, f.card);
+        auto *season = new LibraryButton(QStringLiteral("+ Season"),
+            LibraryButton::filled(style::info, ui::style::black(255)), {}, f.card);
         season->setObjectName(QStringLiteral("addSeason"));
         f.buttons->addWidget(season);
         choices.append({season, 1});
@@ -289,8 +297,8 @@ QCoro::Task<std::optional<RequestDialogs::SeasonAnswer>> RequestDialogs::seasonR
             ui::IconSet::paint(p, QStringLiteral("tv"), r, style::info);
         },
         QStringLiteral("Request New Season / Episode"), QStringLiteral("seasonDialog"));
-    QLabel *series
-        = text(QStringLiteral("Series: ") + seriesTitle, style::textLarge, 600, Qt::white, f.card);
+    QLabel *series = text(QStringLiteral("Series: ") + seriesTitle, style::textLarge, 600,
+        ui::style::primaryText, f.card);
     series->setObjectName(QStringLiteral("seriesLine"));
     f.column->addWidget(series);
     f.column->addWidget(
@@ -355,7 +363,8 @@ QCoro::Task<bool> RequestDialogs::confirmRetry(QWidget *context, bool requeue, Q
         },
         requeue ? QStringLiteral("Request Again") : QStringLiteral("Request Again (2nd Try)"),
         QStringLiteral("retryDialog"));
-    QLabel *question = text(retryQuestion(requeue, name), style::textLarge, 500, Qt::white, f.card);
+    QLabel *question
+        = text(retryQuestion(requeue, name), style::textLarge, 500, ui::style::primaryText, f.card);
     question->setObjectName(QStringLiteral("retryQuestion"));
     f.column->addWidget(question);
     f.column->addWidget(requeue
@@ -371,8 +380,9 @@ QCoro::Task<bool> RequestDialogs::confirmRetry(QWidget *context, bool requeue, Q
     LibraryButton *cancel = cancelButton(f.card);
     auto *confirm = new LibraryButton(
         requeue ? QStringLiteral("Request Again") : QStringLiteral("Confirm 2nd Try"),
-        requeue ? LibraryButton::accent() : LibraryButton::filled(style::warning, Qt::black), {},
-        f.card);
+        requeue ? LibraryButton::accent()
+                : LibraryButton::filled(style::warning, ui::style::black(255)),
+        {}, f.card);
     confirm->setObjectName(QStringLiteral("confirmRetry"));
     f.buttons->addWidget(cancel);
     f.buttons->addWidget(confirm);

@@ -5,6 +5,7 @@
 #include "app/library/line_clamp_label.h"
 #include "app/ui/icon_set.h"
 #include "app/ui/rounded_network_image.h"
+#include "app/ui/style.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -116,8 +117,8 @@ SearchResultRow::SearchResultRow(
         row.year.isEmpty() ? row.kind : row.kind + QStringLiteral(" • ") + row.year, this);
     chip->setObjectName(QStringLiteral("kindChip"));
     texts->addWidget(chip, 0, Qt::AlignLeft);
-    auto *title = new LineClampLabel(
-        row.title.value_or(QStringLiteral("Untitled")), 2, style::textTitle, 700, Qt::white, this);
+    auto *title = new LineClampLabel(row.title.value_or(QStringLiteral("Untitled")), 2,
+        style::textTitle, 700, ui::style::primaryText, this);
     title->setObjectName(QStringLiteral("resultTitle"));
     texts->addWidget(title);
     auto *synopsis = new LineClampLabel(
@@ -180,7 +181,7 @@ SearchResultRow::SearchResultRow(
             m_buttons << watch;
         }
         auto *season = new LibraryButton(QStringLiteral("+ Season"),
-            LibraryButton::filled(style::info, Qt::black, 36), {}, this);
+            LibraryButton::filled(style::info, ui::style::black(255), 36), {}, this);
         season->setObjectName(QStringLiteral("seasonButton"));
         season->setBusy(busy);
         const auto act = actions.addSeason;
@@ -241,7 +242,7 @@ RequestCard::RequestCard(
     texts->addWidget(chip, 0, Qt::AlignLeft);
     const QJsonValue name = row.value(QLatin1String("name"));
     auto *title = new LineClampLabel(name.isString() ? name.toString() : QStringLiteral("Untitled"),
-        1, style::textHeading, 700, Qt::white, this);
+        1, style::textHeading, 700, ui::style::primaryText, this);
     title->setObjectName(QStringLiteral("requestName"));
     texts->addWidget(title);
     texts->addStretch();
@@ -253,8 +254,8 @@ RequestCard::RequestCard(
         const bool failed = RequestRules::isFailedRequest(row);
         m_retry = new LibraryButton(
             failed ? QStringLiteral("Request Again") : QStringLiteral("Request Again (2nd Try)"),
-            failed ? LibraryButton::filled(style::accent, Qt::white, 34)
-                   : LibraryButton::filled(style::warning, Qt::black, 34),
+            failed ? LibraryButton::filled(style::accent, ui::style::primaryText, 34)
+                   : LibraryButton::filled(style::warning, ui::style::black(255), 34),
             failed ? LibraryButton::Glyph(QStringLiteral("refresh"))
                    : LibraryButton::Glyph(QStringLiteral("replay")),
             this);

@@ -69,7 +69,7 @@ void MangaChapterRow::paintEvent(QPaintEvent *)
     titleFont.setPixelSize(ui::style::textLarge);
     titleFont.setWeight(QFont::DemiBold);
     p.setFont(titleFont);
-    p.setPen(Qt::white);
+    p.setPen(ui::style::primaryText);
     const QFontMetrics titleMetrics(titleFont);
     p.drawText(QRect(left, 12, right - left, 20), Qt::AlignLeft | Qt::AlignVCenter,
         bidiIsolated(titleMetrics.elidedText(titleText(), Qt::ElideRight, right - left)));

@@ -22,7 +22,9 @@
 #include "app/ui/poster_hero.h"
 #include "app/ui/rounded_network_image.h"
 #include "app/ui/status_message_panel.h"
+#include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
+#include "app/ui/text_style.h"
 #include "app/ui/toast_service.h"
 #include "app/ui/windows_page_route.h"
 
@@ -87,9 +89,14 @@ QLabel *textLabel(
     return label;
 }
 
+QLabel *textLabel(const QString &text, const ui::TextStyle &style, QWidget *parent = nullptr)
+{
+    return textLabel(text, qRound(style.size), int(style.weight), style.colour, parent);
+}
+
 QLabel *heading(const QString &text, QWidget *parent)
 {
-    return textLabel(text, 18, QFont::Bold, Qt::white, parent);
+    return textLabel(text, ui::text::sectionTitle, parent);
 }
 
 // Hides the poster while the hero's front is narrower than `minimum`, so the title, the chips and
@@ -289,11 +296,11 @@ void MangaDetailsScreen::rebuildHero()
     auto *text = new QVBoxLayout;
     text->setSpacing(10);
     text->addStretch(1);
-    auto *title = textLabel(manga.title, 40, QFont::Black, Qt::white, front);
+    auto *title = textLabel(manga.title, ui::text::heroTitle, front);
     title->setWordWrap(true);
     text->addWidget(title);
     if (manga.subtitle && !manga.subtitle->isEmpty()) {
-        auto *subtitle = textLabel(*manga.subtitle, 17, QFont::Medium, ms::whiteF(0.75), front);
+        auto *subtitle = textLabel(*manga.subtitle, ui::text::heroSubtitle, front);
         subtitle->setWordWrap(true);
         text->addWidget(subtitle);
     }
@@ -378,7 +385,7 @@ void MangaDetailsScreen::rebuildSide()
         auto *overview = textLabel(manga.overview.trimmed().isEmpty()
                 ? QStringLiteral("No description available.")
                 : manga.overview,
-            14, QFont::Normal, ms::whiteF(0.8), panel);
+            ui::text::body, panel);
         overview->setWordWrap(true);
         panelLayout->addWidget(overview);
         column->addWidget(panel);
@@ -393,11 +400,11 @@ void MangaDetailsScreen::rebuildSide()
         auto author = textLabel(QStringLiteral("Author") + QStringLiteral(": ")
                 + (manga.author && !manga.author->isEmpty() ? *manga.author
                                                             : QStringLiteral("Unknown")),
-            14, QFont::Normal, ms::whiteF(0.8), m_sideBody);
+            ui::text::body, m_sideBody);
         auto artist = textLabel(QStringLiteral("Artist") + QStringLiteral(": ")
                 + (manga.artist && !manga.artist->isEmpty() ? *manga.artist
                                                             : QStringLiteral("Unknown")),
-            14, QFont::Normal, ms::whiteF(0.8), m_sideBody);
+            ui::text::body, m_sideBody);
         column->addWidget(author);
         column->addWidget(artist);
         column->addSpacing(12);
@@ -480,8 +487,8 @@ void MangaDetailsScreen::rebuildChapters()
         return;
     }
     if (m_flow->chapters().isEmpty()) {
-        m_chaptersEmpty = textLabel(
-            QStringLiteral("No chapters found."), 14, QFont::Normal, ms::whiteF(0.6), m_sideBody);
+        m_chaptersEmpty = textLabel(QStringLiteral("No chapters found."),
+            ui::text::body.withColour(ms::whiteF(0.6)), m_sideBody);
         m_chapterList->addWidget(m_chaptersEmpty);
         return;
     }

@@ -63,7 +63,7 @@ void MangaVolumeChip::paintEvent(QPaintEvent *)
     QFont f = font();
     f.setBold(m_selected);
     p.setFont(f);
-    p.setPen(m_selected ? QColor(Qt::white) : ms::whiteF(0.8));
+    p.setPen(m_selected ? ui::style::primaryText : ms::whiteF(0.8));
     p.drawText(rect(), Qt::AlignCenter, m_label);
 }
 

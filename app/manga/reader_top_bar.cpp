@@ -81,7 +81,7 @@ void ReaderTopBar::paintEvent(QPaintEvent *)
     title.setPixelSize(ui::style::textTitle);
     title.setWeight(QFont::Bold);
     p.setFont(title);
-    p.setPen(Qt::white);
+    p.setPen(ui::style::primaryText);
     const QFontMetrics titleMetrics(title);
     const int centre = height() / 2;
     p.drawText(QRect(left, centre - titleMetrics.height() - 1, right - left, titleMetrics.height()),

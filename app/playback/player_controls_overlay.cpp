@@ -213,7 +213,7 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController *controller, QWidg
     titleFont.setWeight(QFont::DemiBold);
     title->setFont(titleFont);
     QPalette titlePalette = title->palette();
-    titlePalette.setColor(QPalette::WindowText, Qt::white);
+    titlePalette.setColor(QPalette::WindowText, ui::style::primaryText);
     title->setPalette(titlePalette);
     m_title = title;
     m_year = label(this, ui::style::textLarge, ui::style::whiteF(0.6));
@@ -279,7 +279,7 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController *controller, QWidg
 
     // Bottom band
     auto *seekRow = new QHBoxLayout;
-    m_positionLabel = label(this, ui::style::textLarge, Qt::white);
+    m_positionLabel = label(this, ui::style::textLarge, ui::style::primaryText);
     // Tabular figures: a fixed width for the changing clock.
     m_positionLabel->setMinimumWidth(
         m_positionLabel->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")));
@@ -317,7 +317,7 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController *controller, QWidg
     m_mute
         = new PlayerIconButton(QStringLiteral("volume_up"), {40, 22}, QStringLiteral("Mute"), this);
     connect(m_mute, &QAbstractButton::clicked, this, [this] { m_controller->toggleMute(); });
-    m_volume = slider(this, 3, 6, Qt::white, ui::style::white(51));
+    m_volume = slider(this, 3, 6, ui::style::white(255), ui::style::white(51));
     m_volume->setRange(0, 100);
     m_volume->setFixedWidth(100);
     connect(m_volume, &QSlider::valueChanged, this, [this](int value) {

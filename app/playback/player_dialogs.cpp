@@ -7,6 +7,7 @@
 #include "app/ui/icon_set.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
+#include "app/ui/text_style.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,6 +38,11 @@ QLabel *text(const QString &s, int px, int weight, QColor colour, QWidget *paren
     palette.setColor(QPalette::WindowText, colour);
     l->setPalette(palette);
     return l;
+}
+
+QLabel *text(const QString &s, const ui::TextStyle &style, QWidget *parent)
+{
+    return text(s, qRound(style.size), int(style.weight), style.colour, parent);
 }
 
 // Enter and Return press a focused button, as Space does.
@@ -106,7 +112,7 @@ protected:
         f.setPixelSize(ui::style::textHeading);
         f.setWeight(m_selected ? QFont::Bold : QFont::Medium);
         p.setFont(f);
-        p.setPen(m_selected && m_leading != Mark::None ? style::violet : QColor(Qt::white));
+        p.setPen(m_selected && m_leading != Mark::None ? style::violet : ui::style::primaryText);
         p.drawText(
             QRectF(x, 0, width() - x - 48, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
         if (m_check && m_selected)
@@ -161,7 +167,7 @@ protected:
             p.setBrush(glow);
             p.drawEllipse(c, 24, 24);
         }
-        p.setPen(isChecked() ? QPen(Qt::white, 3) : Qt::NoPen);
+        p.setPen(isChecked() ? QPen(ui::style::white(255), 3) : Qt::NoPen);
         p.setBrush(m_colour);
         p.drawEllipse(c, 16.5, 16.5);
     }
@@ -184,7 +190,7 @@ QWidget *dialogFrame(const QString &title, QString icon, QWidget **body, ModalPa
     iconButton->setIconColour(style::violet);
     header->addWidget(iconButton);
     header->addSpacing(8);
-    header->addWidget(text(title, 18, 600, Qt::white, frame), 1);
+    header->addWidget(text(title, ui::text::sectionTitle.withWeight(QFont::DemiBold), frame), 1);
     if (onClose) {
         auto *close = new PlayerIconButton(
             QStringLiteral("close"), {32, 18}, QStringLiteral("Close"), frame);
@@ -288,7 +294,8 @@ ModalPanel *openAdvancedOptionsDialog(QWidget *context, PlayerController *contro
     QPointer<PlayerController> target(controller);
 
     auto *sizeRow = new QHBoxLayout;
-    sizeRow->addWidget(text(QStringLiteral("Size"), ui::style::textLarge, 500, Qt::white, card));
+    sizeRow->addWidget(
+        text(QStringLiteral("Size"), ui::style::textLarge, 500, ui::style::primaryText, card));
     auto *sizeValue = text(QString::number(qRound(controller->subtitleSize)), ui::style::textLarge,
         600, style::violet, card);
     sizeRow->addStretch(1);
@@ -305,8 +312,8 @@ ModalPanel *openAdvancedOptionsDialog(QWidget *context, PlayerController *contro
     });
     cardColumn->addWidget(size);
 
-    cardColumn->addWidget(
-        text(QStringLiteral("Vertical Position"), ui::style::textLarge, 500, Qt::white, card));
+    cardColumn->addWidget(text(QStringLiteral("Vertical Position"), ui::style::textLarge, 500,
+        ui::style::primaryText, card));
     auto *bottom = new QSlider(Qt::Horizontal, card);
     bottom->setRange(0, 1000);
     bottom->setValue(qRound((controller->subtitleBottom - 0.05) / 0.75 * 1000));
@@ -317,7 +324,7 @@ ModalPanel *openAdvancedOptionsDialog(QWidget *context, PlayerController *contro
     cardColumn->addWidget(bottom);
 
     cardColumn->addWidget(
-        text(QStringLiteral("Color"), ui::style::textLarge, 500, Qt::white, card));
+        text(QStringLiteral("Color"), ui::style::textLarge, 500, ui::style::primaryText, card));
     auto *swatches = new QHBoxLayout;
     const QList<QColor> colours {style::subtitleWhite, style::subtitleYellow, style::subtitleGreen,
         style::subtitleOrange, style::subtitleCyan};

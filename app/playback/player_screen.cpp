@@ -16,6 +16,7 @@
 #include "app/ui/status_message_panel.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
+#include "app/ui/text_style.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -46,6 +47,11 @@ QLabel *centredText(const QString &s, int px, int weight, QColor colour, QWidget
     palette.setColor(QPalette::WindowText, colour);
     l->setPalette(palette);
     return l;
+}
+
+QLabel *centredText(const QString &s, const ui::TextStyle &style, QWidget *parent)
+{
+    return centredText(s, qRound(style.size), int(style.weight), style.colour, parent);
 }
 
 // The loading view's centre: the mascot and three lines.
@@ -221,7 +227,7 @@ void PlayerScreen::showEvent(QShowEvent *event)
 
 void PlayerScreen::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), Qt::black);
+    QPainter(this).fillRect(rect(), ui::style::black(255));
 }
 
 void PlayerScreen::resizeEvent(QResizeEvent *event)
@@ -320,7 +326,7 @@ QWidget *PlayerScreen::buildLoadingView()
     view->setObjectName(QStringLiteral("playerLoadingView"));
     view->setAutoFillBackground(true);
     QPalette black = view->palette();
-    black.setColor(QPalette::Window, Qt::black);
+    black.setColor(QPalette::Window, ui::style::black(255));
     view->setPalette(black);
     const ContentItem &item = m_controller->request().item;
     const QString picture = item.cover && !item.cover->isEmpty() ? *item.cover : item.image;
@@ -344,8 +350,8 @@ QWidget *PlayerScreen::buildLoadingView()
     column->addStretch(1);
     auto *centre = new LoadingCentre(view);
     column->addWidget(centre, 0, Qt::AlignHCenter);
-    column->addWidget(centredText(
-        QStringLiteral("Loading ") + item.title + QStringLiteral("..."), 18, 500, Qt::white, view));
+    column->addWidget(centredText(QStringLiteral("Loading ") + item.title + QStringLiteral("..."),
+        ui::text::sectionTitle.withWeight(QFont::Medium), view));
     column->addWidget(centredText(QStringLiteral("Preparing your video experience"),
         ui::style::textLarge, 400, ui::style::whiteF(0.7), view));
     column->addWidget(centredText(QStringLiteral("වීඩියෝව load වෙමින් පවතී, කරුණාකර රැඳී සිටින්න..."),
@@ -361,7 +367,7 @@ QWidget *PlayerScreen::buildErrorView()
     view->setObjectName(QStringLiteral("playerErrorView"));
     view->setAutoFillBackground(true);
     QPalette black = view->palette();
-    black.setColor(QPalette::Window, Qt::black);
+    black.setColor(QPalette::Window, ui::style::black(255));
     view->setPalette(black);
     auto *column = new QVBoxLayout(view);
     column->addStretch(1);
@@ -371,7 +377,7 @@ QWidget *PlayerScreen::buildErrorView()
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addSpacing(16);
     column->addWidget(
-        centredText(QStringLiteral("Unable to Play Video"), 24, 700, Qt::white, view));
+        centredText(QStringLiteral("Unable to Play Video"), ui::text::pageTitle, view));
     column->addSpacing(8);
     auto *message = centredText(QString(), ui::style::textTitle, 400, ui::style::whiteF(0.7), view);
     message->setObjectName(QStringLiteral("playerErrorMessage"));

@@ -83,7 +83,7 @@ void PlayerVideoLayers::paintSubtitles(QPainter &p)
     for (const auto &[text, advance] : lines) {
         const double x = left + (textWidth - advance) / 2;
         const double baseline = y + (lineHeight - metrics.height()) / 2 + metrics.ascent();
-        p.setPen(Qt::black);
+        p.setPen(ui::style::black(255));
         for (const QPointF offset :
             {QPointF(1.5, 1.5), QPointF(-1.5, -1.5), QPointF(1.5, -1.5), QPointF(-1.5, 1.5)})
             p.drawText(QPointF(x, baseline) + offset, text);

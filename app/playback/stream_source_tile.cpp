@@ -224,7 +224,7 @@ void StreamSourceTile::paintEvent(QPaintEvent *)
     const QString shownTitle = titleMetrics.elidedText(
         title(m_source.buttonName, m_index), Qt::ElideRight, textWidth - chipWidth);
     p.setFont(titleFont);
-    p.setPen(Qt::white);
+    p.setPen(ui::style::primaryText);
     p.drawText(QPointF(textLeft, lineTop + titleMetrics.ascent()), bidiIsolated(shownTitle));
     if (q) {
         chip(p, QPointF(textLeft + titleMetrics.horizontalAdvance(shownTitle) + 8, lineTop + 1), *q,

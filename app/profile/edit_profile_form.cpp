@@ -12,6 +12,7 @@
 #include "app/profile/profile_style.h"
 #include "app/profile/profile_widgets.h"
 #include "app/social/avatar_images.h"
+#include "app/ui/file_chooser.h"
 #include "app/ui/overlay_dialog.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
@@ -301,9 +302,8 @@ EditProfileForm::EditProfileForm(
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(
-        ProfileWidgets::label(QStringLiteral("Edit Profile"), 19, Qt::white, 700, this));
-    titles->addWidget(
-        ProfileWidgets::label(QStringLiteral("Profile"), 11, cs::whiteF(0.45), 500, this));
+        ProfileWidgets::label(QStringLiteral("Edit Profile"), ui::text::sheetTitle, this));
+    titles->addWidget(ProfileWidgets::label(QStringLiteral("Profile"), ui::text::caption, this));
     header->addLayout(titles, 1);
     auto *close = ProfileWidgets::iconButton(
         QStringLiteral("close"), QStringLiteral("Close"), [this] { requestClose(); }, this, 32, 16);
@@ -357,7 +357,8 @@ EditProfileForm::EditProfileForm(
     m_avatarNoteRow = new QWidget(m_column);
     auto *noteRow = new QHBoxLayout(m_avatarNoteRow);
     noteRow->setContentsMargins(0, 8, 0, 0);
-    m_avatarNote = ProfileWidgets::label(QString(), 12, noteGreen, 600, m_avatarNoteRow);
+    m_avatarNote
+        = ProfileWidgets::label(QString(), ui::text::note.withColour(noteGreen), m_avatarNoteRow);
     m_avatarNote->setObjectName(QStringLiteral("avatarNote"));
     noteRow->addWidget(m_avatarNote, 1);
     auto *undo = ProfileWidgets::button(
@@ -476,8 +477,8 @@ EditProfileForm::EditProfileForm(
         m_column, 44);
     m_cancelButton->setObjectName(QStringLiteral("cancelForm"));
     column->addWidget(m_cancelButton);
-    m_unsaved = ProfileWidgets::label(
-        QStringLiteral("You have unsaved changes"), 11, unsavedAmber, 600, m_column);
+    m_unsaved = ProfileWidgets::label(QStringLiteral("You have unsaved changes"),
+        ui::text::caption.withWeight(QFont::DemiBold).withColour(unsavedAmber), m_column);
     m_unsaved->setObjectName(QStringLiteral("unsavedChanges"));
     m_unsaved->setContentsMargins(0, 4, 0, 0);
     column->addWidget(m_unsaved);
@@ -724,19 +725,10 @@ QCoro::Task<void> EditProfileForm::confirmDiscard()
 QCoro::Task<void> EditProfileForm::pickAvatar()
 {
     QPointer<EditProfileForm> self(this);
-    auto *dialog = new QFileDialog(
-        window(), QString(), QString(), QStringLiteral("Images (*.png *.jpg *.jpeg)"));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    // Deleted only after its answer was read; the wait ends also when it goes away unanswered
-    // (its window destroyed under it).
-    dialog->open();
-    QPointer<QFileDialog> guard(dialog);
-    co_await untilSignal(dialog, &QFileDialog::finished);
-    const int result = guard ? guard->result() : int(QDialog::Rejected);
-    const QStringList files = guard ? guard->selectedFiles() : QStringList();
-    if (guard)
-        guard->deleteLater();
-    if (!self || result != QDialog::Accepted || files.isEmpty())
+    const QStringList files = co_await ui::FileChooser::choose(this,
+        {QString(), QString(), QStringLiteral("Images (*.png *.jpg *.jpeg)"),
+            QFileDialog::ExistingFile});
+    if (!self || files.isEmpty())
         co_return;
     co_await self->takeAvatarFile(files.first());
 }

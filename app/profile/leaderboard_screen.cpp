@@ -108,7 +108,7 @@ protected:
         f.setPixelSize(ui::style::textSmall);
         f.setWeight(m_selected ? QFont::DemiBold : QFont::Medium);
         p.setFont(f);
-        p.setPen(m_selected ? QColor(Qt::white) : cs::whiteF(0.4));
+        p.setPen(m_selected ? ui::style::primaryText : cs::whiteF(0.4));
         p.drawText(rect(), Qt::AlignCenter, LeaderboardModel::periodLabel(m_period));
     }
     void enterEvent(QEnterEvent *) override { m_hover.setHovered(true); }
@@ -175,8 +175,8 @@ public:
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(12, 10, 14, 10);
         row->setSpacing(0);
-        auto *place
-            = ProfileWidgets::label(QString::number(rank), rank <= 3 ? 14 : 13, medal, 700, this);
+        auto *place = ProfileWidgets::label(QString::number(rank),
+            (rank <= 3 ? ui::text::rankNumber : ui::text::rankNumberSmall).withColour(medal), this);
         place->setFixedWidth(28);
         place->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row->addWidget(place);
@@ -194,7 +194,8 @@ public:
         row->addSpacing(12);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
-        texts->addWidget(ProfileWidgets::elidedLabel(shown, cs::textBody, Qt::white, 600, this));
+        texts->addWidget(
+            ProfileWidgets::elidedLabel(shown, cs::textBody, ui::style::primaryText, 600, this));
         if (rank <= 3)
             texts->addWidget(
                 ProfileWidgets::label(medalWord(rank), cs::textCaption, medal, 600, this));
@@ -265,8 +266,8 @@ LeaderboardScreen::LeaderboardScreen(int limit, QWidget *parent)
     heading->addWidget(trophy);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    texts->addWidget(
-        ProfileWidgets::label(QStringLiteral("Leaderboard"), cs::textTitle, Qt::white, 700, this));
+    texts->addWidget(ProfileWidgets::label(
+        QStringLiteral("Leaderboard"), cs::textTitle, ui::style::primaryText, 700, this));
     auto *subtitle = ProfileWidgets::label(QString(), cs::textSmall, cs::whiteF(0.5), 400, this);
     subtitle->setObjectName(QStringLiteral("leaderboardSubtitle"));
     m_subtitle = subtitle;

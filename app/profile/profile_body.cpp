@@ -366,7 +366,8 @@ public:
         top->addWidget(
             ProfileWidgets::elidedLabel(label, cs::textCaption, cs::whiteF(0.5), 500, tile), 1);
         column->addLayout(top);
-        m_value = ProfileWidgets::elidedLabel(QString(), cs::textBody, Qt::white, 600, tile);
+        m_value = ProfileWidgets::elidedLabel(
+            QString(), cs::textBody, ui::style::primaryText, 600, tile);
         column->addWidget(m_value);
     }
     void setValue(const QString &value) { ProfileWidgets::setElidedText(m_value, value); }
@@ -443,15 +444,17 @@ public:
         header->setSpacing(6);
         header->addWidget(ProfileWidgets::icon(QStringLiteral("bolt"), 14, cs::amber, this));
         header->addWidget(ProfileWidgets::label(
-            QStringLiteral("Experience"), cs::textBody, Qt::white, 700, this));
+            QStringLiteral("Experience"), cs::textBody, ui::style::primaryText, 700, this));
         header->addStretch();
         m_xp = new Chip(QString(), std::nullopt, true, this);
         header->addWidget(m_xp);
-        m_chevron = ProfileWidgets::label(QStringLiteral("›"), 18, cs::whiteF(0.5), 600, this);
+        m_chevron = ProfileWidgets::label(QStringLiteral("›"),
+            ui::text::sectionTitle.withWeight(QFont::DemiBold).withColour(cs::whiteF(0.5)), this);
         header->addWidget(m_chevron);
         column->addLayout(header);
         auto *levels = new QHBoxLayout;
-        m_level = ProfileWidgets::label(QString(), cs::textSmall, Qt::white, 600, this);
+        m_level
+            = ProfileWidgets::label(QString(), cs::textSmall, ui::style::primaryText, 600, this);
         levels->addWidget(m_level);
         levels->addStretch();
         m_next = ProfileWidgets::label(QString(), cs::textSmall, cs::whiteF(0.5), 600, this);
@@ -514,7 +517,7 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 4, 0, 4);
         column->setSpacing(2);
-        m_number = ProfileWidgets::label(QString(), 20, Qt::white, 700, this);
+        m_number = ProfileWidgets::label(QString(), ui::text::figure, this);
         m_number->setObjectName(QStringLiteral("count"));
         m_number->setAlignment(Qt::AlignCenter);
         auto *caption = ProfileWidgets::label(label, cs::textCaption, cs::whiteF(0.5), 500, this);
@@ -680,7 +683,7 @@ QWidget *activityCard(
         icon->setObjectName(QStringLiteral("statIcon"));
         column->addWidget(icon, 0, Qt::AlignHCenter);
         auto *number
-            = ProfileWidgets::label(QString::number(tiles[i].value), 18, Qt::white, 700, tile);
+            = ProfileWidgets::label(QString::number(tiles[i].value), ui::text::figureSmall, tile);
         number->setAlignment(Qt::AlignCenter);
         column->addWidget(number);
         auto *caption = ProfileWidgets::label(
@@ -797,7 +800,7 @@ ProfileBody::ProfileBody(Input input, QWidget *parent)
     texts->setSpacing(6);
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(6);
-    p.name = ProfileWidgets::elidedLabel(QString(), 24, Qt::white, 800, identity);
+    p.name = ProfileWidgets::elidedLabel(QString(), ui::text::profileName, identity);
     p.name->setObjectName(QStringLiteral("profileName"));
     nameRow->addWidget(p.name, 0);
     p.verified = ProfileWidgets::icon(QStringLiteral("verified"), 20, cs::accent, identity);

@@ -44,7 +44,7 @@ QWidget *identityCard(const User &user, QWidget *parent)
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(4);
     nameRow->addWidget(ProfileWidgets::elidedLabel(
-        ProfileTexts::shownName(user), cs::textLarge, Qt::white, 600, card));
+        ProfileTexts::shownName(user), cs::textLarge, ui::style::primaryText, 600, card));
     if (user.isVerified.value_or(false)) {
         auto *check = ProfileWidgets::icon(QStringLiteral("verified"), 15, cs::accent, card);
         check->setToolTip(QStringLiteral("Verified"));
@@ -111,7 +111,7 @@ ProfileQrSheet::ProfileQrSheet(const User &user, QWidget *parent)
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(
-        ProfileWidgets::label(QStringLiteral("Friend Tag"), 19, Qt::white, 700, column));
+        ProfileWidgets::label(QStringLiteral("Friend Tag"), ui::text::sheetTitle, column));
     auto *at = ProfileWidgets::label(
         QStringLiteral("@") + user.username, cs::textSmall, cs::whiteF(0.45), 500, column);
     at->setWordWrap(true);

@@ -1,6 +1,7 @@
 #include "app/profile/profile_snack_bar.h"
 
 #include "app/ui/overlay_layer.h"
+#include "app/ui/style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,7 +61,7 @@ ProfileSnackBar::ProfileSnackBar(QWidget *host, const QString &text, int duratio
     f.setPixelSize(13);
     m_label->setFont(f);
     QPalette pal = m_label->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::WindowText, ui::style::primaryText);
     m_label->setPalette(pal);
     row->addWidget(m_label);
     m_timer = new QTimer(this);

@@ -217,7 +217,7 @@ ProfileButton::ProfileButton(const QString &text, std::optional<QString> icon, b
     setAccessibleName(text);
     setFont(fontOf(13, 600));
     setMinimumWidth(sizeHint().width());
-    m_spinner = new ui::LoadingSpinner(18, Qt::white, 2.0, this);
+    m_spinner = new ui::LoadingSpinner(18, ui::style::white(255), 2.0, this);
     m_spinner->hide();
     refreshInteraction();
 }
@@ -277,7 +277,7 @@ void ProfileButton::paintEvent(QPaintEvent *)
     // A button that cannot be pressed (no action, disabled, or busy) is drawn faint.
     const bool active = isActive();
     const bool hovered = m_hovered && active;
-    QColor text = Qt::white;
+    QColor text = ui::style::primaryText;
     if (m_filled) {
         p.setPen(Qt::NoPen);
         QColor fill = cs::accent;
@@ -366,6 +366,17 @@ QLabel *ProfileWidgets::elidedLabel(
     return l;
 }
 
+QLabel *ProfileWidgets::label(const QString &text, const ui::TextStyle &style, QWidget *parent)
+{
+    return label(text, qRound(style.size), style.colour, int(style.weight), parent);
+}
+
+QLabel *ProfileWidgets::elidedLabel(
+    const QString &text, const ui::TextStyle &style, QWidget *parent)
+{
+    return elidedLabel(text, qRound(style.size), style.colour, int(style.weight), parent);
+}
+
 QLabel *ProfileWidgets::icon(QString icon, int size, const QColor &colour, QWidget *parent)
 {
     auto *l = new QLabel(parent);
@@ -441,7 +452,7 @@ QWidget *ProfileWidgets::sectionHeading(
     auto *box = new QWidget(parent);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(label(title, cs::textTitle, Qt::white, 700, box));
+    row->addWidget(label(title, cs::textTitle, ui::style::primaryText, 700, box));
     row->addStretch();
     if (!trailing.isEmpty())
         row->addWidget(label(trailing, cs::textSmall, cs::whiteF(0.5), 400, box));

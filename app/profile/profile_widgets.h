@@ -2,6 +2,7 @@
 
 #include "app/ui/icon_set.h"
 #include "app/ui/style.h"
+#include "app/ui/text_style.h"
 
 #include <QColor>
 #include <QString>
@@ -68,6 +69,11 @@ public:
     // A label that elides its text to its width on one line.
     static QLabel *elidedLabel(const QString &text, int px, const QColor &colour, int weight = 400,
         QWidget *parent = nullptr);
+    // The same two labels in a text style of the kit.
+    static QLabel *label(
+        const QString &text, const ui::TextStyle &style, QWidget *parent = nullptr);
+    static QLabel *elidedLabel(
+        const QString &text, const ui::TextStyle &style, QWidget *parent = nullptr);
     // Changes the whole text of a label made by elidedLabel (or a plain label's text).
     static void setElidedText(QLabel *label, const QString &text);
     // A fixed-size icon.

@@ -36,7 +36,7 @@ QWidget *levelCard(const XpSummary &s, QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(ProfileWidgets::label(
-        QStringLiteral("Level ") + QString::number(s.level), 26, Qt::white, 800, card));
+        QStringLiteral("Level ") + QString::number(s.level), ui::text::heroFigure, card));
     texts->addWidget(ProfileWidgets::label(QString::number(s.xp) + QStringLiteral(" XP total"),
         cs::textSmall, cs::whiteF(0.55), 500, card));
     top->addLayout(texts, 1);
@@ -71,7 +71,8 @@ QWidget *rankCard(const XpSummary &s, QWidget *parent)
     left->setSpacing(2);
     left->addWidget(
         ProfileWidgets::label(QStringLiteral("Rank"), cs::textCaption, cs::whiteF(0.5), 600, card));
-    left->addWidget(ProfileWidgets::label(s.rank, cs::textTitle, Qt::white, 700, card));
+    left->addWidget(
+        ProfileWidgets::label(s.rank, cs::textTitle, ui::style::primaryText, 700, card));
     row->addLayout(left, 1);
     if (s.leaderboardPosition) {
         auto *right = new QVBoxLayout;
@@ -108,8 +109,8 @@ public:
         column->setSpacing(2);
         column->addWidget(ProfileWidgets::label(
             XpScreenModel::periodLabel(key), cs::textCaption, cs::whiteF(0.55), 600, this));
-        column->addWidget(
-            ProfileWidgets::label(XpTexts::formatPeriodXp(xp), 20, Qt::white, 800, this));
+        column->addWidget(ProfileWidgets::label(
+            XpTexts::formatPeriodXp(xp), ui::text::figure.withWeight(QFont::ExtraBold), this));
         column->addWidget(
             ProfileWidgets::label(QStringLiteral("XP"), cs::textTiny, cs::whiteF(0.45), 600, this));
     }
@@ -149,8 +150,8 @@ QWidget *badgeTile(const XpBadge &badge, QWidget *parent)
                        badge.earned ? QStringLiteral("military_tech") : QStringLiteral("lock"), 18,
                        badge.earned ? cs::amber : cs::whiteF(0.4), card),
         0, Qt::AlignTop);
-    auto *title = ProfileWidgets::label(
-        badge.title, cs::textBody, badge.earned ? QColor(Qt::white) : cs::whiteF(0.6), 600, card);
+    auto *title = ProfileWidgets::label(badge.title, cs::textBody,
+        badge.earned ? ui::style::primaryText : cs::whiteF(0.6), 600, card);
     title->setWordWrap(true);
     top->addWidget(title, 1);
     column->addLayout(top);
@@ -178,8 +179,8 @@ QWidget *historyRow(const XpEvent &event, QWidget *parent)
     const QColor colour = up ? cs::positive : cs::negative;
     row->addWidget(ProfileWidgets::icon(
         up ? QStringLiteral("arrow_upward") : QStringLiteral("arrow_downward"), 16, colour, card));
-    row->addWidget(ProfileWidgets::elidedLabel(
-                       XpTexts::xpActionLabel(event.action), cs::textBody, Qt::white, 600, card),
+    row->addWidget(ProfileWidgets::elidedLabel(XpTexts::xpActionLabel(event.action), cs::textBody,
+                       ui::style::primaryText, 600, card),
         1);
     row->addWidget(
         ProfileWidgets::label(XpTexts::signedXp(event.xp), cs::textBody, colour, 700, card));
@@ -350,7 +351,7 @@ void WindowsXpScreen::rebuild()
         l->addWidget(ProfileWidgets::icon(QStringLiteral("history"), 28, cs::whiteF(0.3), empty), 0,
             Qt::AlignHCenter);
         auto *title = ProfileWidgets::label(
-            QStringLiteral("No history yet"), cs::textLarge, Qt::white, 600, empty);
+            QStringLiteral("No history yet"), cs::textLarge, ui::style::primaryText, 600, empty);
         title->setAlignment(Qt::AlignCenter);
         l->addWidget(title);
         auto *text = ProfileWidgets::label(

@@ -313,7 +313,7 @@ QWidget *submissionCard(const QJsonObject &json)
 
 SendButton::SendButton(const QString &label, QWidget *parent)
     : QPushButton(label, parent)
-    , m_spinner(new ui::LoadingSpinner(16, Qt::white, 2.0, this))
+    , m_spinner(new ui::LoadingSpinner(16, ui::style::white(255), 2.0, this))
 {
     setCursor(Qt::PointingHandCursor);
     setAutoDefault(false);

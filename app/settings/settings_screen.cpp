@@ -9,6 +9,7 @@
 #include "app/settings/settings_storage.h"
 #include "app/settings/settings_tile.h"
 #include "app/settings/storage_rules.h"
+#include "app/ui/file_chooser.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/navigator.h"
 #include "app/ui/overlay_dialog.h"
@@ -32,17 +33,9 @@ namespace {
 
 QCoro::Task<std::optional<QString>> systemFolderPicker(QWidget *parent)
 {
-    auto *dialog = new QFileDialog(parent ? parent->window() : nullptr);
-    dialog->setFileMode(QFileDialog::Directory);
-    dialog->setOption(QFileDialog::ShowDirsOnly, true);
-    dialog->open();
-    QPointer<QFileDialog> guard(dialog);
-    co_await untilSignal(dialog, &QFileDialog::finished);
-    const bool accepted = guard && guard->result() == QDialog::Accepted;
-    const QStringList chosen = guard ? guard->selectedFiles() : QStringList();
-    if (guard)
-        guard->deleteLater();
-    if (!accepted || chosen.isEmpty())
+    const QStringList chosen = co_await ui::FileChooser::choose(
+        parent, {QString(), QString(), QString(), QFileDialog::Directory});
+    if (chosen.isEmpty())
         co_return std::nullopt;
     co_return chosen.first();
 }

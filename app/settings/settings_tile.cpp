@@ -160,7 +160,7 @@ void SettingsSwitch::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
     const double knob = height() - 6;
     const double x = m_value ? width() - knob - 3 : 3;
-    painter.setBrush(Qt::white);
+    painter.setBrush(ui::style::white(255));
     painter.drawEllipse(QRectF(x, 3, knob, knob));
 }
 

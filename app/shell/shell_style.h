@@ -14,7 +14,5 @@ inline const QColor tooltipFill = ui::style::withAlpha(ui::style::popoverCardFil
 inline const QColor tooltipBorder = ui::style::white(31);
 // The drop shadow under the account drawer's card.
 inline const QColor drawerShadow = ui::style::blackF(115.0 / 255.0);
-// The darkest shade of the palette (frames and bevels Qt draws itself).
-inline const QColor paletteShadow {0x05, 0x05, 0x07};
 
 } // namespace navro::shell::style

@@ -2,6 +2,7 @@
 
 #include "app/core/config/app_env.h"
 #include "app/social/social_style.h"
+#include "app/ui/style.h"
 #include "app/ui/user_avatar.h"
 
 #include <QCoreApplication>
@@ -181,7 +182,7 @@ QPixmap initialsAvatarTile(const QString &name, const QSize &size, qreal dpr)
     f.setPixelSize(qMax(1, int(0.4 * size.height())));
     f.setWeight(QFont::DemiBold);
     p.setFont(f);
-    p.setPen(Qt::white);
+    p.setPen(ui::style::primaryText);
     p.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter,
         trimmed.isEmpty() ? QStringLiteral("?") : trimmed.left(1).toUpper());
     return pm;

@@ -221,7 +221,7 @@ void FollowButton::paintBox(QPainter &p)
         else if (m_hovered)
             fill = fill.lighter(110);
         p.setBrush(fill);
-        text = Qt::white;
+        text = ui::style::primaryText;
     }
     p.drawRoundedRect(box, radius, radius);
     if (hasFocus()) {

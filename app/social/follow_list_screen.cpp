@@ -65,7 +65,8 @@ public:
         QFont nameFont = font();
         nameFont.setPixelSize(ui::style::textLarge);
         nameFont.setWeight(QFont::DemiBold);
-        auto *name = new ClampedText(summary.displayName(), 2, nameFont, Qt::white, this);
+        auto *name
+            = new ClampedText(summary.displayName(), 2, nameFont, ui::style::primaryText, this);
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(name);
         QFont handleFont = font();

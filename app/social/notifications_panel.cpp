@@ -101,7 +101,7 @@ public:
         sentence.setPixelSize(ui::style::textBody);
         sentence.setWeight(unread ? QFont::DemiBold : QFont::Medium);
         auto *message = new ClampedText(notificationMessage(n), 4, sentence,
-            unread ? QColor(Qt::white) : st::notificationReadText, this);
+            unread ? ui::style::primaryText : st::notificationReadText, this);
         message->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(message);
         auto *time = plain(formatNotificationTime(n.created),

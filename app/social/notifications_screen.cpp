@@ -61,7 +61,7 @@ public:
             ui::style::textLarge); // a half step over body text, rounded up to the large size
         sentence.setWeight(m_unread ? QFont::DemiBold : QFont::Medium);
         auto *message = new ClampedText(notificationMessage(n), 2, sentence,
-            m_unread ? QColor(Qt::white) : st::notificationReadText, this);
+            m_unread ? ui::style::primaryText : st::notificationReadText, this);
         message->setObjectName(QStringLiteral("notificationMessage"));
         message->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(message);

@@ -132,7 +132,7 @@ void PageHeaderBar::updateTexts()
     title.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
     m_titleLabel->setFont(title);
     QPalette pal = m_titleLabel->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::WindowText, ui::style::primaryText);
     m_titleLabel->setPalette(pal);
     QFont sub = font();
     sub.setPixelSize(int(std::round(st::headerSubtitlePx * scale)));

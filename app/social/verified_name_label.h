@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/style.h"
+
 #include <QColor>
 #include <QFont>
 #include <QWidget>
@@ -18,7 +20,7 @@ public:
         QString name;
         bool verified = false;
         QFont font;
-        QColor colour = Qt::white;
+        QColor colour = ui::style::primaryText;
         int badgeSize = 14;
     };
 

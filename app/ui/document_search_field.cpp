@@ -19,7 +19,7 @@ DocumentSearchField::DocumentSearchField(const QString &hint, QWidget *parent)
     f.setWeight(QFont::Medium);
     setFont(f);
     QPalette pal = palette();
-    pal.setColor(QPalette::Text, Qt::white);
+    pal.setColor(QPalette::Text, style::primaryText);
     pal.setColor(QPalette::PlaceholderText, style::mutedText);
     pal.setColor(QPalette::Base, Qt::transparent);
     pal.setColor(QPalette::Highlight, style::accent);

@@ -13,7 +13,7 @@ FormSubmitButton::FormSubmitButton(
     : QWidget(parent)
     , m_label(label)
     , m_onPressed(std::move(onPressed))
-    , m_spinner(new LoadingSpinner(20, Qt::white, 2.2, this))
+    , m_spinner(new LoadingSpinner(20, style::white(255), 2.2, this))
 {
     setFixedHeight(48);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -51,7 +51,7 @@ void FormSubmitButton::paintEvent(QPaintEvent *)
         f.setPixelSize(style::textLarge);
         f.setWeight(QFont::DemiBold);
         p.setFont(f);
-        p.setPen(Qt::white);
+        p.setPen(style::primaryText);
         p.drawText(rect(), Qt::AlignCenter, m_label);
     }
 }

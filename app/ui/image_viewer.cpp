@@ -153,7 +153,7 @@ void ImageViewer::resizeEvent(QResizeEvent *)
 void ImageViewer::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
+    p.fillRect(rect(), style::black(255));
     if (m_failed) {
         const QColor colour = style::whiteF(0.5);
         QFont f = font();

@@ -87,7 +87,7 @@ void LanguageTabSwitch::paintEvent(QPaintEvent *)
         if (textWidth > r.width() && textWidth > 0)
             f.setPixelSize(std::max(6, 13 * r.width() / textWidth));
         p.setFont(f);
-        p.setPen(tab == m_selected ? QColor(Qt::white) : style::mutedText);
+        p.setPen(tab == m_selected ? style::primaryText : style::mutedText);
         p.drawText(QRect(r.left(), 0, r.width(), 16), Qt::AlignCenter, m_labels[tab]);
         const double w = underlineWidth(tab);
         if (w > 0.1)

@@ -2,6 +2,7 @@
 
 #include "app/ui/animation_driver.h"
 #include "app/ui/snapshot_canvas.h"
+#include "app/ui/style.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -216,7 +217,7 @@ void Navigator::finishTransition()
 void Navigator::paintFrame(QPainter &painter, const QRect &area)
 {
     if (!m_transition.active || !m_transition.route) {
-        painter.fillRect(area, Qt::black);
+        painter.fillRect(area, style::black(255));
         return;
     }
     const double screenWidth = window() ? window()->width() : area.width();

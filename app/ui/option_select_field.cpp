@@ -45,7 +45,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(style::whiteF(0.08));
         p.drawRoundedRect(rect(), style::radiusPanel, style::radiusPanel);
-        p.setPen(Qt::white);
+        p.setPen(style::primaryText);
         const QRect text = rect().adjusted(16, 0, -16 - 28, 0);
         p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
             fontMetrics().elidedText(m_text, Qt::ElideRight, text.width()));

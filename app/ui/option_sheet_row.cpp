@@ -42,7 +42,7 @@ void OptionSheetRow::paintEvent(QPaintEvent *)
     QFont f = font();
     f.setPixelSize(style::textLarge);
     p.setFont(f);
-    p.setPen(Qt::white);
+    p.setPen(style::primaryText);
     const QRectF text = box.adjusted(14, 0, m_selected ? -42 : -14, 0);
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
         QFontMetrics(f).elidedText(m_option, Qt::ElideRight, int(text.width())));

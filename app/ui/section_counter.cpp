@@ -51,7 +51,7 @@ void SectionCounter::paintEvent(QPaintEvent *)
     hf.setPixelSize(style::textLarge);
     hf.setLetterSpacing(QFont::AbsoluteSpacing, -0.1);
     p.setFont(hf);
-    p.setPen(Qt::white);
+    p.setPen(style::primaryText);
     const int x = counterWidth + 10;
     const QString heading = m_headings.value(m_index);
     p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft,

@@ -58,7 +58,7 @@ void TextPillButton::paintEvent(QPaintEvent *)
         x += 17 + 8;
     }
     p.setFont(labelFont());
-    p.setPen(Qt::white);
+    p.setPen(style::primaryText);
     p.drawText(QRect(x, 0, width() - x - 12, height()), Qt::AlignVCenter | Qt::AlignLeft,
         QFontMetrics(labelFont()).elidedText(m_label, Qt::ElideRight, width() - x - 12));
 }

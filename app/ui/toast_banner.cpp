@@ -77,7 +77,7 @@ QPixmap ToastBanner::mascotPicture(NotificationCharacter slot, int size, qreal d
     p.setPen(Qt::NoPen);
     p.setBrush(body);
     p.drawEllipse(r.adjusted(size * 0.06, size * 0.16, -size * 0.06, -size * 0.02));
-    p.setBrush(Qt::white);
+    p.setBrush(style::white(255));
     const double eyeY = size * 0.5;
     p.drawEllipse(QPointF(size * 0.36, eyeY), size * 0.09, size * 0.11);
     p.drawEllipse(QPointF(size * 0.64, eyeY), size * 0.09, size * 0.11);
