@@ -61,14 +61,16 @@ function(navro_test name)
   endif()
 endfunction()
 
-# A demo walk drives the application as a user does (keys go to the active window), so off Windows
-# it runs on an X server of its own: the tests that run beside it cannot take the active window
-# from it. `display` is where the search for a free server number starts, a different one for each
-# walk so that two walks starting at once do not race for one number.
+# A demo walk drives the application as a user does (keys go to the active window, the session
+# is kept in the keyring), so off Windows it runs in a D-Bus session with a keyring of its own and
+# on an X server of its own: the tests that run beside it can neither take the active window from
+# it nor overwrite its stored sign-in. `display` is where the search for a free server number
+# starts, a different one for each walk so that two walks starting at once do not race for one.
 function(navro_walk_launcher out display)
   if(WIN32)
     set(${out} "" PARENT_SCOPE)
   else()
-    set(${out} xvfb-run -a -n ${display} -s "-screen 0 1920x1080x24 -noreset" PARENT_SCOPE)
+    set(${out} env -u XDG_RUNTIME_DIR dbus-run-session -- bash ${PROJECT_SOURCE_DIR}/scripts/test-session
+      xvfb-run -a -n ${display} -s "-screen 0 1920x1080x24 -noreset" PARENT_SCOPE)
   endif()
 endfunction()
