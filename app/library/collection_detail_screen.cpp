@@ -218,19 +218,11 @@ void CollectionDetailScreen::rebuild()
         return;
     }
     if (m_failed) {
-        auto *icon = new IconBadge(
-            [](QPainter &p, const QRectF &r, const QColor &c) {
-                ui::IconSet::paint(p, QStringLiteral("error_outline"), r, c);
-            },
-            style::danger, 56, false);
         QPointer<CollectionDetailScreen> self(this);
-        auto *retry = new LibraryButton(QStringLiteral("RETRY"), LibraryButton::accent());
-        retry->setObjectName(QStringLiteral("retryButton"));
-        connect(retry, &QPushButton::clicked, this, [self] {
+        setBody(errorView(QString(), m_errorText, QStringLiteral("RETRY"), [self] {
             if (self)
                 detached(self->load());
-        });
-        setBody(messageView(icon, QString(), m_errorText, retry));
+        }));
         return;
     }
     if (!m_collection) {

@@ -199,18 +199,11 @@ void CollectionsScreen::rebuild()
         setBody(spinnerView());
         break;
     case Shown::Error: {
-        auto *icon = new IconBadge(
-            [](QPainter &p, const QRectF &r, const QColor &c) {
-                ui::IconSet::paint(p, QStringLiteral("error_outline"), r, c);
-            },
-            style::danger, 56, false);
-        auto *retry = new LibraryButton(QStringLiteral("Retry"), LibraryButton::accent());
-        retry->setObjectName(QStringLiteral("retryButton"));
-        connect(retry, &QPushButton::clicked, this, [self] {
-            if (self)
-                detached(self->reload());
-        });
-        setBody(messageView(icon, QString(), m_controller->error().value_or(QString()), retry));
+        setBody(errorView(
+            QString(), m_controller->error().value_or(QString()), QStringLiteral("Retry"), [self] {
+                if (self)
+                    detached(self->reload());
+            }));
         break;
     }
     case Shown::Empty: {

@@ -1,7 +1,9 @@
 #include "app/library/library_page.h"
 
+#include "app/library/library_button.h"
 #include "app/library/library_style.h"
 #include "app/social/page_header_bar.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/navigator.h"
 #include "app/ui/route.h"
@@ -66,6 +68,23 @@ QWidget *LibraryPage::spinnerView(QWidget *parent)
     layout->addWidget(spinner, 0, Qt::AlignCenter);
     layout->addStretch();
     return view;
+}
+
+QWidget *LibraryPage::errorView(const QString &title, const QString &text,
+    const QString &retryLabel, std::function<void()> onRetry)
+{
+    auto *icon = new IconBadge(
+        [](QPainter &p, const QRectF &r, const QColor &c) {
+            ui::IconSet::paint(p, QStringLiteral("error_outline"), r, c);
+        },
+        style::danger, 56, false);
+    auto *retry = new LibraryButton(retryLabel, LibraryButton::accent());
+    retry->setObjectName(QStringLiteral("retryButton"));
+    QObject::connect(retry, &QPushButton::clicked, retry, [onRetry = std::move(onRetry)] {
+        if (onRetry)
+            onRetry();
+    });
+    return messageView(icon, title, text, retry);
 }
 
 QWidget *LibraryPage::messageView(

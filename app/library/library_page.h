@@ -33,6 +33,10 @@ public:
     static QWidget *spinnerView(QWidget *parent = nullptr);
     static QWidget *messageView(QWidget *icon, const QString &title, const QString &text,
         QWidget *button, QWidget *parent = nullptr);
+    // The error state: the error icon, the title and text, and a retry button ("retryButton")
+    // labelled `retryLabel` that calls `onRetry`.
+    static QWidget *errorView(const QString &title, const QString &text, const QString &retryLabel,
+        std::function<void()> onRetry);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -103,19 +103,11 @@ void LikedContentScreen::rebuild()
     if (next == Loading) {
         setBody(spinnerView());
     } else if (next == Error) {
-        auto *icon = new IconBadge(
-            [](QPainter &p, const QRectF &r, const QColor &c) {
-                ui::IconSet::paint(p, QStringLiteral("error_outline"), r, c);
-            },
-            style::danger, 56, false);
-        auto *retry = new LibraryButton(QStringLiteral("Retry"), LibraryButton::accent());
-        retry->setObjectName(QStringLiteral("retryButton"));
-        connect(retry, &QPushButton::clicked, this, [self] {
-            if (self)
-                detached(self->m_controller->refresh());
-        });
-        setBody(messageView(icon, QStringLiteral("Failed to load favorites"),
-            m_controller->error().value_or(QString()), retry));
+        setBody(errorView(QStringLiteral("Failed to load favorites"),
+            m_controller->error().value_or(QString()), QStringLiteral("Retry"), [self] {
+                if (self)
+                    detached(self->m_controller->refresh());
+            }));
     } else if (next == Empty) {
         auto *icon = new IconBadge(
             [](QPainter &p, const QRectF &r, const QColor &c) {

@@ -2,7 +2,7 @@
 
 #include "app/library/library_button.h"
 #include "app/library/library_style.h"
-#include "app/library/line_clamp_label.h"
+#include "app/ui/clamped_text.h"
 #include "app/ui/icon_set.h"
 #include "app/ui/rounded_network_image.h"
 #include "app/ui/style.h"
@@ -15,6 +15,18 @@
 namespace navro::library {
 
 namespace {
+
+// Text on at most `maxLines` lines, the last one cut with an ellipsis; clicks go to the row.
+ui::ClampedText *clampedText(const QString &text, int maxLines, int pixelSize, QFont::Weight weight,
+    const QColor &colour, QWidget *parent)
+{
+    QFont font = parent->font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    auto *label = new ui::ClampedText(text, maxLines, font, colour, parent);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
 
 // A box with a glyph in it: the poster's stand-ins.
 class GlyphBox : public QWidget
@@ -117,13 +129,13 @@ SearchResultRow::SearchResultRow(
         row.year.isEmpty() ? row.kind : row.kind + QStringLiteral(" • ") + row.year, this);
     chip->setObjectName(QStringLiteral("kindChip"));
     texts->addWidget(chip, 0, Qt::AlignLeft);
-    auto *title = new LineClampLabel(row.title.value_or(QStringLiteral("Untitled")), 2,
-        style::textTitle, 700, ui::style::primaryText, this);
+    auto *title = clampedText(row.title.value_or(QStringLiteral("Untitled")), 2, style::textTitle,
+        QFont::Bold, ui::style::primaryText, this);
     title->setObjectName(QStringLiteral("resultTitle"));
     texts->addWidget(title);
-    auto *synopsis = new LineClampLabel(
+    auto *synopsis = clampedText(
         row.synopsis.isEmpty() ? QStringLiteral("No synopsis available.") : row.synopsis, 4,
-        style::textBody, 400, style::white(160), this);
+        style::textBody, QFont::Normal, style::white(160), this);
     synopsis->setObjectName(QStringLiteral("resultSynopsis"));
     texts->addWidget(synopsis);
     texts->addStretch();
@@ -241,8 +253,8 @@ RequestCard::RequestCard(
         (media.isString() ? media.toString() : QStringLiteral("movie")).toUpper(), this);
     texts->addWidget(chip, 0, Qt::AlignLeft);
     const QJsonValue name = row.value(QLatin1String("name"));
-    auto *title = new LineClampLabel(name.isString() ? name.toString() : QStringLiteral("Untitled"),
-        1, style::textHeading, 700, ui::style::primaryText, this);
+    auto *title = clampedText(name.isString() ? name.toString() : QStringLiteral("Untitled"), 1,
+        style::textHeading, QFont::Bold, ui::style::primaryText, this);
     title->setObjectName(QStringLiteral("requestName"));
     texts->addWidget(title);
     texts->addStretch();

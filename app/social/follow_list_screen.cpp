@@ -2,13 +2,13 @@
 
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
-#include "app/social/clamped_text.h"
 #include "app/social/follow_button.h"
 #include "app/social/follow_controller.h"
 #include "app/social/follow_list_state.h"
 #include "app/social/page_header_bar.h"
 #include "app/social/social_icon_button.h"
 #include "app/social/social_style.h"
+#include "app/ui/clamped_text.h"
 #include "app/ui/error_state_view.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/navigator.h"
@@ -66,12 +66,12 @@ public:
         nameFont.setPixelSize(ui::style::textLarge);
         nameFont.setWeight(QFont::DemiBold);
         auto *name
-            = new ClampedText(summary.displayName(), 2, nameFont, ui::style::primaryText, this);
+            = new ui::ClampedText(summary.displayName(), 2, nameFont, ui::style::primaryText, this);
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(name);
         QFont handleFont = font();
         handleFont.setPixelSize(ui::style::textSmall);
-        auto *handle = new ClampedText(
+        auto *handle = new ui::ClampedText(
             QStringLiteral("@") + summary.username, 2, handleFont, st::notificationTimeText, this);
         handle->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(handle);

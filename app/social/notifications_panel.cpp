@@ -1,13 +1,13 @@
 #include "app/social/notifications_panel.h"
 
 #include "app/core/common/detached.h"
-#include "app/social/clamped_text.h"
 #include "app/social/notification_opening.h"
 #include "app/social/notification_texts.h"
 #include "app/social/notification_type_icon.h"
 #include "app/social/notifications_controller.h"
 #include "app/social/social_icon_button.h"
 #include "app/social/social_style.h"
+#include "app/ui/clamped_text.h"
 #include "app/ui/icon_set.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/motion_settings.h"
@@ -100,7 +100,7 @@ public:
         QFont sentence = font();
         sentence.setPixelSize(ui::style::textBody);
         sentence.setWeight(unread ? QFont::DemiBold : QFont::Medium);
-        auto *message = new ClampedText(notificationMessage(n), 4, sentence,
+        auto *message = new ui::ClampedText(notificationMessage(n), 4, sentence,
             unread ? ui::style::primaryText : st::notificationReadText, this);
         message->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(message);

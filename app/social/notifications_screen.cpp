@@ -1,7 +1,6 @@
 #include "app/social/notifications_screen.h"
 
 #include "app/core/common/detached.h"
-#include "app/social/clamped_text.h"
 #include "app/social/notification_opening.h"
 #include "app/social/notification_texts.h"
 #include "app/social/notification_type_icon.h"
@@ -9,6 +8,7 @@
 #include "app/social/page_header_bar.h"
 #include "app/social/social_icon_button.h"
 #include "app/social/social_style.h"
+#include "app/ui/clamped_text.h"
 #include "app/ui/error_state_view.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/motion_settings.h"
@@ -60,7 +60,7 @@ public:
         sentence.setPixelSize(
             ui::style::textLarge); // a half step over body text, rounded up to the large size
         sentence.setWeight(m_unread ? QFont::DemiBold : QFont::Medium);
-        auto *message = new ClampedText(notificationMessage(n), 2, sentence,
+        auto *message = new ui::ClampedText(notificationMessage(n), 2, sentence,
             m_unread ? ui::style::primaryText : st::notificationReadText, this);
         message->setObjectName(QStringLiteral("notificationMessage"));
         message->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -4,7 +4,7 @@
 #include <QFont>
 #include <QWidget>
 
-namespace navro {
+namespace navro::ui {
 
 // Plain text wrapped to the widget's width and cut after a number of lines, the last one ending
 // with an ellipsis when text remains. Its height follows its width.
@@ -35,4 +35,4 @@ private:
     QColor m_colour;
 };
 
-} // namespace navro
+} // namespace navro::ui

@@ -1,11 +1,11 @@
-#include "app/social/clamped_text.h"
+#include "app/ui/clamped_text.h"
 
 #include "app/core/common/bidi_isolation.h"
 
 #include <QPainter>
 #include <QTextLayout>
 
-namespace navro {
+namespace navro::ui {
 
 ClampedText::ClampedText(
     const QString &text, int maxLines, const QFont &font, const QColor &colour, QWidget *parent)
@@ -86,4 +86,4 @@ void ClampedText::paintEvent(QPaintEvent *)
     }
 }
 
-} // namespace navro
+} // namespace navro::ui
