@@ -57,7 +57,8 @@ void DetailsIconButton::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(square, st::iconButtonRadius, st::iconButtonRadius);
     const double glyph = st::iconButtonGlyph;
     ui::IconSet::paint(painter, m_icon,
-        QRectF(square.center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph)), Qt::white);
+        QRectF(square.center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph)),
+        ui::style::white(255));
     if (m_badge <= 0)
         return;
     QFont font = this->font();

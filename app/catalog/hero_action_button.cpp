@@ -66,7 +66,7 @@ void HeroActionButton::paintEvent(QPaintEvent *)
     p.setFont(f);
     const int textWidth = QFontMetrics(f).horizontalAdvance(m_label);
     const double x = (width() - (18 + 8 + textWidth)) / 2.0;
-    ui::IconSet::paint(p, m_icon, QRectF(x, (height() - 18) / 2.0, 18, 18), Qt::white);
+    ui::IconSet::paint(p, m_icon, QRectF(x, (height() - 18) / 2.0, 18, 18), ui::style::white(255));
     p.setPen(ui::style::primaryText);
     p.drawText(
         QRectF(x + 26, 0, textWidth + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);

@@ -150,7 +150,7 @@ void SegmentedSelector::paintEvent(QPaintEvent *)
         }
         const QColor idleText = cs::whiteF(0.60 + 0.25 * h);
         const QColor text = ui::style::blend(idleText, ui::style::primaryText, s);
-        const QColor icon = ui::style::blend(cs::whiteF(0.55), Qt::white, s);
+        const QColor icon = ui::style::blend(cs::whiteF(0.55), ui::style::white(255), s);
         const QFont f = optionFont(font(), s >= 0.5);
         p.setFont(f);
         const QFontMetrics fm(f);

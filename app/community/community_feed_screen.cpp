@@ -18,6 +18,7 @@
 #include "app/ui/navigator.h"
 #include "app/ui/route.h"
 #include "app/ui/status_message_panel.h"
+#include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 
@@ -295,7 +296,8 @@ void CommunityFeedScreen::buildHeader()
     auto *create = new QPushButton(QStringLiteral("CREATE POST"), m_sortRow);
     create->setObjectName(QStringLiteral("createPostButton"));
     create->setCursor(Qt::PointingHandCursor);
-    create->setIcon(QIcon(ui::IconSet::pixmap(QStringLiteral("add"), 16, Qt::white, 2.0)));
+    create->setIcon(
+        QIcon(ui::IconSet::pixmap(QStringLiteral("add"), 16, ui::style::white(255), 2.0)));
     create->setStyleSheet(QStringLiteral(
         "QPushButton { color: white; background: %1; border: none; border-radius: %3px; "
         "padding: 8px 16px; font-size: %4px; font-weight: 700; letter-spacing: 0.5px; } "

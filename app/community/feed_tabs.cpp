@@ -192,7 +192,7 @@ void FeedTabs::paintEvent(QPaintEvent *)
             p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), optionRadius, optionRadius);
         }
         const QColor text = cs::blend(cs::whiteF(0.60 + 0.25 * h), ui::style::primaryText, s);
-        const QColor glyph = cs::blend(cs::whiteF(0.55), Qt::white, s);
+        const QColor glyph = cs::blend(cs::whiteF(0.55), ui::style::white(255), s);
         const QFont f = optionFont(font(), s >= 0.5);
         p.setFont(f);
         const QFontMetrics fm(f);

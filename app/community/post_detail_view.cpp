@@ -239,7 +239,8 @@ QToolButton *PostDetailView::makeOptionsButton(QWidget *parent)
     button->setCursor(Qt::PointingHandCursor);
     button->setToolTip(QStringLiteral("Options"));
     button->setIconSize(QSize(20, 20));
-    button->setIcon(ui::IconSet::pixmap(QStringLiteral("more_horiz"), 20, Qt::white, 2.0));
+    button->setIcon(
+        ui::IconSet::pixmap(QStringLiteral("more_horiz"), 20, ui::style::white(255), 2.0));
     connect(button, &QToolButton::clicked, this, [this, button] { openOptions(button); });
     return button;
 }
@@ -434,8 +435,8 @@ void PostDetailView::rebuild()
         barLayout->addWidget(counts);
     }
     barLayout->addStretch(1);
-    auto *share = new QPushButton(
-        QIcon(ui::IconSet::pixmap(QStringLiteral("share"), 16, Qt::white, devicePixelRatioF())),
+    auto *share = new QPushButton(QIcon(ui::IconSet::pixmap(QStringLiteral("share"), 16,
+                                      ui::style::white(255), devicePixelRatioF())),
         QStringLiteral("SHARE"), bar);
     share->setObjectName(QStringLiteral("shareButton"));
     share->setCursor(Qt::PointingHandCursor);

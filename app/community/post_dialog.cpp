@@ -221,8 +221,8 @@ void PostDialog::rebuildImageArea()
     clearLayout(m_imageLayout);
     m_imageButton = nullptr;
     const auto makeButton = [this](const QString &text) {
-        auto *button = new QPushButton(
-            QIcon(ui::IconSet::pixmap(QStringLiteral("image"), 16, Qt::white, devicePixelRatioF())),
+        auto *button = new QPushButton(QIcon(ui::IconSet::pixmap(QStringLiteral("image"), 16,
+                                           ui::style::white(255), devicePixelRatioF())),
             text, m_imageArea);
         button->setStyleSheet(buttonLook());
         button->setCursor(Qt::PointingHandCursor);

@@ -331,7 +331,8 @@ void ReportPostDialog::setSubmitting(bool submitting)
         room.fill(Qt::transparent);
         m_submit->setIcon(QIcon(room));
     } else {
-        m_submit->setIcon(QIcon(ui::IconSet::pixmap(QStringLiteral("send"), 16, Qt::white, 2.0)));
+        m_submit->setIcon(
+            QIcon(ui::IconSet::pixmap(QStringLiteral("send"), 16, ui::style::white(255), 2.0)));
     }
     m_submit->adjustSize();
     m_spinner->setVisible(submitting);

@@ -3,6 +3,7 @@
 #include "app/community/discussion_style.h"
 #include "app/ui/icon_set.h"
 #include "app/ui/loading_spinner.h"
+#include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/tween.h"
 
@@ -45,7 +46,7 @@ void SendButton::setSending(bool sending)
     if (sending == isSending())
         return;
     if (sending) {
-        m_spinner = new ui::LoadingSpinner(glyphSize, Qt::white, 2.0, this);
+        m_spinner = new ui::LoadingSpinner(glyphSize, ui::style::white(255), 2.0, this);
         m_spinner->move((width() - glyphSize) / 2, (height() - glyphSize) / 2);
         m_spinner->show();
     } else {
@@ -72,7 +73,7 @@ void SendButton::paintEvent(QPaintEvent *)
     }
     if (isSending())
         return;
-    const QColor glyph = ui::style::blend(discussion::whiteF(0.4), Qt::white, t);
+    const QColor glyph = ui::style::blend(discussion::whiteF(0.4), ui::style::white(255), t);
     const QRectF box(
         (width() - glyphSize) / 2.0, (height() - glyphSize) / 2.0, glyphSize, glyphSize);
     p.drawPixmap(box.toRect(),

@@ -185,8 +185,8 @@ QWidget *AddToCollectionSheet::makeForm()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto *head = new QHBoxLayout;
-    m_formBack = new LibraryButton(
-        QString(), LibraryButton::bare(Qt::white, 32), QStringLiteral("arrow_back"), form);
+    m_formBack = new LibraryButton(QString(), LibraryButton::bare(ui::style::white(255), 32),
+        QStringLiteral("arrow_back"), form);
     m_formBack->setObjectName(QStringLiteral("formBack"));
     m_formBack->setToolTip(QStringLiteral("Back"));
     connect(m_formBack, &QPushButton::clicked, this, &AddToCollectionSheet::leaveForm);

@@ -83,7 +83,8 @@ void HistoryRowDelegate::drawRow(QPainter &p, const QRect &cell, const HistoryEn
     const QRectF badge(picture.center().x() - 20, picture.center().y() - 20, 40, 40);
     drawPixmapInBands(p, badge.topLeft(),
         panelPixmap(p, QSize(40, 40), style::blackF(hovered ? 0.75 : 0.6), Qt::transparent, 0, 20));
-    paintIcon(p, QStringLiteral("play_arrow"), badge.adjusted(11, 11, -11, -11), Qt::white);
+    paintIcon(
+        p, QStringLiteral("play_arrow"), badge.adjusted(11, 11, -11, -11), ui::style::white(255));
 
     const QRect remove = removeRect(cell);
     if (onRemove) {

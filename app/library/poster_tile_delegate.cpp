@@ -8,6 +8,7 @@
 #include "app/ui/icon_set.h"
 #include "app/ui/paged_list_controller.h"
 #include "app/ui/paged_list_model.h"
+#include "app/ui/style.h"
 
 #include <QAbstractItemView>
 #include <QJsonArray>
@@ -146,7 +147,7 @@ void PosterTileDelegate::drawTile(QPainter &p, const QRectF &tile, const Content
         p.setBrush(style::cardChipFill);
         p.drawEllipse(button);
         ui::IconSet::paint(
-            p, QStringLiteral("play_arrow"), button.adjusted(9, 9, -9, -9), Qt::white);
+            p, QStringLiteral("play_arrow"), button.adjusted(9, 9, -9, -9), ui::style::white(255));
     }
 
     QFont title = p.font();

@@ -279,7 +279,8 @@ QCoro::Task<RequestDialogs::Available> RequestDialogs::offerAvailableTitle(
         choices.append({season, 1});
     }
     auto *go = new LibraryButton(QStringLiteral("Go to Content"),
-        LibraryButton::filled(style::success, Qt::white), QStringLiteral("play_arrow"), f.card);
+        LibraryButton::filled(style::success, ui::style::white(255)), QStringLiteral("play_arrow"),
+        f.card);
     go->setObjectName(QStringLiteral("goToContent"));
     f.buttons->addWidget(go);
     choices.append({go, 2});

@@ -153,8 +153,8 @@ SearchResultRow::SearchResultRow(
     }
     case RequestRules::Action::GoToMovie: {
         auto *go = new LibraryButton(QStringLiteral("Go to Movie"),
-            LibraryButton::filled(style::success, Qt::white, 36), QStringLiteral("play_arrow"),
-            this);
+            LibraryButton::filled(style::success, ui::style::white(255), 36),
+            QStringLiteral("play_arrow"), this);
         go->setObjectName(QStringLiteral("goToMovie"));
         const auto act = row.postId ? actions.openMovie : actions.request;
         connect(go, &QPushButton::clicked, this, [act] {
@@ -167,7 +167,8 @@ SearchResultRow::SearchResultRow(
     }
     case RequestRules::Action::Request: {
         auto *request = new LibraryButton(QStringLiteral("Request"),
-            LibraryButton::filled(style::accent, Qt::white, 36), QStringLiteral("add"), this);
+            LibraryButton::filled(style::accent, ui::style::white(255), 36), QStringLiteral("add"),
+            this);
         request->setObjectName(QStringLiteral("requestButton"));
         request->setBusy(busy);
         const auto act = actions.request;

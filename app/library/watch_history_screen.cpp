@@ -18,6 +18,7 @@
 #include "app/ui/overlay_dialog.h"
 #include "app/ui/paged_list_model.h"
 #include "app/ui/paged_list_view.h"
+#include "app/ui/style.h"
 #include "app/ui/toast_service.h"
 
 #include <QUrl>
@@ -58,7 +59,8 @@ WatchHistoryScreen::WatchHistoryScreen(
         },
         loadAhead, this);
     m_clearButton = new LibraryButton(QStringLiteral("CLEAR ALL HISTORY"),
-        LibraryButton::filled(style::danger, Qt::white, 36), QStringLiteral("delete_sweep"));
+        LibraryButton::filled(style::danger, ui::style::white(255), 36),
+        QStringLiteral("delete_sweep"));
     m_clearButton->setObjectName(QStringLiteral("clearAllButton"));
     connect(m_clearButton, &QPushButton::clicked, this, &WatchHistoryScreen::confirmClearAll);
     header()->setActions({m_clearButton});

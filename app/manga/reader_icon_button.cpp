@@ -82,8 +82,8 @@ void ReaderIconButton::paintEvent(QPaintEvent *)
         p.setBrush(ms::readerButtonHover);
         p.drawRoundedRect(area, radius, radius);
     }
-    const QColor colour
-        = !m_enabled ? ms::readerDisabledIcon : (m_highlighted ? ms::accent : QColor(Qt::white));
+    const QColor colour = !m_enabled ? ms::readerDisabledIcon
+                                     : (m_highlighted ? ms::accent : ui::style::white(255));
     const double icon = ms::readerIconSize;
     const double left = m_label.isEmpty() ? (width() - icon) / 2 : 12;
     ui::IconSet::paint(p, m_glyph, QRectF(left, (height() - icon) / 2, icon, icon), colour);

@@ -198,7 +198,8 @@ void EmbedPlayerScreen::rebuild()
             column->addWidget(panel);
             auto *open = new QPushButton(QStringLiteral("Open in browser"), view);
             open->setObjectName(QStringLiteral("embedOpenInBrowser"));
-            open->setIcon(ui::IconSet::icon(QStringLiteral("open_in_browser"), 18, Qt::white));
+            open->setIcon(
+                ui::IconSet::icon(QStringLiteral("open_in_browser"), 18, ui::style::white(255)));
             open->setIconSize(QSize(18, 18));
             open->setCursor(Qt::PointingHandCursor);
             // Enter presses it when it has the focus, as Space does.

@@ -383,7 +383,7 @@ void PlayerControlsOverlay::refresh()
         c.subtitlesReady ? QStringLiteral("subtitles") : QStringLiteral("hourglass_empty"));
     m_subtitles->setIconColour(!c.subtitlesReady ? ui::style::whiteF(0.5)
             : c.subtitlesOn                      ? style::violet
-                                                 : QColor(Qt::white));
+                                                 : ui::style::white(255));
     m_subtitleLabel->setText(c.subtitleLabel());
     if (!c.subtitlesReady)
         setColour(m_subtitleLabel, ui::style::whiteF(0.5), 500);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/icon_set.h"
+#include "app/ui/style.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -37,7 +38,7 @@ protected:
 private:
     QString m_icon;
     Look m_look;
-    QColor m_iconColour = Qt::white;
+    QColor m_iconColour = ui::style::white(255);
     double m_opacity = 1.0;
 };
 

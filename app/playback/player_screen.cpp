@@ -95,7 +95,7 @@ QPushButton *actionButton(const QString &label, QString icon, QColor fill, QWidg
     auto *button = new QPushButton(label, parent);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(44);
-    button->setIcon(ui::IconSet::icon(icon, 20, Qt::white));
+    button->setIcon(ui::IconSet::icon(icon, 20, ui::style::white(255)));
     button->setIconSize(QSize(20, 20));
     // Enter presses the focused button, as Space does.
     button->setAutoDefault(true);

@@ -138,7 +138,8 @@ void paintLoadingMascot(QPainter &p, QPointF centre, const QString &message)
     p.setPen(Qt::NoPen);
     p.setBrush(glow);
     p.drawEllipse(box);
-    ui::IconSet::paint(p, QStringLiteral("play_arrow"), box.adjusted(36, 36, -32, -36), Qt::white);
+    ui::IconSet::paint(
+        p, QStringLiteral("play_arrow"), box.adjusted(36, 36, -32, -36), ui::style::white(255));
     QFont font = p.font();
     font.setPixelSize(ui::style::textSmall);
     font.setWeight(QFont::Bold);

@@ -197,7 +197,8 @@ protected:
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
         }
-        ui::IconSet::paint(p, QStringLiteral("photo_camera"), QRectF(8, 8, 14, 14), Qt::white);
+        ui::IconSet::paint(
+            p, QStringLiteral("photo_camera"), QRectF(8, 8, 14, 14), ui::style::white(255));
     }
     void keyPressEvent(QKeyEvent *event) override
     {

@@ -114,14 +114,14 @@ void ProfileQrCard::paintCenterBadge(QPainter &painter, const QRectF &box)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const double radius = box.width() * 0.28;
-    painter.setPen(QPen(Qt::white, 2.5));
+    painter.setPen(QPen(ui::style::white(255), 2.5));
     painter.setBrush(cs::brandViolet);
     painter.drawRoundedRect(box.adjusted(1.25, 1.25, -1.25, -1.25), radius, radius);
     // The mark: a bold "N" of two strokes and a diagonal, 0.6 of the size, inset 0.2.
     const QRectF mark = box.adjusted(
         box.width() * 0.2, box.height() * 0.2, -box.width() * 0.2, -box.height() * 0.2);
-    QPen pen(
-        Qt::white, std::max(1.5, mark.width() * 0.16), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen pen(ui::style::white(255), std::max(1.5, mark.width() * 0.16), Qt::SolidLine, Qt::RoundCap,
+        Qt::RoundJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawPolyline(
@@ -154,7 +154,7 @@ void ProfileQrCard::paintEvent(QPaintEvent *)
     const int total = s + 2 * (cardMargin + markInset + markSize);
     const QRectF card((width() - total) / 2.0, 0, total, total);
     p.setPen(QPen(cs::withAlphaF(cs::accent, 0.22), 1.5));
-    p.setBrush(Qt::white);
+    p.setBrush(ui::style::white(255));
     p.drawRoundedRect(
         card.adjusted(0.75, 0.75, -0.75, -0.75), cs::radiusDarkPanel, cs::radiusDarkPanel);
     // Corner marks.

@@ -318,7 +318,7 @@ SendButton::SendButton(const QString &label, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setAutoDefault(false);
     setFocusPolicy(Qt::StrongFocus);
-    setIcon(ui::IconSet::icon(QStringLiteral("send"), 16, Qt::white));
+    setIcon(ui::IconSet::icon(QStringLiteral("send"), 16, ui::style::white(255)));
     setIconSize(QSize(16, 16));
     setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid "
                                  "transparent; border-radius: %2px; padding: 10px 20px; "
@@ -344,7 +344,7 @@ void SendButton::setBusy(bool busy)
         clear.fill(Qt::transparent);
         setIcon(QIcon(clear));
     } else {
-        setIcon(ui::IconSet::icon(QStringLiteral("send"), 16, Qt::white));
+        setIcon(ui::IconSet::icon(QStringLiteral("send"), 16, ui::style::white(255)));
     }
     // The spinner stands where the sign was.
     m_spinner->setVisible(busy);
@@ -545,7 +545,7 @@ QWidget *FeedbackScreen::makeSubmissions()
     }
     bar->addStretch(1);
     m_refresh = smallButton(QStringLiteral("Refresh"));
-    m_refresh->setIcon(ui::IconSet::icon(QStringLiteral("refresh"), 14, Qt::white));
+    m_refresh->setIcon(ui::IconSet::icon(QStringLiteral("refresh"), 14, ui::style::white(255)));
     connect(m_refresh, &QPushButton::clicked, this, [this] { detached(loadSubmissions()); });
     bar->addWidget(m_refresh);
     column->addLayout(bar);
@@ -623,7 +623,7 @@ void FeedbackScreen::refreshSubmissions()
     m_refresh->setEnabled(!m_loadingSubmissions);
     m_refresh->setIcon(m_loadingSubmissions
             ? QIcon()
-            : ui::IconSet::icon(QStringLiteral("refresh"), 14, Qt::white));
+            : ui::IconSet::icon(QStringLiteral("refresh"), 14, ui::style::white(255)));
     while (QLayoutItem *item = m_submissionList->takeAt(0)) {
         if (QWidget *w = item->widget())
             w->deleteLater();
@@ -650,7 +650,7 @@ void FeedbackScreen::refreshSubmissions()
         message->setAlignment(Qt::AlignHCenter);
         layout->addWidget(message);
         auto *retry = smallButton(QStringLiteral("Retry"));
-        retry->setIcon(ui::IconSet::icon(QStringLiteral("refresh"), 14, Qt::white));
+        retry->setIcon(ui::IconSet::icon(QStringLiteral("refresh"), 14, ui::style::white(255)));
         connect(retry, &QPushButton::clicked, this, [this] { detached(loadSubmissions()); });
         layout->addWidget(retry, 0, Qt::AlignHCenter);
     } else if (!shown.isEmpty()) {

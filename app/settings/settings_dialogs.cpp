@@ -150,7 +150,7 @@ void OptionRow::paintEvent(QPaintEvent *)
         painter.setBrush(st::accent);
         painter.drawEllipse(mark);
         ui::IconSet::paint(
-            painter, QStringLiteral("check"), mark.adjusted(4, 4, -4, -4), Qt::white);
+            painter, QStringLiteral("check"), mark.adjusted(4, 4, -4, -4), ui::style::white(255));
     } else {
         painter.setPen(QPen(m_comingSoon ? st::white(50) : st::white(110), 1.6));
         painter.setBrush(Qt::NoBrush);

@@ -42,7 +42,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(style::shade);
         p.drawEllipse(rect());
-        IconSet::paint(p, QStringLiteral("close"), QRectF(8, 8, 28, 28), Qt::white);
+        IconSet::paint(p, QStringLiteral("close"), QRectF(8, 8, 28, 28), ui::style::white(255));
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {

@@ -27,7 +27,7 @@ void PageBackButton::paintEvent(QPaintEvent *)
     p.drawRoundedRect(r, style::radiusControl, style::radiusControl);
     const double icon = 16.0;
     IconSet::paint(p, QStringLiteral("arrow_back_ios_new"),
-        QRectF((width() - icon) / 2, (height() - icon) / 2, icon, icon), Qt::white);
+        QRectF((width() - icon) / 2, (height() - icon) / 2, icon, icon), ui::style::white(255));
 }
 
 void PageBackButton::enterEvent(QEnterEvent *)

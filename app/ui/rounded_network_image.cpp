@@ -73,7 +73,7 @@ QPixmap renderPicture(const QImage &picture, const QSize &size, qreal dpr, doubl
         QPainterPath corners;
         corners.addRect(QRect(QPoint(), size));
         r.setCompositionMode(QPainter::CompositionMode_Clear);
-        r.fillPath(corners.subtracted(roundedOutline(size, radius)), Qt::black);
+        r.fillPath(corners.subtracted(roundedOutline(size, radius)), ui::style::black(255));
     }
     r.end();
     return rendered;

@@ -45,8 +45,8 @@ void TitleBarButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     if (m_hovered)
         p.fillRect(rect(), m_close ? style::closeHover : style::whiteF(0.08));
-    IconSet::paint(
-        p, m_icon, QRectF((width() - 14) / 2.0, (height() - 14) / 2.0, 14, 14), Qt::white);
+    IconSet::paint(p, m_icon, QRectF((width() - 14) / 2.0, (height() - 14) / 2.0, 14, 14),
+        ui::style::white(255));
 }
 
 void TitleBarButton::enterEvent(QEnterEvent *)

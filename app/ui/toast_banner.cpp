@@ -317,7 +317,8 @@ void ToastBanner::paintEvent(QPaintEvent *)
     p.setPen(QPen(style::toastBackground, 1.5));
     p.setBrush(kindColour);
     p.drawEllipse(badge);
-    IconSet::paint(p, toastKindIcon(m_kind), badge.adjusted(2.5, 2.5, -2.5, -2.5), Qt::white);
+    IconSet::paint(
+        p, toastKindIcon(m_kind), badge.adjusted(2.5, 2.5, -2.5, -2.5), ui::style::white(255));
 
     // Title and message.
     const QRect close = closeButtonRect().translated(-cardArea.topLeft());

@@ -149,7 +149,7 @@ QPixmap UserAvatar::initialsTile(const QString &name, const QSize &size, qreal d
     f.setPixelSize(std::max(1, int(0.4 * size.height())));
     f.setWeight(QFont::DemiBold);
     p.setFont(f);
-    p.setPen(Qt::white);
+    p.setPen(ui::style::white(255));
     p.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter,
         trimmed.isEmpty() ? QStringLiteral("?") : trimmed.left(1).toUpper());
     return pm;
