@@ -6,6 +6,7 @@
 #include "app/ui/icon_set.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/text_pill_button.h"
+#include "app/ui/text_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,10 +68,7 @@ CatalogFilterPanel::CatalogFilterPanel(Options options, QWidget *parent)
     header->setSpacing(16);
     m_title = new QLabel(m_options.title, this);
     m_title->setTextFormat(Qt::PlainText);
-    QFont titleFont = m_title->font();
-    titleFont.setPixelSize(20);
-    titleFont.setBold(true);
-    m_title->setFont(titleFont);
+    m_title->setFont(ui::text::dialogTitle.font(m_title->font()));
     m_title->setStyleSheet(
         QStringLiteral("color: %1;").arg(ui::style::css(ui::style::primaryText)));
     header->addWidget(m_title);

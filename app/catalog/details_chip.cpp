@@ -1,6 +1,7 @@
 #include "app/catalog/details_chip.h"
 
 #include "app/catalog/details_style.h"
+#include "app/ui/text_style.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -15,9 +16,7 @@ constexpr int glyphGap = 6;
 
 QFont chipFont(QFont font)
 {
-    font.setPointSizeF(10.0);
-    font.setWeight(QFont::Medium);
-    return font;
+    return ui::text::detailsChip.withWeight(QFont::Medium).font(font);
 }
 
 } // namespace

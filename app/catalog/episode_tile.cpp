@@ -9,6 +9,7 @@
 #include "app/ui/icon_set.h"
 #include "app/ui/rounded_network_image.h"
 #include "app/ui/style.h"
+#include "app/ui/text_style.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -63,9 +64,7 @@ protected:
         fade.setColorAt(0, st::blackF(0));
         fade.setColorAt(1, st::blackF(st::pictureFadeOpacity));
         painter.fillRect(rect(), fade);
-        QFont f = font();
-        f.setPointSizeF(9.0);
-        f.setBold(true);
+        const QFont f = ui::text::posterBadge.font(font());
         painter.setFont(f);
         const QFontMetrics metrics(f);
         auto badge = [&painter, &metrics](const QPointF &at, const QString &text, QColor fill) {

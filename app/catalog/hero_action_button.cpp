@@ -4,6 +4,7 @@
 #include "app/catalog/tween.h"
 #include "app/ui/focus_ring.h"
 #include "app/ui/style.h"
+#include "app/ui/text_style.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -114,10 +115,7 @@ HeroNavChip::HeroNavChip(const QString &label, std::function<void()> onTap, QWid
 
 QFont HeroNavChip::chipFont() const
 {
-    QFont f = font();
-    f.setPointSizeF(11.5);
-    f.setWeight(QFont::Medium);
-    return f;
+    return ui::text::detailsItemName.withWeight(QFont::Medium).font(font());
 }
 
 QSize HeroNavChip::sizeHint() const

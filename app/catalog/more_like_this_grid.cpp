@@ -6,6 +6,7 @@
 #include "app/ui/rounded_network_image.h"
 #include "app/ui/spring_hover.h"
 #include "app/ui/style.h"
+#include "app/ui/text_style.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -28,9 +29,7 @@ public:
     {
         setObjectName(QStringLiteral("ratingBadge"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        QFont f = font();
-        f.setPointSizeF(9.0);
-        f.setBold(true);
+        const QFont f = ui::text::posterBadge.font(font());
         setFont(f);
         resize(QFontMetrics(f).horizontalAdvance(m_text) + 30, 22);
     }

@@ -27,6 +27,7 @@
 #include "app/ui/page_back_keys.h"
 #include "app/ui/style.h"
 #include "app/ui/text_pill_button.h"
+#include "app/ui/text_style.h"
 #include "app/ui/toast_service.h"
 
 #include <QGridLayout>
@@ -55,9 +56,7 @@ public:
         setObjectName(QStringLiteral("seasonButton"));
         setAccessibleName(m_text);
         setCursor(Qt::PointingHandCursor);
-        QFont f = font();
-        f.setPointSizeF(10.5);
-        f.setWeight(QFont::DemiBold);
+        const QFont f = ui::text::detailsItemTitle.font(font());
         setFont(f);
         setFixedSize(QFontMetrics(f).horizontalAdvance(m_text) + 76, 38);
     }

@@ -9,6 +9,7 @@
 #include "app/ui/rounded_network_image.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
+#include "app/ui/text_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -219,10 +220,7 @@ SpotlightCarousel::SpotlightCarousel(QList<ContentItem> featured, OpenAction ope
     m_title = new QLabel(m_info);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
-    QFont titleFont = m_title->font();
-    titleFont.setPixelSize(40);
-    titleFont.setWeight(QFont::ExtraBold);
-    m_title->setFont(titleFont);
+    m_title->setFont(ui::text::spotlightTitle.font(m_title->font()));
     m_title->setStyleSheet(
         QStringLiteral("color: ") + ui::style::css(cs::white(255)) + QLatin1Char(';'));
     info->addWidget(m_title);

@@ -2,6 +2,7 @@
 
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
+#include "app/ui/text_style.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -211,10 +212,7 @@ PostFormField::PostFormField(const QString &label, const std::optional<QString> 
     auto *caption = new QLabel(this);
     caption->setTextFormat(Qt::PlainText);
     caption->setObjectName(QStringLiteral("fieldLabel"));
-    QFont f = caption->font();
-    f.setPixelSize(14);
-    f.setWeight(QFont::Medium);
-    caption->setFont(f);
+    caption->setFont(ui::text::fieldCaption.font(caption->font()));
     caption->setText(caption->fontMetrics().elidedText(label, Qt::ElideRight, 560));
     caption->setStyleSheet(QStringLiteral("color: %1;").arg(ui::style::css(ui::style::white(220))));
     layout->addWidget(caption);

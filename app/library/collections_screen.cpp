@@ -16,6 +16,7 @@
 #include "app/ui/paged_list_model.h"
 #include "app/ui/paged_list_view.h"
 #include "app/ui/style.h"
+#include "app/ui/text_style.h"
 #include "app/ui/toast_service.h"
 #include "app/ui/toolbar_icon_button.h"
 
@@ -65,10 +66,7 @@ QLabel *titleLabel(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(18);
-    f.setBold(true);
-    l->setFont(f);
+    l->setFont(ui::text::sectionTitle.font(l->font()));
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, ui::style::primaryText);
     l->setPalette(pal);

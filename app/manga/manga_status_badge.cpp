@@ -1,6 +1,7 @@
 #include "app/manga/manga_status_badge.h"
 
 #include "app/catalog/catalog_style.h"
+#include "app/ui/text_style.h"
 
 #include <QPainter>
 
@@ -20,9 +21,7 @@ MangaStatusBadge::MangaStatusBadge(const std::optional<QString> &status, QWidget
 
 QFont MangaStatusBadge::badgeFont() const
 {
-    QFont f = font();
-    f.setPointSizeF(9);
-    f.setBold(true);
+    QFont f = ui::text::posterBadge.font(font());
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
     return f;
 }

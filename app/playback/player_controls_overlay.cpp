@@ -4,6 +4,7 @@
 #include "app/playback/player_controller.h"
 #include "app/playback/player_icon_button.h"
 #include "app/ui/style.h"
+#include "app/ui/text_style.h"
 #include "app/ui/tween.h"
 
 #include <QGraphicsOpacityEffect>
@@ -208,10 +209,7 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController *controller, QWidg
     auto *titles = new QVBoxLayout;
     auto *title = new TitleLabel(this);
     title->setObjectName(QStringLiteral("playerTitle"));
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(20);
-    titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
+    title->setFont(ui::text::playerTitle.font(title->font()));
     QPalette titlePalette = title->palette();
     titlePalette.setColor(QPalette::WindowText, ui::style::primaryText);
     title->setPalette(titlePalette);

@@ -2,6 +2,7 @@
 
 #include "app/ui/overlay_layer.h"
 #include "app/ui/style.h"
+#include "app/ui/text_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,9 +58,7 @@ ProfileSnackBar::ProfileSnackBar(QWidget *host, const QString &text, int duratio
     m_label = new QLabel(text, this);
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
-    QFont f = m_label->font();
-    f.setPixelSize(13);
-    m_label->setFont(f);
+    m_label->setFont(ui::text::message.font(m_label->font()));
     QPalette pal = m_label->palette();
     pal.setColor(QPalette::WindowText, ui::style::primaryText);
     m_label->setPalette(pal);

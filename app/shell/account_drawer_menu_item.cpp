@@ -1,6 +1,7 @@
 #include "app/shell/account_drawer_menu_item.h"
 
 #include "app/ui/style.h"
+#include "app/ui/text_style.h"
 #include "app/ui/tween.h"
 
 #include <QKeyEvent>
@@ -119,8 +120,7 @@ void AccountDrawerMenuItem::paintEvent(QPaintEvent *)
     titleFont.setPixelSize(ui::style::textBody);
     titleFont.setWeight(QFont::Medium);
     QFont subtitleFont = font();
-    // 10.5 logical pixels (points are 3/4 of a pixel at 96 dpi).
-    subtitleFont.setPointSizeF(10.5 * 0.75);
+    subtitleFont.setPointSizeF(ui::text::drawerSubtitle.size);
     const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF subtitleMetrics(subtitleFont);
     const double blockHeight = titleMetrics.height() + 1 + subtitleMetrics.height();

@@ -1,6 +1,7 @@
 #include "app/shell/section_placeholder_page.h"
 
 #include "app/ui/style.h"
+#include "app/ui/text_style.h"
 
 #include <QPainter>
 
@@ -17,9 +18,7 @@ void SectionPlaceholderPage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QFont title = font();
-    title.setPixelSize(28);
-    title.setBold(true);
+    const QFont title = ui::text::placeholderTitle.font(font());
     painter.setFont(title);
     painter.setPen(ui::style::primaryText);
     const QRect area = rect().adjusted(32, 28, -32, -28);

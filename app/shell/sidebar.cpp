@@ -16,6 +16,7 @@
 #include "app/ui/shell_navigation.h"
 #include "app/ui/spring_hover.h"
 #include "app/ui/style.h"
+#include "app/ui/text_style.h"
 #include "app/ui/user_avatar.h"
 #include "app/ui/windows_page_route.h"
 
@@ -85,9 +86,7 @@ protected:
             glyph, any ? ui::style::accent : ui::style::whiteF(0.55));
         if (!any)
             return;
-        QFont font = painter.font();
-        font.setPixelSize(10);
-        font.setBold(true);
+        const QFont font = ui::text::countBadge.font(painter.font());
         painter.setFont(font);
         const QString text = SidebarRules::unreadBadgeText(m_unread);
         const double textWidth = QFontMetricsF(font).horizontalAdvance(text);

@@ -80,6 +80,17 @@ inline const TextStyle rankNumberSmall {style::textBody, QFont::Bold};
 inline const TextStyle fieldLabel {style::textBody, QFont::DemiBold, style::white(200)};
 inline const TextStyle note {style::textSmall, QFont::DemiBold};
 inline const TextStyle caption {style::textCaption, QFont::Medium, style::whiteF(0.45)};
+inline const TextStyle spotlightTitle {40, QFont::ExtraBold}; // the featured title on home
+inline const TextStyle placeholderTitle {28, QFont::Bold}; // a section that has no page yet
+inline const TextStyle playerTitle {20, QFont::DemiBold}; // the title over a playing video
+inline const TextStyle fieldCaption {style::textLarge, QFont::Medium}; // a form field's name
+inline const TextStyle message {style::textBody, QFont::Normal}; // a snack bar's sentence
+inline const TextStyle countBadge {style::textTiny, QFont::Bold}; // the rail's unread count
+// The drawer's menu subtitles: 10.5 logical pixels (points are 3/4 of a pixel at 96 dpi).
+inline const TextStyle drawerSubtitle {
+    10.5 * 0.75, QFont::Normal, style::primaryText, TextStyle::Unit::Points};
+// Small bold badges over posters and tiles (ratings, durations, a manga's status).
+inline const TextStyle posterBadge {9.0, QFont::Bold, style::primaryText, TextStyle::Unit::Points};
 
 // The title details pages, their sheets and dialogs (sizes in points).
 inline const TextStyle detailsTitle {26.0, QFont::Bold, style::primaryText, Unit::Points};
