@@ -9,6 +9,7 @@
 #include "app/ui/logo_monogram_painter.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
+#include "app/ui/text_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -241,7 +242,8 @@ HomeErrorView::HomeErrorView(const QString &titleText, const QString &messageTex
     disc->setPixmap(pm);
     column->addWidget(disc, 0, Qt::AlignHCenter);
     auto *title = new QLabel(titleText, this);
-    title->setStyleSheet(ui::style::textStyleSheet(cs::white(255), 22, 700));
+    title->setStyleSheet(ui::style::textStyleSheet(
+        cs::white(255), ui::text::screenTitle.size, ui::text::screenTitle.weight));
     column->addWidget(title, 0, Qt::AlignHCenter);
     auto *message = new QLabel(messageText, this);
     message->setWordWrap(true);

@@ -5,6 +5,7 @@
 #include "app/ui/icon_set.h"
 #include "app/ui/spring_hover.h"
 #include "app/ui/style_sheets.h"
+#include "app/ui/text_style.h"
 
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>
@@ -95,7 +96,8 @@ SectionHeader::SectionHeader(const Options &options, QWidget *parent)
     row->setSpacing(0);
     auto *title = new QLabel(options.title, this);
     title->setTextFormat(Qt::PlainText);
-    title->setStyleSheet(ui::style::textStyleSheet(cs::white(255), 20, 700));
+    title->setStyleSheet(ui::style::textStyleSheet(
+        cs::white(255), ui::text::rowTitle.size, ui::text::rowTitle.weight));
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(title, 1);
     if (options.linkLabel) {

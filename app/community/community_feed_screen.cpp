@@ -20,6 +20,7 @@
 #include "app/ui/status_message_panel.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
+#include "app/ui/text_style.h"
 #include "app/ui/toast_service.h"
 
 #include <QHBoxLayout>
@@ -224,7 +225,8 @@ void CommunityFeedScreen::buildHeader()
     row->setSpacing(20);
     auto *title = new QLabel(QStringLiteral("Community Feed"), m_header);
     title->setTextFormat(Qt::PlainText);
-    title->setStyleSheet(ui::style::textStyleSheet(ui::style::primaryText, 22, 700));
+    title->setStyleSheet(ui::style::textStyleSheet(
+        ui::style::primaryText, ui::text::screenTitle.size, ui::text::screenTitle.weight));
     row->addWidget(title);
     const auto communityGlyph = [](QString icon) {
         return [icon](QPainter &p, const QRectF &box, const QColor &colour) {

@@ -23,6 +23,7 @@
 #include "app/ui/resolved_image.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
+#include "app/ui/text_style.h"
 #include "app/ui/toast_service.h"
 #include "app/ui/user_avatar.h"
 
@@ -205,7 +206,8 @@ void FeedPostCard::build()
     names->setSpacing(2);
     m_handle = new QLabel(m_nameColumn);
     m_handle->setTextFormat(Qt::PlainText);
-    m_handle->setStyleSheet(ui::style::textStyleSheet(ui::style::white(115), 11.5));
+    m_handle->setStyleSheet(
+        ui::style::textStyleSheet(ui::style::white(115), ui::text::cardHandle.size));
     m_handle->setAttribute(Qt::WA_TransparentForMouseEvents);
     // A narrow card cuts the handle and age with an ellipsis rather than clipping it.
     m_handle->setMinimumWidth(1);

@@ -10,6 +10,7 @@
 #include "app/ui/loading_spinner.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
+#include "app/ui/text_style.h"
 #include "app/ui/tween.h"
 #include "app/ui/window_title_bar.h"
 
@@ -163,7 +164,8 @@ void AgreementGate::buildUi()
     m_badge = new LegalDocumentBadge(m_content);
     header->addWidget(m_badge);
     m_stepTitle = new QLabel(m_content);
-    m_stepTitle->setStyleSheet(ui::style::textStyleSheet(style::text, 22, 700));
+    m_stepTitle->setStyleSheet(ui::style::textStyleSheet(
+        style::text, ui::text::screenTitle.size, ui::text::screenTitle.weight));
     header->addWidget(m_stepTitle, 1);
     m_counter = new QLabel(m_content);
     m_counter->setStyleSheet(ui::style::textStyleSheet(style::grey, ui::style::textBody));

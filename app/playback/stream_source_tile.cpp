@@ -4,6 +4,7 @@
 #include "app/playback/playback_style.h"
 #include "app/ui/icon_set.h"
 #include "app/ui/style.h"
+#include "app/ui/text_style.h"
 #include "app/ui/tween.h"
 
 #include <QEasingCurve>
@@ -41,16 +42,6 @@ QString kindIcon(StreamType type)
         return QStringLiteral("download");
     }
     return QStringLiteral("public");
-}
-
-QFont sized(const QFont &base, int px, int weight, double spacing = 0)
-{
-    QFont f(base);
-    f.setPixelSize(px);
-    f.setWeight(QFont::Weight(weight));
-    if (spacing != 0)
-        f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
-    return f;
 }
 
 // A small rounded chip with text; returns its width.
@@ -215,11 +206,11 @@ void StreamSourceTile::paintEvent(QPaintEvent *)
     const double textLeft = iconBox.right() + 12;
     const double arrowLeft = width() - pad - 16;
     const double textWidth = arrowLeft - 12 - textLeft;
-    const QFont titleFont = sized(this->font(), 14, 500);
+    const QFont titleFont = ui::text::sourceTitle.font(this->font());
     const QFontMetricsF titleMetrics(titleFont);
     const double lineTop = height() / 2.0 - titleMetrics.height() - 1;
     const std::optional<QString> q = quality(m_source.buttonName, m_index);
-    const QFont chipFont = sized(this->font(), 10, 700);
+    const QFont chipFont = ui::text::sourceChip.font(this->font());
     const double chipWidth = q ? QFontMetricsF(chipFont).horizontalAdvance(*q) + 18 : 0;
     const QString shownTitle = titleMetrics.elidedText(
         title(m_source.buttonName, m_index), Qt::ElideRight, textWidth - chipWidth);
@@ -230,7 +221,8 @@ void StreamSourceTile::paintEvent(QPaintEvent *)
         chip(p, QPointF(textLeft + titleMetrics.horizontalAdvance(shownTitle) + 8, lineTop + 1), *q,
             chipFont, style::violetLight, ui::style::withAlphaF(style::violet, 0.2));
     }
-    const QFont kindFont = sized(this->font(), 10, 700, 0.8);
+    QFont kindFont = ui::text::sourceChip.font(this->font());
+    kindFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     const QFontMetricsF kindMetrics(kindFont);
     const double secondTop = height() / 2.0 + 3;
     p.setFont(kindFont);
@@ -239,7 +231,7 @@ void StreamSourceTile::paintEvent(QPaintEvent *)
     p.drawText(QPointF(textLeft, secondTop + kindMetrics.ascent()), kind);
     if (m_source.type == StreamType::embed) {
         chip(p, QPointF(textLeft + kindMetrics.horizontalAdvance(kind) + 8, secondTop - 1),
-            QStringLiteral("ADS"), sized(this->font(), 9, 800), style::adsRed,
+            QStringLiteral("ADS"), ui::text::adsBadge.font(this->font()), style::adsRed,
             ui::style::withAlphaF(style::adsRed, 0.16));
     }
     ui::IconSet::paint(p, QStringLiteral("chevron_right"),

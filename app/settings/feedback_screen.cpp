@@ -12,6 +12,7 @@
 #include "app/ui/loading_spinner.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
+#include "app/ui/text_style.h"
 #include "app/ui/toast_service.h"
 
 #include <QAbstractButton>
@@ -424,7 +425,8 @@ QWidget *FeedbackScreen::makeBugForm()
     head->addWidget(new GlyphTile(QStringLiteral("bug_report"), bugRed, 40, form), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(3);
-    titles->addWidget(text(QStringLiteral("Report a Bug"), st::primaryText, 18, 700));
+    titles->addWidget(text(QStringLiteral("Report a Bug"), st::primaryText,
+        ui::text::dialogHeading.size, ui::text::dialogHeading.weight));
     titles->addWidget(text(QStringLiteral("Notice something broken or behaving unexpectedly? Tell "
                                           "us below."),
         st::white(150), st::textBody));
@@ -488,7 +490,8 @@ QWidget *FeedbackScreen::makeFeatureForm()
         new GlyphTile(QStringLiteral("lightbulb"), ideaViolet, 40, form), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(3);
-    titles->addWidget(text(QStringLiteral("Suggest a Feature"), st::primaryText, 18, 700));
+    titles->addWidget(text(QStringLiteral("Suggest a Feature"), st::primaryText,
+        ui::text::dialogHeading.size, ui::text::dialogHeading.weight));
     titles->addWidget(text(QStringLiteral("Have an idea to make Navro even better? We love "
                                           "community feedback!"),
         st::white(150), st::textBody));

@@ -16,6 +16,7 @@
 #include "app/ui/overlay_dialog.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
+#include "app/ui/text_style.h"
 #include "app/ui/toast_service.h"
 #include "app/update/update_dialog.h"
 #include "app/update/update_service.h"
@@ -355,8 +356,8 @@ HelpScreen::HelpScreen(UpdateService &updates, Links links, QWidget *parent)
     outer->addWidget(columnWidget, 1000);
     outer->addStretch(1);
 
-    column->addWidget(
-        text(QStringLiteral("Support & Community Channels"), st::primaryText, 18, 700));
+    column->addWidget(text(QStringLiteral("Support & Community Channels"), st::primaryText,
+        ui::text::dialogHeading.size, ui::text::dialogHeading.weight));
     column->addSpacing(4);
     auto *cards = new QHBoxLayout;
     cards->setSpacing(14);
@@ -407,7 +408,8 @@ HelpScreen::HelpScreen(UpdateService &updates, Links links, QWidget *parent)
     rebuildUpdateRow();
     column->addSpacing(20);
 
-    column->addWidget(text(QStringLiteral("Frequently Asked Questions"), st::primaryText, 18, 700));
+    column->addWidget(text(QStringLiteral("Frequently Asked Questions"), st::primaryText,
+        ui::text::dialogHeading.size, ui::text::dialogHeading.weight));
     auto *faqBox = new QWidget;
     auto *faqList = new QVBoxLayout(faqBox);
     faqList->setContentsMargins(0, 0, 0, 0);
@@ -574,7 +576,8 @@ AboutDialog::AboutDialog(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 22, 24, 18);
     column->setSpacing(10);
-    column->addWidget(text(QStringLiteral("App Information"), st::primaryText, 18, 700));
+    column->addWidget(text(QStringLiteral("App Information"), st::primaryText,
+        ui::text::dialogHeading.size, ui::text::dialogHeading.weight));
     column->addWidget(text(QStringLiteral("Navro — Your Ultimate Streaming Experience"),
         st::primaryText, st::textHeading, 600));
     column->addWidget(text(QStringLiteral("Discover and stream your favorite movies and TV shows "

@@ -9,6 +9,7 @@
 #include "app/ui/overlay_dialog.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
+#include "app/ui/text_style.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -217,7 +218,8 @@ ui::OverlayDialog *openLanguageDialog(
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(20, 22, 20, 18);
     column->setSpacing(6);
-    column->addWidget(label(QStringLiteral("Select Language"), st::primaryText, 18, 700));
+    column->addWidget(label(QStringLiteral("Select Language"), st::primaryText,
+        ui::text::dialogHeading.size, ui::text::dialogHeading.weight));
     column->addSpacing(8);
     QList<OptionRow *> rows;
     for (const LanguageChoice &choice : languageChoices()) {
@@ -251,7 +253,8 @@ ui::OverlayDialog *openSpeedDialog(QWidget *context, PlaybackSettingsService &pl
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(20, 22, 20, 18);
     column->setSpacing(4);
-    column->addWidget(label(QStringLiteral("Default Speed"), st::primaryText, 18, 700));
+    column->addWidget(label(QStringLiteral("Default Speed"), st::primaryText,
+        ui::text::dialogHeading.size, ui::text::dialogHeading.weight));
     auto *note = label(QStringLiteral("The rate a video opens at. You can still change it while "
                                       "watching."),
         st::white(150), st::textBody);
@@ -318,7 +321,9 @@ StorageDialog::StorageDialog(SettingsStorage &storage, Actions actions, QWidget 
     auto *heading = new QHBoxLayout;
     heading->setSpacing(10);
     heading->addWidget(new GlyphLabel(QStringLiteral("storage"), st::accent, 22, this));
-    heading->addWidget(label(QStringLiteral("Storage & Downloads"), st::primaryText, 18, 700), 1);
+    heading->addWidget(label(QStringLiteral("Storage & Downloads"), st::primaryText,
+                           ui::text::dialogHeading.size, ui::text::dialogHeading.weight),
+        1);
     column->addLayout(heading);
     column->addSpacing(8);
     column->addWidget(label(QStringLiteral("Download Path"), st::white(160), st::textSmall, 600));

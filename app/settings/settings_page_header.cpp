@@ -5,6 +5,7 @@
 #include "app/ui/page_back_button.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
+#include "app/ui/text_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,7 +39,8 @@ SettingsPageHeader::SettingsPageHeader(
     texts->setSpacing(2);
     m_title = new QLabel(title, this);
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setStyleSheet(st::textStyleSheet(st::primaryText, 24, 700));
+    m_title->setStyleSheet(
+        st::textStyleSheet(st::primaryText, ui::text::pageTitle.size, ui::text::pageTitle.weight));
     texts->addWidget(m_title);
     m_subtitle = new QLabel(subtitle, this);
     m_subtitle->setTextFormat(Qt::PlainText);

@@ -15,6 +15,7 @@
 #include "app/ui/spring_controller.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
+#include "app/ui/text_style.h"
 #include "app/ui/toast_service.h"
 
 #include <QFrame>
@@ -311,7 +312,7 @@ void NotificationsPanel::rebuild()
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(plain(QStringLiteral("Notifications"),
-        ui::style::textStyleSheet(ui::style::primaryText, 15, 600), m_content));
+        ui::style::textStyleSheet(ui::style::primaryText, ui::style::textHeading, 600), m_content));
     if (c.unreadCount() > 0)
         titles->addWidget(plain(QString::number(c.unreadCount()) + QStringLiteral(" unread"),
             ui::style::textStyleSheet(st::notificationTimeText, ui::style::textSmall), m_content));

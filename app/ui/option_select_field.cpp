@@ -5,6 +5,7 @@
 #include "app/ui/overlay_layer.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
+#include "app/ui/text_style.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -79,7 +80,7 @@ public:
         layout->addSpacing(16);
         auto *heading = new QLabel(QStringLiteral("Select ") + label, m_panel);
         heading->setTextFormat(Qt::PlainText);
-        heading->setStyleSheet(style::textStyleSheet(style::primaryText, 18));
+        heading->setStyleSheet(style::textStyleSheet(style::primaryText, text::dialogHeading.size));
         layout->addWidget(heading);
         layout->addSpacing(12);
         for (const QString &option : options) {

@@ -3,6 +3,7 @@
 #include "app/ui/overlay_layer.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
+#include "app/ui/text_style.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -48,7 +49,8 @@ QWidget *questionCard(
     heading->setObjectName(QStringLiteral("overlayQuestionTitle"));
     heading->setTextFormat(Qt::PlainText);
     heading->setWordWrap(true);
-    heading->setStyleSheet(style::textStyleSheet(style::primaryText, 18, QFont::Bold));
+    heading->setStyleSheet(style::textStyleSheet(
+        style::primaryText, text::dialogHeading.size, text::dialogHeading.weight));
     layout->addWidget(heading);
     if (!question.text.isEmpty()) {
         auto *body = new QLabel(question.text, card);

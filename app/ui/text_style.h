@@ -80,6 +80,13 @@ inline const TextStyle rankNumberSmall {style::textBody, QFont::Bold};
 inline const TextStyle fieldLabel {style::textBody, QFont::DemiBold, style::white(200)};
 inline const TextStyle note {style::textSmall, QFont::DemiBold};
 inline const TextStyle caption {style::textCaption, QFont::Medium, style::whiteF(0.45)};
+inline const TextStyle screenTitle {22, QFont::Bold}; // a screen's own title and a row's failure
+inline const TextStyle rowTitle {20, QFont::Bold}; // the title over a row of titles
+inline const TextStyle dialogHeading {18, QFont::Bold}; // the heading of a dialog or a block
+inline const TextStyle cardHandle {11.5, QFont::Normal}; // the @handle under a name on a card
+inline const TextStyle sourceTitle {style::textLarge, QFont::Medium}; // a stream source's name
+inline const TextStyle sourceChip {style::textTiny, QFont::Bold}; // a source's language chips
+inline const TextStyle adsBadge {9, QFont::ExtraBold}; // the "ADS" mark on a source
 inline const TextStyle spotlightTitle {40, QFont::ExtraBold}; // the featured title on home
 inline const TextStyle placeholderTitle {28, QFont::Bold}; // a section that has no page yet
 inline const TextStyle playerTitle {20, QFont::DemiBold}; // the title over a playing video
