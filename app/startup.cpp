@@ -18,10 +18,12 @@
 #include "app/playback/video_engine.h"
 #include "app/shell/sidebar_rules.h"
 #include "app/social/avatar_images.h"
+#include "app/ui/overlay_dialog.h"
 #include "app/ui/stock_widget_theme.h"
+#include "app/ui/style.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
+#include <QPalette>
 #include <QPointer>
 #include <QTimer>
 
@@ -145,12 +147,28 @@ void showStartupFailure(const QString &text)
     try {
         title = platform::registry().packageInfo().appName();
     } catch (...) { }
-    QMessageBox box(QMessageBox::Critical, title,
-        QStringLiteral("The application could not start."), QMessageBox::Ok);
-    box.setInformativeText(text);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-    QCoreApplication::exit(1);
+    // No window of the application exists yet: a small window of its own, in the window's dark
+    // colour, holds the kit's dialog. Its button, Escape or closing the window ends the program.
+    auto *window = new QWidget;
+    window->setObjectName(QStringLiteral("startupFailureWindow"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(title);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, ui::style::windowBackground);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    window->resize(560, 320);
+    window->show();
+    QObject::connect(window, &QObject::destroyed, [] { QCoreApplication::exit(1); });
+    QPointer<QWidget> guard(window);
+    const auto end = [guard] {
+        if (guard)
+            guard->close();
+    };
+    ui::OverlayDialog::ask(window,
+        {QStringLiteral("The application could not start."), text, QStringLiteral("OK"), QString(),
+            false},
+        end, end);
 }
 
 } // namespace navro

@@ -12,11 +12,11 @@ class QPlainTextEdit;
 namespace navro::community {
 
 // A labelled text field of the post editors: the label (14 px, medium weight, one line cut with
-// an ellipsis) above a field filled #111116 with 12 px of inner spacing, its hint in grey and a
-// violet caret. Its outline is white at 8 % (1 px), violet 1.5 px while it has the focus and red
-// while it shows an error; the error text stands under it. One line (a line edit) or several
-// (Enter starts a new line there). Validated on submit with the given validator; typing clears a
-// shown error. An optional maximum length limits the input.
+// an ellipsis) above a field in the kit's image-placeholder fill with 12 px of inner spacing, its
+// hint in grey and a violet caret. Its outline is white at 8 % (1 px), violet 1.5 px while it has
+// the focus and red while it shows an error; the error text stands under it. One line (a line edit)
+// or several (Enter starts a new line there). Validated on submit with the given validator; typing
+// clears a shown error. An optional maximum length limits the input.
 class PostFormField : public QWidget
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "app/catalog/title_details_rules.h"
 #include "app/core/records/json_readers.h"
+#include "app/library/library_style.h"
 
 #include <QJsonArray>
 
@@ -60,10 +61,10 @@ RequestRules::StatusLabel RequestRules::requestStatusLabel(const QJsonObject &ro
     const QString word = wordOf(row);
     const qint64 progress = wholeOf(row.value(QLatin1String("progress_pct")));
     const qint64 retries = wholeOf(row.value(QLatin1String("retry_count")));
-    const QColor green(0x22, 0xC5, 0x5E);
-    const QColor red(0xEF, 0x44, 0x44);
-    const QColor blue(0x38, 0xBD, 0xF8);
-    const QColor amber(0xF5, 0x9E, 0x0B);
+    const QColor green = style::success;
+    const QColor red = style::danger;
+    const QColor blue = style::info;
+    const QColor amber = style::warning;
     if (rawIs(raw, 1, "done") || word == QLatin1String("done") || word == QLatin1String("approved")
         || word == QLatin1String("completed") || word == QLatin1String("available"))
         return {QStringLiteral("Completed"), green};
@@ -81,7 +82,7 @@ RequestRules::StatusLabel RequestRules::requestStatusLabel(const QJsonObject &ro
     if (word.isEmpty() || word == QLatin1String("pending") || word == QLatin1String("0"))
         return {QStringLiteral("Pending Review"), amber};
     const QJsonValue text = row.value(QLatin1String("status_text"));
-    return {present(text) ? jsonTextForm(text) : word, QColor(255, 255, 255, 178)};
+    return {present(text) ? jsonTextForm(text) : word, style::white(178)};
 }
 
 bool RequestRules::isFailedRequest(const QJsonObject &row)

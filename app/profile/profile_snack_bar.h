@@ -10,9 +10,9 @@ class QTimer;
 namespace navro::profile {
 
 // A floating message at the bottom of the window, above everything open (sheets included):
-// 13 px white text on #1A1A1A with 8 px corners, shown for a while. One per window: showing one
-// hides the one showing at once and takes its place, so copying twice shows the second message
-// straight away.
+// the kit's message text on its dark snack-bar fill with 8 px corners, shown for a while. One per
+// window: showing one hides the one showing at once and takes its place, so copying twice shows the
+// second message straight away.
 class ProfileSnackBar : public QWidget
 {
     Q_OBJECT

@@ -437,9 +437,9 @@ QWidget *FeedbackScreen::makeBugForm()
     auto *chips = new QHBoxLayout;
     chips->setSpacing(8);
     const QList<std::tuple<QString, QString, QColor>> priorities {
-        {QStringLiteral("Low"), QStringLiteral("low"), QColor(0x22, 0xC5, 0x5E)},
-        {QStringLiteral("Medium"), QStringLiteral("medium"), QColor(0xF5, 0x9E, 0x0B)},
-        {QStringLiteral("High"), QStringLiteral("high"), QColor(0xEF, 0x44, 0x44)},
+        {QStringLiteral("Low"), QStringLiteral("low"), st::positive},
+        {QStringLiteral("Medium"), QStringLiteral("medium"), st::amber},
+        {QStringLiteral("High"), QStringLiteral("high"), st::negative},
     };
     for (const auto &[label, value, colour] : priorities) {
         auto *chip = new ChoiceChip(label, colour, true, form);

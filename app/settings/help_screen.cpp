@@ -9,6 +9,7 @@
 #include "app/settings/help_content.h"
 #include "app/settings/settings_glyphs.h"
 #include "app/settings/settings_page_header.h"
+#include "app/ui/brand_style.h"
 #include "app/ui/focus_ring_frame.h"
 #include "app/ui/icon_set.h"
 #include "app/ui/loading_spinner.h"
@@ -362,10 +363,8 @@ HelpScreen::HelpScreen(UpdateService &updates, Links links, QWidget *parent)
     auto *cards = new QHBoxLayout;
     cards->setSpacing(14);
     const QList<SupportLink> linksList = supportLinks();
-    const QList<QPair<QString, QColor>> looks {
-        {QStringLiteral("discord"), QColor(0x58, 0x65, 0xF2)},
-        {QStringLiteral("telegram"), QColor(0x22, 0x9E, 0xD9)},
-        {QStringLiteral("mail"), st::amber}};
+    const QList<QPair<QString, QColor>> looks {{QStringLiteral("discord"), st::discordBlurple},
+        {QStringLiteral("telegram"), st::telegramBlue}, {QStringLiteral("mail"), st::amber}};
     for (int i = 0; i < linksList.size(); ++i)
         cards->addWidget(
             supportCard(linksList.at(i), looks.at(i).first, looks.at(i).second, this), 1);

@@ -3,11 +3,11 @@
 #include "app/core/cache/image_disk_store.h"
 #include "app/core/cache/image_memory_cache.h"
 #include "app/core/common/log.h"
+#include "app/core/common/worker_thread.h"
 #include "app/platform/paths.h"
 #include "app/platform/plugin_registry.h"
 #include "app/platform/preferences.h"
 #include "app/settings/storage_rules.h"
-#include "app/core/common/worker_thread.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDir>

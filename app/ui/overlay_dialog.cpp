@@ -74,6 +74,9 @@ QWidget *questionCard(
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
+    // A notice has only its confirming button.
+    if (question.cancelLabel.isEmpty())
+        (*cancel)->hide();
     layout->addLayout(buttons);
     return card;
 }

@@ -29,6 +29,7 @@ public:
 
     // A question with two buttons: "Cancel" (or cancelLabel) and the confirming one, red when
     // destructive. The confirming button has the focus, so Enter confirms and Escape cancels.
+    // With an empty cancelLabel it is a notice with the confirming button alone.
     struct Question
     {
         QString title;

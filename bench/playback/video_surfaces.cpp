@@ -75,7 +75,8 @@ NativeChildMpv::NativeChildMpv(const QString &caFile, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     m_mpv = createBenchCore(m_api, caFile,
-        {{"vo", "gpu"}, {"gpu-sw", "yes"}, {"gpu-context", "x11"}, {"wid", QByteArray::number(qulonglong(winId()))}});
+        {{"vo", "gpu"}, {"gpu-sw", "yes"}, {"gpu-context", "x11"},
+            {"wid", QByteArray::number(qulonglong(winId()))}});
 }
 
 NativeChildMpv::~NativeChildMpv()

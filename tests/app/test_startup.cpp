@@ -10,18 +10,21 @@
 #include "app/playback/video_engine.h"
 #include "app/playback/video_module.h"
 #include "app/startup.h"
+#include "app/ui/overlay_dialog.h"
 #include "host/host_application.h"
 #include "host/host_window.h"
 #include "host/host_window_manager.h"
 #include "tests/support/run_task.h"
 #include "tests/support/test_waits.h"
 
+#include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -308,22 +311,31 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return check.isReady(); }, 5000));
     }
 
-    // The failure dialog names what failed, as plain text.
+    // The failure dialog names what failed, as plain text, in the kit's dialog inside a window
+    // titled with the application's name; its button ends the program.
     void failureDialogNamesTheFailure()
     {
-        QString shownText;
-        QString shownTitle;
-        QTimer::singleShot(50, this, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            shownTitle = box->windowTitle();
-            shownText = box->informativeText();
-            box->accept();
-        });
         navro::showStartupFailure("AppEnv: missing required configuration: BASE_URL");
-        QCOMPARE(shownTitle, QStringLiteral("Navro Zuzad - Free"));
-        QCOMPARE(shownText, QStringLiteral("AppEnv: missing required configuration: BASE_URL"));
+        QWidget *window = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("startupFailureWindow"))
+                window = w;
+        }
+        QVERIFY(window);
+        QPointer<QWidget> guard(window);
+        const QList<navro::ui::OverlayDialog *> dialogs
+            = navro::ui::OverlayDialog::openOver(window);
+        QCOMPARE(dialogs.size(), 1);
+        auto *text = dialogs.first()->findChild<QLabel *>(QStringLiteral("overlayQuestionText"));
+        QVERIFY(text);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Navro Zuzad - Free"));
+        QCOMPARE(text->text(), QStringLiteral("AppEnv: missing required configuration: BASE_URL"));
+        QCOMPARE(text->textFormat(), Qt::PlainText);
+        auto *ok = dialogs.first()->findChild<QPushButton *>(QStringLiteral("confirm"));
+        QVERIFY(ok && ok->text() == QStringLiteral("OK"));
+        QVERIFY(!dialogs.first()->findChild<QPushButton *>(QStringLiteral("cancel"))->isVisible());
+        ok->click();
+        QTRY_VERIFY(!guard);
     }
 };
 

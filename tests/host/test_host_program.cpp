@@ -97,7 +97,8 @@ private slots:
         // Without a window manager nothing maximises it: it is the work area (the screen)
         // filled by the 1920 x 1080 window options, fitted to it.
         QCOMPARE(window->geometry, QRect(QPoint(0, 0), display.screenSize()));
-        // The window carries the program icon at every size of the icon set (in device pixels, at most 256).
+        // The window carries the program icon at every size of the icon set (in device pixels, at
+        // most 256).
         QList<QSize> iconSizes = display.iconSizes(window->id);
         std::sort(iconSizes.begin(), iconSizes.end(),
             [](QSize a, QSize b) { return a.width() < b.width(); });

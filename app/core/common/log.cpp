@@ -1,7 +1,6 @@
 #include "app/core/common/log.h"
 
 #include <QDebug>
-
 #include <cstdio>
 
 namespace navro {
