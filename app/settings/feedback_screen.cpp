@@ -4,6 +4,7 @@
 #include "app/core/common/detached.h"
 #include "app/library/content_request_service.h"
 #include "app/settings/feedback_rules.h"
+#include "app/settings/settings_dialogs.h"
 #include "app/settings/settings_glyphs.h"
 #include "app/settings/settings_page_header.h"
 #include "app/ui/focus_ring_frame.h"
@@ -37,11 +38,7 @@ const QColor ideaAmber {0xF5, 0x9E, 0x0B};
 
 QLabel *text(const QString &value, const QColor &colour, double size, int weight = 0)
 {
-    auto *label = new QLabel(value);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setStyleSheet(st::textStyleSheet(colour, size, weight));
-    return label;
+    return settings::settingsLabel(value, colour, size, weight, true);
 }
 
 QString failureText(const std::exception &error)

@@ -7,6 +7,7 @@
 #include "app/platform/plugin_registry.h"
 #include "app/platform/url_launcher.h"
 #include "app/settings/help_content.h"
+#include "app/settings/settings_dialogs.h"
 #include "app/settings/settings_glyphs.h"
 #include "app/settings/settings_page_header.h"
 #include "app/ui/brand_style.h"
@@ -40,11 +41,7 @@ namespace {
 
 QLabel *text(const QString &value, const QColor &colour, double size, int weight = 0)
 {
-    auto *label = new QLabel(value);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setStyleSheet(st::textStyleSheet(colour, size, weight));
-    return label;
+    return settings::settingsLabel(value, colour, size, weight, true);
 }
 
 // A row of the help list, reachable by keyboard: the row (Enter and Space run its action) inside

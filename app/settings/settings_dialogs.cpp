@@ -39,10 +39,7 @@ QWidget *dialogCard(const QString &objectName)
 
 QLabel *label(const QString &text, const QColor &colour, double size, int weight = 0)
 {
-    auto *l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setStyleSheet(st::textStyleSheet(colour, size, weight));
-    return l;
+    return settingsLabel(text, colour, size, weight);
 }
 
 QString buttonStyle(bool filled, bool destructive = false)
@@ -441,6 +438,15 @@ QPushButton *StorageDialog::button(const QString &text) const
             return b;
     }
     return nullptr;
+}
+
+QLabel *settingsLabel(const QString &text, const QColor &colour, double size, int weight, bool wrap)
+{
+    auto *l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(wrap);
+    l->setStyleSheet(st::textStyleSheet(colour, size, weight));
+    return l;
 }
 
 } // namespace navro::settings

@@ -21,6 +21,11 @@ namespace navro::settings {
 
 class SettingsStorage;
 
+// A plain-text label of the settings pages in `colour` at `size` px (and `weight`, 0 for the
+// default), wrapping its words when `wrap`.
+QLabel *settingsLabel(
+    const QString &text, const QColor &colour, double size, int weight = 0, bool wrap = false);
+
 // One choice of the language and speed dialogs: a filled check mark and a medium-weight label
 // when selected, an empty circle otherwise; a caption at the right end or, for a choice that is
 // "coming soon", under a dimmed label (such a choice takes no click and no focus).
