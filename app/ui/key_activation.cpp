@@ -18,6 +18,11 @@ KeyActivation *KeyActivation::install(
     return new KeyActivation(control, std::move(onActivate));
 }
 
+KeyActivation *KeyActivation::attach(QWidget *control, std::function<void()> onActivate)
+{
+    return new KeyActivation(control, std::move(onActivate));
+}
+
 KeyActivation::KeyActivation(QWidget *control, std::function<void()> onActivate)
     : QObject(control)
     , m_control(control)

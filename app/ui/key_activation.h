@@ -19,6 +19,9 @@ public:
     // `radius` is the control's corner radius (the ring follows it).
     static KeyActivation *install(
         QWidget *control, double radius, std::function<void()> onActivate);
+    // Only the keys and the scrolling into view, for a control that sets its own focus policy
+    // and draws its own ring.
+    static KeyActivation *attach(QWidget *control, std::function<void()> onActivate);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -4,6 +4,7 @@
 #include "app/ui/arrow_focus.h"
 #include "app/ui/focus_ring.h"
 #include "app/ui/icon_set.h"
+#include "app/ui/key_activation.h"
 #include "app/ui/motion_settings.h"
 #include "app/ui/poster_hero.h"
 #include "app/ui/rounded_network_image.h"
@@ -11,7 +12,6 @@
 #include "app/ui/spring_controller.h"
 #include "app/ui/style.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -157,6 +157,14 @@ SpringCard::SpringCard(const Options &options, QWidget *parent)
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::TabFocus);
     ArrowFocus::setItem(this);
+    // Enter or Space taps the card, the arrow keys move within its row or grid.
+    KeyActivation::attach(this, [this] {
+        if (m_options.onTap) {
+            // The tap may delete the card.
+            auto tap = m_options.onTap;
+            tap();
+        }
+    });
 
     m_poster = new QWidget(this);
     RoundedNetworkImage::Options io;
@@ -340,32 +348,6 @@ void SpringCard::enterEvent(QEnterEvent *)
 void SpringCard::leaveEvent(QEvent *)
 {
     setHovered(false);
-}
-
-void SpringCard::keyPressEvent(QKeyEvent *event)
-{
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    const int key = event->key();
-    if (mods == Qt::NoModifier
-        && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
-        if (m_options.onTap) {
-            auto tap = m_options.onTap;
-            tap();
-        }
-        return;
-    }
-    if (mods == Qt::NoModifier
-        && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)
-        && ArrowFocus::move(this, key))
-        return;
-    QWidget::keyPressEvent(event);
-}
-
-void SpringCard::focusInEvent(QFocusEvent *event)
-{
-    QWidget::focusInEvent(event);
-    if (event->reason() != Qt::MouseFocusReason)
-        ArrowFocus::ensureVisible(this);
 }
 
 void SpringCard::mouseReleaseEvent(QMouseEvent *event)
