@@ -15,12 +15,14 @@
 #include "app/platform/preferences.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -36,6 +38,7 @@ struct RunTimes
     double shellFrame = -1; // ms to the shell's first frame (navro_app only)
     double lastChange = -1; // ms to the last window change after the first frame
     int changes = 0; // window changes after the first frame
+    int libraries = -1; // shared libraries mapped when the first frame was reported
     QByteArray failure; // when no first frame came: how the process ended and its last output
 };
 
@@ -154,6 +157,24 @@ void stop(QProcess &process)
 // One run of `program`. After the first frame, lines are read for `settleMs` more (window changes,
 // the shell's frame); with `idle`, the process is then left alone: its memory and threads are read
 // 5 s after its first frame, its processor time and wake-ups from 8 s to 10 s.
+// The shared libraries (.so files) the process has mapped, from /proc/<pid>/maps.
+int mappedLibraries(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    QSet<QByteArray> files;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const int slash = line.indexOf('/');
+        if (slash < 0)
+            continue;
+        const QByteArray file = line.mid(slash);
+        if (file.contains(".so"))
+            files.insert(file);
+    }
+    return int(files.size());
+}
+
 RunTimes measureOnce(const QString &program, const QProcessEnvironment &environment,
     const QByteArray &prefix, int settleMs, IdleFigures *idle = nullptr)
 {
@@ -181,6 +202,7 @@ RunTimes measureOnce(const QString &program, const QProcessEnvironment &environm
                 continue;
             if (times.firstFrame < 0 && line.contains(": first frame")) {
                 times.firstFrame = now;
+                times.libraries = mappedLibraries(process.processId());
                 deadline = clock.elapsed() + settleMs;
             } else if (line.contains(": shell first frame")) {
                 times.shellFrame = now;
@@ -244,12 +266,54 @@ void printRow(const char *what, double app, double bare, const char *target)
         bare > 0 ? app / bare : 0.0, target);
 }
 
+// The bare window linked against one more library each (bench/bare_window: a real DT_NEEDED
+// entry, after Qt's own), in turns with the bare window itself: what mapping that library and
+// what it brings in costs before a first frame.
+void measureLibraryRows(const QString &bare, const QProcessEnvironment &environment, int runs)
+{
+    const QStringList variants
+        = QDir(QFileInfo(bare).absolutePath())
+              .entryList({QStringLiteral("bare_window_with_*")}, QDir::Files);
+    if (variants.isEmpty()) {
+        std::printf("  (no bare_window_with_* programs beside the bare window)\n");
+        return;
+    }
+    std::vector<double> plain;
+    std::vector<std::vector<double>> times(variants.size());
+    std::vector<std::vector<double>> libraries(variants.size());
+    for (int i = 0; i < runs; ++i) {
+        plain.push_back(measureOnce(bare, environment, "bare_window", 0).firstFrame);
+        for (qsizetype v = 0; v < variants.size(); ++v) {
+            const RunTimes t
+                = measureOnce(QFileInfo(bare).absolutePath() + QLatin1Char('/') + variants.at(v),
+                    environment, "bare_window", 0);
+            times[v].push_back(t.firstFrame);
+            libraries[v].push_back(t.libraries);
+        }
+    }
+    std::printf("the bare window with one more library, medians over %d turns (load %.2f):\n", runs,
+        oneMinuteLoad());
+    std::printf("  %-34s %8.1f ms\n", "bare window", median(plain));
+    for (qsizetype v = 0; v < variants.size(); ++v) {
+        std::printf("  %-34s %8.1f ms   %+6.1f ms   %3.0f libraries mapped\n",
+            qPrintable(variants.at(v)), median(times[v]), median(times[v]) - median(plain),
+            median(libraries[v]));
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    int runs = 7;
+    bool libraryRows = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--libraries")
+            libraryRows = true;
+        else
+            runs = std::max(1, std::atoi(argv[i]));
+    }
     const QString program = QStringLiteral(NAVRO_BIN_DIR "/navro_app");
     const QString bare = QStringLiteral(NAVRO_BIN_DIR "/bare_window");
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
@@ -281,7 +345,7 @@ int main(int argc, char **argv)
 
     const double loadAtStart = oneMinuteLoad();
     // The two programs take turns, so that a change of the machine's load hits both alike.
-    std::vector<double> appFirst, appSettled, bareFirst;
+    std::vector<double> appFirst, appSettled, bareFirst, appLibraries, bareLibraries;
     int unsettledRuns = 0;
     int shellMissing = 0;
     for (int i = 0; i < runs; ++i) {
@@ -295,6 +359,8 @@ int main(int argc, char **argv)
         }
         bareFirst.push_back(b.firstFrame);
         appFirst.push_back(a.firstFrame);
+        bareLibraries.push_back(b.libraries);
+        appLibraries.push_back(a.libraries);
         appSettled.push_back(settled(a));
         if (a.changes > 0)
             ++unsettledRuns;
@@ -323,6 +389,11 @@ int main(int argc, char **argv)
     std::printf("  navro_app first frame was not the settled one in %d of %d runs; the shell "
                 "did not show in %d\n",
         unsettledRuns, runs, shellMissing);
+    std::printf(
+        "  shared libraries mapped at the first frame   navro_app %5.0f   bare window %5.0f\n",
+        median(appLibraries), median(bareLibraries));
+    if (libraryRows)
+        measureLibraryRows(bare, environment, runs);
     std::printf("idle 5 s after the first frame:\n");
     std::printf("  resident memory   navro_app %6.1f MB   bare window %6.1f MB   (target <= 60 "
                 "MB)\n",
