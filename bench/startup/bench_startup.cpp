@@ -268,36 +268,38 @@ void printRow(const char *what, double app, double bare, const char *target)
 
 // The bare window linked against one more library each (bench/bare_window: a real DT_NEEDED
 // entry, after Qt's own), in turns with the bare window itself: what mapping that library and
-// what it brings in costs before a first frame.
+// what it brings in costs before a first frame. bare_window_with_nothing is the same window
+// again: how far taking turns alone moves a program's median.
 void measureLibraryRows(const QString &bare, const QProcessEnvironment &environment, int runs)
 {
+    const QString folder = QFileInfo(bare).absolutePath();
     const QStringList variants
-        = QDir(QFileInfo(bare).absolutePath())
-              .entryList({QStringLiteral("bare_window_with_*")}, QDir::Files);
+        = QDir(folder).entryList({QStringLiteral("bare_window_with_*")}, QDir::Files);
     if (variants.isEmpty()) {
         std::printf("  (no bare_window_with_* programs beside the bare window)\n");
         return;
     }
-    std::vector<double> plain;
-    std::vector<std::vector<double>> times(variants.size());
-    std::vector<std::vector<double>> libraries(variants.size());
+    // The bare window first, then the variants; each turn starts at another program, so that no
+    // program always follows the same one.
+    QStringList programs {QFileInfo(bare).fileName()};
+    programs += variants;
+    std::vector<std::vector<double>> times(programs.size());
+    std::vector<std::vector<double>> libraries(programs.size());
     for (int i = 0; i < runs; ++i) {
-        plain.push_back(measureOnce(bare, environment, "bare_window", 0).firstFrame);
-        for (qsizetype v = 0; v < variants.size(); ++v) {
-            const RunTimes t
-                = measureOnce(QFileInfo(bare).absolutePath() + QLatin1Char('/') + variants.at(v),
-                    environment, "bare_window", 0);
-            times[v].push_back(t.firstFrame);
-            libraries[v].push_back(t.libraries);
+        for (qsizetype k = 0; k < programs.size(); ++k) {
+            const qsizetype p = (k + i) % programs.size();
+            const RunTimes t = measureOnce(
+                folder + QLatin1Char('/') + programs.at(p), environment, "bare_window", 0);
+            times[p].push_back(t.firstFrame);
+            libraries[p].push_back(t.libraries);
         }
     }
     std::printf("the bare window with one more library, medians over %d turns (load %.2f):\n", runs,
         oneMinuteLoad());
-    std::printf("  %-34s %8.1f ms\n", "bare window", median(plain));
-    for (qsizetype v = 0; v < variants.size(); ++v) {
+    for (qsizetype p = 0; p < programs.size(); ++p) {
         std::printf("  %-34s %8.1f ms   %+6.1f ms   %3.0f libraries mapped\n",
-            qPrintable(variants.at(v)), median(times[v]), median(times[v]) - median(plain),
-            median(libraries[v]));
+            qPrintable(programs.at(p)), median(times[p]), median(times[p]) - median(times[0]),
+            median(libraries[p]));
     }
 }
 
