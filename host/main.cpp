@@ -18,7 +18,9 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTimer>
 #include <QWindow>
 #include <chrono>
@@ -66,9 +68,28 @@ void fatalAsWindowFailure(QtMsgType type, const QMessageLogContext &, const QStr
     std::_Exit(1);
 }
 
+// The shared libraries the process has mapped (Linux: from /proc/self/maps; elsewhere -1).
+int mappedLibraries()
+{
+#ifdef Q_OS_LINUX
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    QSet<QByteArray> files;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const qsizetype slash = line.indexOf('/');
+        if (slash >= 0 && line.indexOf(".so", slash) >= 0)
+            files.insert(line.mid(slash));
+    }
+    return int(files.size());
+#else
+    return -1;
+#endif
+}
+
 // For the start-up benchmark and the tests: one line when the first frame is on screen, with the
-// window's geometry and state, and one line for every later change of either (none when the first
-// frame was the settled one).
+// window's geometry and state, then the number of libraries mapped by then, and one line for every
+// later change of the window's geometry or state (none when the first frame was the settled one).
 void markFrames(navro::host::HostWindow &window)
 {
     const auto print = [&window](const char *what) {
@@ -82,6 +103,8 @@ void markFrames(navro::host::HostWindow &window)
     QObject::connect(
         &window, &navro::host::HostWindow::firstFramePresented, &window, [&window, print] {
             print("first frame");
+            std::printf("navro_app: libraries at first frame %d\n", mappedLibraries());
+            std::fflush(stdout);
             QWindow *handle = window.windowHandle();
             if (!handle)
                 return;

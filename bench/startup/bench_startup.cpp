@@ -22,7 +22,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -38,7 +37,7 @@ struct RunTimes
     double shellFrame = -1; // ms to the shell's first frame (navro_app only)
     double lastChange = -1; // ms to the last window change after the first frame
     int changes = 0; // window changes after the first frame
-    int libraries = -1; // shared libraries mapped when the first frame was reported
+    int libraries = -1; // shared libraries mapped at the first frame, as the program reports
     QByteArray failure; // when no first frame came: how the process ended and its last output
 };
 
@@ -157,24 +156,6 @@ void stop(QProcess &process)
 // One run of `program`. After the first frame, lines are read for `settleMs` more (window changes,
 // the shell's frame); with `idle`, the process is then left alone: its memory and threads are read
 // 5 s after its first frame, its processor time and wake-ups from 8 s to 10 s.
-// The shared libraries (.so files) the process has mapped, from /proc/<pid>/maps.
-int mappedLibraries(qint64 pid)
-{
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-    if (!maps.open(QIODevice::ReadOnly))
-        return -1;
-    QSet<QByteArray> files;
-    for (const QByteArray &line : maps.readAll().split('\n')) {
-        const int slash = line.indexOf('/');
-        if (slash < 0)
-            continue;
-        const QByteArray file = line.mid(slash);
-        if (file.contains(".so"))
-            files.insert(file);
-    }
-    return int(files.size());
-}
-
 RunTimes measureOnce(const QString &program, const QProcessEnvironment &environment,
     const QByteArray &prefix, int settleMs, IdleFigures *idle = nullptr)
 {
@@ -202,7 +183,8 @@ RunTimes measureOnce(const QString &program, const QProcessEnvironment &environm
                 continue;
             if (times.firstFrame < 0 && line.contains(": first frame")) {
                 times.firstFrame = now;
-                times.libraries = mappedLibraries(process.processId());
+            } else if (line.contains(": libraries at first frame")) {
+                times.libraries = line.mid(line.lastIndexOf(' ') + 1).toInt();
                 deadline = clock.elapsed() + settleMs;
             } else if (line.contains(": shell first frame")) {
                 times.shellFrame = now;
