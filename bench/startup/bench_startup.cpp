@@ -283,6 +283,28 @@ void measureLibraryRows(const QString &bare, const QProcessEnvironment &environm
             qPrintable(programs.at(p)), median(times[p]), median(times[p]) - median(times[0]),
             median(libraries[p]));
     }
+#ifdef NAVRO_LIBRARY_LOAD_PROBE
+    // The same libraries (and the application library itself, with all it brings in) loaded with
+    // dlopen into a process that has Qt Widgets already, each in a fresh process: the dynamic
+    // linker's own time, without the noise of a whole start.
+    const QStringList loaded {QStringLiteral("libQt6Network.so.6"),
+        QStringLiteral("libQt6Sql.so.6"), QStringLiteral("libQt6Svg.so.6"),
+        QStringLiteral("libQCoro6Core.so.0"), QStringLiteral("libqt6keychain.so.1"),
+        folder + QStringLiteral("/data/app.so")};
+    std::printf("loading each into a Qt process (dlopen), medians over %d processes:\n", runs);
+    for (const QString &library : loaded) {
+        std::vector<double> ms;
+        for (int i = 0; i < runs; ++i) {
+            QProcess probe;
+            probe.setProcessEnvironment(environment);
+            probe.start(QStringLiteral(NAVRO_LIBRARY_LOAD_PROBE), {library});
+            if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+                continue;
+            ms.push_back(probe.readAllStandardOutput().trimmed().split(' ').last().toDouble());
+        }
+        std::printf("  %-34s %8.2f ms\n", qPrintable(QFileInfo(library).fileName()), median(ms));
+    }
+#endif
 }
 
 } // namespace
