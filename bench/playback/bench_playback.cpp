@@ -319,7 +319,18 @@ int main(int argc, char **argv)
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
     // As the host: no shared GL context at start; the first GL surface sets it up.
     TimingApplication app(argc, argv);
-    const int ms = (argc > 1 ? std::max(2, atoi(argv[1])) : 8) * 1000;
+    // "--only <row>" measures one way of drawing and nothing else (for a profiler):
+    // own, child, container, bare or player.
+    QStringList args = app.arguments().mid(1);
+    QString only;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--only"));
+        at >= 0 && at + 1 < args.size()) {
+        only = args.at(at + 1);
+        args.remove(at, 2);
+    }
+    const auto wants
+        = [&only](const char *row) { return only.isEmpty() || only == QLatin1String(row); };
+    const int ms = (args.isEmpty() ? 8 : std::max(2, args.first().toInt())) * 1000;
     const QString clipPath = test::standIn().mediaDir() + QStringLiteral("/video/") + kClip;
     if (!makeClip(clipPath)) {
         std::fprintf(stderr, "could not make the 1080p clip with ffmpeg\n");
@@ -337,14 +348,14 @@ int main(int argc, char **argv)
     window.show();
     spin(1000);
     const Resident idle = resident();
-    const double idleCpu = cpuPercentOver(ms);
+    const double idleCpu = only.isEmpty() ? cpuPercentOver(ms) : 0.0;
     const Stall idleStall = stallOf(
         app, [] {}, 1500);
     const QString caFile = test::standIn().caFile();
 
     // libmpv in a window of its own (the baseline), over ours, of the same size.
     Drawing ownWindow;
-    {
+    if (wants("own")) {
         bench::OwnWindowMpv mpv(caFile, size);
         bench::loadFile(VideoModule::load(), mpv.handle(), url.toUtf8());
         ownWindow = measureDrawing(VideoModule::load(), mpv.handle(), ms);
@@ -354,7 +365,7 @@ int main(int argc, char **argv)
     // (Each in a window of its own, like ours, so that the window the widgets draw into later
     // never held a native child.)
     Drawing nativeChild;
-    {
+    if (wants("child")) {
         QWidget holder;
         holder.setWindowFlag(Qt::FramelessWindowHint);
         holder.setGeometry(window.geometry());
@@ -367,7 +378,7 @@ int main(int argc, char **argv)
     spin(1000);
     // The render API in a QOpenGLWindow inside a window container.
     Drawing container;
-    {
+    if (wants("container")) {
         QWidget holder;
         holder.setWindowFlag(Qt::FramelessWindowHint);
         holder.setGeometry(window.geometry());
@@ -384,7 +395,7 @@ int main(int argc, char **argv)
     // Bare libmpv's render API in a QOpenGLWidget, the player's way of drawing.
     Drawing bare;
     Stall bareCloseStall;
-    {
+    if (wants("bare")) {
         auto *view = new bench::BareMpvView(caFile, &window);
         view->setGeometry(window.rect());
         view->show();
@@ -401,7 +412,7 @@ int main(int argc, char **argv)
     Drawing playerDrawing;
     Stall playerCloseStall;
     Resident playing;
-    {
+    if (wants("player")) {
         auto created = test::runTask(PlayerEngine::instance().create()).get();
         auto *player = qobject_cast<MpvPlayer *>(created.player);
         // The view in a screen of its own, as the player screen holds it.
@@ -436,7 +447,7 @@ int main(int argc, char **argv)
     // An embed source: the web player's module loads on first use.
     Resident embedOpen;
     bool embedPlayed = false;
-    {
+    if (only.isEmpty()) {
         auto *embed = new EmbedPlayerScreen(
             test::standIn().url("/media/embed/1").toString(), [](bool) {}, [] {}, &window);
         embed->setGeometry(window.rect());
@@ -480,5 +491,7 @@ int main(int argc, char **argv)
         embedPlayed ? "embed source opened (page shown)" : "embed source opened (FAILED to show)",
         embedOpen);
     printResident("embed source closed", afterEmbed);
+    if (!only.isEmpty())
+        return 0;
     return playerDrawing.cpu < 0 || !embedPlayed ? 1 : 0;
 }

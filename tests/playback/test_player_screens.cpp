@@ -16,6 +16,7 @@
 #include "app/playback/player_video_layers.h"
 #include "app/playback/stream_source_picker.h"
 #include "app/playback/stream_source_tile.h"
+#include "app/playback/view/video_view_module_api.h"
 #include "app/ui/animation_driver.h"
 #include "app/ui/primary_action_button.h"
 #include "app/ui/status_message_panel.h"
@@ -53,6 +54,55 @@ void saveShot(QWidget *w, const QString &name)
     if (qEnvironmentVariableIsEmpty("NAVRO_TEST_OUTPUT") || !QDir().mkpath(dir))
         return;
     w->grab().save(dir + "/" + name + ".png");
+}
+
+// What a video view shows, whichever kind the video view module made.
+QImage videoFrame(QWidget *view)
+{
+    if (auto *gl = qobject_cast<QOpenGLWidget *>(view))
+        return gl->grabFramebuffer();
+    return view->grab().toImage();
+}
+
+// The video view kinds the module can be told to make; "" is its own choice for this machine.
+void addVideoViewRows()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::newRow("software") << QByteArray("software");
+    QTest::newRow("opengl") << QByteArray("opengl");
+}
+
+// Makes the video view module take `kind` until the scope ends.
+class VideoViewKind
+{
+public:
+    explicit VideoViewKind(const QByteArray &kind)
+    {
+        if (kind.isEmpty())
+            qunsetenv(NAVRO_VIDEO_VIEW_ENVIRONMENT);
+        else
+            qputenv(NAVRO_VIDEO_VIEW_ENVIRONMENT, kind);
+    }
+    ~VideoViewKind() { qunsetenv(NAVRO_VIDEO_VIEW_ENVIRONMENT); }
+    VideoViewKind(const VideoViewKind &) = delete;
+    VideoViewKind &operator=(const VideoViewKind &) = delete;
+};
+
+// The test picture, drawn: many distinct colours, every one opaque.
+void verifyDrawsThePicture(const QImage &frame)
+{
+    QVERIFY(!frame.isNull());
+    QSet<QRgb> colours;
+    int translucent = 0;
+    for (int y = 0; y < frame.height(); y += 16) {
+        for (int x = 0; x < frame.width(); x += 16) {
+            const QRgb pixel = frame.pixel(x, y);
+            colours.insert(pixel & 0xF0F0F0);
+            translucent += qAlpha(pixel) != 255;
+        }
+    }
+    QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size())));
+    QCOMPARE(translucent, 0);
 }
 
 // Shows the player's controls and runs their fade to its end on the kit's (manual) clock. The
@@ -166,8 +216,12 @@ private slots:
     void cleanupTestCase() { ui::AnimationDriver::instance().setManualClock(false); }
     void cleanup() { PlayerEngine::instance().setFactory({}); }
 
+    void realVideoIsDrawnWithTheAppsSubtitles_data() { addVideoViewRows(); }
     void realVideoIsDrawnWithTheAppsSubtitles()
     {
+        QFETCH(QByteArray, kind);
+        const VideoViewKind viewKind(kind);
+        const QString shotSuffix = kind == "opengl" ? QStringLiteral("-opengl") : QString();
         PlayerEngine::instance().setConfigurationHook([](PlayerConfiguration &c) {
             c.engineOptions.append(qMakePair(QByteArray("ao"), QByteArray("null")));
         });
@@ -180,20 +234,18 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_COMPARE_WITH_TIMEOUT(screen->bodyKind(), QString("video"), 30000);
-        // The video view comes from the video view module: an OpenGL widget.
-        auto *video = qobject_cast<QOpenGLWidget *>(screen->videoView());
+        // The video view comes from the video view module, of the kind asked for.
+        QWidget *video = screen->videoView();
         QVERIFY(video);
+        QCOMPARE(qobject_cast<QOpenGLWidget *>(video) != nullptr, kind == "opengl");
         auto *player = qobject_cast<MpvPlayer *>(screen->controller()->player());
         QVERIFY(player);
         QTRY_VERIFY_WITH_TIMEOUT(player->videoFramesRendered() >= 10, 20000);
 
-        // The drawn frame is the test picture, not black: many distinct colours.
-        const QImage frame = video->grabFramebuffer();
-        QSet<QRgb> colours;
-        for (int y = 0; y < frame.height(); y += 16)
-            for (int x = 0; x < frame.width(); x += 16)
-                colours.insert(frame.pixel(x, y) & 0xF0F0F0);
-        QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size())));
+        // The drawn frame is the test picture, not black, and it fills the view: the window's
+        // own picture shows it too, under the layers.
+        verifyDrawsThePicture(videoFrame(video));
+        verifyDrawsThePicture(window.grab().toImage().copy(0, 100, 1280, 400));
 
         PlayerController *c = screen->controller();
         QTRY_VERIFY_WITH_TIMEOUT(c->subtitlesReady, 10000);
@@ -201,11 +253,11 @@ private slots:
         c->selectSubtitle(1);
         QTRY_VERIFY_WITH_TIMEOUT(c->subtitleText.startsWith(QStringLiteral("දෙවන")), 10000);
         showControlsFully(screen);
-        saveShot(&window, "player-playing-sinhala-subtitles");
+        saveShot(&window, "player-playing-sinhala-subtitles" + shotSuffix);
         c->selectSubtitle(2);
         QTRY_COMPARE_WITH_TIMEOUT(c->subtitleText, QString("Second subtitle line"), 10000);
         showControlsFully(screen);
-        saveShot(&window, "player-playing-english-subtitles");
+        saveShot(&window, "player-playing-english-subtitles" + shotSuffix);
         // Closing lets the player go at once; it finishes going (its view with it) once its engine
         // has let go of the video output, without the window waiting for that.
         QPointer<QWidget> view(video);
@@ -265,14 +317,8 @@ private slots:
         auto *player = qobject_cast<MpvPlayer *>(screen->controller()->player());
         QVERIFY(player);
         QTRY_VERIFY_WITH_TIMEOUT(player->videoFramesRendered() >= 5, 20000);
-        auto *video = qobject_cast<QOpenGLWidget *>(screen->videoView());
-        QVERIFY(video);
-        const QImage frame = video->grabFramebuffer();
-        QSet<QRgb> colours;
-        for (int y = 0; y < frame.height(); y += 16)
-            for (int x = 0; x < frame.width(); x += 16)
-                colours.insert(frame.pixel(x, y) & 0xF0F0F0);
-        QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size())));
+        QVERIFY(screen->videoView());
+        verifyDrawsThePicture(videoFrame(screen->videoView()));
         saveShot(&window, "player-playing-after-retry");
         delete screen;
         QVERIFY(!PlayerEngine::instance().player());
@@ -280,8 +326,11 @@ private slots:
 
     // The player goes before its view (as the player screen closes): the view frees its render
     // context on the way, then draws black and never calls the player again.
+    void viewOutlivesItsPlayer_data() { addVideoViewRows(); }
     void viewOutlivesItsPlayer()
     {
+        QFETCH(QByteArray, kind);
+        const VideoViewKind viewKind(kind);
         PlayerEngine::instance().setConfigurationHook([](PlayerConfiguration &c) {
             c.engineOptions.append(qMakePair(QByteArray("ao"), QByteArray("null")));
         });
@@ -290,8 +339,9 @@ private slots:
         auto created = test::runTask(PlayerEngine::instance().create()).get();
         auto *player = qobject_cast<MpvPlayer *>(created.player);
         QVERIFY(player);
-        auto *view = qobject_cast<QOpenGLWidget *>(player->createVideoView(&window));
+        QWidget *view = player->createVideoView(&window);
         QVERIFY(view);
+        QCOMPARE(qobject_cast<QOpenGLWidget *>(view) != nullptr, kind == "opengl");
         view->setGeometry(window.rect());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -310,7 +360,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!released, 5000);
         QVERIFY(!ready.isEmpty());
         QCOMPARE(ready.last().at(0).toBool(), false);
-        const QImage frame = view->grabFramebuffer();
+        const QImage frame = videoFrame(view);
         QVERIFY(!frame.isNull());
         QCOMPARE(frame.pixelColor(frame.width() / 2, frame.height() / 2), QColor(Qt::black));
         delete view;

@@ -1,14 +1,21 @@
-// The video view module: an OpenGL widget that libmpv's render API draws into.
+// The video view module: the widget libmpv's render API draws into. With a hardware OpenGL
+// driver it is an OpenGL widget; where OpenGL is itself drawn on the CPU (or missing), a plain
+// widget fed by libmpv's software renderer, which costs a fraction of the CPU there.
+#include "app/playback/view/software_video_view.h"
 #include "app/playback/view/video_view_module_api.h"
 
 #include <QByteArray>
 #include <QMetaObject>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QPointer>
+#include <optional>
 
 namespace {
+
+using navro::playback::SoftwareVideoView;
 
 void *procAddress(void *, const char *name)
 {
@@ -126,8 +133,41 @@ private:
     bool m_frameWaiting = false;
 };
 
+// Whether this process's OpenGL draws on the CPU (Mesa's llvmpipe and softpipe, the older
+// software rasteriser, or none at all), asked once of a context of its own.
+bool openGlDrawsOnCpu()
+{
+    static std::optional<bool> onCpu;
+    if (onCpu)
+        return *onCpu;
+    QOpenGLContext context;
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    QByteArray renderer;
+    if (context.create() && context.makeCurrent(&surface)) {
+        renderer = reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
+        context.doneCurrent();
+    }
+    onCpu = renderer.isEmpty() || renderer.contains("llvmpipe") || renderer.contains("softpipe")
+        || renderer.contains("Software Rasterizer") || renderer.contains("SWR");
+    return *onCpu;
+}
+
+bool softwareView()
+{
+    const QByteArray chosen = qgetenv(NAVRO_VIDEO_VIEW_ENVIRONMENT);
+    if (chosen == "software")
+        return true;
+    if (chosen == "opengl")
+        return false;
+    return openGlDrawsOnCpu();
+}
+
 QWidget *createView(QWidget *parent, NavroVideoViewHost host)
 {
+    if (softwareView())
+        return new SoftwareVideoView(parent, host);
     return new VideoView(parent, host);
 }
 
@@ -135,6 +175,8 @@ void detachView(QWidget *view)
 {
     if (auto *video = dynamic_cast<VideoView *>(view))
         video->detach();
+    else if (auto *software = dynamic_cast<SoftwareVideoView *>(view))
+        software->detach();
 }
 
 const NavroVideoViewApi g_api {NAVRO_VIDEO_VIEW_MODULE_VERSION, &createView, &detachView};
