@@ -32,6 +32,9 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLayout>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QPushButton>
 #include <QScrollArea>
@@ -364,6 +367,54 @@ private slots:
         QVERIFY(!frame.isNull());
         QCOMPARE(frame.pixelColor(frame.width() / 2, frame.height() / 2), QColor(Qt::black));
         delete view;
+    }
+
+    // Left to itself the video view module draws through libmpv's software renderer where
+    // OpenGL draws on the CPU, and through OpenGL otherwise; in a window that composes with
+    // OpenGL already (it held an OpenGL widget, as the web player's) it takes OpenGL whatever
+    // the driver.
+    void viewSuitsTheDriverAndTheWindow_data()
+    {
+        QTest::addColumn<bool>("windowHeldOpenGl");
+        QTest::newRow("plain window") << false;
+        QTest::newRow("window that held an OpenGL widget") << true;
+    }
+    void viewSuitsTheDriverAndTheWindow()
+    {
+        QFETCH(bool, windowHeldOpenGl);
+        const VideoViewKind viewKind(QByteArray {});
+        QByteArray renderer;
+        {
+            QOpenGLContext context;
+            QOffscreenSurface surface;
+            surface.create();
+            if (context.create() && context.makeCurrent(&surface))
+                renderer
+                    = reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
+        }
+        const bool openGlOnCpu = renderer.isEmpty() || renderer.contains("llvmpipe")
+            || renderer.contains("softpipe") || renderer.contains("Software Rasterizer");
+        PlayerEngine::instance().setConfigurationHook([](PlayerConfiguration &c) {
+            c.engineOptions.append(qMakePair(QByteArray("ao"), QByteArray("null")));
+        });
+        QWidget window;
+        window.resize(640, 360);
+        if (windowHeldOpenGl) {
+            auto *gl = new QOpenGLWidget(&window);
+            gl->resize(32, 32);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QTRY_VERIFY(gl->isValid());
+            delete gl;
+        }
+        auto created = test::runTask(PlayerEngine::instance().create()).get();
+        QVERIFY(created.player);
+        QWidget *view = created.player->createVideoView(&window);
+        QVERIFY(view);
+        QCOMPARE(qobject_cast<QOpenGLWidget *>(view) != nullptr, windowHeldOpenGl || !openGlOnCpu);
+        delete view;
+        test::runTask(PlayerEngine::instance().dispose(created.token)).get();
+        QVERIFY(!PlayerEngine::instance().player());
     }
 
     void bufferingErrorAndDialogs()

@@ -11,6 +11,7 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QPointer>
+#include <QWindow>
 #include <optional>
 
 namespace {
@@ -154,19 +155,30 @@ bool openGlDrawsOnCpu()
     return *onCpu;
 }
 
-bool softwareView()
+// Whether `widget`'s window composes its widgets with OpenGL already: once a window has held an
+// OpenGL (or other render-to-texture) widget, such as the web player's, Qt keeps composing it
+// that way, and there a plain widget costs the same composition and more (its whole area is
+// uploaded again on every frame), so the OpenGL view is the cheaper one.
+bool windowComposesWithOpenGl(const QWidget *widget)
+{
+    const QWidget *top = widget ? widget->window() : nullptr;
+    const QWindow *handle = top ? top->windowHandle() : nullptr;
+    return handle && handle->surfaceType() == QSurface::OpenGLSurface;
+}
+
+bool softwareView(const QWidget *parent)
 {
     const QByteArray chosen = qgetenv(NAVRO_VIDEO_VIEW_ENVIRONMENT);
     if (chosen == "software")
         return true;
     if (chosen == "opengl")
         return false;
-    return openGlDrawsOnCpu();
+    return openGlDrawsOnCpu() && !windowComposesWithOpenGl(parent);
 }
 
 QWidget *createView(QWidget *parent, NavroVideoViewHost host)
 {
-    if (softwareView())
+    if (softwareView(parent))
         return new SoftwareVideoView(parent, host);
     return new VideoView(parent, host);
 }
