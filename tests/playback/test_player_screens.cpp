@@ -261,6 +261,20 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(c->subtitleText, QString("Second subtitle line"), 10000);
         showControlsFully(screen);
         saveShot(&window, "player-playing-english-subtitles" + shotSuffix);
+        // A smaller window: the picture is drawn again at the view's new size.
+        window.resize(960, 540);
+        screen->setGeometry(window.rect());
+        QTRY_COMPARE_WITH_TIMEOUT(videoFrame(video).size(), QSize(960, 540), 10000);
+        const QImage smaller = videoFrame(video);
+        verifyDrawsThePicture(smaller);
+        // The whole picture, scaled: the test picture's last (cyan) bar reaches the right edge.
+        int rows = 0;
+        int cyan = 0;
+        for (int y = 0; y < smaller.height(); y += 8, ++rows) {
+            const QColor c = smaller.pixelColor(smaller.width() - 10, y);
+            cyan += c.red() < 100 && c.green() > 150 && c.blue() > 150;
+        }
+        QVERIFY2(cyan > rows / 3, qPrintable(QStringLiteral("%1 of %2").arg(cyan).arg(rows)));
         // Closing lets the player go at once; it finishes going (its view with it) once its engine
         // has let go of the video output, without the window waiting for that.
         QPointer<QWidget> view(video);
