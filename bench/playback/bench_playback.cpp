@@ -28,7 +28,9 @@
 // The 1080p clip (H.264 + AAC, 30 s, so that no interval reaches its end) is made with ffmpeg
 // into the stand-in's media folder the first time. The window is 1920x1080 (or the screen, when
 // smaller). Usage (under a display of 1920x1080, e.g. xvfb-run -a -s "-screen 0 1920x1080x24"):
-//   bench_playback [seconds per CPU interval, default 8]
+//   bench_playback [seconds per CPU interval, default 8] [--only <row>]
+// where --only measures one way of drawing alone (own, child, container, bare, player-opengl or
+// player), e.g. under `perf record -g`; the player closes while playing, the rest is left out.
 
 #include "app/playback/embed_player_screen.h"
 #include "app/playback/mpv_player.h"
