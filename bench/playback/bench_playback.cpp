@@ -6,10 +6,13 @@
 //    (vo=gpu, a top-level X window of its own: the baseline), libmpv (vo=gpu) in a native child
 //    window of ours (`wid`), libmpv's render API in a QOpenGLWindow placed with
 //    QWidget::createWindowContainer, libmpv's render API in a bare QOpenGLWidget, and the player
-//    (its video view); each with the frames it showed and dropped, the CPU per frame shown, and
-//    both ratios to the baseline (a way of drawing that cannot keep up drops frames and so does
-//    less work: on a software renderer under Xvfb libmpv's own window shows a fraction of the
-//    frames, so there the per-frame ratio is the one that compares);
+//    with the OpenGL widget view it drew through before and with the view the video view module
+//    takes on this machine (libmpv's software renderer in a plain widget where OpenGL draws on
+//    the CPU); each with the frames it showed and dropped, the CPU per frame shown, both ratios
+//    to the baseline and the longest event the UI thread delivered meanwhile (a way of drawing that
+//    cannot keep up drops frames and so does less work: on a software renderer under Xvfb libmpv's
+//    own window shows a fraction of the frames, so there the per-frame ratio is the one that
+//    compares);
 //  - what closing the playing player (as the player screen closes it) costs the window, from the
 //    close until 1.5 s later: the longest event the UI thread delivered (its own work, however
 //    busy the machine) and the longest gap between two runs of a 1 ms timer (which also holds the
@@ -25,12 +28,15 @@
 // The 1080p clip (H.264 + AAC, 30 s, so that no interval reaches its end) is made with ffmpeg
 // into the stand-in's media folder the first time. The window is 1920x1080 (or the screen, when
 // smaller). Usage (under a display of 1920x1080, e.g. xvfb-run -a -s "-screen 0 1920x1080x24"):
-//   bench_playback [seconds per CPU interval, default 8]
+//   bench_playback [seconds per CPU interval, default 8] [--only <row>]
+// where --only measures one way of drawing alone (own, child, container, bare, player-opengl or
+// player), e.g. under `perf record -g`; the player closes while playing, the rest is left out.
 
 #include "app/playback/embed_player_screen.h"
 #include "app/playback/mpv_player.h"
 #include "app/playback/player_engine.h"
 #include "app/playback/video_module.h"
+#include "app/playback/view/video_view_module_api.h"
 #include "bench/playback/video_surfaces.h"
 #include "bench/ttff/bare_mpv_view.h"
 #include "tests/support/run_task.h"
@@ -41,6 +47,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QOpenGLWidget>
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
@@ -252,8 +259,14 @@ struct Drawing
     double cpu = -1; // % of one core; < 0: the stream never played
     double shownPerSecond = 0;
     double droppedPerSecond = 0;
+    double longestEventMs = 0; // the longest event the UI thread delivered meanwhile
     QSize video; // as the engine reports it
 };
+
+TimingApplication *timingApp()
+{
+    return static_cast<TimingApplication *>(QCoreApplication::instance());
+}
 
 // Once `core` plays (a few frames in, then half a second more): the CPU over `ms`, the frames
 // the core showed and dropped in it (its own counts, whichever way it draws), the video's size.
@@ -273,7 +286,12 @@ Drawing measureDrawing(const NavroVideoApi &api, mpv_handle *core, int ms)
     const qint64 droppedBefore = dropped();
     QElapsedTimer wall;
     wall.start();
+    TimingApplication *app = timingApp();
+    app->longestNs = 0;
+    app->recording = true;
     d.cpu = cpuPercentOver(ms);
+    app->recording = false;
+    d.longestEventMs = app->longestNs / 1e6;
     const double seconds = wall.nsecsElapsed() / 1e9;
     const qint64 drops = dropped() - droppedBefore;
     d.shownPerSecond = (frame() - frameBefore - drops) / seconds;
@@ -298,9 +316,10 @@ void printDrawing(const char *what, const Drawing &d, const Drawing &baseline)
     const double perFrame = cpuPerFrame(d);
     const double basePerFrame = cpuPerFrame(baseline);
     std::printf("  %-46s %6.1f %% %5.2fx  %5.1f ms/frame %5.2fx  %4.1f frames/s shown, %4.1f "
-                "dropped\n",
+                "dropped, longest UI event %5.1f ms\n",
         what, d.cpu, baseline.cpu > 0 ? d.cpu / baseline.cpu : 0.0, perFrame,
-        basePerFrame > 0 ? perFrame / basePerFrame : 0.0, d.shownPerSecond, d.droppedPerSecond);
+        basePerFrame > 0 ? perFrame / basePerFrame : 0.0, d.shownPerSecond, d.droppedPerSecond,
+        d.longestEventMs);
 }
 
 double loadAverage()
@@ -319,7 +338,18 @@ int main(int argc, char **argv)
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
     // As the host: no shared GL context at start; the first GL surface sets it up.
     TimingApplication app(argc, argv);
-    const int ms = (argc > 1 ? std::max(2, atoi(argv[1])) : 8) * 1000;
+    // "--only <row>" measures one way of drawing and nothing else (for a profiler):
+    // own, child, container, bare, player-opengl or player.
+    QStringList args = app.arguments().mid(1);
+    QString only;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--only"));
+        at >= 0 && at + 1 < args.size()) {
+        only = args.at(at + 1);
+        args.remove(at, 2);
+    }
+    const auto wants
+        = [&only](const char *row) { return only.isEmpty() || only == QLatin1String(row); };
+    const int ms = (args.isEmpty() ? 8 : std::max(2, args.first().toInt())) * 1000;
     const QString clipPath = test::standIn().mediaDir() + QStringLiteral("/video/") + kClip;
     if (!makeClip(clipPath)) {
         std::fprintf(stderr, "could not make the 1080p clip with ffmpeg\n");
@@ -337,14 +367,14 @@ int main(int argc, char **argv)
     window.show();
     spin(1000);
     const Resident idle = resident();
-    const double idleCpu = cpuPercentOver(ms);
+    const double idleCpu = only.isEmpty() ? cpuPercentOver(ms) : 0.0;
     const Stall idleStall = stallOf(
         app, [] {}, 1500);
     const QString caFile = test::standIn().caFile();
 
     // libmpv in a window of its own (the baseline), over ours, of the same size.
     Drawing ownWindow;
-    {
+    if (wants("own")) {
         bench::OwnWindowMpv mpv(caFile, size);
         bench::loadFile(VideoModule::load(), mpv.handle(), url.toUtf8());
         ownWindow = measureDrawing(VideoModule::load(), mpv.handle(), ms);
@@ -354,7 +384,7 @@ int main(int argc, char **argv)
     // (Each in a window of its own, like ours, so that the window the widgets draw into later
     // never held a native child.)
     Drawing nativeChild;
-    {
+    if (wants("child")) {
         QWidget holder;
         holder.setWindowFlag(Qt::FramelessWindowHint);
         holder.setGeometry(window.geometry());
@@ -367,7 +397,7 @@ int main(int argc, char **argv)
     spin(1000);
     // The render API in a QOpenGLWindow inside a window container.
     Drawing container;
-    {
+    if (wants("container")) {
         QWidget holder;
         holder.setWindowFlag(Qt::FramelessWindowHint);
         holder.setGeometry(window.geometry());
@@ -384,7 +414,7 @@ int main(int argc, char **argv)
     // Bare libmpv's render API in a QOpenGLWidget, the player's way of drawing.
     Drawing bare;
     Stall bareCloseStall;
-    {
+    if (wants("bare")) {
         auto *view = new bench::BareMpvView(caFile, &window);
         view->setGeometry(window.rect());
         view->show();
@@ -397,29 +427,46 @@ int main(int argc, char **argv)
     spin(1500);
     const Resident afterBare = resident();
 
-    // The player.
+    // The player, in a window of its own (a window that ever held an OpenGL widget, as `window`
+    // has, keeps composing every frame with OpenGL): first with the OpenGL view it drew through
+    // before, then with the view it takes on this machine.
+    Drawing playerGlDrawing;
     Drawing playerDrawing;
+    const char *playerView = "?";
     Stall playerCloseStall;
     Resident playing;
-    {
+    for (const bool openGl : {true, false}) {
+        if (!wants(openGl ? "player-opengl" : "player"))
+            continue;
+        if (openGl)
+            qputenv(NAVRO_VIDEO_VIEW_ENVIRONMENT, "opengl");
+        else
+            qunsetenv(NAVRO_VIDEO_VIEW_ENVIRONMENT);
+        QWidget holder;
+        holder.setWindowFlag(Qt::FramelessWindowHint);
+        holder.setGeometry(window.geometry());
+        holder.show();
         auto created = test::runTask(PlayerEngine::instance().create()).get();
         auto *player = qobject_cast<MpvPlayer *>(created.player);
         // The view in a screen of its own, as the player screen holds it.
-        auto *screen = new QWidget(&window);
-        screen->setGeometry(window.rect());
+        auto *screen = new QWidget(&holder);
+        screen->setGeometry(holder.rect());
         QWidget *view = created.player->createVideoView(screen);
         view->setGeometry(screen->rect());
+        if (!openGl)
+            playerView = qobject_cast<QOpenGLWidget *>(view) ? "OpenGL widget" : "software";
         screen->show();
         test::runTask(created.player->waitForVideoOutput(std::chrono::seconds(5))).get();
         test::runTask(created.player->open(url), std::chrono::seconds(30)).get();
         created.player->play();
-        playerDrawing = measureDrawing(player->api(), player->handle(), ms);
-        if (playerDrawing.cpu >= 0)
+        Drawing &drawing = openGl ? playerGlDrawing : playerDrawing;
+        drawing = measureDrawing(player->api(), player->handle(), ms);
+        if (!openGl && drawing.cpu >= 0)
             playing = resident();
         // As the player screen closes: the player is let go (not waited for), then the screen
         // goes with what it holds.
         const quint64 token = created.token;
-        playerCloseStall = stallOf(
+        const Stall stall = stallOf(
             app,
             [token, screen] {
                 QCoro::Task<void> released = PlayerEngine::instance().dispose(token);
@@ -427,7 +474,10 @@ int main(int argc, char **argv)
                 delete screen;
             },
             1500);
+        if (!openGl)
+            playerCloseStall = stall;
     }
+    qunsetenv(NAVRO_VIDEO_VIEW_ENVIRONMENT);
     const Resident afterPlayer = resident();
     // Whether freed heap is still held for reuse after the player's own trim.
     malloc_trim(0);
@@ -436,7 +486,7 @@ int main(int argc, char **argv)
     // An embed source: the web player's module loads on first use.
     Resident embedOpen;
     bool embedPlayed = false;
-    {
+    if (only.isEmpty()) {
         auto *embed = new EmbedPlayerScreen(
             test::standIn().url("/media/embed/1").toString(), [](bool) {}, [] {}, &window);
         embed->setGeometry(window.rect());
@@ -451,7 +501,8 @@ int main(int argc, char **argv)
     const Resident afterEmbed = resident();
 
     QSize video;
-    for (const Drawing *d : {&ownWindow, &nativeChild, &container, &bare, &playerDrawing})
+    for (const Drawing *d :
+        {&ownWindow, &nativeChild, &container, &bare, &playerGlDrawing, &playerDrawing})
         video = !video.isEmpty() ? video : d->video;
     std::printf("playback costs, load average (1 min) %.2f before and %.2f after:\n", loadBefore,
         loadAverage());
@@ -465,7 +516,9 @@ int main(int argc, char **argv)
     printDrawing("libmpv vo=gpu in a native child window (wid)", nativeChild, ownWindow);
     printDrawing("render API in a QOpenGLWindow container", container, ownWindow);
     printDrawing("render API in a bare QOpenGLWidget", bare, ownWindow);
-    printDrawing("the player (its video view)", playerDrawing, ownWindow);
+    printDrawing("the player, OpenGL widget view (before)", playerGlDrawing, ownWindow);
+    printDrawing(qPrintable(QStringLiteral("the player, %1 view (after)").arg(playerView)),
+        playerDrawing, ownWindow);
     std::printf("closing, from the close until 1.5 s after (goal: no event over 50 ms):\n");
     printStall("idle window (baseline)", idleStall);
     printStall("bare libmpv deleted playing (baseline)", bareCloseStall);
@@ -480,5 +533,7 @@ int main(int argc, char **argv)
         embedPlayed ? "embed source opened (page shown)" : "embed source opened (FAILED to show)",
         embedOpen);
     printResident("embed source closed", afterEmbed);
+    if (!only.isEmpty())
+        return 0;
     return playerDrawing.cpu < 0 || !embedPlayed ? 1 : 0;
 }

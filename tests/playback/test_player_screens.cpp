@@ -16,6 +16,7 @@
 #include "app/playback/player_video_layers.h"
 #include "app/playback/stream_source_picker.h"
 #include "app/playback/stream_source_tile.h"
+#include "app/playback/view/video_view_module_api.h"
 #include "app/ui/animation_driver.h"
 #include "app/ui/primary_action_button.h"
 #include "app/ui/status_message_panel.h"
@@ -31,6 +32,9 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLayout>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QPushButton>
 #include <QScrollArea>
@@ -53,6 +57,55 @@ void saveShot(QWidget *w, const QString &name)
     if (qEnvironmentVariableIsEmpty("NAVRO_TEST_OUTPUT") || !QDir().mkpath(dir))
         return;
     w->grab().save(dir + "/" + name + ".png");
+}
+
+// What a video view shows, whichever kind the video view module made.
+QImage videoFrame(QWidget *view)
+{
+    if (auto *gl = qobject_cast<QOpenGLWidget *>(view))
+        return gl->grabFramebuffer();
+    return view->grab().toImage();
+}
+
+// The video view kinds the module can be told to make; "" is its own choice for this machine.
+void addVideoViewRows()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::newRow("software") << QByteArray("software");
+    QTest::newRow("opengl") << QByteArray("opengl");
+}
+
+// Makes the video view module take `kind` until the scope ends.
+class VideoViewKind
+{
+public:
+    explicit VideoViewKind(const QByteArray &kind)
+    {
+        if (kind.isEmpty())
+            qunsetenv(NAVRO_VIDEO_VIEW_ENVIRONMENT);
+        else
+            qputenv(NAVRO_VIDEO_VIEW_ENVIRONMENT, kind);
+    }
+    ~VideoViewKind() { qunsetenv(NAVRO_VIDEO_VIEW_ENVIRONMENT); }
+    VideoViewKind(const VideoViewKind &) = delete;
+    VideoViewKind &operator=(const VideoViewKind &) = delete;
+};
+
+// The test picture, drawn: many distinct colours, every one opaque.
+void verifyDrawsThePicture(const QImage &frame)
+{
+    QVERIFY(!frame.isNull());
+    QSet<QRgb> colours;
+    int translucent = 0;
+    for (int y = 0; y < frame.height(); y += 16) {
+        for (int x = 0; x < frame.width(); x += 16) {
+            const QRgb pixel = frame.pixel(x, y);
+            colours.insert(pixel & 0xF0F0F0);
+            translucent += qAlpha(pixel) != 255;
+        }
+    }
+    QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size())));
+    QCOMPARE(translucent, 0);
 }
 
 // Shows the player's controls and runs their fade to its end on the kit's (manual) clock. The
@@ -166,8 +219,12 @@ private slots:
     void cleanupTestCase() { ui::AnimationDriver::instance().setManualClock(false); }
     void cleanup() { PlayerEngine::instance().setFactory({}); }
 
+    void realVideoIsDrawnWithTheAppsSubtitles_data() { addVideoViewRows(); }
     void realVideoIsDrawnWithTheAppsSubtitles()
     {
+        QFETCH(QByteArray, kind);
+        const VideoViewKind viewKind(kind);
+        const QString shotSuffix = kind == "opengl" ? QStringLiteral("-opengl") : QString();
         PlayerEngine::instance().setConfigurationHook([](PlayerConfiguration &c) {
             c.engineOptions.append(qMakePair(QByteArray("ao"), QByteArray("null")));
         });
@@ -180,20 +237,18 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_COMPARE_WITH_TIMEOUT(screen->bodyKind(), QString("video"), 30000);
-        // The video view comes from the video view module: an OpenGL widget.
-        auto *video = qobject_cast<QOpenGLWidget *>(screen->videoView());
+        // The video view comes from the video view module, of the kind asked for.
+        QWidget *video = screen->videoView();
         QVERIFY(video);
+        QCOMPARE(qobject_cast<QOpenGLWidget *>(video) != nullptr, kind == "opengl");
         auto *player = qobject_cast<MpvPlayer *>(screen->controller()->player());
         QVERIFY(player);
         QTRY_VERIFY_WITH_TIMEOUT(player->videoFramesRendered() >= 10, 20000);
 
-        // The drawn frame is the test picture, not black: many distinct colours.
-        const QImage frame = video->grabFramebuffer();
-        QSet<QRgb> colours;
-        for (int y = 0; y < frame.height(); y += 16)
-            for (int x = 0; x < frame.width(); x += 16)
-                colours.insert(frame.pixel(x, y) & 0xF0F0F0);
-        QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size())));
+        // The drawn frame is the test picture, not black, and it fills the view: the window's
+        // own picture shows it too, under the layers.
+        verifyDrawsThePicture(videoFrame(video));
+        verifyDrawsThePicture(window.grab().toImage().copy(0, 100, 1280, 400));
 
         PlayerController *c = screen->controller();
         QTRY_VERIFY_WITH_TIMEOUT(c->subtitlesReady, 10000);
@@ -201,11 +256,25 @@ private slots:
         c->selectSubtitle(1);
         QTRY_VERIFY_WITH_TIMEOUT(c->subtitleText.startsWith(QStringLiteral("දෙවන")), 10000);
         showControlsFully(screen);
-        saveShot(&window, "player-playing-sinhala-subtitles");
+        saveShot(&window, "player-playing-sinhala-subtitles" + shotSuffix);
         c->selectSubtitle(2);
         QTRY_COMPARE_WITH_TIMEOUT(c->subtitleText, QString("Second subtitle line"), 10000);
         showControlsFully(screen);
-        saveShot(&window, "player-playing-english-subtitles");
+        saveShot(&window, "player-playing-english-subtitles" + shotSuffix);
+        // A smaller window: the picture is drawn again at the view's new size.
+        window.resize(960, 540);
+        screen->setGeometry(window.rect());
+        QTRY_COMPARE_WITH_TIMEOUT(videoFrame(video).size(), QSize(960, 540), 10000);
+        const QImage smaller = videoFrame(video);
+        verifyDrawsThePicture(smaller);
+        // The whole picture, scaled: the test picture's last (cyan) bar reaches the right edge.
+        int rows = 0;
+        int cyan = 0;
+        for (int y = 0; y < smaller.height(); y += 8, ++rows) {
+            const QColor c = smaller.pixelColor(smaller.width() - 10, y);
+            cyan += c.red() < 100 && c.green() > 150 && c.blue() > 150;
+        }
+        QVERIFY2(cyan > rows / 3, qPrintable(QStringLiteral("%1 of %2").arg(cyan).arg(rows)));
         // Closing lets the player go at once; it finishes going (its view with it) once its engine
         // has let go of the video output, without the window waiting for that.
         QPointer<QWidget> view(video);
@@ -265,14 +334,8 @@ private slots:
         auto *player = qobject_cast<MpvPlayer *>(screen->controller()->player());
         QVERIFY(player);
         QTRY_VERIFY_WITH_TIMEOUT(player->videoFramesRendered() >= 5, 20000);
-        auto *video = qobject_cast<QOpenGLWidget *>(screen->videoView());
-        QVERIFY(video);
-        const QImage frame = video->grabFramebuffer();
-        QSet<QRgb> colours;
-        for (int y = 0; y < frame.height(); y += 16)
-            for (int x = 0; x < frame.width(); x += 16)
-                colours.insert(frame.pixel(x, y) & 0xF0F0F0);
-        QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size())));
+        QVERIFY(screen->videoView());
+        verifyDrawsThePicture(videoFrame(screen->videoView()));
         saveShot(&window, "player-playing-after-retry");
         delete screen;
         QVERIFY(!PlayerEngine::instance().player());
@@ -280,8 +343,11 @@ private slots:
 
     // The player goes before its view (as the player screen closes): the view frees its render
     // context on the way, then draws black and never calls the player again.
+    void viewOutlivesItsPlayer_data() { addVideoViewRows(); }
     void viewOutlivesItsPlayer()
     {
+        QFETCH(QByteArray, kind);
+        const VideoViewKind viewKind(kind);
         PlayerEngine::instance().setConfigurationHook([](PlayerConfiguration &c) {
             c.engineOptions.append(qMakePair(QByteArray("ao"), QByteArray("null")));
         });
@@ -290,8 +356,9 @@ private slots:
         auto created = test::runTask(PlayerEngine::instance().create()).get();
         auto *player = qobject_cast<MpvPlayer *>(created.player);
         QVERIFY(player);
-        auto *view = qobject_cast<QOpenGLWidget *>(player->createVideoView(&window));
+        QWidget *view = player->createVideoView(&window);
         QVERIFY(view);
+        QCOMPARE(qobject_cast<QOpenGLWidget *>(view) != nullptr, kind == "opengl");
         view->setGeometry(window.rect());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -310,10 +377,58 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!released, 5000);
         QVERIFY(!ready.isEmpty());
         QCOMPARE(ready.last().at(0).toBool(), false);
-        const QImage frame = view->grabFramebuffer();
+        const QImage frame = videoFrame(view);
         QVERIFY(!frame.isNull());
         QCOMPARE(frame.pixelColor(frame.width() / 2, frame.height() / 2), QColor(Qt::black));
         delete view;
+    }
+
+    // Left to itself the video view module draws through libmpv's software renderer where
+    // OpenGL draws on the CPU, and through OpenGL otherwise; in a window that composes with
+    // OpenGL already (it held an OpenGL widget, as the web player's) it takes OpenGL whatever
+    // the driver.
+    void viewSuitsTheDriverAndTheWindow_data()
+    {
+        QTest::addColumn<bool>("windowHeldOpenGl");
+        QTest::newRow("plain window") << false;
+        QTest::newRow("window that held an OpenGL widget") << true;
+    }
+    void viewSuitsTheDriverAndTheWindow()
+    {
+        QFETCH(bool, windowHeldOpenGl);
+        const VideoViewKind viewKind(QByteArray {});
+        QByteArray renderer;
+        {
+            QOpenGLContext context;
+            QOffscreenSurface surface;
+            surface.create();
+            if (context.create() && context.makeCurrent(&surface))
+                renderer
+                    = reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
+        }
+        const bool openGlOnCpu = renderer.isEmpty() || renderer.contains("llvmpipe")
+            || renderer.contains("softpipe") || renderer.contains("Software Rasterizer");
+        PlayerEngine::instance().setConfigurationHook([](PlayerConfiguration &c) {
+            c.engineOptions.append(qMakePair(QByteArray("ao"), QByteArray("null")));
+        });
+        QWidget window;
+        window.resize(640, 360);
+        if (windowHeldOpenGl) {
+            auto *gl = new QOpenGLWidget(&window);
+            gl->resize(32, 32);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QTRY_VERIFY(gl->isValid());
+            delete gl;
+        }
+        auto created = test::runTask(PlayerEngine::instance().create()).get();
+        QVERIFY(created.player);
+        QWidget *view = created.player->createVideoView(&window);
+        QVERIFY(view);
+        QCOMPARE(qobject_cast<QOpenGLWidget *>(view) != nullptr, windowHeldOpenGl || !openGlOnCpu);
+        delete view;
+        test::runTask(PlayerEngine::instance().dispose(created.token)).get();
+        QVERIFY(!PlayerEngine::instance().player());
     }
 
     void bufferingErrorAndDialogs()
