@@ -632,8 +632,10 @@ QWidget *MpvPlayer::createVideoView(QWidget *parent)
         return nullptr;
     }
     // Before the first GL surface of the process: the web player, if it is ever loaded, needs
-    // its contexts shared with ours.
-    platform::ensureSharedGlContexts();
+    // its contexts shared with ours. A view that draws without OpenGL needs none (and the first
+    // context costs the play path a noticeable wait where OpenGL draws on the CPU).
+    if (viewApi->drawsWithOpenGl(parent))
+        platform::ensureSharedGlContexts();
     NavroVideoViewHost host {};
     host.context = this;
     host.api = m_api;

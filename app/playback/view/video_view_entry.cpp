@@ -191,7 +191,13 @@ void detachView(QWidget *view)
         software->detach();
 }
 
-const NavroVideoViewApi g_api {NAVRO_VIDEO_VIEW_MODULE_VERSION, &createView, &detachView};
+bool drawsWithOpenGl(const QWidget *parent)
+{
+    return !softwareView(parent);
+}
+
+const NavroVideoViewApi g_api {
+    NAVRO_VIDEO_VIEW_MODULE_VERSION, &createView, &drawsWithOpenGl, &detachView};
 
 } // namespace
 

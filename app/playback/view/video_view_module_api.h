@@ -17,7 +17,7 @@ class QWidget;
 extern "C" {
 
 // Raised whenever a member is added or changes; the loader refuses a module of another version.
-#define NAVRO_VIDEO_VIEW_MODULE_VERSION 1
+#define NAVRO_VIDEO_VIEW_MODULE_VERSION 2
 
 // What the view needs of its player. The calls come on the UI thread.
 struct NavroVideoViewHost
@@ -39,6 +39,9 @@ struct NavroVideoViewApi
     // (re-parenting to another window makes a new one); the software view makes it at once and
     // reports it ready from the event loop. Both free it on detachView and with the view.
     QWidget *(*createView)(QWidget *parent, NavroVideoViewHost host);
+    // Whether the view createView makes under `parent` draws with OpenGL (the caller sets up
+    // what OpenGL surfaces of the process must share before the first one is made).
+    bool (*drawsWithOpenGl)(const QWidget *parent);
     // The player goes: the view frees its render context (before the core goes) and draws black
     // from then on; it never calls the host again.
     void (*detachView)(QWidget *view);
