@@ -2,6 +2,7 @@
 
 #include "app/core/common/bidi_isolation.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -30,6 +31,7 @@ void ClampedTextLabel::setText(const QString &text)
         return;
     m_text = text;
     m_cachedWidth = -1;
+    m_shapedWidth = -1;
     updateGeometry();
     update();
 }
@@ -55,7 +57,38 @@ ClampedTextLabel::Layout ClampedTextLabel::layoutFor(int width) const
     return m_cached;
 }
 
+namespace {
+
+struct LayoutKey
+{
+    QString text;
+    QFont font;
+    int maxLines;
+    int width;
+    bool operator==(const LayoutKey &) const = default;
+};
+
+size_t qHash(const LayoutKey &key, size_t seed)
+{
+    return qHashMulti(seed, key.text, key.font, key.maxLines, key.width);
+}
+
+} // namespace
+
 ClampedTextLabel::Layout ClampedTextLabel::layoutText(
+    const QString &text, const QFont &font, int maxLines, int width)
+{
+    // The lines of a few thousand cards' texts at a width or two.
+    static QCache<LayoutKey, Layout> known(4096);
+    LayoutKey key {text, font, maxLines, width};
+    if (const Layout *hit = known.object(key))
+        return *hit;
+    Layout result = breakLines(text, font, maxLines, width);
+    known.insert(std::move(key), new Layout(result));
+    return result;
+}
+
+ClampedTextLabel::Layout ClampedTextLabel::breakLines(
     const QString &text, const QFont &font, int maxLines, int width)
 {
     Layout result;
@@ -139,9 +172,23 @@ void ClampedTextLabel::paintEvent(QPaintEvent *)
     const QFontMetricsF metrics(m_font);
     const int step = lineStep();
     const double offset = (step - metrics.height()) / 2 + metrics.ascent();
-    const QStringList lines = layoutFor(width()).lines;
-    for (int i = 0; i < lines.size(); ++i)
-        painter.drawText(QPointF(0, i * step + offset), bidiIsolated(lines[i]));
+    const int w = width();
+    const QStringList lines = layoutFor(w).lines;
+    if (m_shapedWidth != w || m_shaped.size() != lines.size()) {
+        m_shaped.clear();
+        m_shaped.reserve(lines.size());
+        for (const QString &line : lines) {
+            QStaticText shaped(bidiIsolated(line));
+            shaped.setTextFormat(Qt::PlainText);
+            shaped.setPerformanceHint(QStaticText::AggressiveCaching);
+            shaped.prepare(QTransform(), m_font);
+            m_shaped.append(shaped);
+        }
+        m_shapedWidth = w;
+    }
+    // A line's top is its baseline less the ascent.
+    for (int i = 0; i < m_shaped.size(); ++i)
+        painter.drawStaticText(QPointF(0, i * step + offset - metrics.ascent()), m_shaped[i]);
 }
 
 } // namespace navro::community

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
@@ -8,6 +10,10 @@ namespace navro::community {
 
 // Plain text wrapped to the width and cut after `maxLines` lines with an ellipsis (0 = no limit),
 // at a line height given as a factor of the font's size. The text is never read as markup.
+//
+// Cheap in a long list: the lines at a width are worked out once for every label of the same
+// text, font and limit (and for heightFor(), which a list asks before it makes the label), and
+// the label draws lines shaped once for its width.
 class ClampedTextLabel : public QWidget
 {
     Q_OBJECT
@@ -41,6 +47,7 @@ private:
     Layout layoutFor(int width) const;
     int lineStep() const;
     static Layout layoutText(const QString &text, const QFont &font, int maxLines, int width);
+    static Layout breakLines(const QString &text, const QFont &font, int maxLines, int width);
     static int lineStepFor(const QFont &font, double lineHeight);
 
     QString m_text;
@@ -50,6 +57,9 @@ private:
     double m_lineHeight;
     mutable int m_cachedWidth = -1;
     mutable Layout m_cached;
+    // The lines of m_cached, shaped for drawing.
+    mutable QList<QStaticText> m_shaped;
+    mutable int m_shapedWidth = -1;
 };
 
 } // namespace navro::community

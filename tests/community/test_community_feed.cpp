@@ -743,6 +743,47 @@ private slots:
 
     // The home page's discussions row: one line of title, two of excerpt, plain counts, a tap
     // anywhere opens the post.
+    // Labels of one text in other fonts or limits, a label whose text changed, and the height a
+    // list asks before it makes a label all keep to their own text, font and limit: lines, height
+    // and pixels are those of a label made afresh.
+    void clampedTextFollowsTextFontAndLimit()
+    {
+        const QString text
+            = QStringLiteral("Words that wrap over a few lines of a card. ").repeated(6);
+        QFont small;
+        small.setPixelSize(13);
+        QFont large = small;
+        large.setPixelSize(22);
+        const int width = 240;
+        ClampedTextLabel smallAll(text, small, Qt::white, 0, 1.5);
+        ClampedTextLabel largeAll(text, large, Qt::white, 0, 1.5);
+        ClampedTextLabel largeTwo(text, large, Qt::white, 2, 1.5);
+        QVERIFY(smallAll.visibleLines(width).size() < largeAll.visibleLines(width).size());
+        QCOMPARE(largeTwo.visibleLines(width).size(), 2);
+        QVERIFY(largeTwo.isClamped(width));
+        QVERIFY(largeTwo.visibleLines(width).last().endsWith(QChar(0x2026)));
+        QVERIFY(!largeAll.isClamped(width));
+        for (const auto *label : {&smallAll, &largeAll, &largeTwo}) {
+            QCOMPARE(label->heightForWidth(width),
+                ClampedTextLabel::heightFor(text, label == &smallAll ? small : large,
+                    label == &largeTwo ? 2 : 0, 1.5, width));
+        }
+
+        const auto pixels = [width](ClampedTextLabel &label) {
+            label.resize(width, label.heightForWidth(width));
+            QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::black);
+            label.render(&image);
+            return image;
+        };
+        const QString other = QStringLiteral("Other words, also over two lines. ").repeated(3);
+        (void)pixels(largeTwo); // drawn once with the first text
+        largeTwo.setText(other);
+        ClampedTextLabel fresh(other, large, Qt::white, 2, 1.5);
+        QCOMPARE(largeTwo.visibleLines(width), fresh.visibleLines(width));
+        QCOMPARE(pixels(largeTwo), pixels(fresh));
+    }
+
     void homeDiscussionRow()
     {
         CommunityFixture f;
