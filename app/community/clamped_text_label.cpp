@@ -31,7 +31,6 @@ void ClampedTextLabel::setText(const QString &text)
         return;
     m_text = text;
     m_cachedWidth = -1;
-    m_shapedWidth = -1;
     updateGeometry();
     update();
 }
@@ -172,23 +171,9 @@ void ClampedTextLabel::paintEvent(QPaintEvent *)
     const QFontMetricsF metrics(m_font);
     const int step = lineStep();
     const double offset = (step - metrics.height()) / 2 + metrics.ascent();
-    const int w = width();
-    const QStringList lines = layoutFor(w).lines;
-    if (m_shapedWidth != w || m_shaped.size() != lines.size()) {
-        m_shaped.clear();
-        m_shaped.reserve(lines.size());
-        for (const QString &line : lines) {
-            QStaticText shaped(bidiIsolated(line));
-            shaped.setTextFormat(Qt::PlainText);
-            shaped.setPerformanceHint(QStaticText::AggressiveCaching);
-            shaped.prepare(QTransform(), m_font);
-            m_shaped.append(shaped);
-        }
-        m_shapedWidth = w;
-    }
-    // A line's top is its baseline less the ascent.
-    for (int i = 0; i < m_shaped.size(); ++i)
-        painter.drawStaticText(QPointF(0, i * step + offset - metrics.ascent()), m_shaped[i]);
+    const QStringList lines = layoutFor(width()).lines;
+    for (int i = 0; i < lines.size(); ++i)
+        painter.drawText(QPointF(0, i * step + offset), bidiIsolated(lines[i]));
 }
 
 } // namespace navro::community

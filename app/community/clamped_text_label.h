@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QList>
-#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
@@ -12,8 +10,7 @@ namespace navro::community {
 // at a line height given as a factor of the font's size. The text is never read as markup.
 //
 // Cheap in a long list: the lines at a width are worked out once for every label of the same
-// text, font and limit (and for heightFor(), which a list asks before it makes the label), and
-// the label draws lines shaped once for its width.
+// text, font and limit (and for heightFor(), which a list asks before it makes the label).
 class ClampedTextLabel : public QWidget
 {
     Q_OBJECT
@@ -57,9 +54,6 @@ private:
     double m_lineHeight;
     mutable int m_cachedWidth = -1;
     mutable Layout m_cached;
-    // The lines of m_cached, shaped for drawing.
-    mutable QList<QStaticText> m_shaped;
-    mutable int m_shapedWidth = -1;
 };
 
 } // namespace navro::community
