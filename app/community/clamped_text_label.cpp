@@ -2,6 +2,7 @@
 
 #include "app/core/common/bidi_isolation.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -55,7 +56,38 @@ ClampedTextLabel::Layout ClampedTextLabel::layoutFor(int width) const
     return m_cached;
 }
 
+namespace {
+
+struct LayoutKey
+{
+    QString text;
+    QFont font;
+    int maxLines;
+    int width;
+    bool operator==(const LayoutKey &) const = default;
+};
+
+size_t qHash(const LayoutKey &key, size_t seed)
+{
+    return qHashMulti(seed, key.text, key.font, key.maxLines, key.width);
+}
+
+} // namespace
+
 ClampedTextLabel::Layout ClampedTextLabel::layoutText(
+    const QString &text, const QFont &font, int maxLines, int width)
+{
+    // The lines of a few thousand cards' texts at a width or two.
+    static QCache<LayoutKey, Layout> known(4096);
+    LayoutKey key {text, font, maxLines, width};
+    if (const Layout *hit = known.object(key))
+        return *hit;
+    Layout result = breakLines(text, font, maxLines, width);
+    known.insert(std::move(key), new Layout(result));
+    return result;
+}
+
+ClampedTextLabel::Layout ClampedTextLabel::breakLines(
     const QString &text, const QFont &font, int maxLines, int width)
 {
     Layout result;

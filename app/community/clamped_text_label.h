@@ -8,6 +8,9 @@ namespace navro::community {
 
 // Plain text wrapped to the width and cut after `maxLines` lines with an ellipsis (0 = no limit),
 // at a line height given as a factor of the font's size. The text is never read as markup.
+//
+// Cheap in a long list: the lines at a width are worked out once for every label of the same
+// text, font and limit (and for heightFor(), which a list asks before it makes the label).
 class ClampedTextLabel : public QWidget
 {
     Q_OBJECT
@@ -41,6 +44,7 @@ private:
     Layout layoutFor(int width) const;
     int lineStep() const;
     static Layout layoutText(const QString &text, const QFont &font, int maxLines, int width);
+    static Layout breakLines(const QString &text, const QFont &font, int maxLines, int width);
     static int lineStepFor(const QFont &font, double lineHeight);
 
     QString m_text;

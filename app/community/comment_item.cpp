@@ -18,6 +18,7 @@
 #include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 
+#include <QCache>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -38,6 +39,69 @@ QLabel *inertLabel(const QString &text, int pixelSize, const QColor &colour, QWi
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     return label;
 }
+
+// A comment's wrapped, selectable text. The label lays the whole text out in a document each
+// time it is asked for a size (the hints, the height at a width), and a list asks often: once
+// per row built, again whenever the list measures its rows. The answers depend only on the text,
+// the font, the margins and the width, so they are kept, for this label and for every label
+// showing the same text later (a row made again when it comes back into view).
+class CommentTextLabel : public QLabel
+{
+public:
+    CommentTextLabel(const QString &text, QWidget *parent)
+        : QLabel(text, parent)
+    { }
+
+    QSize sizeHint() const override
+    {
+        return cached(hintSize, [this] { return QLabel::sizeHint(); });
+    }
+    QSize minimumSizeHint() const override
+    {
+        return cached(minimumSize, [this] { return QLabel::minimumSizeHint(); });
+    }
+    int heightForWidth(int width) const override
+    {
+        return cached(width, [this, width] {
+            return QSize(0, QLabel::heightForWidth(width));
+        }).height();
+    }
+
+private:
+    // Keys beside a width for the two hints.
+    static constexpr int hintSize = -2;
+    static constexpr int minimumSize = -3;
+
+    struct Key
+    {
+        QString text;
+        QFont font;
+        QMargins margins;
+        int indent;
+        bool wrap;
+        int width;
+        bool operator==(const Key &) const = default;
+    };
+    friend size_t qHash(const Key &key, size_t seed)
+    {
+        return qHashMulti(seed, key.text, key.font, key.margins.left(), key.margins.top(),
+            key.margins.right(), key.margins.bottom(), key.indent, key.wrap, key.width);
+    }
+
+    template<typename Compute> QSize cached(int width, Compute compute) const
+    {
+        // A thousand comments' sizes at a width.
+        static QCache<Key, QSize> sizes(4096);
+        const int frame = frameWidth() + margin();
+        Key key {text(), font(), contentsMargins() + QMargins(frame, frame, frame, frame), indent(),
+            wordWrap(), width};
+        if (const QSize *known = sizes.object(key))
+            return *known;
+        const QSize size = compute();
+        sizes.insert(std::move(key), new QSize(size));
+        return size;
+    }
+};
 
 void openProfile(QWidget *from, const Comment &comment)
 {
@@ -119,7 +183,15 @@ CommentItem::CommentItem(const Comment &comment, CommentSectionController::Viewe
     head->addStretch(1);
     column->addLayout(head);
 
-    auto *text = inertLabel(comment.comment, ui::style::textBody, discussion::whiteF(0.88), this);
+    auto *text = new CommentTextLabel(comment.comment, this);
+    text->setTextFormat(Qt::PlainText);
+    QFont textFont = text->font();
+    textFont.setPixelSize(ui::style::textBody);
+    textFont.setWeight(QFont::Normal);
+    text->setFont(textFont);
+    QPalette textPalette = text->palette();
+    textPalette.setColor(QPalette::WindowText, discussion::whiteF(0.88));
+    text->setPalette(textPalette);
     text->setObjectName(QStringLiteral("commentText"));
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);

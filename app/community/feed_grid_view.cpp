@@ -78,6 +78,8 @@ void FeedGridView::setPosts(const QList<CommunityPost> &posts)
         }
         if (FeedPostCard *existing = m_cards.value(post.id))
             existing->setPost(post);
+        if (FeedPostCard *staged = m_staged.value(post.id))
+            staged->setPost(post);
     }
     bool removed = false;
     for (auto it = m_cards.begin(); it != m_cards.end();) {
@@ -85,6 +87,14 @@ void FeedGridView::setPosts(const QList<CommunityPost> &posts)
             delete it.value();
             it = m_cards.erase(it);
             removed = true;
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = m_staged.begin(); it != m_staged.end();) {
+        if (!index.contains(it.key())) {
+            delete it.value();
+            it = m_staged.erase(it);
         } else {
             ++it;
         }
@@ -302,7 +312,9 @@ void FeedGridView::dropCard(qint64 id)
 
 bool FeedGridView::makeCard(qint64 id, int half)
 {
-    FeedPostCard *card = m_factory(m_posts.value(id), this);
+    FeedPostCard *card = m_staged.take(id);
+    if (!card)
+        card = m_factory(m_posts.value(id), this);
     m_cards.insert(id, card);
     if (m_chrome < 0) {
         // The part every card shares, measured once on the first card built: every row takes its
@@ -327,18 +339,33 @@ void FeedGridView::makePending()
     const int half = halfOf(width());
     QElapsedTimer spent;
     spent.start();
-    bool made = false;
-    while (!m_pending.isEmpty() && (!made || spent.elapsed() < pendingBudgetMs)) {
-        const qint64 id = m_pending.takeFirst();
-        if (m_cards.contains(id) || !m_index.contains(id))
+    bool worked = false;
+    bool shown = false;
+    while (!m_pending.isEmpty() && (!worked || spent.elapsed() < pendingBudgetMs)) {
+        const qint64 id = m_pending.first();
+        if (m_cards.contains(id) || !m_index.contains(id)) {
+            m_pending.removeFirst();
             continue;
+        }
+        if (m_chrome >= 0 && !m_staged.contains(id)) {
+            // Made in a turn of its own, shown in a later one, where it is polished and laid
+            // out. Hidden until then, also when the grid is hidden and shown again.
+            if (!worked) {
+                FeedPostCard *card = m_factory(m_posts.value(id), this);
+                card->hide();
+                m_staged.insert(id, card);
+            }
+            break;
+        }
+        m_pending.removeFirst();
         if (!makeCard(id, half))
             return;
-        made = true;
+        worked = true;
+        shown = true;
     }
     if (!m_pending.isEmpty())
         m_buildTimer.start();
-    if (made)
+    if (shown)
         orderTabChain();
 }
 
@@ -395,6 +422,15 @@ void FeedGridView::updateWindow()
             for (int i = row * 2; i < row * 2 + 2 && i < m_order.size(); ++i)
                 if (!m_cards.contains(m_order[i]))
                     m_pending.append(m_order[i]);
+        }
+    }
+    // Cards made ahead for rows no longer near the view go.
+    for (auto it = m_staged.begin(); it != m_staged.end();) {
+        if (!m_pending.contains(it.key())) {
+            delete it.value();
+            it = m_staged.erase(it);
+        } else {
+            ++it;
         }
     }
     if (!m_pending.isEmpty() && !m_buildTimer.isActive())

@@ -48,7 +48,7 @@ public:
     // The ids of the posts shown, in order, and the cards built now (in the same order).
     QList<qint64> postIds() const { return m_order; }
     QList<FeedPostCard *> cards() const;
-    // Cards near the view still to be made (they are made while the event loop is idle).
+    // Cards near the view still to be made or shown (while the event loop is idle).
     qsizetype pendingCards() const { return m_pending.size(); }
     FeedPostCard *card(qint64 postId) const { return m_cards.value(postId); }
     // The post as a card made for it now would show it.
@@ -109,6 +109,9 @@ private:
     QHash<qint64, int> m_index;
     QHash<qint64, CommunityPost> m_posts;
     QHash<qint64, FeedPostCard *> m_cards;
+    // Cards made ahead while the event loop was idle, not shown yet (a card is made in one idle
+    // turn and shown in the next, so no turn does a whole card's work).
+    QHash<qint64, FeedPostCard *> m_staged;
     // The rows at the last two widths asked for (the layout may ask for a width with and one
     // without the scroll bar); the first is the most recent.
     mutable Rows m_rows[2];

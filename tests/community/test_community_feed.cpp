@@ -741,8 +741,128 @@ private slots:
         QCOMPARE(made, madeBefore);
     }
 
+    // Cards made ahead while the event loop is idle stay hidden until their turn to be shown, go
+    // with their post when the feed drops it and when the view leaves their rows, and none is
+    // left behind: once settled, every card under the grid is a shown one.
+    void gridCardsMadeAheadAreShownOrGo()
+    {
+        CommunityFixture f;
+        QList<CommunityPost> posts;
+        for (int i = 0; i < 60; ++i)
+            posts.append(CommunityPost::fromJson(
+                QJsonObject {{QStringLiteral("id"), 700 + i}, {QStringLiteral("user_id"), 2},
+                    {QStringLiteral("title"), QStringLiteral("Post %1").arg(i)},
+                    {QStringLiteral("description"),
+                        QStringLiteral("Words of the excerpt. ").repeated(1 + i % 3 * 8)},
+                    {QStringLiteral("created"), QStringLiteral("2026-06-01 10:00:00")}}));
+        FeedGridView grid([&](const CommunityPost &post, QWidget *parent) {
+            return new FeedPostCard(f.context, post, {}, {}, parent);
+        });
+        grid.resize(900, 800);
+        grid.setFocusPolicy(Qt::StrongFocus);
+        grid.show();
+        grid.setFocus();
+        const auto settle = [&grid] {
+            for (int i = 0; i < 500 && grid.pendingCards() > 0; ++i)
+                QCoreApplication::processEvents();
+        };
+        const auto made
+            = [&grid] { return grid.findChildren<FeedPostCard *>(Qt::FindDirectChildrenOnly); };
+        const auto everyCardShown = [&] {
+            const QList<FeedPostCard *> shown = grid.cards();
+            for (FeedPostCard *card : made())
+                if (!shown.contains(card) || !card->isVisible())
+                    return false;
+            return true;
+        };
+        grid.setVisibleWindow(0, 800);
+        grid.setPosts(posts);
+        settle();
+        QVERIFY(everyCardShown());
+
+        // Halfway down, one idle turn at a time until a card is made but not shown yet.
+        const int middle = grid.heightForWidth(900) / 2;
+        grid.setVisibleWindow(middle, middle + 800);
+        FeedPostCard *ahead = nullptr;
+        for (int i = 0; i < 50 && !ahead && grid.pendingCards() > 0; ++i) {
+            QCoreApplication::processEvents();
+            for (FeedPostCard *card : made())
+                if (!grid.cards().contains(card))
+                    ahead = card;
+        }
+        QVERIFY(ahead);
+        QVERIFY(!ahead->isVisible());
+        // The grid hidden and shown again (another tab, another page) leaves it hidden.
+        grid.hide();
+        grid.show();
+        QVERIFY(!ahead->isVisible());
+        const qint64 aheadId = ahead->shownPost().id;
+        QVERIFY(!grid.card(aheadId));
+
+        // The feed drops its post: the card goes with it.
+        QPointer<FeedPostCard> gone(ahead);
+        posts.erase(std::remove_if(posts.begin(), posts.end(),
+                        [aheadId](const CommunityPost &p) { return p.id == aheadId; }),
+            posts.end());
+        grid.setPosts(posts);
+        QVERIFY(!gone);
+        settle();
+        QVERIFY(everyCardShown());
+        QVERIFY(!grid.card(aheadId));
+
+        // Leaving rows whose cards are still being made ahead: those go too.
+        grid.setVisibleWindow(0, 800);
+        grid.setVisibleWindow(middle, middle + 800);
+        QCoreApplication::processEvents();
+        grid.setVisibleWindow(0, 800);
+        settle();
+        QVERIFY(everyCardShown());
+        QVERIFY(grid.cards().size() < 30);
+    }
+
     // The home page's discussions row: one line of title, two of excerpt, plain counts, a tap
     // anywhere opens the post.
+    // Labels of one text in other fonts or limits, a label whose text changed, and the height a
+    // list asks before it makes a label all keep to their own text, font and limit: lines, height
+    // and pixels are those of a label made afresh.
+    void clampedTextFollowsTextFontAndLimit()
+    {
+        const QString text
+            = QStringLiteral("Words that wrap over a few lines of a card. ").repeated(6);
+        QFont small;
+        small.setPixelSize(13);
+        QFont large = small;
+        large.setPixelSize(22);
+        const int width = 240;
+        ClampedTextLabel smallAll(text, small, Qt::white, 0, 1.5);
+        ClampedTextLabel largeAll(text, large, Qt::white, 0, 1.5);
+        ClampedTextLabel largeTwo(text, large, Qt::white, 2, 1.5);
+        QVERIFY(smallAll.visibleLines(width).size() < largeAll.visibleLines(width).size());
+        QCOMPARE(largeTwo.visibleLines(width).size(), 2);
+        QVERIFY(largeTwo.isClamped(width));
+        QVERIFY(largeTwo.visibleLines(width).last().endsWith(QChar(0x2026)));
+        QVERIFY(!largeAll.isClamped(width));
+        for (const auto *label : {&smallAll, &largeAll, &largeTwo}) {
+            QCOMPARE(label->heightForWidth(width),
+                ClampedTextLabel::heightFor(text, label == &smallAll ? small : large,
+                    label == &largeTwo ? 2 : 0, 1.5, width));
+        }
+
+        const auto pixels = [width](ClampedTextLabel &label) {
+            label.resize(width, label.heightForWidth(width));
+            QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::black);
+            label.render(&image);
+            return image;
+        };
+        const QString other = QStringLiteral("Other words, also over two lines. ").repeated(3);
+        (void)pixels(largeTwo); // drawn once with the first text
+        largeTwo.setText(other);
+        ClampedTextLabel fresh(other, large, Qt::white, 2, 1.5);
+        QCOMPARE(largeTwo.visibleLines(width), fresh.visibleLines(width));
+        QCOMPARE(pixels(largeTwo), pixels(fresh));
+    }
+
     void homeDiscussionRow()
     {
         CommunityFixture f;

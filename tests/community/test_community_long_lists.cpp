@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -407,6 +408,62 @@ private slots:
 
     // An open thread, its replies and a vote survive the node going and coming back (no second
     // fetch); a refresh that adds comments at the top leaves what is on screen where it was.
+    // A comment's text keeps the sizes a plain label of the same text and font has (the rows
+    // learn their sizes once and keep them): for short, long, multi-line and unbreakable texts,
+    // for a second row of the same text, and again after its font changed.
+    void commentTextSizesAreThoseOfItsLabel_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("short") << QStringLiteral("Nice.");
+        QTest::newRow("wrapped") << QStringLiteral("A sentence or two of a comment, long enough "
+                                                   "to wrap over more than one line. ")
+                                        .repeated(3);
+        QTest::newRow("lines") << QStringLiteral("first line\n\nthird line after an empty one");
+        QTest::newRow("unbreakable")
+            << QStringLiteral("https://example.org/") + QStringLiteral("x").repeated(120);
+    }
+    void commentTextSizesAreThoseOfItsLabel()
+    {
+        QFETCH(QString, text);
+        Comment comment;
+        comment.id = 42;
+        comment.userId = 3;
+        comment.comment = text;
+        const auto textOf = [](CommentItem &item) {
+            return item.findChild<QLabel *>(QStringLiteral("commentText"));
+        };
+        const auto sameAsPlain = [](QLabel *label) {
+            QLabel plain(label->text());
+            plain.setTextFormat(Qt::PlainText);
+            plain.setFont(label->font());
+            plain.setWordWrap(true);
+            plain.setTextInteractionFlags(label->textInteractionFlags());
+            QCOMPARE(label->sizeHint(), plain.sizeHint());
+            QCOMPARE(label->minimumSizeHint(), plain.minimumSizeHint());
+            for (const int width : {30, 120, 260, 418})
+                QCOMPARE(label->heightForWidth(width), plain.heightForWidth(width));
+        };
+        QWidget parent;
+        CommentItem first(comment, {}, {}, false, &parent);
+        QLabel *label = textOf(first);
+        QVERIFY(label);
+        QCOMPARE(label->text(), text);
+        sameAsPlain(label);
+        if (QTest::currentTestFailed())
+            return;
+        CommentItem second(comment, {}, {}, false, &parent);
+        sameAsPlain(textOf(second));
+        if (QTest::currentTestFailed())
+            return;
+
+        const int before = label->heightForWidth(260);
+        QFont larger = label->font();
+        larger.setPixelSize(larger.pixelSize() * 2);
+        label->setFont(larger);
+        sameAsPlain(label);
+        QVERIFY(label->heightForWidth(260) > before);
+    }
+
     void threadRowsComeBackAsTheyWere()
     {
         CommunityFixture f;
