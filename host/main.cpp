@@ -11,6 +11,7 @@
 #include "host/host_application.h"
 #include "host/host_process.h"
 #include "host/host_window.h"
+#include "host/mapped_libraries.h"
 #include "host/plugin_registration.h"
 #include "host/program_icon.h"
 #include "host/start_warm_up.h"
@@ -18,9 +19,7 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QScopeGuard>
-#include <QSet>
 #include <QTimer>
 #include <QWindow>
 #include <chrono>
@@ -68,25 +67,6 @@ void fatalAsWindowFailure(QtMsgType type, const QMessageLogContext &, const QStr
     std::_Exit(1);
 }
 
-// The shared libraries the process has mapped (Linux: from /proc/self/maps; elsewhere -1).
-int mappedLibraries()
-{
-#ifdef Q_OS_LINUX
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return -1;
-    QSet<QByteArray> files;
-    for (const QByteArray &line : maps.readAll().split('\n')) {
-        const qsizetype slash = line.indexOf('/');
-        if (slash >= 0 && line.indexOf(".so", slash) >= 0)
-            files.insert(line.mid(slash));
-    }
-    return int(files.size());
-#else
-    return -1;
-#endif
-}
-
 // For the start-up benchmark and the tests: one line when the first frame is on screen, with the
 // window's geometry and state, then the number of libraries mapped by then, and one line for every
 // later change of the window's geometry or state (none when the first frame was the settled one).
@@ -103,7 +83,7 @@ void markFrames(navro::host::HostWindow &window)
     QObject::connect(
         &window, &navro::host::HostWindow::firstFramePresented, &window, [&window, print] {
             print("first frame");
-            std::printf("navro_app: libraries at first frame %d\n", mappedLibraries());
+            std::printf("navro_app: libraries at first frame %d\n", navro::host::mappedLibraries());
             std::fflush(stdout);
             QWindow *handle = window.windowHandle();
             if (!handle)

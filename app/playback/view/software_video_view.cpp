@@ -1,5 +1,7 @@
 #include "app/playback/view/software_video_view.h"
 
+#include "app/playback/view/render_context.h"
+
 #include <QMetaObject>
 #include <QPaintEvent>
 #include <QPainter>
@@ -29,19 +31,9 @@ SoftwareVideoView::SoftwareVideoView(QWidget *parent, const NavroVideoViewHost &
         {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_SW)},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    if (m_host.api->renderContextCreate(&m_render, m_host.handle, params) < 0) {
-        m_render = nullptr;
+    m_render = makeRenderContext(m_host, params, this);
+    if (!m_render)
         return;
-    }
-    m_host.api->renderContextSetUpdateCallback(
-        m_render,
-        [](void *context) {
-            // On a libmpv thread: only queue a repaint (it dies with the view).
-            auto *view = static_cast<SoftwareVideoView *>(context);
-            QMetaObject::invokeMethod(
-                view, [view] { view->onUpdateRequested(); }, Qt::QueuedConnection);
-        },
-        this);
     // Queued, as the OpenGL view reports it once shown: the player learns of its view after
     // making it.
     QMetaObject::invokeMethod(

@@ -23,6 +23,8 @@ public:
 
     // The player goes: the render context is freed and the view draws black from then on.
     void detach();
+    // libmpv has something new to draw (called on the UI thread).
+    void onUpdateRequested();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -34,7 +36,6 @@ private:
     };
 
     void freeRenderContext();
-    void onUpdateRequested();
     // Draws the current frame into the image (made again at the widget's pixel size).
     void renderFrame();
 

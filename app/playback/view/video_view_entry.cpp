@@ -1,6 +1,7 @@
 // The video view module: the widget libmpv's render API draws into. With a hardware OpenGL
 // driver it is an OpenGL widget; where OpenGL is itself drawn on the CPU (or missing), a plain
 // widget fed by libmpv's software renderer, which costs a fraction of the CPU there.
+#include "app/playback/view/render_context.h"
 #include "app/playback/view/software_video_view.h"
 #include "app/playback/view/video_view_module_api.h"
 
@@ -65,19 +66,9 @@ protected:
             {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advanced},
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
-        if (m_host.api->renderContextCreate(&m_render, m_host.handle, params) < 0) {
-            m_render = nullptr;
+        m_render = navro::playback::makeRenderContext(m_host, params, this);
+        if (!m_render)
             return;
-        }
-        m_host.api->renderContextSetUpdateCallback(
-            m_render,
-            [](void *context) {
-                // On a libmpv thread: only queue a repaint (it dies with the view).
-                auto *view = static_cast<VideoView *>(context);
-                QMetaObject::invokeMethod(
-                    view, [view] { view->onUpdateRequested(); }, Qt::QueuedConnection);
-            },
-            this);
         m_host.renderContextReady(m_host.context, true);
     }
 
@@ -105,6 +96,16 @@ protected:
         }
     }
 
+public:
+    // libmpv has something new to draw (called on the UI thread).
+    void onUpdateRequested()
+    {
+        if (m_render && (m_host.api->renderContextUpdate(m_render) & MPV_RENDER_UPDATE_FRAME)) {
+            m_frameWaiting = true;
+            update();
+        }
+    }
+
 private:
     void freeRenderContext()
     {
@@ -118,14 +119,6 @@ private:
         doneCurrent();
         if (m_attached)
             m_host.renderContextReady(m_host.context, false);
-    }
-
-    void onUpdateRequested()
-    {
-        if (m_render && (m_host.api->renderContextUpdate(m_render) & MPV_RENDER_UPDATE_FRAME)) {
-            m_frameWaiting = true;
-            update();
-        }
     }
 
     NavroVideoViewHost m_host;
