@@ -59,6 +59,8 @@
 using namespace navro;
 using namespace navro::community;
 using navro::test::CommunityFixture;
+using navro::test::settleFeedGrid;
+using navro::test::shownFeedGrid;
 using navro::test::standIn;
 using navro::test::StandInService;
 
@@ -668,20 +670,9 @@ private slots:
             posts.append(CommunityPost::fromJson(json));
         }
         int made = 0;
-        FeedGridView grid([&](const CommunityPost &post, QWidget *parent) {
-            ++made;
-            return new FeedPostCard(f.context, post, {}, {}, parent);
-        });
-        grid.resize(900, 800);
-        // The keyboard focus stays on the grid itself (a card holding it would stay built).
-        grid.setFocusPolicy(Qt::StrongFocus);
-        grid.show();
-        grid.setFocus();
-        // The cards around the view are made while the event loop is idle.
-        const auto settle = [&grid] {
-            for (int i = 0; i < 500 && grid.pendingCards() > 0; ++i)
-                QCoreApplication::processEvents();
-        };
+        const auto shown = shownFeedGrid(f, &made);
+        FeedGridView &grid = *shown;
+        const auto settle = [&grid] { settleFeedGrid(grid); };
         grid.setVisibleWindow(0, 800);
         grid.setPosts(posts);
         settle();
@@ -755,17 +746,9 @@ private slots:
                     {QStringLiteral("description"),
                         QStringLiteral("Words of the excerpt. ").repeated(1 + i % 3 * 8)},
                     {QStringLiteral("created"), QStringLiteral("2026-06-01 10:00:00")}}));
-        FeedGridView grid([&](const CommunityPost &post, QWidget *parent) {
-            return new FeedPostCard(f.context, post, {}, {}, parent);
-        });
-        grid.resize(900, 800);
-        grid.setFocusPolicy(Qt::StrongFocus);
-        grid.show();
-        grid.setFocus();
-        const auto settle = [&grid] {
-            for (int i = 0; i < 500 && grid.pendingCards() > 0; ++i)
-                QCoreApplication::processEvents();
-        };
+        const auto shown = shownFeedGrid(f);
+        FeedGridView &grid = *shown;
+        const auto settle = [&grid] { settleFeedGrid(grid); };
         const auto made
             = [&grid] { return grid.findChildren<FeedPostCard *>(Qt::FindDirectChildrenOnly); };
         const auto everyCardShown = [&] {

@@ -35,6 +35,8 @@
 using namespace navro;
 using namespace navro::community;
 using navro::test::CommunityFixture;
+using navro::test::settleFeedGrid;
+using navro::test::shownFeedGrid;
 using navro::test::standIn;
 using navro::test::StandInService;
 
@@ -162,15 +164,8 @@ private slots:
         CommunityFixture f;
         const QList<CommunityPost> posts = longFeed(5000);
         int made = 0;
-        FeedGridView grid([&](const CommunityPost &post, QWidget *parent) {
-            ++made;
-            return new FeedPostCard(f.context, post, {}, {}, parent);
-        });
-        grid.resize(900, 800);
-        // The keyboard focus stays on the grid itself (a card holding it would stay built).
-        grid.setFocusPolicy(Qt::StrongFocus);
-        grid.show();
-        grid.setFocus();
+        const auto shown = shownFeedGrid(f, &made);
+        FeedGridView &grid = *shown;
         grid.setVisibleWindow(0, 800);
         grid.setPosts(posts);
         // Shown at once: only the rows down to the view are laid out, the others guessed.
@@ -228,14 +223,8 @@ private slots:
         CommunityFixture f;
         f.signIn(StandInService::Dario); // no reaction to the seeded post yet
         const QList<CommunityPost> posts = longFeed(600);
-        FeedGridView grid([&](const CommunityPost &post, QWidget *parent) {
-            return new FeedPostCard(f.context, post, {}, {}, parent);
-        });
-        grid.resize(900, 800);
-        // The keyboard focus stays on the grid itself (a card holding it would stay built).
-        grid.setFocusPolicy(Qt::StrongFocus);
-        grid.show();
-        grid.setFocus();
+        const auto shown = shownFeedGrid(f);
+        FeedGridView &grid = *shown;
         grid.setVisibleWindow(0, 800);
         grid.setPosts(posts);
         const int far = grid.heightForWidth(900) / 2;
