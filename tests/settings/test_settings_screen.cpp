@@ -210,6 +210,9 @@ private slots:
         plant(folder + "/Film.mp4", 2048);
         plant(folder + "/mine.txt", 10);
         QVERIFY(test::runTask(w.screen->storage().refreshDownloadsSize(), 10s).ok());
+        // A measure the page started after ours (its own first one) supersedes ours: wait for
+        // the figure itself.
+        QTRY_COMPARE(w.screen->storage().downloadsSizeText(), QStringLiteral("2.0 KB"));
         QTest::mouseClick(w.screen->row("Storage & Cache"), Qt::LeftButton);
         auto *dialog = qobject_cast<StorageDialog *>(w.dialog()->content());
         QVERIFY(dialog);
