@@ -1,5 +1,7 @@
 #include "app/ui/icon_set.h"
 
+#include "app/ui/style.h"
+
 #include <QCache>
 #include <QFile>
 #include <QHash>
@@ -42,7 +44,7 @@ void paintMissing(QPainter &painter, const QRectF &box)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal stroke = qMax<qreal>(1.0, box.width() / 12.0);
     const QRectF inner = box.adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
-    painter.setPen(QPen(QColor(0xFF, 0x00, 0x40), stroke));
+    painter.setPen(QPen(style::missingIconMark, stroke));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(inner);
     painter.drawLine(inner.topLeft(), inner.bottomRight());

@@ -29,6 +29,8 @@ inline const QColor negative {0xEF, 0x44, 0x44}; // errors and destructive actio
 inline const QColor dialogFill {0x0F, 0x0F, 0x14}; // sheets, dialogs and side panels
 inline const QColor presenceRing = dialogFill;
 inline const QColor closeHover {0xE8, 0x11, 0x23};
+// The crossed box an icon of an unknown name draws: loud on purpose, so that it is noticed.
+inline const QColor missingIconMark {0xFF, 0x00, 0x40};
 inline const QColor viewerSpinner {0x63, 0x66, 0xF1};
 inline const QColor amber {0xF5, 0x9E, 0x0B};
 inline const QColor gold {0xFB, 0xBF, 0x24}; // ratings, medals and the second level ring
