@@ -184,14 +184,7 @@ CommentItem::CommentItem(const Comment &comment, CommentSectionController::Viewe
     column->addLayout(head);
 
     auto *text = new CommentTextLabel(comment.comment, this);
-    text->setTextFormat(Qt::PlainText);
-    QFont textFont = text->font();
-    textFont.setPixelSize(ui::style::textBody);
-    textFont.setWeight(QFont::Normal);
-    text->setFont(textFont);
-    QPalette textPalette = text->palette();
-    textPalette.setColor(QPalette::WindowText, discussion::whiteF(0.88));
-    text->setPalette(textPalette);
+    stylePlainLabel(text, ui::style::textBody, discussion::whiteF(0.88));
     text->setObjectName(QStringLiteral("commentText"));
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);

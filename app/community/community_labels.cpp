@@ -10,6 +10,12 @@ QLabel *plainLabel(
     const QString &text, int pixelSize, const QColor &colour, QWidget *parent, int weight)
 {
     auto *label = new QLabel(text, parent);
+    stylePlainLabel(label, pixelSize, colour, weight);
+    return label;
+}
+
+void stylePlainLabel(QLabel *label, int pixelSize, const QColor &colour, int weight)
+{
     label->setTextFormat(Qt::PlainText);
     QFont f = label->font();
     f.setPixelSize(pixelSize);
@@ -18,7 +24,6 @@ QLabel *plainLabel(
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
-    return label;
 }
 
 QLabel *plainLabel(const QString &text, const ui::TextStyle &style, QWidget *parent)

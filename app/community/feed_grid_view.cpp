@@ -91,14 +91,7 @@ void FeedGridView::setPosts(const QList<CommunityPost> &posts)
             ++it;
         }
     }
-    for (auto it = m_staged.begin(); it != m_staged.end();) {
-        if (!index.contains(it.key())) {
-            delete it.value();
-            it = m_staged.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    dropStagedUnless([&index](qint64 id) { return index.contains(id); });
     if (heightsChanged || order != m_order)
         invalidateRows();
     m_order = std::move(order);
@@ -310,6 +303,18 @@ void FeedGridView::dropCard(qint64 id)
     delete card;
 }
 
+void FeedGridView::dropStagedUnless(const std::function<bool(qint64)> &keep)
+{
+    for (auto it = m_staged.begin(); it != m_staged.end();) {
+        if (!keep(it.key())) {
+            delete it.value();
+            it = m_staged.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 bool FeedGridView::makeCard(qint64 id, int half)
 {
     FeedPostCard *card = m_staged.take(id);
@@ -425,14 +430,7 @@ void FeedGridView::updateWindow()
         }
     }
     // Cards made ahead for rows no longer near the view go.
-    for (auto it = m_staged.begin(); it != m_staged.end();) {
-        if (!m_pending.contains(it.key())) {
-            delete it.value();
-            it = m_staged.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    dropStagedUnless([this](qint64 id) { return m_pending.contains(id); });
     if (!m_pending.isEmpty() && !m_buildTimer.isActive())
         m_buildTimer.start();
 

@@ -95,6 +95,8 @@ private:
     void updateWindow();
     // Makes the card of a post and places it; false when it was the first card, whose measure
     // changed every row (the window was then worked out again).
+    // Deletes the cards made ahead whose post `keep` does not want.
+    void dropStagedUnless(const std::function<bool(qint64)> &keep);
     bool makeCard(qint64 id, int half);
     void makePending();
     bool isPinned(const FeedPostCard *card) const;
