@@ -39,12 +39,44 @@ void HostWindowManager::setRootView(QWidget *view)
         m_window->setContent(view);
 }
 
+namespace {
+
+// `flags` with `flag` set or cleared. A window type (a tool window) replaces the type and, cleared,
+// gives back a plain window: clearing its bits alone would also clear the bit that makes the
+// widget a window at all. Hints are set or cleared as they are.
+Qt::WindowFlags withFlag(Qt::WindowFlags flags, Qt::WindowType flag, bool on)
+{
+    if (!(flag & Qt::WindowType_Mask)) {
+        flags.setFlag(flag, on);
+        return flags;
+    }
+    const Qt::WindowFlags hints = flags & ~Qt::WindowType_Mask;
+    if (on)
+        return hints | flag;
+    return (flags & Qt::WindowType_Mask) == flag ? hints | Qt::Window : flags;
+}
+
+} // namespace
+
 void HostWindowManager::setFlag(Qt::WindowType flag, bool on)
 {
     if (!m_window)
         return;
+    const Qt::WindowFlags flags = withFlag(m_window->windowFlags(), flag, on);
+    if (flags == m_window->windowFlags())
+        return;
+    QWindow *handle = m_window->windowHandle();
+    if (!m_window->isVisible() && handle && handle->handle()) {
+        // The native window is made and still hidden (the host makes it before the application
+        // sets it up): its flags change in place. Through the widget, Qt would destroy it and
+        // make it anew when next needed (its icon, its image and a round of window-system
+        // requests again) before the first frame.
+        m_window->overrideWindowFlags(flags);
+        handle->setFlags(flags);
+        return;
+    }
     const bool wasVisible = m_window->isVisible();
-    m_window->setWindowFlag(flag, on);
+    m_window->setWindowFlags(flags);
     if (wasVisible)
         m_window->show(); // changing flags hides a top-level window
 }

@@ -386,9 +386,14 @@ private slots:
         manager.setBounds(QRect(100, 80, 1000, 600));
         manager.setMinimumSize(QSize(960, 540));
         manager.setTitle(QStringLiteral("Navro Zuzad"));
+        // As start-up does: the window stays in the task bar (a plain window already).
+        manager.setSkipTaskbar(false);
         QVERIFY(!window.isVisible());
         // The hidden window was set up in place, not made anew.
+        QVERIFY(window.testAttribute(Qt::WA_WState_Created));
         QCOMPARE(window.winId(), created);
+        QCOMPARE(window.windowType(), Qt::Window);
+        QVERIFY(window.windowHandle()->flags() & Qt::FramelessWindowHint);
         manager.show();
         QVERIFY(window.isVisible());
         QTRY_COMPARE(presented.size(), 1);
@@ -437,6 +442,20 @@ private slots:
         QTRY_VERIFY(manager.isVisible());
         manager.setTitleBarStyle(navro::platform::TitleBarStyle::Normal);
         QVERIFY(!(window.windowFlags() & Qt::FramelessWindowHint));
+
+        // Left out of the task bar as a tool window, and back as a plain window (not a widget
+        // that lost its window type); the always-on-top hint stays through both.
+        manager.setAlwaysOnTop(true);
+        manager.setSkipTaskbar(true);
+        QCOMPARE(window.windowType(), Qt::Tool);
+        QTRY_VERIFY(manager.isVisible());
+        manager.setSkipTaskbar(false);
+        QCOMPARE(window.windowType(), Qt::Window);
+        QVERIFY(window.isWindow());
+        QVERIFY(window.windowFlags() & Qt::WindowStaysOnTopHint);
+        QTRY_VERIFY(manager.isVisible());
+        manager.setAlwaysOnTop(false);
+        QVERIFY(!(window.windowFlags() & Qt::WindowStaysOnTopHint));
 
         QSignalSpy closed(&window, &HostWindow::closed);
         manager.close();
