@@ -3,6 +3,7 @@
 #include <QScrollArea>
 #include <QWidget>
 #include <limits>
+#include <vector>
 
 namespace navro::ui {
 
@@ -42,39 +43,68 @@ bool ArrowFocus::move(QWidget *item, int key)
     const bool forward = key == Qt::Key_Right || key == Qt::Key_Down;
     if (!across && key != Qt::Key_Up && key != Qt::Key_Down)
         return false;
-    QWidget *best = nullptr;
-    qint64 bestLine = std::numeric_limits<qint64>::max();
-    qint64 bestOffset = std::numeric_limits<qint64>::max();
-    const QList<QWidget *> candidates = group->findChildren<QWidget *>();
-    for (QWidget *candidate : candidates) {
+    // The items that lie that way, where they are now.
+    struct Candidate
+    {
+        QWidget *widget;
+        QRect rect;
+    };
+    std::vector<Candidate> candidates;
+    for (QWidget *candidate : group->findChildren<QWidget *>()) {
         if (candidate == item || !isItem(candidate) || !candidate->isVisibleTo(group)
             || !candidate->isEnabled())
             continue;
         const QRect r(candidate->mapTo(group, QPoint(0, 0)), candidate->size());
-        qint64 line = 0; // how far away the candidate's line is (0: the same line)
-        qint64 offset = 0;
         if (across) {
             // The same line: the two overlap vertically.
             if (r.bottom() < from.top() || r.top() > from.bottom())
                 continue;
-            offset
-                = forward ? r.center().x() - from.center().x() : from.center().x() - r.center().x();
-            if (offset <= 0)
+            if ((forward ? r.center().x() - from.center().x() : from.center().x() - r.center().x())
+                <= 0)
                 continue;
-        } else {
-            line = forward ? r.top() - from.bottom() : from.top() - r.bottom();
-            if (line <= 0)
-                continue;
-            offset = qAbs(r.center().x() - from.center().x());
+        } else if ((forward ? r.top() - from.bottom() : from.top() - r.bottom()) <= 0) {
+            continue;
         }
-        if (line < bestLine || (line == bestLine && offset < bestOffset)) {
-            best = candidate;
-            bestLine = line;
-            bestOffset = offset;
+        candidates.push_back({candidate, r});
+    }
+    if (candidates.empty())
+        return false;
+    QWidget *best = nullptr;
+    if (across) {
+        qint64 bestOffset = std::numeric_limits<qint64>::max();
+        for (const Candidate &c : candidates) {
+            const qint64 offset = qAbs(c.rect.center().x() - from.center().x());
+            if (offset < bestOffset) {
+                best = c.widget;
+                bestOffset = offset;
+            }
+        }
+    } else {
+        // The nearest line above or below is the nearest item's and every item overlapping it
+        // vertically (items of one line need not be level: one still sliding into place is a few
+        // pixels off); on it, the item nearest across.
+        const auto distance = [&](const QRect &r) {
+            return qint64(forward ? r.top() - from.bottom() : from.top() - r.bottom());
+        };
+        const Candidate *nearest = &candidates.front();
+        for (const Candidate &c : candidates) {
+            if (distance(c.rect) < distance(nearest->rect))
+                nearest = &c;
+        }
+        const QRect line = nearest->rect;
+        qint64 bestOffset = std::numeric_limits<qint64>::max();
+        qint64 bestDistance = std::numeric_limits<qint64>::max();
+        for (const Candidate &c : candidates) {
+            if (c.rect.bottom() < line.top() || c.rect.top() > line.bottom())
+                continue;
+            const qint64 offset = qAbs(c.rect.center().x() - from.center().x());
+            if (offset < bestOffset || (offset == bestOffset && distance(c.rect) < bestDistance)) {
+                best = c.widget;
+                bestOffset = offset;
+                bestDistance = distance(c.rect);
+            }
         }
     }
-    if (!best)
-        return false;
     best->setFocus(Qt::TabFocusReason);
     ensureVisible(best);
     return true;

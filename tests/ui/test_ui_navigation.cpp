@@ -1,5 +1,6 @@
 #include "app/ui/animated_page_stack.h"
 #include "app/ui/animation_driver.h"
+#include "app/ui/arrow_focus.h"
 #include "app/ui/deferred_page.h"
 #include "app/ui/motion_settings.h"
 #include "app/ui/navigator.h"
@@ -9,6 +10,7 @@
 #include "app/ui/windows_page_route.h"
 #include "tests/support/run_task.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -289,6 +291,53 @@ private slots:
         stack.setPages({new QLabel("a"), new QLabel("b")}, 5);
         QVERIFY(!stack.isTransitioning());
         QCOMPARE(stack.current(), 1);
+    }
+
+    // The arrow keys move among the items of a grid by where they are: Up and Down go to the
+    // nearest line, and on it to the item nearest across, even when the items of that line are
+    // not level (one still sliding into place).
+    void arrowKeysFollowTheNearestLine_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("shifted"); // an item moved down by `shift` (-1: none)
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<int>("expected"); // -1: the key does nothing
+        // Items 0 1 2 on the first line, 3 4 5 on the second.
+        QTest::newRow("down, level") << 1 << int(Qt::Key_Down) << -1 << 0 << 4;
+        QTest::newRow("down, the one below still sliding") << 1 << int(Qt::Key_Down) << 4 << 3 << 4;
+        QTest::newRow("down, a neighbour below higher") << 1 << int(Qt::Key_Down) << 3 << -3 << 4;
+        QTest::newRow("up, the one above still sliding") << 4 << int(Qt::Key_Up) << 1 << -3 << 1;
+        QTest::newRow("up, a neighbour above lower") << 4 << int(Qt::Key_Up) << 2 << 3 << 1;
+        QTest::newRow("right, the next one sliding") << 0 << int(Qt::Key_Right) << 1 << 5 << 1;
+        QTest::newRow("left at the line's start") << 3 << int(Qt::Key_Left) << -1 << 0 << -1;
+        QTest::newRow("down from the last line") << 5 << int(Qt::Key_Down) << -1 << 0 << -1;
+    }
+
+    void arrowKeysFollowTheNearestLine()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, shifted);
+        QFETCH(int, shift);
+        QFETCH(int, expected);
+        QWidget group;
+        group.resize(400, 200);
+        QList<QWidget *> items;
+        for (int i = 0; i < 6; ++i) {
+            auto *item = new QWidget(&group);
+            item->setFocusPolicy(Qt::StrongFocus);
+            item->setGeometry(
+                10 + (i % 3) * 120, 10 + (i / 3) * 90 + (i == shifted ? shift : 0), 100, 80);
+            ArrowFocus::setItem(item);
+            items << item;
+        }
+        group.show();
+        QApplication::setActiveWindow(&group);
+        QVERIFY(QTest::qWaitForWindowActive(&group));
+        items[from]->setFocus();
+        QCOMPARE(ArrowFocus::move(items[from], key), expected >= 0);
+        QCOMPARE(QApplication::focusWidget(), items[expected >= 0 ? expected : from]);
     }
 
     void deferredPagesAreMadeWhenFirstShown()
