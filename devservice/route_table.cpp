@@ -164,10 +164,11 @@ void chunkAnswer(httplib::Response &res)
 }
 
 // httplib compresses every answer again on every request, with brotli at its slowest setting when
-// the client accepts it (most of a minute for 16 MB, and stopping waited for it). Answers up to
-// this size are left to it; larger ones are compressed with gzip once per content and the result
-// kept for the requests that follow, or sent as they are when the client takes no gzip.
-constexpr size_t kLargestAnswerCompressedPerRequest = 1024 * 1024;
+// the client accepts it (most of a minute for 16 MB, and stopping waited for it; some 0.6 s for a
+// 340 KB list, which the client's timings then showed as its own). Answers up to this size are
+// left to it; larger ones are compressed with gzip once per content and the result kept for the
+// requests that follow, or sent as they are when the client takes no gzip.
+constexpr size_t kLargestAnswerCompressedPerRequest = 1024;
 constexpr size_t kKeptCompressedAnswers = 4;
 
 // The gzip form of `data`, or nothing when zlib fails.

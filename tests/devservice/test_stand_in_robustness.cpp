@@ -234,17 +234,21 @@ void TestStandInRobustness::idleConnectionsDoNotStarveRequests()
     QVERIFY2(timer.elapsed() < 4500, qPrintable(QString::number(timer.elapsed())));
 }
 
-// Compressing is paid on every request: a large answer is compressed once with gzip (brotli took
-// most of a minute for 16 MB) or sent as it is; a small one is compressed as the client accepts.
+// Compressing is paid on every request: an answer over 1 KiB is compressed once with gzip (brotli
+// took most of a minute for 16 MB and 0.6 s for 340 KB) or sent as it is; a tiny one is
+// compressed as the client accepts.
 void TestStandInRobustness::largeAnswersAreCompressedOnce_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<QByteArray>("accepted");
     QTest::addColumn<QByteArray>("encoding"); // empty: sent as it is
     const int large = 3 * 1024 * 1024;
-    QTest::newRow("small, brotli") << 4096 << QByteArray("gzip, deflate, br") << QByteArray("br");
-    QTest::newRow("small, gzip") << 4096 << QByteArray("gzip") << QByteArray("gzip");
-    QTest::newRow("small, none") << 4096 << QByteArray("identity") << QByteArray();
+    QTest::newRow("tiny, brotli") << 512 << QByteArray("gzip, deflate, br") << QByteArray("br");
+    QTest::newRow("tiny, gzip") << 512 << QByteArray("gzip") << QByteArray("gzip");
+    QTest::newRow("tiny, none") << 512 << QByteArray("identity") << QByteArray();
+    QTest::newRow("small, brotli or gzip")
+        << 4096 << QByteArray("gzip, deflate, br") << QByteArray("gzip");
+    QTest::newRow("small, brotli only") << 4096 << QByteArray("br") << QByteArray();
     QTest::newRow("large, brotli or gzip")
         << large << QByteArray("gzip, deflate, br") << QByteArray("gzip");
     QTest::newRow("large, brotli only") << large << QByteArray("br") << QByteArray();
