@@ -4,7 +4,6 @@
 #include "app/core/records/json_readers.h"
 
 #include <QJsonArray>
-#include <QRegularExpression>
 #include <QTimeZone>
 #include <initializer_list>
 
@@ -65,29 +64,17 @@ bool isTrueOrOne(const QJsonValue &value)
 // the text does not have that form or names no real date or time.
 std::optional<QDateTime> parseIso(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[T ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
-        R"(( ?[zZ]| ?([-+])(\d\d)(?::?(\d\d))?)?)?$)"));
-    const QRegularExpressionMatch m = pattern.match(text);
-    if (!m.hasMatch())
+    const std::optional<IsoDateTimeFields> f = splitIsoDateTime(text);
+    if (!f)
         return std::nullopt;
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const QString fraction = m.captured(7);
-    const int ms
-        = fraction.isEmpty() ? 0 : QString(fraction + QStringLiteral("00")).left(3).toInt();
-    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), ms);
+    const QDate date(f->year, f->month, f->day);
+    const QTime time(f->hour, f->minute, f->second, f->millisecond);
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    if (m.captured(8).isEmpty())
+    if (!f->zoned)
         return QDateTime(date, time, Qt::LocalTime);
-    int offsetSeconds = 0;
-    if (!m.captured(9).isEmpty()) {
-        offsetSeconds = m.captured(10).toInt() * 3600 + m.captured(11).toInt() * 60;
-        if (m.captured(9) == QLatin1String("-"))
-            offsetSeconds = -offsetSeconds;
-    }
     QDateTime utc(date, time, Qt::UTC);
-    utc = utc.addSecs(-offsetSeconds);
+    utc = utc.addSecs(-f->offsetSeconds);
     if (!utc.isValid())
         return std::nullopt;
     return utc;
@@ -99,12 +86,13 @@ QDateTime Comment::parseCreated(const std::optional<QString> &text)
 {
     if (!text || text->isEmpty())
         return QDateTime::currentDateTime();
-    if (!parseIso(*text))
+    const std::optional<QDateTime> parsed = parseIso(*text);
+    if (!parsed)
         return QDateTime::currentDateTime();
     const bool explicitZone = text->contains(QLatin1Char('Z')) || text->contains(QLatin1Char('+'))
         || text->indexOf(QLatin1Char('-'), 10) >= 0;
     if (explicitZone)
-        return parseIso(*text).value_or(QDateTime::currentDateTime());
+        return *parsed;
     const std::optional<QDateTime> utc = parseIso(*text + QLatin1Char('Z'));
     return utc ? utc->toLocalTime() : QDateTime::currentDateTime();
 }

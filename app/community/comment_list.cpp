@@ -23,6 +23,15 @@ QList<qint64> CommentList::ids() const
 
 void CommentList::replaceAll(const QList<Comment> &page)
 {
+    QSet<qint64> ids;
+    ids.reserve(page.size());
+    for (const Comment &c : page)
+        ids.insert(c.id);
+    if (ids.size() == page.size()) {
+        // No id twice: the page is the list as it is (shared, not copied comment by comment).
+        m_comments = page;
+        return;
+    }
     m_comments.clear();
     append(page);
 }
@@ -55,8 +64,10 @@ int CommentList::mergeAtTop(const QList<Comment> &page)
 int CommentList::append(const QList<Comment> &page)
 {
     QSet<qint64> shown;
+    shown.reserve(m_comments.size() + page.size());
     for (const Comment &c : m_comments)
         shown.insert(c.id);
+    m_comments.reserve(m_comments.size() + page.size());
     int added = 0;
     for (const Comment &c : page) {
         if (shown.contains(c.id))

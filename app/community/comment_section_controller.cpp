@@ -47,7 +47,9 @@ QCoro::Task<QList<Comment>> CommentSectionController::fetchPage(int page)
     const QJsonObject answer = co_await CommentApi::listComments(m_itemId, pageSize, page, token);
     QList<Comment> comments;
     try {
-        for (const QJsonValue &value : answer.value(QLatin1String("comments")).toArray()) {
+        const QJsonArray list = answer.value(QLatin1String("comments")).toArray();
+        comments.reserve(list.size());
+        for (const QJsonValue &value : list) {
             if (!value.isObject())
                 throw FormatError(QStringLiteral("a comment is not an object"));
             comments.append(Comment::fromJson(value.toObject()));

@@ -29,6 +29,25 @@ qint64 jsonToInt(const QJsonValue &value);
 // the value of a number; the parsed value of a text that is a number, else 0; 0 for anything else.
 double jsonToDouble(const QJsonValue &value);
 
+// The fields of an ISO-8601 date and time text as written (not checked as a calendar date): a
+// year of four to six digits with an optional sign, "-" between date fields optional; "T" or a
+// space before the time; ":" between time fields optional; fractions of a second (milliseconds
+// kept); after a time, "Z" or an offset ("+05:30", "-0800", "+05"), a space before it allowed.
+// Absent time fields are 0. Nothing when the text does not have that form.
+struct IsoDateTimeFields
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int millisecond = 0;
+    bool zoned = false; // "Z" or an offset
+    int offsetSeconds = 0; // east of UTC
+};
+std::optional<IsoDateTimeFields> splitIsoDateTime(const QString &text);
+
 // An ISO-8601 date and time (date only; "T" or a space before the time; fractions of a second;
 // "Z" or an offset, which give UTC; without a zone the time is local). Nothing when the text is
 // not a valid date.

@@ -113,6 +113,32 @@ private slots:
         QTest::newRow("not a date") << "yesterday" << QDateTime();
         QTest::newRow("day out of range") << "2024-02-30" << QDateTime();
         QTest::newRow("empty") << "" << QDateTime();
+        // The usual forms are read field by field, the rest by the general pattern: both agree.
+        QTest::newRow("one fraction digit")
+            << "2024-01-02T03:04:05.5Z" << QDateTime(day, QTime(3, 4, 5, 500), Qt::UTC);
+        QTest::newRow("comma fraction")
+            << "2024-01-02T03:04:05,25Z" << QDateTime(day, QTime(3, 4, 5, 250), Qt::UTC);
+        QTest::newRow("minus offset")
+            << "2024-01-02T03:04:05-08:00" << QDateTime(day, QTime(11, 4, 5), Qt::UTC);
+        QTest::newRow("lower-case z")
+            << "2024-01-02T03:04:05z" << QDateTime(day, QTime(3, 4, 5), Qt::UTC);
+        QTest::newRow("space before the zone")
+            << "2024-01-02T03:04:05 Z" << QDateTime(day, QTime(3, 4, 5), Qt::UTC);
+        QTest::newRow("compact offset")
+            << "2024-01-02T03:04:05+0200" << QDateTime(day, QTime(1, 4, 5), Qt::UTC);
+        QTest::newRow("offset in hours")
+            << "2024-01-02T03:04:05+02" << QDateTime(day, QTime(1, 4, 5), Qt::UTC);
+        QTest::newRow("no separators")
+            << "20240102T030405Z" << QDateTime(day, QTime(3, 4, 5), Qt::UTC);
+        QTest::newRow("signed year")
+            << "+2024-01-02T03:04:05Z" << QDateTime(day, QTime(3, 4, 5), Qt::UTC);
+        QTest::newRow("no seconds") << "2024-01-02T03:04Z" << QDateTime(day, QTime(3, 4), Qt::UTC);
+        QTest::newRow("fraction without digits") << "2024-01-02T03:04:05.Z" << QDateTime();
+        QTest::newRow("text after the zone") << "2024-01-02T03:04:05Zx" << QDateTime();
+        QTest::newRow("short offset minutes") << "2024-01-02T03:04:05+02:0" << QDateTime();
+        QTest::newRow("one-digit month") << "2024-1-02" << QDateTime();
+        QTest::newRow("hour 24") << "2024-01-02T24:00:00Z" << QDateTime();
+        QTest::newRow("other digits") << QStringLiteral("2024-01-0\u0662T03:04:05Z") << QDateTime();
     }
 
     void parseDate()
