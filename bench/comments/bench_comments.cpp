@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -47,38 +48,57 @@ QJsonObject answerOf(const QJsonArray &comments)
                         {QStringLiteral("totalPages"), 1}}}}}};
 }
 
-// The whole thread in one answer.
-QJsonObject threadAnswer()
+// The whole thread in one answer, as JSON text: made a comment at a time and kept as text, so the
+// bench's own copy weighs little beside what the client holds.
+QByteArray threadAnswer()
 {
-    QJsonArray comments;
-    for (int i = 0; i < commentCount; ++i) {
-        comments.append(QJsonObject {{QStringLiteral("id"), 100000 + i},
-            {QStringLiteral("post_id"), thread}, {QStringLiteral("user_id"), 2 + i % 18},
-            {QStringLiteral("comment"),
-                QStringLiteral("Comment %1 of a long thread, with a sentence or two of text to "
-                               "wrap over more than one line in the column.")
-                    .arg(i)},
-            {QStringLiteral("author"),
-                QJsonObject {{QStringLiteral("username"), QStringLiteral("user%1").arg(i % 18)}}},
-            {QStringLiteral("reply_count"), i % 7 == 0 ? 2 : 0}, {QStringLiteral("likes"), i % 5},
-            {QStringLiteral("created"), QStringLiteral("2026-06-01T10:00:00Z")}});
+    QByteArray text = QJsonDocument(answerOf({})).toJson(QJsonDocument::Compact);
+    const QByteArray list = "\"comments\":[";
+    const qsizetype at = text.indexOf(list);
+    if (at < 0) {
+        std::fprintf(stderr, "bench_comments: no comment list in the answer\n");
+        std::exit(1);
     }
-    return answerOf(comments);
+    QByteArray comments;
+    comments.reserve(qsizetype(commentCount) * 360);
+    for (int i = 0; i < commentCount; ++i) {
+        if (i > 0)
+            comments.append(',');
+        comments.append(QJsonDocument(
+            QJsonObject {{QStringLiteral("id"), 100000 + i}, {QStringLiteral("post_id"), thread},
+                {QStringLiteral("user_id"), 2 + i % 18},
+                {QStringLiteral("comment"),
+                    QStringLiteral("Comment %1 of a long thread, with a sentence or two of text to "
+                                   "wrap over more than one line in the column.")
+                        .arg(i)},
+                {QStringLiteral("author"),
+                    QJsonObject {
+                        {QStringLiteral("username"), QStringLiteral("user%1").arg(i % 18)}}},
+                {QStringLiteral("reply_count"), i % 7 == 0 ? 2 : 0},
+                {QStringLiteral("likes"), i % 5},
+                {QStringLiteral("created"), QStringLiteral("2026-06-01T10:00:00Z")}})
+                            .toJson(QJsonDocument::Compact));
+    }
+    text.insert(at + list.size(), comments);
+    const QByteArray total = "\"total\":0";
+    const QByteArray counted = "\"total\":" + QByteArray::number(commentCount);
+    text.replace(total, counted);
+    return text;
 }
 
 // The next request gets the whole thread; those after it (the 5 s refresh, a further page) an
 // empty page, as a thread without new comments answers.
-void planAnswers(const QJsonObject &whole)
+void planAnswers(const QByteArray &whole)
 {
     auto &standIn = navro::test::standIn();
     standIn.clearFaults();
-    standIn.setAnswer(
+    standIn.setAnswerText(
         QStringLiteral("/api/community/posts/121/comments"), 200, whole, 1, QStringLiteral("GET"));
     standIn.setAnswer(QStringLiteral("/api/community/posts/121/comments"), 200, answerOf({}), 0,
         QStringLiteral("GET"));
 }
 
-QJsonObject g_whole;
+QByteArray g_whole;
 double g_fromList = 0;
 
 // Milliseconds from show() until the loaded thread has been painted.
@@ -175,7 +195,7 @@ int main(int argc, char **argv)
     // Scrolling the open thread. The bench's own copy of the thread goes once the stand-in has it
     // (it is no part of what the client holds), and comes back for the baseline.
     planAnswers(g_whole);
-    g_whole = QJsonObject();
+    g_whole = QByteArray();
     auto *section = new navro::community::CommentSection(thread, QStringLiteral("Bench"), nullptr);
     section->resize(450, 900);
     section->show();

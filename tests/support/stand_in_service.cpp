@@ -172,6 +172,15 @@ void StandInService::mapHosts() const
 int StandInService::call(
     const QByteArray &method, const QString &path, const QJsonObject &json, QJsonValue *body) const
 {
+    return send(method, path,
+        json.isEmpty() && method == "GET" ? QByteArray()
+                                          : QJsonDocument(json).toJson(QJsonDocument::Compact),
+        body);
+}
+
+int StandInService::send(const QByteArray &method, const QString &path, const QByteArray &payload,
+    QJsonValue *body) const
+{
     // Not the application's client: set-up requests must not depend on the code under test.
     static QPointer<QNetworkAccessManager> manager;
     if (!manager) {
@@ -186,9 +195,6 @@ int StandInService::call(
     ssl.addCaCertificates(caFile());
     request.setSslConfiguration(ssl);
     request.setTransferTimeout(15000);
-    const QByteArray payload = json.isEmpty() && method == "GET"
-        ? QByteArray()
-        : QJsonDocument(json).toJson(QJsonDocument::Compact);
     QNetworkReply *reply = manager->sendCustomRequest(request, method, payload);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -206,8 +212,13 @@ int StandInService::call(
 
 QJsonObject StandInService::admin(const QString &path, const QJsonObject &json) const
 {
+    return admin(path, QJsonDocument(json).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject StandInService::admin(const QString &path, const QByteArray &jsonText) const
+{
     QJsonValue body;
-    const int status = call("POST", path, json, &body);
+    const int status = send("POST", path, jsonText, &body);
     if (status != 200)
         fatal(path + QStringLiteral(" answered ") + QString::number(status) + QLatin1Char(' ')
             + QString::fromUtf8(QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact)));
@@ -216,7 +227,7 @@ QJsonObject StandInService::admin(const QString &path, const QJsonObject &json) 
 
 void StandInService::reset()
 {
-    admin(QStringLiteral("/__admin/reset"), {});
+    admin(QStringLiteral("/__admin/reset"), QJsonObject());
     mapHosts();
 }
 
@@ -244,6 +255,21 @@ void StandInService::setRawAnswer(const QString &path, int status, const QString
         {{QStringLiteral("path"), path}, {QStringLiteral("status"), status},
             {QStringLiteral("body"), body}, {QStringLiteral("content_type"), contentType},
             {QStringLiteral("count"), count}, {QStringLiteral("method"), method}});
+}
+
+void StandInService::setAnswerText(
+    const QString &path, int status, const QByteArray &jsonText, int count, const QString &method)
+{
+    // The other members, then the body's text spliced in as the last member.
+    QByteArray request = QJsonDocument(
+        QJsonObject {{QStringLiteral("path"), path}, {QStringLiteral("status"), status},
+            {QStringLiteral("count"), count},
+            {QStringLiteral("method"),
+                method}}).toJson(QJsonDocument::Compact);
+    request.chop(1);
+    request.reserve(request.size() + jsonText.size() + 9);
+    request.append(",\"body\":").append(jsonText).append('}');
+    admin(QStringLiteral("/__admin/fault"), request);
 }
 
 void StandInService::clearFaults()

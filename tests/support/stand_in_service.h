@@ -56,6 +56,10 @@ public:
     // JSON text.
     void setRawAnswer(const QString &path, int status, const QString &body,
         const QString &contentType, int count = 1, const QString &method = {});
+    // setAnswer with the body given as its JSON text, for a large answer the caller keeps as text
+    // rather than as a decoded document.
+    void setAnswerText(const QString &path, int status, const QByteArray &jsonText, int count = 1,
+        const QString &method = {});
 
     // A bearer access token for a seeded user. A negative lifetime gives an already expired one.
     QString issueToken(qint64 userId, qint64 expiresInSeconds = 3600);
@@ -79,6 +83,10 @@ private:
     StandInService();
     void start();
     QJsonObject admin(const QString &path, const QJsonObject &json) const;
+    // The same with the request's JSON text as it is.
+    QJsonObject admin(const QString &path, const QByteArray &jsonText) const;
+    int send(const QByteArray &method, const QString &path, const QByteArray &payload,
+        QJsonValue *body) const;
 
     pid_t m_pid = -1;
     int m_stdout = -1;
