@@ -50,6 +50,50 @@ inline FrameTimes summarise(std::vector<double> times, int step, bool reachedEnd
     return result;
 }
 
+// Presents the frame a scroll asked for with one paint: the events the scroll posted paint the
+// visible part as they do for a user (on xcb, at once); only when they painted nothing is the
+// viewport painted here. Then a round trip to the display server (on xcb the frame counts once
+// the server has it). (Painting the whole viewport again after the events had painted it cost
+// every frame a second paint that no user pays.)
+class FramePresenter : public QObject
+{
+public:
+    explicit FramePresenter(QAbstractScrollArea &area)
+        : m_viewport(area.viewport())
+    {
+        m_viewport->installEventFilter(this);
+    }
+    ~FramePresenter() override
+    {
+        if (m_viewport)
+            m_viewport->removeEventFilter(this);
+    }
+    // `allEvents`: the whole event loop turn; else only the posted events.
+    void present(bool allEvents)
+    {
+        m_painted = false;
+        if (allEvents)
+            QCoreApplication::processEvents();
+        else
+            QCoreApplication::sendPostedEvents();
+        if (!m_painted && m_viewport)
+            m_viewport->repaint();
+        QGuiApplication::sync();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_viewport && event->type() == QEvent::Paint)
+            m_painted = true;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_viewport;
+    bool m_painted = false;
+};
+
 // Scrolls the area from the top to the end, `step` pixels a frame, inside a running event loop.
 // A frame: the scroll, the events it posted (layouts, new rows), the visible part painted and
 // handed to the display, and a round trip to the display server (on xcb the frame counts once
@@ -59,10 +103,9 @@ inline FrameTimes summarise(std::vector<double> times, int step, bool reachedEnd
 inline FrameTimes scrollToEnd(QAbstractScrollArea &area, int step, int maxFrames = 1000000)
 {
     QScrollBar *bar = area.verticalScrollBar();
+    FramePresenter presenter(area);
     bar->setValue(0);
-    QCoreApplication::sendPostedEvents();
-    area.viewport()->repaint();
-    QGuiApplication::sync();
+    presenter.present(false);
 
     std::vector<double> times;
     QEventLoop loop;
@@ -79,9 +122,7 @@ inline FrameTimes scrollToEnd(QAbstractScrollArea &area, int step, int maxFrames
         }
         position = std::min(position + step, bar->maximum());
         bar->setValue(position);
-        QCoreApplication::sendPostedEvents();
-        area.viewport()->repaint();
-        QGuiApplication::sync();
+        presenter.present(false);
         const qint64 now = clock.nsecsElapsed();
         times.push_back((now - last) / 1e6);
         last = now;
@@ -108,13 +149,12 @@ inline FrameTimes measureFrames(QAbstractScrollArea &area, int frames)
     std::vector<double> times;
     times.reserve(size_t(frames));
     const int step = std::max(1, bar->maximum() / std::max(1, frames));
+    FramePresenter presenter(area);
     QElapsedTimer t;
     for (int i = 0; i < frames; ++i) {
         t.start();
         bar->setValue((i * step) % (bar->maximum() + 1));
-        QCoreApplication::processEvents();
-        area.viewport()->repaint();
-        QGuiApplication::sync();
+        presenter.present(true);
         times.push_back(t.nsecsElapsed() / 1e6);
     }
     return summarise(std::move(times), step, true);
@@ -208,6 +248,7 @@ inline FrameTimes measureFixedStep(QAbstractScrollArea &area, int frames, int st
     times.reserve(size_t(frames));
     const int segments = 10;
     const int perSegment = std::max(1, frames / segments);
+    FramePresenter presenter(area);
     QElapsedTimer t;
     for (int s = 0; s < segments; ++s) {
         const int start = int(qint64(bar->maximum()) * s / segments);
@@ -217,9 +258,7 @@ inline FrameTimes measureFixedStep(QAbstractScrollArea &area, int frames, int st
         for (int i = 0; i < perSegment; ++i) {
             t.start();
             bar->setValue(std::min(bar->maximum(), start + (i + 1) * step));
-            QCoreApplication::processEvents();
-            area.viewport()->repaint();
-            QGuiApplication::sync();
+            presenter.present(true);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             times.push_back(t.nsecsElapsed() / 1e6);
         }
