@@ -2,7 +2,7 @@
 
 #include <QScrollArea>
 #include <QWidget>
-#include <limits>
+#include <algorithm>
 #include <vector>
 
 namespace navro::ui {
@@ -43,11 +43,14 @@ bool ArrowFocus::move(QWidget *item, int key)
     const bool forward = key == Qt::Key_Right || key == Qt::Key_Down;
     if (!across && key != Qt::Key_Up && key != Qt::Key_Down)
         return false;
-    // The items that lie that way, where they are now.
+    // The items that lie that way, where they are now: how far their line is (0 across) and how
+    // far they are along it.
     struct Candidate
     {
         QWidget *widget;
         QRect rect;
+        qint64 distance;
+        qint64 offset;
     };
     std::vector<Candidate> candidates;
     for (QWidget *candidate : group->findChildren<QWidget *>()) {
@@ -57,56 +60,38 @@ bool ArrowFocus::move(QWidget *item, int key)
         const QRect r(candidate->mapTo(group, QPoint(0, 0)), candidate->size());
         if (across) {
             // The same line: the two overlap vertically.
-            if (r.bottom() < from.top() || r.top() > from.bottom())
+            const qint64 offset
+                = forward ? r.center().x() - from.center().x() : from.center().x() - r.center().x();
+            if (r.bottom() < from.top() || r.top() > from.bottom() || offset <= 0)
                 continue;
-            if ((forward ? r.center().x() - from.center().x() : from.center().x() - r.center().x())
-                <= 0)
+            candidates.push_back({candidate, r, 0, offset});
+        } else {
+            const qint64 distance = forward ? r.top() - from.bottom() : from.top() - r.bottom();
+            if (distance <= 0)
                 continue;
-        } else if ((forward ? r.top() - from.bottom() : from.top() - r.bottom()) <= 0) {
-            continue;
+            candidates.push_back(
+                {candidate, r, distance, qAbs(r.center().x() - from.center().x())});
         }
-        candidates.push_back({candidate, r});
     }
     if (candidates.empty())
         return false;
-    QWidget *best = nullptr;
-    if (across) {
-        qint64 bestOffset = std::numeric_limits<qint64>::max();
-        for (const Candidate &c : candidates) {
-            const qint64 offset = qAbs(c.rect.center().x() - from.center().x());
-            if (offset < bestOffset) {
-                best = c.widget;
-                bestOffset = offset;
-            }
-        }
-    } else {
-        // The nearest line above or below is the nearest item's and every item overlapping it
-        // vertically (items of one line need not be level: one still sliding into place is a few
-        // pixels off); on it, the item nearest across.
-        const auto distance = [&](const QRect &r) {
-            return qint64(forward ? r.top() - from.bottom() : from.top() - r.bottom());
-        };
-        const Candidate *nearest = &candidates.front();
-        for (const Candidate &c : candidates) {
-            if (distance(c.rect) < distance(nearest->rect))
-                nearest = &c;
-        }
-        const QRect line = nearest->rect;
-        qint64 bestOffset = std::numeric_limits<qint64>::max();
-        qint64 bestDistance = std::numeric_limits<qint64>::max();
-        for (const Candidate &c : candidates) {
-            if (c.rect.bottom() < line.top() || c.rect.top() > line.bottom())
-                continue;
-            const qint64 offset = qAbs(c.rect.center().x() - from.center().x());
-            if (offset < bestOffset || (offset == bestOffset && distance(c.rect) < bestDistance)) {
-                best = c.widget;
-                bestOffset = offset;
-                bestDistance = distance(c.rect);
-            }
-        }
+    // Up and Down: the nearest line is the nearest item's and every item overlapping it vertically
+    // (items of one line need not be level: one still sliding into place is a few pixels off).
+    // On the line, the item nearest along it.
+    const QRect line = std::min_element(
+        candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
+            return a.distance < b.distance;
+        })->rect;
+    const Candidate *best = nullptr;
+    for (const Candidate &c : candidates) {
+        if (!across && (c.rect.bottom() < line.top() || c.rect.top() > line.bottom()))
+            continue;
+        if (!best || c.offset < best->offset
+            || (c.offset == best->offset && c.distance < best->distance))
+            best = &c;
     }
-    best->setFocus(Qt::TabFocusReason);
-    ensureVisible(best);
+    best->widget->setFocus(Qt::TabFocusReason);
+    ensureVisible(best->widget);
     return true;
 }
 

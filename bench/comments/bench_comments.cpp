@@ -37,34 +37,30 @@ namespace {
 constexpr qint64 thread = 121;
 int commentCount = 1000;
 
+QJsonObject paginationOf(qsizetype total)
+{
+    return {{QStringLiteral("page"), 1}, {QStringLiteral("limit"), 30},
+        {QStringLiteral("total"), total}, {QStringLiteral("totalPages"), 1}};
+}
+
 QJsonObject answerOf(const QJsonArray &comments)
 {
     return {{QStringLiteral("success"), true},
         {QStringLiteral("data"),
             QJsonObject {{QStringLiteral("comments"), comments},
-                {QStringLiteral("pagination"),
-                    QJsonObject {{QStringLiteral("page"), 1}, {QStringLiteral("limit"), 30},
-                        {QStringLiteral("total"), comments.size()},
-                        {QStringLiteral("totalPages"), 1}}}}}};
+                {QStringLiteral("pagination"), paginationOf(comments.size())}}}};
 }
 
 // The whole thread in one answer, as JSON text: made a comment at a time and kept as text, so the
 // bench's own copy weighs little beside what the client holds.
 QByteArray threadAnswer()
 {
-    QByteArray text = QJsonDocument(answerOf({})).toJson(QJsonDocument::Compact);
-    const QByteArray list = "\"comments\":[";
-    const qsizetype at = text.indexOf(list);
-    if (at < 0) {
-        std::fprintf(stderr, "bench_comments: no comment list in the answer\n");
-        std::exit(1);
-    }
-    QByteArray comments;
-    comments.reserve(qsizetype(commentCount) * 360);
+    QByteArray text = R"({"success":true,"data":{"comments":[)";
+    text.reserve(qsizetype(commentCount) * 360);
     for (int i = 0; i < commentCount; ++i) {
         if (i > 0)
-            comments.append(',');
-        comments.append(QJsonDocument(
+            text.append(',');
+        text.append(QJsonDocument(
             QJsonObject {{QStringLiteral("id"), 100000 + i}, {QStringLiteral("post_id"), thread},
                 {QStringLiteral("user_id"), 2 + i % 18},
                 {QStringLiteral("comment"),
@@ -77,12 +73,11 @@ QByteArray threadAnswer()
                 {QStringLiteral("reply_count"), i % 7 == 0 ? 2 : 0},
                 {QStringLiteral("likes"), i % 5},
                 {QStringLiteral("created"), QStringLiteral("2026-06-01T10:00:00Z")}})
-                            .toJson(QJsonDocument::Compact));
+                        .toJson(QJsonDocument::Compact));
     }
-    text.insert(at + list.size(), comments);
-    const QByteArray total = "\"total\":0";
-    const QByteArray counted = "\"total\":" + QByteArray::number(commentCount);
-    text.replace(total, counted);
+    text.append(R"(],"pagination":)");
+    text.append(QJsonDocument(paginationOf(commentCount)).toJson(QJsonDocument::Compact));
+    text.append("}}");
     return text;
 }
 
