@@ -1,11 +1,11 @@
 #include "app/community/comment.h"
 
+#include "app/community/comment_rules.h"
 #include "app/core/records/format_error.h"
 #include "app/core/records/json_readers.h"
 
 #include <QJsonArray>
 #include <QTimeZone>
-#include <initializer_list>
 
 namespace navro::community {
 
@@ -16,49 +16,66 @@ bool hasValue(const QJsonValue &value)
     return !value.isUndefined() && !value.isNull();
 }
 
-// The first key of the author object, then of the top level, that holds a value.
-QJsonValue firstOf(const QJsonObject &author, std::initializer_list<const char *> authorKeys,
-    const QJsonObject &json, std::initializer_list<const char *> keys)
+// A decoded value for the reading rules.
+struct DecodedValue
 {
-    for (const char *key : authorKeys) {
-        const QJsonValue value = author.value(QLatin1String(key));
-        if (hasValue(value))
-            return value;
+    QJsonValue json;
+
+    bool present() const { return hasValue(json); }
+    QString text() const { return jsonTextForm(json); }
+    // A whole number in the value's text form (the number 12.5 is not one).
+    std::optional<qint64> whole() const
+    {
+        if (!present())
+            return std::nullopt;
+        if (isJsonInteger(json))
+            return json.toInteger();
+        return parseWholeNumber(jsonTextForm(json));
     }
-    for (const char *key : keys) {
-        const QJsonValue value = json.value(QLatin1String(key));
-        if (hasValue(value))
-            return value;
+    bool isInteger() const { return isJsonInteger(json); }
+    qint64 integer() const { return json.toInteger(); }
+    bool isTrue() const { return json == QJsonValue(true); }
+    bool isOne() const { return json.isDouble() && json.toDouble() == 1.0; }
+};
+
+// A decoded object for the reading rules.
+struct DecodedObject
+{
+    QJsonObject json;
+
+    DecodedValue value(QByteArrayView key) const
+    {
+        return {json.value(QLatin1StringView(key.data(), key.size()))};
     }
-    return {};
-}
-
-std::optional<QString> textOf(const QJsonValue &value)
-{
-    if (!hasValue(value))
-        return std::nullopt;
-    return jsonTextForm(value);
-}
-
-// A whole number in the value's text form (the number 12.5 is not one).
-std::optional<qint64> wholeOf(const QJsonValue &value)
-{
-    if (!hasValue(value))
-        return std::nullopt;
-    if (isJsonInteger(value))
-        return value.toInteger();
-    return parseWholeNumber(jsonTextForm(value));
-}
-
-qint64 wholeOr(const QJsonValue &value, qint64 fallback)
-{
-    return wholeOf(value).value_or(fallback);
-}
-
-bool isTrueOrOne(const QJsonValue &value)
-{
-    return value == QJsonValue(true) || (value.isDouble() && value.toDouble() == 1.0);
-}
+    bool contains(QByteArrayView key) const
+    {
+        return json.contains(QLatin1StringView(key.data(), key.size()));
+    }
+    DecodedObject author() const
+    {
+        const QJsonValue author = json.value(QLatin1String("author"));
+        if (author.isObject())
+            return {author.toObject()};
+        const QJsonValue user = json.value(QLatin1String("user"));
+        if (user.isObject())
+            return {user.toObject()};
+        return {};
+    }
+    std::optional<QList<Comment>> replies() const
+    {
+        const QJsonValue replies = json.value(QLatin1String("replies"));
+        if (!replies.isArray())
+            return std::nullopt;
+        QList<Comment> list;
+        for (const QJsonValue &reply : replies.toArray()) {
+            if (!reply.isObject())
+                throw FormatError(
+                    QStringLiteral("a reply is not an object but ") + jsonKindName(reply));
+            list.append(Comment::fromJson(reply.toObject()));
+        }
+        return list;
+    }
+};
 
 // An ISO-8601 date with an optional time and, only after a time, an optional zone. Nothing when
 // the text does not have that form or names no real date or time.
@@ -99,68 +116,7 @@ QDateTime Comment::parseCreated(const std::optional<QString> &text)
 
 Comment Comment::fromJson(const QJsonObject &json)
 {
-    QJsonObject author;
-    if (json.value(QLatin1String("author")).isObject())
-        author = json.value(QLatin1String("author")).toObject();
-    else if (json.value(QLatin1String("user")).isObject())
-        author = json.value(QLatin1String("user")).toObject();
-
-    Comment c;
-    c.id = wholeOr(json.value(QLatin1String("id")), 0);
-    c.postId = wholeOr(firstOf({}, {}, json, {"post_id", "postId"}), 0);
-    c.userId = wholeOr(firstOf(author, {"id"}, json, {"user_id", "userId"}), 0);
-    c.comment
-        = textOf(firstOf({}, {}, json, {"comment", "content", "message"})).value_or(QString());
-    c.username = textOf(firstOf(
-        author, {"username", "name", "display_name"}, json, {"username", "user_name", "name"}));
-    c.avatar = textOf(firstOf(
-        author, {"avatar", "user_avatar", "profile_image"}, json, {"avatar", "user_avatar"}));
-    c.firstname = textOf(firstOf(
-        author, {"firstname", "first_name"}, json, {"firstname", "first_name", "user_firstname"}));
-    c.lastname = textOf(firstOf(
-        author, {"lastname", "last_name"}, json, {"lastname", "last_name", "user_lastname"}));
-    c.color = textOf(firstOf(author, {"color"}, json, {"color", "user_color"}));
-    c.accountType
-        = textOf(firstOf(author, {"account_type"}, json, {"account_type", "user_account_type"}));
-
-    // The parent: 0 without either key; none when the value present is not a whole number.
-    if (json.contains(QLatin1String("parent_id")))
-        c.parentId = wholeOf(json.value(QLatin1String("parent_id")));
-    else if (json.contains(QLatin1String("parentId")))
-        c.parentId = wholeOf(json.value(QLatin1String("parentId")));
-    else
-        c.parentId = 0;
-
-    const QJsonValue replyCount = json.value(QLatin1String("reply_count"));
-    const QJsonValue replies = json.value(QLatin1String("replies"));
-    if (replies.isArray()) {
-        for (const QJsonValue &reply : replies.toArray()) {
-            if (!reply.isObject())
-                throw FormatError(
-                    QStringLiteral("a reply is not an object but ") + jsonKindName(reply));
-            c.replies.append(fromJson(reply.toObject()));
-        }
-    }
-    if (hasValue(replyCount))
-        c.replyCount = wholeOr(replyCount, 0);
-    else if (replies.isArray())
-        c.replyCount = c.replies.size();
-    else if (isJsonInteger(replies))
-        c.replyCount = replies.toInteger();
-
-    c.likes = wholeOr(json.value(QLatin1String("likes")), 0);
-    c.dislikes = wholeOr(json.value(QLatin1String("dislikes")), 0);
-    c.voted = textOf(json.value(QLatin1String("voted")));
-    const QJsonValue edit = json.value(QLatin1String("edit"));
-    c.edit = edit == QJsonValue(true)
-        || (hasValue(edit) && jsonTextForm(edit) == QLatin1String("true"));
-    c.spoiler = wholeOr(json.value(QLatin1String("spoiler")), 0);
-    c.status = wholeOr(json.value(QLatin1String("status")), 1);
-    c.created = parseCreated(textOf(json.value(QLatin1String("created"))));
-    const QJsonValue online = firstOf(author, {"is_online"}, json, {"is_online"});
-    if (hasValue(online))
-        c.isOnline = isTrueOrOne(online);
-    return c;
+    return rules::commentOf(DecodedObject {json});
 }
 
 QJsonObject Comment::toJson() const

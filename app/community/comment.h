@@ -50,3 +50,7 @@ struct Comment
 };
 
 } // namespace navro::community
+
+// Nothing in a comment points into itself: a long thread's list grows without moving its comments
+// one by one.
+Q_DECLARE_TYPEINFO(navro::community::Comment, Q_RELOCATABLE_TYPE);

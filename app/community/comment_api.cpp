@@ -1,5 +1,6 @@
 #include "app/community/comment_api.h"
 
+#include "app/community/comment_list_reader.h"
 #include "app/core/config/app_env.h"
 #include "app/core/net/http_exchange.h"
 #include "app/core/net/http_request.h"
@@ -95,6 +96,14 @@ QString commentsPath(qint64 postId)
         + QStringLiteral("/comments");
 }
 
+net::HttpRequest listRequest(qint64 postId, int limit, int page, const QString &token)
+{
+    return withToken(net::HttpRequest::get(serviceUrl(commentsPath(postId),
+                         {{QStringLiteral("page"), QString::number(page)},
+                             {QStringLiteral("limit"), QString::number(limit)}})),
+        token);
+}
+
 QString commentPath(qint64 commentId)
 {
     return QStringLiteral("/community/comments/") + QString::number(commentId);
@@ -152,42 +161,95 @@ QCoro::Task<QJsonObject> CommentApi::addComment(
     }
 }
 
-QJsonObject CommentApi::readListAnswer(
-    int status, const QString &reason, const QByteArray &body, int page, int limit)
+namespace {
+
+// What a list answer holds: its data object's comments and pagination when the answer is a
+// success envelope (a failure's envelope lists nothing).
+struct ListEnvelope
+{
+    bool listed = false;
+    QJsonValue comments;
+    QJsonValue pagination;
+};
+
+ListEnvelope readListEnvelope(int status, const QString &reason, const QByteArray &body)
 {
     if (status != 200)
         throw MessageError(httpText(status, reason));
-    const auto emptyPage = [&](qint64 total) {
-        return QJsonObject {{QStringLiteral("page"), page}, {QStringLiteral("limit"), limit},
-            {QStringLiteral("total"), total}, {QStringLiteral("totalPages"), 1}};
-    };
     if (body.isEmpty())
-        return QJsonObject {{QStringLiteral("comments"), QJsonArray()},
-            {QStringLiteral("pagination"), emptyPage(0)}};
+        return {};
     const QJsonValue decoded = decodeJson(body);
     if (!isSuccessEnvelope(decoded))
-        return QJsonObject {{QStringLiteral("comments"), QJsonArray()},
-            {QStringLiteral("pagination"), emptyPage(0)}};
+        return {};
     const QJsonValue data = decoded.toObject().value(QLatin1String("data"));
     if (!data.isObject())
         throw FormatError(QStringLiteral("data is not an object but ") + jsonKindName(data));
     const QJsonObject dataObject = data.toObject();
-    const QJsonValue list = dataObject.value(QLatin1String("comments"));
-    const QJsonArray comments = list.isArray() ? list.toArray() : QJsonArray();
-    const QJsonValue pagination = dataObject.value(QLatin1String("pagination"));
-    return QJsonObject {{QStringLiteral("comments"), comments},
-        {QStringLiteral("pagination"),
-            pagination.isObject() ? pagination.toObject() : emptyPage(comments.size())}};
+    return {true, dataObject.value(QLatin1String("comments")),
+        dataObject.value(QLatin1String("pagination"))};
+}
+
+} // namespace
+
+QJsonObject CommentApi::readListAnswer(
+    int status, const QString &reason, const QByteArray &body, int page, int limit)
+{
+    const ListEnvelope envelope = readListEnvelope(status, reason, body);
+    const QJsonArray comments
+        = envelope.comments.isArray() ? envelope.comments.toArray() : QJsonArray();
+    const QJsonObject pagination = envelope.pagination.isObject()
+        ? envelope.pagination.toObject()
+        : QJsonObject {{QStringLiteral("page"), page}, {QStringLiteral("limit"), limit},
+            {QStringLiteral("total"), comments.size()}, {QStringLiteral("totalPages"), 1}};
+    return QJsonObject {
+        {QStringLiteral("comments"), comments}, {QStringLiteral("pagination"), pagination}};
+}
+
+QList<Comment> CommentApi::readCommentPage(
+    int status, const QString &reason, const QByteArray &body)
+{
+    // A long thread is read straight from the answer's bytes; the envelope around it is then
+    // decoded on its own and decides as for the whole answer.
+    if (status == 200) {
+        QByteArray rest;
+        if (std::optional<QList<Comment>> comments
+            = CommentListReader::read(body, {"data", "comments"}, &rest)) {
+            if (readListEnvelope(status, reason, rest).listed)
+                return std::move(*comments);
+            return {};
+        }
+    }
+    const ListEnvelope envelope = readListEnvelope(status, reason, body);
+    QList<Comment> comments;
+    if (!envelope.comments.isArray())
+        return comments;
+    const QJsonArray list = envelope.comments.toArray();
+    comments.reserve(list.size());
+    for (const QJsonValue &value : list) {
+        if (!value.isObject())
+            throw FormatError(QStringLiteral("a comment is not an object"));
+        comments.append(Comment::fromJson(value.toObject()));
+    }
+    return comments;
+}
+
+QCoro::Task<QList<Comment>> CommentApi::listCommentPage(
+    qint64 postId, int limit, int page, QString token)
+{
+    try {
+        const net::HttpResponse response
+            = co_await net::send(listRequest(postId, limit, page, token), requestDeadline);
+        co_return readCommentPage(response.statusCode, response.reasonPhrase, response.body);
+    } catch (const std::exception &e) {
+        throw MessageError(networkError + errorText(e));
+    }
 }
 
 QCoro::Task<QJsonObject> CommentApi::listComments(qint64 postId, int limit, int page, QString token)
 {
     try {
-        auto request = withToken(net::HttpRequest::get(serviceUrl(commentsPath(postId),
-                                     {{QStringLiteral("page"), QString::number(page)},
-                                         {QStringLiteral("limit"), QString::number(limit)}})),
-            token);
-        const net::HttpResponse response = co_await net::send(request, requestDeadline);
+        const net::HttpResponse response
+            = co_await net::send(listRequest(postId, limit, page, token), requestDeadline);
         co_return readListAnswer(
             response.statusCode, response.reasonPhrase, response.body, page, limit);
     } catch (const std::exception &e) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/community/comment.h"
+
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QList>
@@ -29,6 +31,10 @@ public:
     // limit, total, totalPages}}. Wrapped "Network error: ".
     static QCoro::Task<QJsonObject> listComments(
         qint64 postId, int limit, int page = 1, QString token = {});
+    // The same call, read into the page's comments (a record that cannot be read fails the call,
+    // wrapped "Network error: " like its other failures).
+    static QCoro::Task<QList<Comment>> listCommentPage(
+        qint64 postId, int limit, int page = 1, QString token = {});
     // PUT /community/comments/{id} {comment}: the answer's data object or {}. Wrapped
     // "Network error: ".
     static QCoro::Task<QJsonObject> editComment(qint64 commentId, QString text, QString token);
@@ -45,6 +51,8 @@ public:
     static QJsonObject readAddAnswer(int status, const QString &reason, const QByteArray &body);
     static QJsonObject readListAnswer(
         int status, const QString &reason, const QByteArray &body, int page, int limit);
+    static QList<Comment> readCommentPage(
+        int status, const QString &reason, const QByteArray &body);
     static QList<QJsonObject> readRepliesAnswer(
         int status, const QString &reason, const QByteArray &body);
 };

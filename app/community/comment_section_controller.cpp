@@ -44,21 +44,7 @@ void CommentSectionController::stop()
 QCoro::Task<QList<Comment>> CommentSectionController::fetchPage(int page)
 {
     const QString token = m_viewer ? m_viewer().token : QString();
-    const QJsonObject answer = co_await CommentApi::listComments(m_itemId, pageSize, page, token);
-    QList<Comment> comments;
-    try {
-        const QJsonArray list = answer.value(QLatin1String("comments")).toArray();
-        comments.reserve(list.size());
-        for (const QJsonValue &value : list) {
-            if (!value.isObject())
-                throw FormatError(QStringLiteral("a comment is not an object"));
-            comments.append(Comment::fromJson(value.toObject()));
-        }
-    } catch (const std::exception &e) {
-        // A record that cannot be read fails the whole call, like the call's own failures.
-        throw MessageError(QStringLiteral("Network error: ") + errorText(e));
-    }
-    co_return comments;
+    co_return co_await CommentApi::listCommentPage(m_itemId, pageSize, page, token);
 }
 
 QCoro::Task<void> CommentSectionController::load()

@@ -341,63 +341,19 @@ QList<ContentItem> readList(JsonCursor &cursor)
     return items;
 }
 
-// Follows the path from the value at the cursor; the rest of each object is checked and skipped.
-struct Found
-{
-    std::optional<QList<ContentItem>> items;
-    const char *begin = nullptr; // the bytes of the list
-    const char *end = nullptr;
-};
-
-void descend(
-    JsonCursor &cursor, const QByteArrayView *step, const QByteArrayView *end, Found &found)
-{
-    if (step == end) {
-        found.begin = cursor.position();
-        found.items = readList(cursor);
-        found.end = cursor.position();
-        return;
-    }
-    if (!cursor.enterObject())
-        throw Unhandled();
-    bool seen = false;
-    bool first = true;
-    QByteArrayView key;
-    while (cursor.nextMember(first, key)) {
-        if (key == *step) {
-            if (seen)
-                throw Unhandled();
-            seen = true;
-            descend(cursor, step + 1, end, found);
-        } else if (!cursor.skipValue()) {
-            throw Unhandled();
-        }
-    }
-    if (!cursor.ok() || !seen)
-        throw Unhandled();
-}
-
 } // namespace
 
 std::optional<QList<ContentItem>> ContentItemListReader::read(
     QByteArrayView document, std::initializer_list<QByteArrayView> path, QByteArray *remainder)
 {
     try {
-        JsonCursor cursor(document);
-        Found found;
-        descend(cursor, path.begin(), path.end(), found);
-        if (!cursor.atEnd())
+        std::optional<QList<ContentItem>> items;
+        if (!readJsonListAt(document, path, remainder, [&items](JsonCursor &cursor) {
+                items = readList(cursor);
+                return true;
+            }))
             return std::nullopt;
-        if (remainder) {
-            const char *const start = document.data();
-            const char *const stop = document.data() + document.size();
-            remainder->clear();
-            remainder->reserve((found.begin - start) + 2 + (stop - found.end));
-            remainder->append(start, found.begin - start)
-                .append("[]")
-                .append(found.end, stop - found.end);
-        }
-        return found.items;
+        return items;
     } catch (const Unhandled &) {
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace navro {
 
@@ -245,19 +246,28 @@ bool JsonCursor::scanText(QByteArrayView &raw, bool &escaped)
     return true;
 }
 
-bool JsonCursor::readText(QString &out)
+bool JsonCursor::readRawText(QByteArrayView &raw, bool &escaped)
 {
     if (peek() != '"')
         return fail();
+    return scanText(raw, escaped);
+}
+
+bool JsonCursor::readText(QString &out)
+{
     QByteArrayView raw;
     bool escaped = false;
-    if (!scanText(raw, escaped))
+    if (!readRawText(raw, escaped))
         return false;
-    if (!escaped) {
-        out = QString::fromUtf8(raw);
-        return true;
-    }
-    out.clear();
+    out = decodeText(raw, escaped);
+    return true;
+}
+
+QString JsonCursor::decodeText(QByteArrayView raw, bool escaped)
+{
+    if (!escaped)
+        return QString::fromUtf8(raw);
+    QString out;
     out.reserve(raw.size());
     const char *p = raw.data();
     const char *const end = raw.data() + raw.size();
@@ -296,7 +306,7 @@ bool JsonCursor::readText(QString &out)
             break;
         }
     }
-    return true;
+    return out;
 }
 
 bool JsonCursor::readNumber(JsonNumber &out)
@@ -373,6 +383,59 @@ bool JsonCursor::readLiteral(bool &value, bool &isNull)
     return true;
 }
 
+qsizetype JsonCursor::countListElementsAhead()
+{
+    if (peek() != '[')
+        return 0;
+    int depth = 0;
+    qsizetype commas = 0;
+    bool any = false;
+    for (const char *p = m_p; p < m_end; ++p) {
+        switch (*p) {
+        case '"': {
+            // To the closing quote: the next one after an even run of backslashes.
+            const char *q = p + 1;
+            for (;;) {
+                q = static_cast<const char *>(std::memchr(q, '"', size_t(m_end - q)));
+                if (!q)
+                    return commas + 1;
+                const char *run = q;
+                while (run > p + 1 && run[-1] == '\\')
+                    --run;
+                if ((q - run) % 2 == 0)
+                    break;
+                ++q;
+            }
+            p = q;
+            any = true;
+            break;
+        }
+        case '[':
+        case '{':
+            any = any || depth > 0;
+            ++depth;
+            break;
+        case ']':
+        case '}':
+            if (--depth == 0)
+                return any ? commas + 1 : 0;
+            break;
+        case ',':
+            commas += depth == 1 ? 1 : 0;
+            break;
+        case ' ':
+        case '\n':
+        case '\r':
+        case '\t':
+            break;
+        default:
+            any = true;
+            break;
+        }
+    }
+    return any ? commas + 1 : 0;
+}
+
 bool JsonCursor::skipValue()
 {
     switch (peek()) {
@@ -414,6 +477,55 @@ bool JsonCursor::skipValue()
         return readNumber(number);
     }
     }
+}
+
+namespace {
+
+bool descendTo(JsonCursor &cursor, const QByteArrayView *step, const QByteArrayView *end,
+    const std::function<bool(JsonCursor &)> &readList, const char *&begin, const char *&stop)
+{
+    if (step == end) {
+        begin = cursor.position();
+        if (!readList(cursor) || !cursor.ok())
+            return false;
+        stop = cursor.position();
+        return true;
+    }
+    if (!cursor.enterObject())
+        return false;
+    bool seen = false;
+    bool first = true;
+    QByteArrayView key;
+    while (cursor.nextMember(first, key)) {
+        if (key == *step) {
+            if (seen || !descendTo(cursor, step + 1, end, readList, begin, stop))
+                return false;
+            seen = true;
+        } else if (!cursor.skipValue()) {
+            return false;
+        }
+    }
+    return cursor.ok() && seen;
+}
+
+} // namespace
+
+bool readJsonListAt(QByteArrayView document, std::initializer_list<QByteArrayView> path,
+    QByteArray *remainder, const std::function<bool(JsonCursor &)> &readList)
+{
+    JsonCursor cursor(document);
+    const char *begin = nullptr;
+    const char *stop = nullptr;
+    if (!descendTo(cursor, path.begin(), path.end(), readList, begin, stop) || !cursor.atEnd())
+        return false;
+    if (remainder) {
+        const char *const start = document.data();
+        const char *const finish = document.data() + document.size();
+        remainder->clear();
+        remainder->reserve((begin - start) + 2 + (finish - stop));
+        remainder->append(start, begin - start).append("[]").append(stop, finish - stop);
+    }
+    return true;
 }
 
 } // namespace navro

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
+#include <initializer_list>
 
 namespace navro {
 
@@ -45,10 +48,18 @@ public:
     bool nextElement(bool &first);
 
     bool readText(QString &out);
+    // Checks the text at the cursor and passes over it without decoding: its raw bytes (between
+    // the quotes) and whether they hold escapes, for decodeText later.
+    bool readRawText(QByteArrayView &raw, bool &escaped);
+    // The text of raw bytes that readRawText accepted.
+    static QString decodeText(QByteArrayView raw, bool escaped);
     bool readNumber(JsonNumber &out);
     // true, false or null: `value` is set for the first two, `isNull` for the last.
     bool readLiteral(bool &value, bool &isNull);
     bool skipValue();
+    // With the cursor at a list: how many elements it seems to hold, from a quick look at its
+    // bytes that checks nothing (a size to reserve, not a result).
+    qsizetype countListElementsAhead();
 
 private:
     bool fail();
@@ -61,5 +72,14 @@ private:
     int m_depth = 0;
     bool m_failed = false;
 };
+
+// Reads a list found in `document` by following `path` through nested objects from the top (an
+// empty path: the document is the list): `readList` is called with the cursor at the list and
+// returns whether it read it. A member on the path that is missing or repeated, malformed JSON
+// anywhere, or anything after the document: false. With `remainder`, a success comes with the
+// document in which the list is written as [], so that the rest of it (an envelope, the
+// pagination) can be read with the general decoder cheaply. What `readList` throws passes through.
+bool readJsonListAt(QByteArrayView document, std::initializer_list<QByteArrayView> path,
+    QByteArray *remainder, const std::function<bool(JsonCursor &)> &readList);
 
 } // namespace navro

@@ -3,6 +3,7 @@
 
 #include "app/core/records/content_item_list_reader.h"
 #include "app/core/records/format_error.h"
+#include "app/core/records/json_cursor.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -76,6 +77,8 @@ private slots:
     void paths();
     void remainder();
     void randomItemsMatchGeneralReader();
+    void listSizeHints_data();
+    void listSizeHints();
 };
 
 void TestContentItemListReader::matchesGeneralReader_data()
@@ -262,6 +265,39 @@ void TestContentItemListReader::randomItemsMatchGeneralReader()
     }
     // Most random items are plain enough for the fast path.
     QVERIFY2(taken > 300, QByteArray::number(taken).constData());
+}
+
+// The quick count a reader sizes its list by (nothing is checked; only the count matters).
+void TestContentItemListReader::listSizeHints_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<qsizetype>("count");
+
+    QTest::newRow("empty") << QByteArray("[]") << qsizetype(0);
+    QTest::newRow("empty with blanks") << QByteArray(" [ \n\t ] ") << qsizetype(0);
+    QTest::newRow("one object") << QByteArray("[{}]") << qsizetype(1);
+    QTest::newRow("one empty list") << QByteArray("[[]]") << qsizetype(1);
+    QTest::newRow("scalars") << QByteArray("[1, true, null, \"a\"]") << qsizetype(4);
+    QTest::newRow("nested commas")
+        << QByteArray(R"([{"a":[1,2,3],"b":{"c":1,"d":2}},{"e":[]}])") << qsizetype(2);
+    QTest::newRow("commas and brackets in texts")
+        << QByteArray(R"([{"t":"a,b]}"},{"t":"[{,"}])") << qsizetype(2);
+    QTest::newRow("escaped quotes")
+        << QByteArray(R"([{"t":"say \",\" and \\"},{"t":"\\\","}])") << qsizetype(2);
+    QTest::newRow("followed by more") << QByteArray(R"([1,2],"x":[3,4,5])") << qsizetype(2);
+    QTest::newRow("not a list") << QByteArray(R"({"a":1})") << qsizetype(0);
+    QTest::newRow("unterminated text") << QByteArray(R"([1,"abc)") << qsizetype(2);
+}
+
+void TestContentItemListReader::listSizeHints()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(qsizetype, count);
+    JsonCursor cursor(list);
+    QCOMPARE(cursor.countListElementsAhead(), count);
+    // Looking ahead does not move the cursor.
+    if (list.trimmed().startsWith('['))
+        QVERIFY(cursor.enterList());
 }
 
 QTEST_GUILESS_MAIN(TestContentItemListReader)
