@@ -29,5 +29,15 @@ void releaseFreedMemory()
 #endif
 }
 
+void keepFreedBlocksForReuse()
+{
+#if defined(__GLIBC__)
+    constexpr int largestFromHeap = 16 * 1024 * 1024;
+    constexpr int freeKeptAtTop = 32 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, largestFromHeap);
+    mallopt(M_TRIM_THRESHOLD, freeKeptAtTop);
+#endif
+}
+
 } // namespace navro::host
 #endif

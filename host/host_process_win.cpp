@@ -42,4 +42,6 @@ void releaseFreedMemory()
     HeapCompact(GetProcessHeap(), 0);
 }
 
+void keepFreedBlocksForReuse() { }
+
 } // namespace navro::host

@@ -160,10 +160,13 @@ int main(int argc, char **argv)
     QObject::connect(
         &window, &navro::host::HostWindow::closed, &application, [] { QCoreApplication::exit(0); });
     // Start-up's own work (the first requests, the video engine check) is over a few seconds
-    // after the first frame; what it freed goes back to the system then.
+    // after the first frame; what it freed goes back to the system then, and what the program
+    // frees after that is kept for reuse.
     QObject::connect(&window, &navro::host::HostWindow::firstFramePresented, &window, [] {
-        QTimer::singleShot(startUpSettleTime, QCoreApplication::instance(),
-            [] { navro::host::releaseFreedMemory(); });
+        QTimer::singleShot(startUpSettleTime, QCoreApplication::instance(), [] {
+            navro::host::releaseFreedMemory();
+            navro::host::keepFreedBlocksForReuse();
+        });
     });
     if (qEnvironmentVariableIsSet("NAVRO_FIRST_FRAME_MARKER"))
         markFrames(window);

@@ -16,6 +16,7 @@
 #include "app/core/cache/image_disk_store.h"
 #include "app/platform/plugin_registry.h"
 #include "app/platform/preferences.h"
+#include "bench/support/host_process_settings.h"
 #include "bench/support/scroll_frames.h"
 #include "bench/support/size_pair.h"
 #include "tests/support/run_task.h"
@@ -132,11 +133,11 @@ double answerOnce()
     QElapsedTimer timer;
     timer.start();
     auto answer = navro::test::runTask(
-        navro::community::CommentApi::listComments(thread, 30), std::chrono::seconds(60));
+        navro::community::CommentApi::listCommentPage(thread, 30), std::chrono::seconds(60));
     int read = 0;
     if (answer.ok())
-        for (const QJsonValue &v : answer.value->value(QLatin1String("comments")).toArray())
-            read += navro::community::Comment::fromJson(v.toObject()).id > 0;
+        for (const navro::community::Comment &comment : *answer.value)
+            read += comment.id > 0;
     if (read != commentCount) {
         std::fprintf(stderr, "bench_comments: the thread's answer did not read\n");
         std::exit(1);
@@ -160,6 +161,7 @@ int main(int argc, char **argv)
         return navro::bench::runBothSizes(
             "comment thread, opened and scrolled 48 px a frame, side by side", "comments",
             sizes.size);
+    navro::bench::useHostProcessSettings();
     QApplication app(argc, argv);
     const int runs = 7;
     commentCount = sizes.size;

@@ -23,6 +23,7 @@
 #include "app/platform/plugin_registry.h"
 #include "app/platform/preferences.h"
 #include "app/ui/rounded_network_image.h"
+#include "bench/support/host_process_settings.h"
 #include "bench/support/scroll_frames.h"
 #include "bench/support/size_pair.h"
 #include "tests/support/memory_secure_storage.h"
@@ -79,6 +80,7 @@ int main(int argc, char **argv)
     if (!sizes.one)
         return navro::bench::runBothSizes(
             "community feed, scrolled 48 px a frame, side by side", "posts", sizes.size);
+    navro::bench::useHostProcessSettings();
     QApplication app(argc, argv);
     postCount = sizes.size;
     const int frames = 600;

@@ -21,6 +21,7 @@
 #include "app/ui/rounded_network_image.h"
 #include "app/ui/shared_pixmaps.h"
 #include "app/ui/spring_card.h"
+#include "bench/support/host_process_settings.h"
 #include "bench/support/list_bench.h"
 #include "bench/support/scroll_frames.h"
 #include "tests/support/stand_in_service.h"
@@ -173,6 +174,7 @@ void reportFrames(const QString &what, const FrameTimes &frames)
 
 int measure(int argc, char **argv, const ListBenchArgs &args)
 {
+    navro::bench::useHostProcessSettings();
     QApplication app(argc, argv);
     const int cardCount = args.size;
 
