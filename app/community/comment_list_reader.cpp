@@ -12,10 +12,7 @@ namespace navro::community {
 
 namespace {
 
-// Raised inside the reader when the general reader has to decide.
-struct Unhandled
-{
-};
+using Unhandled = JsonLeftToDecoder;
 
 // Replies nested deeper than this are left to the general reader.
 constexpr int maxReplyDepth = 32;
@@ -227,17 +224,8 @@ Comment readComment(JsonCursor &cursor, int depth)
 
 QList<Comment> readList(JsonCursor &cursor, int depth)
 {
-    // Sized once: a long thread's list would otherwise be copied to fresh memory as it grows.
-    QList<Comment> comments;
-    comments.reserve(cursor.countListElementsAhead());
-    if (!cursor.enterList())
-        throw Unhandled();
-    bool first = true;
-    while (cursor.nextElement(first))
-        comments.append(readComment(cursor, depth));
-    if (!cursor.ok())
-        throw Unhandled();
-    return comments;
+    return readJsonElements<Comment>(
+        cursor, [depth](JsonCursor &element) { return readComment(element, depth); });
 }
 
 } // namespace
@@ -245,17 +233,8 @@ QList<Comment> readList(JsonCursor &cursor, int depth)
 std::optional<QList<Comment>> CommentListReader::read(
     QByteArrayView document, std::initializer_list<QByteArrayView> path, QByteArray *remainder)
 {
-    try {
-        std::optional<QList<Comment>> comments;
-        if (!readJsonListAt(document, path, remainder, [&comments](JsonCursor &cursor) {
-                comments = readList(cursor, 0);
-                return true;
-            }))
-            return std::nullopt;
-        return comments;
-    } catch (const Unhandled &) {
-        return std::nullopt;
-    }
+    return readJsonList<Comment>(
+        document, path, remainder, [](JsonCursor &cursor) { return readComment(cursor, 0); });
 }
 
 } // namespace navro::community

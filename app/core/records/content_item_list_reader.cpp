@@ -12,10 +12,7 @@ namespace navro {
 
 namespace {
 
-// Raised inside the reader when the general reader has to decide.
-struct Unhandled
-{
-};
+using Unhandled = JsonLeftToDecoder;
 
 enum Field {
     Id,
@@ -327,36 +324,14 @@ ContentItem readItem(JsonCursor &cursor, SharedValues &shared)
     return itemOf(values, shared);
 }
 
-QList<ContentItem> readList(JsonCursor &cursor)
-{
-    if (!cursor.enterList())
-        throw Unhandled();
-    QList<ContentItem> items;
-    SharedValues shared;
-    bool first = true;
-    while (cursor.nextElement(first))
-        items.append(readItem(cursor, shared));
-    if (!cursor.ok())
-        throw Unhandled();
-    return items;
-}
-
 } // namespace
 
 std::optional<QList<ContentItem>> ContentItemListReader::read(
     QByteArrayView document, std::initializer_list<QByteArrayView> path, QByteArray *remainder)
 {
-    try {
-        std::optional<QList<ContentItem>> items;
-        if (!readJsonListAt(document, path, remainder, [&items](JsonCursor &cursor) {
-                items = readList(cursor);
-                return true;
-            }))
-            return std::nullopt;
-        return items;
-    } catch (const Unhandled &) {
-        return std::nullopt;
-    }
+    SharedValues shared;
+    return readJsonList<ContentItem>(document, path, remainder,
+        [&shared](JsonCursor &cursor) { return readItem(cursor, shared); });
 }
 
 } // namespace navro

@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 namespace navro {
 
@@ -81,5 +83,47 @@ private:
 // pagination) can be read with the general decoder cheaply. What `readList` throws passes through.
 bool readJsonListAt(QByteArrayView document, std::initializer_list<QByteArrayView> path,
     QByteArray *remainder, const std::function<bool(JsonCursor &)> &readList);
+
+// Thrown by a reader working on the bytes when the general decoder has to decide (see
+// readJsonList).
+struct JsonLeftToDecoder
+{
+};
+
+// Reads the elements of the list at the cursor with `readElement` into a list sized once from a
+// look ahead. Malformed JSON: JsonLeftToDecoder.
+template<typename T, typename ReadElement>
+QList<T> readJsonElements(JsonCursor &cursor, ReadElement &&readElement)
+{
+    QList<T> list;
+    list.reserve(cursor.countListElementsAhead());
+    if (!cursor.enterList())
+        throw JsonLeftToDecoder();
+    bool first = true;
+    while (cursor.nextElement(first))
+        list.append(readElement(cursor));
+    if (!cursor.ok())
+        throw JsonLeftToDecoder();
+    return list;
+}
+
+// readJsonListAt with the list's elements read by `readElement` (see readJsonElements); nothing
+// where the document does not have that form or `readElement` throws JsonLeftToDecoder.
+template<typename T, typename ReadElement>
+std::optional<QList<T>> readJsonList(QByteArrayView document,
+    std::initializer_list<QByteArrayView> path, QByteArray *remainder, ReadElement &&readElement)
+{
+    try {
+        std::optional<QList<T>> list;
+        if (!readJsonListAt(document, path, remainder, [&list, &readElement](JsonCursor &cursor) {
+                list = readJsonElements<T>(cursor, readElement);
+                return true;
+            }))
+            return std::nullopt;
+        return list;
+    } catch (const JsonLeftToDecoder &) {
+        return std::nullopt;
+    }
+}
 
 } // namespace navro
