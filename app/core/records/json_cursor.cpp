@@ -383,13 +383,12 @@ bool JsonCursor::readLiteral(bool &value, bool &isNull)
     return true;
 }
 
-qsizetype JsonCursor::countListElementsAhead()
+qsizetype JsonCursor::countListObjectsAhead()
 {
     if (peek() != '[')
         return 0;
     int depth = 0;
-    qsizetype commas = 0;
-    bool any = false;
+    qsizetype objects = 0;
     for (const char *p = m_p; p < m_end; ++p) {
         switch (*p) {
         case '"': {
@@ -398,7 +397,7 @@ qsizetype JsonCursor::countListElementsAhead()
             for (;;) {
                 q = static_cast<const char *>(std::memchr(q, '"', size_t(m_end - q)));
                 if (!q)
-                    return commas + 1;
+                    return objects;
                 const char *run = q;
                 while (run > p + 1 && run[-1] == '\\')
                     --run;
@@ -407,33 +406,25 @@ qsizetype JsonCursor::countListElementsAhead()
                 ++q;
             }
             p = q;
-            any = true;
             break;
         }
-        case '[':
         case '{':
-            any = any || depth > 0;
+            objects += depth == 1 ? 1 : 0;
+            ++depth;
+            break;
+        case '[':
             ++depth;
             break;
         case ']':
         case '}':
             if (--depth == 0)
-                return any ? commas + 1 : 0;
-            break;
-        case ',':
-            commas += depth == 1 ? 1 : 0;
-            break;
-        case ' ':
-        case '\n':
-        case '\r':
-        case '\t':
+                return objects;
             break;
         default:
-            any = true;
             break;
         }
     }
-    return any ? commas + 1 : 0;
+    return objects;
 }
 
 bool JsonCursor::skipValue()

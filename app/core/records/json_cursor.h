@@ -59,9 +59,10 @@ public:
     // true, false or null: `value` is set for the first two, `isNull` for the last.
     bool readLiteral(bool &value, bool &isNull);
     bool skipValue();
-    // With the cursor at a list: how many elements it seems to hold, from a quick look at its
-    // bytes that checks nothing (a size to reserve, not a result).
-    qsizetype countListElementsAhead();
+    // With the cursor at a list: how many of its elements seem to be objects, from a quick look
+    // at its bytes that checks nothing (a size to reserve for a list of records, never more than
+    // reading them would make; not a result).
+    qsizetype countListObjectsAhead();
 
 private:
     bool fail();
@@ -90,13 +91,13 @@ struct JsonLeftToDecoder
 {
 };
 
-// Reads the elements of the list at the cursor with `readElement` into a list sized once from a
-// look ahead. Malformed JSON: JsonLeftToDecoder.
+// Reads the elements of the list at the cursor with `readElement` (each a record read from an
+// object) into a list sized once from a look ahead. Malformed JSON: JsonLeftToDecoder.
 template<typename T, typename ReadElement>
 QList<T> readJsonElements(JsonCursor &cursor, ReadElement &&readElement)
 {
     QList<T> list;
-    list.reserve(cursor.countListElementsAhead());
+    list.reserve(cursor.countListObjectsAhead());
     if (!cursor.enterList())
         throw JsonLeftToDecoder();
     bool first = true;

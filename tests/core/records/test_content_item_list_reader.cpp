@@ -267,7 +267,8 @@ void TestContentItemListReader::randomItemsMatchGeneralReader()
     QVERIFY2(taken > 300, QByteArray::number(taken).constData());
 }
 
-// The quick count a reader sizes its list by (nothing is checked; only the count matters).
+// The quick count a reader sizes its list of records by (nothing is checked; only the count
+// matters, and it never exceeds the objects in the list).
 void TestContentItemListReader::listSizeHints_data()
 {
     QTest::addColumn<QByteArray>("list");
@@ -276,17 +277,17 @@ void TestContentItemListReader::listSizeHints_data()
     QTest::newRow("empty") << QByteArray("[]") << qsizetype(0);
     QTest::newRow("empty with blanks") << QByteArray(" [ \n\t ] ") << qsizetype(0);
     QTest::newRow("one object") << QByteArray("[{}]") << qsizetype(1);
-    QTest::newRow("one empty list") << QByteArray("[[]]") << qsizetype(1);
-    QTest::newRow("scalars") << QByteArray("[1, true, null, \"a\"]") << qsizetype(4);
-    QTest::newRow("nested commas")
-        << QByteArray(R"([{"a":[1,2,3],"b":{"c":1,"d":2}},{"e":[]}])") << qsizetype(2);
-    QTest::newRow("commas and brackets in texts")
-        << QByteArray(R"([{"t":"a,b]}"},{"t":"[{,"}])") << qsizetype(2);
+    QTest::newRow("objects") << QByteArray("[{}, {\"a\":1} ,{}]") << qsizetype(3);
+    QTest::newRow("no objects") << QByteArray("[1, true, null, \"a\", [], [{}]]") << qsizetype(0);
+    QTest::newRow("nested objects")
+        << QByteArray(R"([{"a":[{},{}],"b":{"c":{},"d":2}},{"e":[]}])") << qsizetype(2);
+    QTest::newRow("brackets in texts")
+        << QByteArray(R"([{"t":"a,{b]}"},{"t":"[{,"}])") << qsizetype(2);
     QTest::newRow("escaped quotes")
-        << QByteArray(R"([{"t":"say \",\" and \\"},{"t":"\\\","}])") << qsizetype(2);
-    QTest::newRow("followed by more") << QByteArray(R"([1,2],"x":[3,4,5])") << qsizetype(2);
-    QTest::newRow("not a list") << QByteArray(R"({"a":1})") << qsizetype(0);
-    QTest::newRow("unterminated text") << QByteArray(R"([1,"abc)") << qsizetype(2);
+        << QByteArray(R"([{"t":"say \"{\" and \\"},{"t":"\\\"{"}])") << qsizetype(2);
+    QTest::newRow("followed by more") << QByteArray(R"([{},{}],"x":[{},{},{}])") << qsizetype(2);
+    QTest::newRow("not a list") << QByteArray(R"({"a":{}})") << qsizetype(0);
+    QTest::newRow("unterminated text") << QByteArray(R"([{},"abc)") << qsizetype(1);
 }
 
 void TestContentItemListReader::listSizeHints()
@@ -294,7 +295,7 @@ void TestContentItemListReader::listSizeHints()
     QFETCH(QByteArray, list);
     QFETCH(qsizetype, count);
     JsonCursor cursor(list);
-    QCOMPARE(cursor.countListElementsAhead(), count);
+    QCOMPARE(cursor.countListObjectsAhead(), count);
     // Looking ahead does not move the cursor.
     if (list.trimmed().startsWith('['))
         QVERIFY(cursor.enterList());
