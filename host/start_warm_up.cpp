@@ -53,9 +53,17 @@ void StartWarmUp::finish()
 
 void StartWarmUp::run(int (*readFontConfiguration)())
 {
-    // Step 1 uses no Qt, so it cannot race the application object's set-up.
+    // Step 1 uses nothing of Qt's but loading a module (whose set-up, made for loading on any
+    // thread, registers its resources and a thread storage), so it cannot race the application
+    // object's set-up.
     if (readFontConfiguration)
         readFontConfiguration();
+#ifdef Q_OS_LINUX
+    // The network module the application library links, with what it brings (GSS-API and
+    // Kerberos, the proxy resolver), is mapped and relocated here; the library's own load finds
+    // it loaded. It stays loaded, as it would with the library.
+    dlopen("libQt6Network.so.6", RTLD_LAZY | RTLD_LOCAL);
+#endif
     {
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [this] { return m_next != Next::waiting; });

@@ -10,7 +10,8 @@ namespace navro::host {
 // the main thread makes the application object, loads the application library and builds the
 // shell. Two steps:
 //  1. From the start (no Qt yet): the platform's font configuration is read (once per process;
-//     the first text laid out would otherwise wait for it).
+//     the first text laid out would otherwise wait for it); on Linux the network module the
+//     application library links is then loaded, with the libraries it brings.
 //  2. Once the application object exists (continueWithApplicationObject): Qt's list of the
 //     installed fonts and the fallback fonts of the application font are built. Both are shared
 //     by every thread; the main thread finds them made when it lays out the shell's first text.
