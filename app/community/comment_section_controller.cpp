@@ -2,11 +2,9 @@
 
 #include "app/community/comment_api.h"
 #include "app/core/common/detached.h"
-#include "app/core/records/format_error.h"
 #include "app/core/records/message_error.h"
 
 #include <QDateTime>
-#include <QJsonArray>
 #include <QPointer>
 
 namespace navro::community {

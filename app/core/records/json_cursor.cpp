@@ -473,11 +473,12 @@ bool JsonCursor::skipValue()
 namespace {
 
 bool descendTo(JsonCursor &cursor, const QByteArrayView *step, const QByteArrayView *end,
-    const std::function<bool(JsonCursor &)> &readList, const char *&begin, const char *&stop)
+    const std::function<void(JsonCursor &)> &readList, const char *&begin, const char *&stop)
 {
     if (step == end) {
         begin = cursor.position();
-        if (!readList(cursor) || !cursor.ok())
+        readList(cursor);
+        if (!cursor.ok())
             return false;
         stop = cursor.position();
         return true;
@@ -502,7 +503,7 @@ bool descendTo(JsonCursor &cursor, const QByteArrayView *step, const QByteArrayV
 } // namespace
 
 bool readJsonListAt(QByteArrayView document, std::initializer_list<QByteArrayView> path,
-    QByteArray *remainder, const std::function<bool(JsonCursor &)> &readList)
+    QByteArray *remainder, const std::function<void(JsonCursor &)> &readList)
 {
     JsonCursor cursor(document);
     const char *begin = nullptr;

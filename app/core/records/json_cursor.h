@@ -77,13 +77,13 @@ private:
 };
 
 // Reads a list found in `document` by following `path` through nested objects from the top (an
-// empty path: the document is the list): `readList` is called with the cursor at the list and
-// returns whether it read it. A member on the path that is missing or repeated, malformed JSON
-// anywhere, or anything after the document: false. With `remainder`, a success comes with the
+// empty path: the document is the list): `readList` is called with the cursor at the list. A
+// member on the path that is missing or repeated, malformed JSON anywhere (the list's included),
+// or anything after the document: false. With `remainder`, a success comes with the
 // document in which the list is written as [], so that the rest of it (an envelope, the
 // pagination) can be read with the general decoder cheaply. What `readList` throws passes through.
 bool readJsonListAt(QByteArrayView document, std::initializer_list<QByteArrayView> path,
-    QByteArray *remainder, const std::function<bool(JsonCursor &)> &readList);
+    QByteArray *remainder, const std::function<void(JsonCursor &)> &readList);
 
 // Thrown by a reader working on the bytes when the general decoder has to decide (see
 // readJsonList).
@@ -118,7 +118,6 @@ std::optional<QList<T>> readJsonList(QByteArrayView document,
         std::optional<QList<T>> list;
         if (!readJsonListAt(document, path, remainder, [&list, &readElement](JsonCursor &cursor) {
                 list = readJsonElements<T>(cursor, readElement);
-                return true;
             }))
             return std::nullopt;
         return list;
