@@ -22,6 +22,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QWindow>
+#include <QtMath>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -136,9 +137,11 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QString::fromLatin1(programName));
     QCoreApplication::setApplicationVersion(QStringLiteral(NAVRO_VERSION_TEXT));
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    // Before the window is made, so that it is created with the icon; the desktop entry of an
-    // installed program has this name.
-    QApplication::setWindowIcon(navro::host::programIcon());
+    // Before the window is made, so that it is created with the icon (the sizes the bars show at
+    // the screens' scale; the rest follows the first frame); the desktop entry of an installed
+    // program has this name.
+    QApplication::setWindowIcon(navro::host::programIcon(
+        qCeil(navro::host::programIconBarSize * application.devicePixelRatio())));
     QGuiApplication::setDesktopFileName(QStringLiteral("navro-zuzad"));
     // The video engine needs the C numeric locale.
     std::setlocale(LC_NUMERIC, "C");
@@ -157,6 +160,7 @@ int main(int argc, char **argv)
     // The window is made (which also waits for Qt's fonts): the fonts are made beside the
     // application library's loading.
     warmUp.continueWithApplicationObject();
+    navro::host::completeProgramIconAfterFirstFrame(window);
     QObject::connect(
         &window, &navro::host::HostWindow::closed, &application, [] { QCoreApplication::exit(0); });
     // Start-up's own work (the first requests, the video engine check) is over a few seconds

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 
 #ifdef Q_OS_LINUX
+#include <QDBusConnection>
 #include <dlfcn.h>
 #endif
 
@@ -37,6 +38,10 @@ void StartWarmUp::continueWithApplicationObject()
         m_next = Next::applicationObject;
     }
     m_changed.notify_one();
+#ifdef Q_OS_LINUX
+    // Connecting is mostly waiting for the bus; the font thread has its own step to do now.
+    m_sessionBus = std::thread([] { QDBusConnection::sessionBus(); });
+#endif
 }
 
 void StartWarmUp::finish()
@@ -49,6 +54,8 @@ void StartWarmUp::finish()
     m_changed.notify_one();
     if (m_thread.joinable())
         m_thread.join();
+    if (m_sessionBus.joinable())
+        m_sessionBus.join();
 }
 
 void StartWarmUp::run(int (*readFontConfiguration)())

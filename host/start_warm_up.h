@@ -15,8 +15,11 @@ namespace navro::host {
 //  2. Once the application object exists (continueWithApplicationObject): Qt's list of the
 //     installed fonts and the fallback fonts of the application font are built. Both are shared
 //     by every thread; the main thread finds them made when it lays out the shell's first text.
-// The thread does what the main thread would do anyway and does not change what it finds.
-// finish() (and the destructor) waits for it; it must run before the application object goes.
+//     On Linux a second thread connects to the session bus meanwhile: the first widget that
+//     tells the accessibility bridge about itself would otherwise wait on the main thread for
+//     that connection (and the desktop's settings are read over it).
+// The threads do what the main thread would do anyway and do not change what it finds.
+// finish() (and the destructor) waits for them; it must run before the application object goes.
 class StartWarmUp
 {
 public:
@@ -30,7 +33,7 @@ public:
 
     // Step 2; call on the main thread once the application object exists.
     void continueWithApplicationObject();
-    // Ends the thread: after step 2 if it was asked for, right after step 1 otherwise.
+    // Ends the threads: after step 2 if it was asked for, right after step 1 otherwise.
     void finish();
 
 private:
@@ -43,6 +46,7 @@ private:
     std::condition_variable m_changed;
     Next m_next = Next::waiting;
     std::thread m_thread;
+    std::thread m_sessionBus;
 };
 
 } // namespace navro::host

@@ -97,18 +97,29 @@ private slots:
         // Without a window manager nothing maximises it: it is the work area (the screen)
         // filled by the 1920 x 1080 window options, fitted to it.
         QCOMPARE(window->geometry, QRect(QPoint(0, 0), display.screenSize()));
-        // The window carries the program icon at every size of the icon set (in device pixels, at
-        // most 256).
-        QList<QSize> iconSizes = display.iconSizes(window->id);
-        std::sort(iconSizes.begin(), iconSizes.end(),
-            [](QSize a, QSize b) { return a.width() < b.width(); });
-        QList<QSize> expected;
-        for (int size : {16, 24, 32, 48, 64, 128, 256})
-            expected.append((QSize(size, size) * scale.toInt()).boundedTo(QSize(256, 256)));
-        QCOMPARE(iconSizes, expected);
+        // The window is viewable with the program icon at the sizes the bars show (in device
+        // pixels, at most 256), and carries every size of the icon set once its first frame is
+        // on screen.
+        const auto sortedIconSizes = [&display, &window] {
+            QList<QSize> sizes = display.iconSizes(window->id);
+            std::sort(
+                sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+            return sizes;
+        };
+        const auto deviceSizes = [&scale](std::initializer_list<int> sizes) {
+            QList<QSize> device;
+            for (int size : sizes)
+                device.append((QSize(size, size) * scale.toInt()).boundedTo(QSize(256, 256)));
+            return device;
+        };
+        const QList<QSize> barSizes = deviceSizes({16, 24, 32, 48, 64});
+        const QList<QSize> atViewable = sortedIconSizes();
+        QVERIFY2(atViewable.mid(0, barSizes.size()) == barSizes,
+            qPrintable(QStringLiteral("%1 sizes").arg(atViewable.size())));
         QByteArray output;
         QTRY_VERIFY_WITH_TIMEOUT(
             (output += program.readAllStandardOutput()).contains("navro_app: first frame"), 10000);
+        QTRY_COMPARE(sortedIconSizes(), deviceSizes({16, 24, 32, 48, 64, 128, 256}));
 
         display.requestClose(window->id);
         QVERIFY(program.waitForFinished(10000));

@@ -18,11 +18,14 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPalette>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <xcb/xcb.h>
 
@@ -118,6 +121,57 @@ private slots:
         // The window system takes every size as the window is made, before its first frame: the
         // pictures are read as PNG without asking every installed image plug-in.
         QVERIFY(!imagePluginLoaded());
+    }
+
+    void programIconUpToASize_data()
+    {
+        QTest::addColumn<int>("largest");
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::newRow("the bars' sizes") << programIconBarSize << QList<int> {16, 24, 32, 48, 64};
+        QTest::newRow("between two sizes") << 100 << QList<int> {16, 24, 32, 48, 64};
+        QTest::newRow("the smallest") << 16 << QList<int> {16};
+        QTest::newRow("below the smallest") << 15 << QList<int> {};
+        QTest::newRow("every size") << 256 << QList<int> {16, 24, 32, 48, 64, 128, 256};
+    }
+
+    void programIconUpToASize()
+    {
+        QFETCH(int, largest);
+        QFETCH(QList<int>, sizes);
+        QList<QSize> expected;
+        for (int size : sizes)
+            expected << QSize(size, size);
+        QCOMPARE(programIcon(largest).availableSizes(), expected);
+    }
+
+    // The window is made with the bars' sizes; every size follows once its first frame is on
+    // screen, for the window and for the program's later windows.
+    void windowGetsEveryIconSizeAfterItsFirstFrame()
+    {
+        const QIcon original = QApplication::windowIcon();
+        const auto restore = qScopeGuard([&original] { QApplication::setWindowIcon(original); });
+        QApplication::setWindowIcon(programIcon(programIconBarSize));
+        const auto largest = [](const QIcon &icon) {
+            int size = 0;
+            for (const QSize &available : icon.availableSizes())
+                size = std::max(size, available.width());
+            return size;
+        };
+        HostWindow window;
+        QVERIFY(
+            window.createWindow(QStringLiteral("Navro Zuzad - Free"), windowOrigin, windowSize));
+        completeProgramIconAfterFirstFrame(window);
+        QVERIFY(window.windowHandle());
+        QCOMPARE(largest(window.windowHandle()->icon()), programIconBarSize);
+        int largestAtFirstFrame = 0;
+        connect(&window, &HostWindow::firstFramePresented, this,
+            [&] { largestAtFirstFrame = largest(window.windowHandle()->icon()); });
+        QSignalSpy presented(&window, &HostWindow::firstFramePresented);
+        window.setContent(new QLabel(QStringLiteral("content")));
+        QTRY_COMPARE(presented.size(), 1);
+        QCOMPARE(largestAtFirstFrame, programIconBarSize);
+        QTRY_COMPARE(largest(window.windowHandle()->icon()), 256);
+        QCOMPARE(largest(QApplication::windowIcon()), 256);
     }
 
     void physicalGeometryFollowsDpi_data()

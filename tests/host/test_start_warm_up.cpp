@@ -1,12 +1,19 @@
 // The start-up warm-up reads the font configuration on its own thread before the application
-// object exists, then builds Qt's font list beside the main thread; the fonts Qt then finds are
-// the same, and the thread always ends, whether or not it was asked to go on.
+// object exists, then builds Qt's font list beside the main thread (and, on Linux, connects to the
+// session bus); the fonts and the bus Qt then finds are the same, and the threads always end,
+// whether or not they were asked to go on and whether or not the bus can be reached.
 #include "host/start_warm_up.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QProcess>
 #include <cstdio>
+#include <cstring>
+
+#ifdef Q_OS_LINUX
+#include <QDBusConnection>
+#endif
 
 using navro::host::StartWarmUp;
 
@@ -22,6 +29,8 @@ int fail(const char *what)
 
 int main(int argc, char **argv)
 {
+    [[maybe_unused]] const bool unreachableBus
+        = argc > 1 && std::strcmp(argv[1], "--unreachable-bus") == 0;
     // Never asked to go on (the program ended before its application object): it ends.
     {
         StartWarmUp warmUp;
@@ -46,7 +55,32 @@ int main(int argc, char **argv)
         warmUp.finish();
         if (QFontDatabase::families().isEmpty())
             return fail("no font families after the warm-up");
+#ifdef Q_OS_LINUX
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        if (unreachableBus) {
+            if (bus.isConnected())
+                return fail("connected to a bus that cannot be reached");
+        } else if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")
+            && (!bus.isConnected() || bus.baseService().isEmpty())) {
+            return fail("the session bus the warm-up connected is not usable");
+        }
+#endif
     }
+#ifdef Q_OS_LINUX
+    // The same with a session bus that cannot be reached: the warm-up still ends.
+    if (!unreachableBus) {
+        QProcess again;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+            QStringLiteral("unix:path=/nonexistent/navro-test-bus"));
+        again.setProcessEnvironment(environment);
+        again.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        again.start(QString::fromLocal8Bit(argv[0]), {QStringLiteral("--unreachable-bus")});
+        if (!again.waitForFinished(60000) || again.exitStatus() != QProcess::NormalExit
+            || again.exitCode() != 0)
+            return fail("the warm-up with an unreachable session bus did not end well");
+    }
+#endif
     std::printf("PASS\n");
     return 0;
 }
