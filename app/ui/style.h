@@ -66,20 +66,20 @@ inline const QColor sheetRowFill {0x14, 0x14, 0x14};
 // The account drawer and the notifications pop-over: opaque, so that no page shows through them.
 inline const QColor popoverCardFill = elevatedFill;
 
-inline QColor white(int alpha)
+constexpr QColor white(int alpha)
 {
     return QColor(255, 255, 255, alpha);
 }
-inline QColor black(int alpha)
+constexpr QColor black(int alpha)
 {
     return QColor(0, 0, 0, alpha);
 }
-inline QColor whiteF(double opacity)
+constexpr QColor whiteF(double opacity)
 {
     return QColor(255, 255, 255, qRound(opacity * 255));
 }
 // Black at an opacity: veils, fades and badges over pictures.
-inline QColor blackF(double opacity)
+constexpr QColor blackF(double opacity)
 {
     return QColor(0, 0, 0, qRound(opacity * 255));
 }
