@@ -5,8 +5,8 @@
 #include "app/community/comment.h"
 #include "app/community/comment_api.h"
 #include "app/community/comment_list_reader.h"
-#include "app/core/records/format_error.h"
 #include "app/core/records/message_error.h"
+#include "tests/support/general_list_read.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,28 +20,10 @@ using navro::community::CommentListReader;
 
 namespace {
 
-// The general reader's comments under "data"/"comments", or nothing where it fails.
+// The general reader's list for a document of the shape this reader takes.
 std::optional<QList<Comment>> generalRead(const QByteArray &document)
 {
-    QJsonParseError error;
-    const QJsonDocument decoded = QJsonDocument::fromJson(document, &error);
-    if (error.error != QJsonParseError::NoError || !decoded.isObject())
-        return std::nullopt;
-    const QJsonValue data = decoded.object().value(QLatin1String("data"));
-    const QJsonValue list = data.toObject().value(QLatin1String("comments"));
-    if (!list.isArray())
-        return std::nullopt;
-    QList<Comment> comments;
-    try {
-        for (const QJsonValue &value : list.toArray()) {
-            if (!value.isObject())
-                return std::nullopt;
-            comments.append(Comment::fromJson(value.toObject()));
-        }
-    } catch (const navro::FormatError &) {
-        return std::nullopt;
-    }
-    return comments;
+    return navro::test::generalListRead<Comment>(document, {"data", "comments"});
 }
 
 // Where a comment has no readable date both readers take the time of reading.

@@ -2,8 +2,8 @@
 // (decoded document, then ContentItem::fromJson per element), or leave the document to it.
 
 #include "app/core/records/content_item_list_reader.h"
-#include "app/core/records/format_error.h"
 #include "app/core/records/json_cursor.h"
+#include "tests/support/general_list_read.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,27 +15,10 @@ using namespace navro;
 
 namespace {
 
-// The general reader's answer for the list under "data", or nothing where it fails.
+// The general reader's list for a document of the shape this reader takes.
 std::optional<QList<ContentItem>> generalRead(const QByteArray &document)
 {
-    QJsonParseError error;
-    const QJsonDocument decoded = QJsonDocument::fromJson(document, &error);
-    if (error.error != QJsonParseError::NoError || !decoded.isObject())
-        return std::nullopt;
-    const QJsonValue data = decoded.object().value(QLatin1String("data"));
-    if (!data.isArray())
-        return std::nullopt;
-    QList<ContentItem> items;
-    try {
-        for (const QJsonValue &value : data.toArray()) {
-            if (!value.isObject())
-                return std::nullopt;
-            items.append(ContentItem::fromJson(value.toObject()));
-        }
-    } catch (const FormatError &) {
-        return std::nullopt;
-    }
-    return items;
+    return navro::test::generalListRead<ContentItem>(document, {"data"});
 }
 
 QByteArray page(const QByteArray &items)
