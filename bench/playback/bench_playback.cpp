@@ -8,11 +8,11 @@
 //    QWidget::createWindowContainer, libmpv's render API in a bare QOpenGLWidget, and the player
 //    with the OpenGL widget view it drew through before and with the view the video view module
 //    takes on this machine (libmpv's software renderer in a plain widget where OpenGL draws on
-//    the CPU); each with the frames it showed and dropped, the CPU per frame shown, both ratios
-//    to the baseline and the longest event the UI thread delivered meanwhile (a way of drawing that
-//    cannot keep up drops frames and so does less work: on a software renderer under Xvfb libmpv's
-//    own window shows a fraction of the frames, so there the per-frame ratio is the one that
-//    compares);
+//    the CPU), and that player again in a window that has shown an embed source's web page; each
+//    with the frames it showed and dropped, the CPU per frame shown, both ratios to the baseline
+//    and the longest event the UI thread delivered meanwhile (a way of drawing that cannot keep up
+//    drops frames and so does less work: on a software renderer under Xvfb libmpv's own window
+//    shows a fraction of the frames, so there the per-frame ratio is the one that compares);
 //  - what closing the playing player (as the player screen closes it) costs the window, from the
 //    close until 1.5 s later: the longest event the UI thread delivered (its own work, however
 //    busy the machine) and the longest gap between two runs of a 1 ms timer (which also holds the
@@ -30,7 +30,8 @@
 // smaller). Usage (under a display of 1920x1080, e.g. xvfb-run -a -s "-screen 0 1920x1080x24"):
 //   bench_playback [seconds per CPU interval, default 8] [--only <row>]
 // where --only measures one way of drawing alone (own, child, container, bare, player-opengl or
-// player), e.g. under `perf record -g`; the player closes while playing, the rest is left out.
+// player, or after-embed), e.g. under `perf record -g`; the player closes while playing, the rest
+// is left out.
 
 #include "app/playback/embed_player_screen.h"
 #include "app/playback/mpv_player.h"
@@ -435,34 +436,26 @@ int main(int argc, char **argv)
     const char *playerView = "?";
     Stall playerCloseStall;
     Resident playing;
-    for (const bool openGl : {true, false}) {
-        if (!wants(openGl ? "player-opengl" : "player"))
-            continue;
-        if (openGl)
-            qputenv(NAVRO_VIDEO_VIEW_ENVIRONMENT, "opengl");
-        else
-            qunsetenv(NAVRO_VIDEO_VIEW_ENVIRONMENT);
-        QWidget holder;
-        holder.setWindowFlag(Qt::FramelessWindowHint);
-        holder.setGeometry(window.geometry());
-        holder.show();
+    // Plays the clip with the player in `holder` (a screen of its own inside it, as the player
+    // screen holds its view) and closes it as the player screen does; the view's kind goes to
+    // `viewKind`, the stall of closing to `closeStall`.
+    const auto playIn = [&](QWidget &holder, Drawing &drawing, const char **viewKind,
+                            Stall *closeStall, Resident *whilePlaying) {
         auto created = test::runTask(PlayerEngine::instance().create()).get();
         auto *player = qobject_cast<MpvPlayer *>(created.player);
-        // The view in a screen of its own, as the player screen holds it.
         auto *screen = new QWidget(&holder);
         screen->setGeometry(holder.rect());
         QWidget *view = created.player->createVideoView(screen);
         view->setGeometry(screen->rect());
-        if (!openGl)
-            playerView = qobject_cast<QOpenGLWidget *>(view) ? "OpenGL widget" : "software";
+        if (viewKind)
+            *viewKind = qobject_cast<QOpenGLWidget *>(view) ? "OpenGL widget" : "software";
         screen->show();
         test::runTask(created.player->waitForVideoOutput(std::chrono::seconds(5))).get();
         test::runTask(created.player->open(url), std::chrono::seconds(30)).get();
         created.player->play();
-        Drawing &drawing = openGl ? playerGlDrawing : playerDrawing;
         drawing = measureDrawing(player->api(), player->handle(), ms);
-        if (!openGl && drawing.cpu >= 0)
-            playing = resident();
+        if (whilePlaying && drawing.cpu >= 0)
+            *whilePlaying = resident();
         // As the player screen closes: the player is let go (not waited for), then the screen
         // goes with what it holds.
         const quint64 token = created.token;
@@ -474,8 +467,24 @@ int main(int argc, char **argv)
                 delete screen;
             },
             1500);
-        if (!openGl)
-            playerCloseStall = stall;
+        if (closeStall)
+            *closeStall = stall;
+    };
+    for (const bool openGl : {true, false}) {
+        if (!wants(openGl ? "player-opengl" : "player"))
+            continue;
+        if (openGl)
+            qputenv(NAVRO_VIDEO_VIEW_ENVIRONMENT, "opengl");
+        else
+            qunsetenv(NAVRO_VIDEO_VIEW_ENVIRONMENT);
+        QWidget holder;
+        holder.setWindowFlag(Qt::FramelessWindowHint);
+        holder.setGeometry(window.geometry());
+        holder.show();
+        if (openGl)
+            playIn(holder, playerGlDrawing, nullptr, nullptr, nullptr);
+        else
+            playIn(holder, playerDrawing, &playerView, &playerCloseStall, &playing);
     }
     qunsetenv(NAVRO_VIDEO_VIEW_ENVIRONMENT);
     const Resident afterPlayer = resident();
@@ -483,13 +492,19 @@ int main(int argc, char **argv)
     malloc_trim(0);
     const Resident afterPlayerTrimmed = resident();
 
-    // An embed source: the web player's module loads on first use.
+    // An embed source: the web player's module loads on first use. Then the player plays in the
+    // window that showed it.
     Resident embedOpen;
     bool embedPlayed = false;
-    if (only.isEmpty()) {
+    QWidget embedHolder;
+    embedHolder.setWindowFlag(Qt::FramelessWindowHint);
+    embedHolder.setGeometry(window.geometry());
+    const bool embedRows = only.isEmpty() || only == QLatin1String("after-embed");
+    if (embedRows) {
+        embedHolder.show();
         auto *embed = new EmbedPlayerScreen(
-            test::standIn().url("/media/embed/1").toString(), [](bool) {}, [] {}, &window);
-        embed->setGeometry(window.rect());
+            test::standIn().url("/media/embed/1").toString(), [](bool) {}, [] {}, &embedHolder);
+        embed->setGeometry(embedHolder.rect());
         embed->show();
         waitFor([embed] { return embed->webView() && !embed->isLoading(); }, 30000);
         spin(4000);
@@ -499,10 +514,14 @@ int main(int argc, char **argv)
     }
     spin(3000);
     const Resident afterEmbed = resident();
+    Drawing afterEmbedDrawing;
+    const char *afterEmbedView = "?";
+    if (embedRows)
+        playIn(embedHolder, afterEmbedDrawing, &afterEmbedView, nullptr, nullptr);
 
     QSize video;
-    for (const Drawing *d :
-        {&ownWindow, &nativeChild, &container, &bare, &playerGlDrawing, &playerDrawing})
+    for (const Drawing *d : {&ownWindow, &nativeChild, &container, &bare, &playerGlDrawing,
+             &playerDrawing, &afterEmbedDrawing})
         video = !video.isEmpty() ? video : d->video;
     std::printf("playback costs, load average (1 min) %.2f before and %.2f after:\n", loadBefore,
         loadAverage());
@@ -519,6 +538,9 @@ int main(int argc, char **argv)
     printDrawing("the player, OpenGL widget view (before)", playerGlDrawing, ownWindow);
     printDrawing(qPrintable(QStringLiteral("the player, %1 view (after)").arg(playerView)),
         playerDrawing, ownWindow);
+    printDrawing(
+        qPrintable(QStringLiteral("the player after an embed source, %1 view").arg(afterEmbedView)),
+        afterEmbedDrawing, ownWindow);
     std::printf("closing, from the close until 1.5 s after (goal: no event over 50 ms):\n");
     printStall("idle window (baseline)", idleStall);
     printStall("bare libmpv deleted playing (baseline)", bareCloseStall);

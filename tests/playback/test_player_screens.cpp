@@ -5,6 +5,7 @@
 #include "app/playback/embed_player_screen.h"
 #include "app/playback/modal_panel.h"
 #include "app/playback/mpv_player.h"
+#include "app/playback/opengl_on_cpu.h"
 #include "app/playback/playback_settings_service.h"
 #include "app/playback/playback_style.h"
 #include "app/playback/player_controller.h"
@@ -32,9 +33,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLayout>
-#include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QPushButton>
 #include <QScrollArea>
@@ -385,8 +384,7 @@ private slots:
 
     // Left to itself the video view module draws through libmpv's software renderer where
     // OpenGL draws on the CPU, and through OpenGL otherwise; in a window that composes with
-    // OpenGL already (it held an OpenGL widget, as the web player's) it takes OpenGL whatever
-    // the driver.
+    // OpenGL already (it held an OpenGL widget) it takes OpenGL whatever the driver.
     void viewSuitsTheDriverAndTheWindow_data()
     {
         QTest::addColumn<bool>("windowHeldOpenGl");
@@ -397,17 +395,7 @@ private slots:
     {
         QFETCH(bool, windowHeldOpenGl);
         const VideoViewKind viewKind(QByteArray {});
-        QByteArray renderer;
-        {
-            QOpenGLContext context;
-            QOffscreenSurface surface;
-            surface.create();
-            if (context.create() && context.makeCurrent(&surface))
-                renderer
-                    = reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
-        }
-        const bool openGlOnCpu = renderer.isEmpty() || renderer.contains("llvmpipe")
-            || renderer.contains("softpipe") || renderer.contains("Software Rasterizer");
+        const bool openGlOnCpu = playback::openGlDrawsOnCpu();
         PlayerEngine::instance().setConfigurationHook([](PlayerConfiguration &c) {
             c.engineOptions.append(qMakePair(QByteArray("ao"), QByteArray("null")));
         });
@@ -426,6 +414,56 @@ private slots:
         QWidget *view = created.player->createVideoView(&window);
         QVERIFY(view);
         QCOMPARE(qobject_cast<QOpenGLWidget *>(view) != nullptr, windowHeldOpenGl || !openGlOnCpu);
+        delete view;
+        test::runTask(PlayerEngine::instance().dispose(created.token)).get();
+        QVERIFY(!PlayerEngine::instance().player());
+    }
+
+    // An embed page played in a window leaves the window composing as it did: where OpenGL draws
+    // on the CPU the page is composed in software, the window keeps its plain surface, and a video
+    // played there afterwards still gets the software view (not the OpenGL widget a window
+    // composed with OpenGL forces, which costs several times the CPU there).
+    void embedPageLeavesTheWindowAsItWas()
+    {
+        const VideoViewKind viewKind(QByteArray {});
+        const bool openGlOnCpu = playback::openGlDrawsOnCpu();
+        PlayerEngine::instance().setConfigurationHook([](PlayerConfiguration &c) {
+            c.engineOptions.append(qMakePair(QByteArray("ao"), QByteArray("null")));
+        });
+        QWidget window;
+        window.resize(640, 360);
+        auto *embed = new EmbedPlayerScreen(
+            standIn().url("/media/embed/1").toString(), [](bool) {}, [] {}, &window);
+        embed->setGeometry(window.rect());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY_WITH_TIMEOUT(embed->webView(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!embed->isLoading(), 20000);
+        auto *page = qobject_cast<QWebEngineView *>(embed->webView());
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            pageSays(page, "document.getElementById('player').currentTime > 0.2"), 20000);
+        // The page's video is on screen (the test picture: many colours).
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QImage shown = window.grab().toImage();
+                QSet<QRgb> colours;
+                for (int y = 0; y < shown.height(); y += 16) {
+                    for (int x = 0; x < shown.width(); x += 16)
+                        colours.insert(shown.pixel(x, y) & 0xF0F0F0);
+                }
+                return colours.size() > 20;
+            }(),
+            10000);
+        saveShot(&window, "embed-page-playing");
+        QCOMPARE(window.windowHandle()->surfaceType() == QSurface::OpenGLSurface, !openGlOnCpu);
+        delete embed;
+
+        auto created = test::runTask(PlayerEngine::instance().create()).get();
+        QVERIFY(created.player);
+        QWidget *view = created.player->createVideoView(&window);
+        QVERIFY(view);
+        QCOMPARE(qobject_cast<QOpenGLWidget *>(view) != nullptr, !openGlOnCpu);
         delete view;
         test::runTask(PlayerEngine::instance().dispose(created.token)).get();
         QVERIFY(!PlayerEngine::instance().player());

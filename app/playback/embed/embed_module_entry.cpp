@@ -2,9 +2,11 @@
 // embed_module_api.h).
 #include "app/playback/embed/embed_module_api.h"
 #include "app/playback/embed/trusted_chain.h"
+#include "app/playback/opengl_on_cpu.h"
 #include "app/playback/playback_style.h"
 
 #include <QFile>
+#include <QQuickWindow>
 #include <QSslCertificate>
 #include <QWebEngineCertificateError>
 #include <QWebEngineDownloadRequest>
@@ -143,8 +145,24 @@ private:
     QList<QSslCertificate> m_trusted;
 };
 
+// Where OpenGL draws on the CPU, the web engine composes its pages in software. Its view is drawn
+// through Qt Quick, whose OpenGL renderer would make the window holding it compose every frame
+// with OpenGL from then on (Qt never turns a window back), so that after one embed source the
+// built-in player's video, and everything else the window draws, would pay that composition on the
+// CPU. Qt Quick takes its renderer once, before its first window: this runs before the first view.
+void chooseRenderer()
+{
+    static bool chosen = false;
+    if (chosen)
+        return;
+    chosen = true;
+    if (navro::playback::openGlDrawsOnCpu())
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+
 QWidget *createView(QWidget *parent, NavroEmbedCallbacks callbacks, const char *trustedCaPem)
 {
+    chooseRenderer();
     auto *view = new QWebEngineView(parent);
     // Off the record: no cookies, cache or storage kept on disk.
     auto *profile = new QWebEngineProfile;

@@ -1,22 +1,22 @@
 // The video view module: the widget libmpv's render API draws into. With a hardware OpenGL
 // driver it is an OpenGL widget; where OpenGL is itself drawn on the CPU (or missing), a plain
 // widget fed by libmpv's software renderer, which costs a fraction of the CPU there.
+#include "app/playback/opengl_on_cpu.h"
 #include "app/playback/view/render_context.h"
 #include "app/playback/view/software_video_view.h"
 #include "app/playback/view/video_view_module_api.h"
 
 #include <QByteArray>
 #include <QMetaObject>
-#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QPointer>
 #include <QWindow>
-#include <optional>
 
 namespace {
 
+using navro::playback::openGlDrawsOnCpu;
 using navro::playback::SoftwareVideoView;
 
 void *procAddress(void *, const char *name)
@@ -127,31 +127,11 @@ private:
     bool m_frameWaiting = false;
 };
 
-// Whether this process's OpenGL draws on the CPU (Mesa's llvmpipe and softpipe, the older
-// software rasteriser, or none at all), asked once of a context of its own.
-bool openGlDrawsOnCpu()
-{
-    static std::optional<bool> onCpu;
-    if (onCpu)
-        return *onCpu;
-    QOpenGLContext context;
-    QOffscreenSurface surface;
-    surface.setFormat(context.format());
-    surface.create();
-    QByteArray renderer;
-    if (context.create() && context.makeCurrent(&surface)) {
-        renderer = reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
-        context.doneCurrent();
-    }
-    onCpu = renderer.isEmpty() || renderer.contains("llvmpipe") || renderer.contains("softpipe")
-        || renderer.contains("Software Rasterizer") || renderer.contains("SWR");
-    return *onCpu;
-}
-
 // Whether `widget`'s window composes its widgets with OpenGL already: once a window has held an
-// OpenGL (or other render-to-texture) widget, such as the web player's, Qt keeps composing it
-// that way, and there a plain widget costs the same composition and more (its whole area is
-// uploaded again on every frame), so the OpenGL view is the cheaper one.
+// OpenGL (or other render-to-texture) widget, Qt keeps composing it that way, and there a plain
+// widget costs the same composition and more (its whole area is uploaded again on every frame),
+// so the OpenGL view is the cheaper one. (The web player's view leaves its window as it was where
+// OpenGL draws on the CPU: it composes in software there.)
 bool windowComposesWithOpenGl(const QWidget *widget)
 {
     const QWidget *top = widget ? widget->window() : nullptr;
