@@ -419,56 +419,6 @@ private slots:
         QVERIFY(!PlayerEngine::instance().player());
     }
 
-    // An embed page played in a window leaves the window composing as it did: where OpenGL draws
-    // on the CPU the page is composed in software, the window keeps its plain surface, and a video
-    // played there afterwards still gets the software view (not the OpenGL widget a window
-    // composed with OpenGL forces, which costs several times the CPU there).
-    void embedPageLeavesTheWindowAsItWas()
-    {
-        const VideoViewKind viewKind(QByteArray {});
-        const bool openGlOnCpu = playback::openGlDrawsOnCpu();
-        PlayerEngine::instance().setConfigurationHook([](PlayerConfiguration &c) {
-            c.engineOptions.append(qMakePair(QByteArray("ao"), QByteArray("null")));
-        });
-        QWidget window;
-        window.resize(640, 360);
-        auto *embed = new EmbedPlayerScreen(
-            standIn().url("/media/embed/1").toString(), [](bool) {}, [] {}, &window);
-        embed->setGeometry(window.rect());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY_WITH_TIMEOUT(embed->webView(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!embed->isLoading(), 20000);
-        auto *page = qobject_cast<QWebEngineView *>(embed->webView());
-        QVERIFY(page);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            pageSays(page, "document.getElementById('player').currentTime > 0.2"), 20000);
-        // The page's video is on screen (the test picture: many colours).
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                const QImage shown = window.grab().toImage();
-                QSet<QRgb> colours;
-                for (int y = 0; y < shown.height(); y += 16) {
-                    for (int x = 0; x < shown.width(); x += 16)
-                        colours.insert(shown.pixel(x, y) & 0xF0F0F0);
-                }
-                return colours.size() > 20;
-            }(),
-            10000);
-        saveShot(&window, "embed-page-playing");
-        QCOMPARE(window.windowHandle()->surfaceType() == QSurface::OpenGLSurface, !openGlOnCpu);
-        delete embed;
-
-        auto created = test::runTask(PlayerEngine::instance().create()).get();
-        QVERIFY(created.player);
-        QWidget *view = created.player->createVideoView(&window);
-        QVERIFY(view);
-        QCOMPARE(qobject_cast<QOpenGLWidget *>(view) != nullptr, !openGlOnCpu);
-        delete view;
-        test::runTask(PlayerEngine::instance().dispose(created.token)).get();
-        QVERIFY(!PlayerEngine::instance().player());
-    }
-
     void bufferingErrorAndDialogs()
     {
         QList<test::FakePlayer *> players;
@@ -1122,9 +1072,14 @@ private slots:
 
     // The stand-in's embed page in the web player module: the page loads (the stand-in's CA is
     // trusted in this build), the overlay-stripping script removes its loading layer and the
-    // page's video plays.
+    // page's video plays. The window is left composing as it did: where OpenGL draws on the CPU
+    // the page is composed in software, the window keeps its plain surface, and a video played
+    // there afterwards still gets the software view (not the OpenGL widget a window composed with
+    // OpenGL forces, which costs several times the CPU there).
     void embedPlayerLoadsTheStandInPage()
     {
+        const VideoViewKind viewKind(QByteArray {});
+        const bool openGlOnCpu = playback::openGlDrawsOnCpu();
         QWidget window;
         window.resize(1280, 720);
         auto *embed = new EmbedPlayerScreen(
@@ -1144,7 +1099,20 @@ private slots:
             pageSays(view, "document.getElementById('player').currentTime > 1"), 20000);
         QVERIFY2(!embed->error(), qPrintable(embed->error().value_or(QString())));
         QCOMPARE(view->url().toString(), standIn().url("/media/embed/1").toString());
+        // The page's video is on the window (the test picture: many colours).
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QImage shown = window.grab().toImage();
+                QSet<QRgb> colours;
+                for (int y = 0; y < shown.height(); y += 16) {
+                    for (int x = 0; x < shown.width(); x += 16)
+                        colours.insert(shown.pixel(x, y) & 0xF0F0F0);
+                }
+                return colours.size() > 20;
+            }(),
+            10000);
         saveShot(&window, "embed-player-stand-in-page");
+        QCOMPARE(window.windowHandle()->surfaceType() == QSurface::OpenGLSurface, !openGlOnCpu);
 
         // A host that cannot be reached shows the error view.
         auto *unreachable = new EmbedPlayerScreen(
@@ -1158,6 +1126,18 @@ private slots:
         saveShot(&window, "embed-player-error");
         delete unreachable;
         delete embed;
+
+        PlayerEngine::instance().setConfigurationHook([](PlayerConfiguration &c) {
+            c.engineOptions.append(qMakePair(QByteArray("ao"), QByteArray("null")));
+        });
+        auto created = test::runTask(PlayerEngine::instance().create()).get();
+        QVERIFY(created.player);
+        QWidget *video = created.player->createVideoView(&window);
+        QVERIFY(video);
+        QCOMPARE(qobject_cast<QOpenGLWidget *>(video) != nullptr, !openGlOnCpu);
+        delete video;
+        test::runTask(PlayerEngine::instance().dispose(created.token)).get();
+        QVERIFY(!PlayerEngine::instance().player());
     }
 };
 
