@@ -1,6 +1,8 @@
 // Measures start-up against a bare Qt Widgets window (bare_window: 1280 x 720, painted once),
 // both started the same way in the same run under the same display:
-// - process start to the first frame on screen (the line each program prints);
+// - process start to the first frame on screen (the line each program prints), also for the bare
+//   window drawing one line of text (bare_window --text: what Qt's font set-up and first glyphs
+//   add, which the application's first frame cannot do without);
 // - process start to the settled frame: the later of the first frame, the desktop shell's first
 //   frame (the agreement is accepted, so the shell opens at once) and the last change of the
 //   window's geometry or state after its first frame (navro_app prints one line per change; when
@@ -157,7 +159,8 @@ void stop(QProcess &process)
 // the shell's frame); with `idle`, the process is then left alone: its memory and threads are read
 // 5 s after its first frame, its processor time and wake-ups from 8 s to 10 s.
 RunTimes measureOnce(const QString &program, const QProcessEnvironment &environment,
-    const QByteArray &prefix, int settleMs, IdleFigures *idle = nullptr)
+    const QByteArray &prefix, int settleMs, IdleFigures *idle = nullptr,
+    const QStringList &arguments = {})
 {
     RunTimes times;
     QProcess process;
@@ -165,7 +168,7 @@ RunTimes measureOnce(const QString &program, const QProcessEnvironment &environm
     process.setProcessChannelMode(QProcess::SeparateChannels);
     QElapsedTimer clock;
     clock.start();
-    process.start(program, {});
+    process.start(program, arguments);
     if (!process.waitForStarted(10000))
         return times;
     QByteArray pending;
@@ -350,13 +353,20 @@ int main(int argc, char **argv)
             QStringLiteral("agreement_accepted"), true);
 
     const double loadAtStart = oneMinuteLoad();
-    // The two programs take turns, so that a change of the machine's load hits both alike.
-    std::vector<double> appFirst, appSettled, bareFirst, appLibraries, bareLibraries;
+    // The programs take turns, so that a change of the machine's load hits all alike. The bare
+    // window with one line of text shows what Qt's font set-up and first glyphs cost any window
+    // that shows text (the bare window draws none; the application cannot draw its first frame
+    // without them).
+    std::vector<double> appFirst, appSettled, bareFirst, textFirst, appLibraries, bareLibraries;
     int unsettledRuns = 0;
     int shellMissing = 0;
     for (int i = 0; i < runs; ++i) {
         const RunTimes b = measureOnce(bare, environment, "bare_window", 0);
         const RunTimes a = measureOnce(program, environment, "navro_app", 1500);
+        const RunTimes t
+            = measureOnce(bare, environment, "bare_window", 0, nullptr, {QStringLiteral("--text")});
+        if (t.firstFrame >= 0)
+            textFirst.push_back(t.firstFrame);
         if (a.firstFrame < 0 || b.firstFrame < 0) {
             std::fprintf(stderr, "bench_startup: run %d showed no first frame (%s)\n", i + 1,
                 a.firstFrame < 0 ? "navro_app" : "bare window");
@@ -382,6 +392,11 @@ int main(int argc, char **argv)
                 "average (1 min) %.2f at the start, %.2f at the end\n",
         runs, loadAtStart, oneMinuteLoad());
     printRow("first frame on screen", median(appFirst), median(bareFirst), "");
+    if (!textFirst.empty())
+        std::printf("  %-44s bare window with text %8.1f ms (%+.1f ms: Qt's font set-up and first "
+                    "glyphs, which any window showing text pays); navro_app / it %.2fx\n",
+            "  one line of text", median(textFirst), median(textFirst) - median(bareFirst),
+            median(appFirst) / median(textFirst));
     // The application adds a roughly fixed time to the bare window's, so the ratio depends on
     // the machine: the target is set for a fast one.
     const QByteArray target
