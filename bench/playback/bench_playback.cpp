@@ -52,6 +52,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -220,12 +221,11 @@ struct Resident
     int processes = 0;
 };
 
-Resident resident()
+// This process and its descendants (the web engine's helper processes), the stand-in service left
+// out: it is this program's child too, but no part of the client.
+QList<qint64> clientProcesses()
 {
     const qint64 self = getpid();
-    Resident r;
-    r.selfKb = rssKb(self);
-    r.selfAnonKb = statusKb(self, "RssAnon:");
     QHash<qint64, qint64> parents;
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool number = false;
@@ -233,18 +233,56 @@ Resident resident()
         if (number)
             parents.insert(pid, parentOf(pid));
     }
+    QList<qint64> client;
     for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
         qint64 p = it.key();
         for (int depth = 0; depth < 16 && p > 1 && p != self; ++depth)
             p = parents.value(p, -1);
-        // The stand-in service is this program's child too, but no part of the client.
         const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(it.key()));
-        if (p == self && !exe.endsWith(QLatin1String("navro_devservice"))) {
-            r.treeKb += rssKb(it.key());
-            ++r.processes;
-        }
+        if (p == self && !exe.endsWith(QLatin1String("navro_devservice")))
+            client.append(it.key());
+    }
+    return client;
+}
+
+Resident resident()
+{
+    const qint64 self = getpid();
+    Resident r;
+    r.selfKb = rssKb(self);
+    r.selfAnonKb = statusKb(self, "RssAnon:");
+    for (const qint64 pid : clientProcesses()) {
+        r.treeKb += rssKb(pid);
+        ++r.processes;
     }
     return r;
+}
+
+// Processor time (s) used so far by `pid`, 0 when it is gone.
+double processCpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / sysconf(_SC_CLK_TCK);
+}
+
+// % of one core used by this process and its helper processes while the event loop runs for `ms`
+// (processes that start or end meanwhile count for the part they were seen in).
+double clientCpuPercentOver(int ms)
+{
+    QElapsedTimer wall;
+    wall.start();
+    QHash<qint64, double> before;
+    for (const qint64 pid : clientProcesses())
+        before.insert(pid, processCpuSeconds(pid));
+    spin(ms);
+    double used = 0;
+    for (const qint64 pid : clientProcesses())
+        used += processCpuSeconds(pid) - before.value(pid, 0);
+    return used / (wall.nsecsElapsed() / 1e9) * 100.0;
 }
 
 void printResident(const char *what, const Resident &r)
@@ -496,6 +534,7 @@ int main(int argc, char **argv)
     // window that showed it.
     Resident embedOpen;
     bool embedPlayed = false;
+    double embedCpu = -1;
     QWidget embedHolder;
     embedHolder.setWindowFlag(Qt::FramelessWindowHint);
     embedHolder.setGeometry(window.geometry());
@@ -507,7 +546,9 @@ int main(int argc, char **argv)
         embed->setGeometry(embedHolder.rect());
         embed->show();
         waitFor([embed] { return embed->webView() && !embed->isLoading(); }, 30000);
-        spin(4000);
+        // The page's clip plays for 12 s from its load.
+        spin(500);
+        embedCpu = clientCpuPercentOver(std::min(ms, 6000));
         embedPlayed = !embed->error() && embed->webView();
         embedOpen = resident();
         delete embed;
@@ -538,6 +579,9 @@ int main(int argc, char **argv)
     printDrawing("the player, OpenGL widget view (before)", playerGlDrawing, ownWindow);
     printDrawing(qPrintable(QStringLiteral("the player, %1 view (after)").arg(playerView)),
         playerDrawing, ownWindow);
+    if (embedCpu >= 0)
+        std::printf("  %-46s %6.1f %% (with the web engine's helper processes)\n",
+            "an embed source's page playing its clip", embedCpu);
     printDrawing(
         qPrintable(QStringLiteral("the player after an embed source, %1 view").arg(afterEmbedView)),
         afterEmbedDrawing, ownWindow);
