@@ -13,6 +13,7 @@
 #include "app/social/follow_button.h"
 #include "app/social/level_ring_painter.h"
 #include "app/ui/icon_set.h"
+#include "app/ui/plain_tool_tip.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/tween.h"
@@ -589,7 +590,7 @@ QWidget *recentFollowers(const QList<FollowSummary> &preview, QWidget *parent)
         auto *avatar = new ui::UserAvatar(options, tap);
         avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
         holder->addWidget(avatar);
-        tap->setToolTip(f.username);
+        tap->setToolTip(ui::plainToolTip(f.username));
         tap->setFixedSize(32, 32);
         row->addWidget(tap);
     }

@@ -3,6 +3,7 @@
 #include "app/core/common/bidi_isolation.h"
 #include "app/social/page_header_bar.h"
 #include "app/ui/loading_spinner.h"
+#include "app/ui/plain_tool_tip.h"
 #include "app/ui/style.h"
 
 #include <QHBoxLayout>
@@ -38,7 +39,7 @@ public:
         setTextFormat(Qt::PlainText);
         setMinimumWidth(10);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        setToolTip(text);
+        setToolTip(ui::plainToolTip(text));
         refresh();
     }
 
@@ -59,7 +60,7 @@ public:
     void setFullText(const QString &text)
     {
         m_full = text;
-        setToolTip(text);
+        setToolTip(ui::plainToolTip(text));
         updateGeometry();
         refresh();
     }

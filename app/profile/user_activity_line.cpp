@@ -2,6 +2,7 @@
 
 #include "app/core/common/bidi_isolation.h"
 #include "app/profile/profile_widgets.h"
+#include "app/ui/plain_tool_tip.h"
 #include "app/ui/pulsing_dot.h"
 #include "app/ui/style.h"
 
@@ -39,7 +40,7 @@ public:
     void setFullText(const QString &text)
     {
         m_full = text;
-        setToolTip(text);
+        setToolTip(ui::plainToolTip(text));
         elide();
     }
     QSize minimumSizeHint() const override { return {10, QLabel::minimumSizeHint().height()}; }

@@ -7,6 +7,7 @@
 #include "app/ui/icon_set.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/overlay_dialog.h"
+#include "app/ui/plain_tool_tip.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/text_style.h"
@@ -399,7 +400,7 @@ void StorageDialog::refresh()
 {
     if (!m_storage)
         return;
-    m_path->setToolTip(m_storage->downloadPath());
+    m_path->setToolTip(ui::plainToolTip(m_storage->downloadPath()));
     m_path->setText(m_path->fontMetrics().elidedText(
         m_storage->downloadPath(), Qt::ElideMiddle, std::max(60, m_path->width())));
     if (m_storage->isMeasuringCache() && m_storage->cacheSizeText() == QLatin1String("0.0 MB"))

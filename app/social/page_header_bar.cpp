@@ -3,6 +3,7 @@
 #include "app/core/common/bidi_isolation.h"
 #include "app/social/social_style.h"
 #include "app/ui/navigator.h"
+#include "app/ui/plain_tool_tip.h"
 #include "app/ui/style.h"
 #include "app/ui/toolbar_icon_button.h"
 
@@ -157,7 +158,8 @@ void PageHeaderBar::elide()
     const int width = qMax(0, m_block->width());
     m_titleLabel->setText(bidiIsolated(
         QFontMetrics(m_titleLabel->font()).elidedText(m_title, Qt::ElideRight, width)));
-    m_titleLabel->setToolTip(m_titleLabel->text() == bidiIsolated(m_title) ? QString() : m_title);
+    m_titleLabel->setToolTip(
+        m_titleLabel->text() == bidiIsolated(m_title) ? QString() : ui::plainToolTip(m_title));
     if (m_subtitle)
         m_subtitleLabel->setText(bidiIsolated(
             QFontMetrics(m_subtitleLabel->font()).elidedText(*m_subtitle, Qt::ElideRight, width)));

@@ -75,7 +75,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <memory>
+#include <tuple>
 
 using namespace navro;
 using namespace navro::profile;
@@ -139,6 +141,17 @@ struct Stage
     }
 };
 
+// The text a tooltip shows: Qt reads it as rich text when it looks like HTML.
+QString shownToolTip(const QString &tip)
+{
+    QTextDocument document;
+    if (Qt::mightBeRichText(tip))
+        document.setHtml(tip);
+    else
+        document.setPlainText(tip);
+    return document.toPlainText();
+}
+
 // Waits until the pictures have loaded and the animations shown have arrived.
 bool settle(QWidget *w)
 {
@@ -185,6 +198,8 @@ private slots:
     void preparedAvatars();
     void editFormSaveOutlivesTheForm();
     void qrSheetFitsAndScrolls();
+    void serviceTextsInTooltipsStayLiteral_data();
+    void serviceTextsInTooltipsStayLiteral();
 
 private:
     std::unique_ptr<ScreenFixture> m_fixture;
@@ -1353,6 +1368,81 @@ void TestProfileScreens::qrSheetFitsAndScrolls()
     QTest::keyClick(
         QApplication::focusWidget() ? QApplication::focusWidget() : sheet, Qt::Key_Escape);
     QTRY_VERIFY(!guard);
+}
+
+void TestProfileScreens::serviceTextsInTooltipsStayLiteral_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("bold") << QStringLiteral("<b>x</b>");
+    QTest::newRow("image") << QStringLiteral("<img src=\"file:///tmp/avatar.png\">");
+    QTest::newRow("link") << QStringLiteral("<a href=\"https://example.org\">me</a>");
+    QTest::newRow("ampersand entity") << QStringLiteral("Tom &amp; <i>Jerry</i>");
+}
+
+void TestProfileScreens::serviceTextsInTooltipsStayLiteral()
+{
+    // A name or title from the service that looks like HTML: every tooltip showing it shows the
+    // characters as written, never bold text, a picture or a link.
+    QFETCH(QString, text);
+    QVERIFY(Qt::mightBeRichText(text));
+    QWidget root;
+    root.resize(900, 700);
+
+    // The elided label of leaderboard names, the profile name and the QR sheet, made with a text
+    // and given another.
+    QLabel *made = ProfileWidgets::elidedLabel(text, ui::text::profileName, &root);
+    QLabel *changed
+        = ProfileWidgets::elidedLabel(QStringLiteral("Alice"), ui::text::profileName, &root);
+    ProfileWidgets::setElidedText(changed, text);
+
+    // A profile body: the profile name, a recent follower and the activity line.
+    User user;
+    user.id = 77;
+    user.username = QStringLiteral("someone");
+    user.displayName = text;
+    user.isOnline = true;
+    user.currentActivity = QJsonObject {{QStringLiteral("type"), QStringLiteral("movie")},
+        {QStringLiteral("id"), 5}, {QStringLiteral("name"), text}};
+    FollowSummary follower;
+    follower.id = 78;
+    follower.username = text;
+    ProfileBody::Input input;
+    input.user = user;
+    input.isOwn = true;
+    input.followersPreview = {follower};
+    auto *body = new ProfileBody(input, &root);
+    auto *recent = body->findChild<QWidget *>(QStringLiteral("recentFollower"));
+    QVERIFY(recent);
+    auto *activity = body->findChild<QLabel *>(QStringLiteral("activityText"));
+    QVERIFY(activity);
+    body->setGeometry(0, 70, 900, 630);
+
+    // The shared page header with a title cut short.
+    const QString longTitle = text + QStringLiteral(" ") + QString(80, QLatin1Char('w'));
+    auto *header = new PageHeaderBar(longTitle, std::nullopt, {}, &root);
+    header->setGeometry(0, 0, 240, 64);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    navro::test::runPendingEvents();
+    QVERIFY(!header->titleLabel()->text().contains(longTitle));
+    auto *bodyName = body->findChild<QLabel *>(QStringLiteral("profileName"));
+    QVERIFY(bodyName);
+
+    const QList<std::tuple<const char *, QWidget *, QString>> shown {
+        {"elided label", made, text},
+        {"elided label, text changed", changed, text},
+        {"profile name", bodyName, text},
+        {"recent follower", recent, text},
+        {"activity line", activity, text + QStringLiteral(" — Movie")},
+        {"page header title", header->titleLabel(), longTitle},
+    };
+    for (const auto &[what, widget, expected] : shown) {
+        const QString tip = widget->toolTip();
+        QVERIFY2(!tip.isEmpty(), what);
+        QVERIFY2(!tip.contains(text), what);
+        QVERIFY2(shownToolTip(tip) == expected,
+            qPrintable(QStringLiteral("%1 shows %2").arg(QLatin1String(what), shownToolTip(tip))));
+    }
 }
 
 QTEST_MAIN(TestProfileScreens)
