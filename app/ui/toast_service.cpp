@@ -39,7 +39,9 @@ struct QueueState
     bool draining = false;
     NotificationCharacter lastSlot = NotificationCharacter::first;
     // Each drain loop has its own generation; clearQueue ends the current loop, so a loop
-    // started afterwards is never joined by the old one when its toast goes.
+    // started afterwards is never joined by the old one when its toast goes. The banner of the
+    // ended loop may still be on screen: the new loop waits for it to go, as every banner rests
+    // in the same corner.
     quint64 generation = 0;
     quint64 nextToastId = 1;
     std::map<quint64, ActiveToast> active;
@@ -124,7 +126,8 @@ void ToastService::startDrain()
     if (s.draining || s.queue.empty())
         return;
     s.draining = true;
-    showNext(s.generation);
+    if (s.active.empty())
+        showNext(s.generation);
 }
 
 void ToastService::showNext(quint64 generation)
@@ -176,7 +179,10 @@ void ToastService::removeToast(quint64 toastId)
     }
     if (s.newest == toastId)
         s.newest = s.active.empty() ? 0 : s.active.rbegin()->first;
-    showNext(toast.generation);
+    // The next toast of the running loop, whether this one was its own or was left on screen by
+    // a loop that clearQueue ended.
+    if (s.draining && s.active.empty())
+        showNext(s.generation);
 }
 
 void showSuccessToast(

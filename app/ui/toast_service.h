@@ -11,19 +11,21 @@ namespace navro::ui {
 
 class ToastBanner;
 
-// The process-wide toast queue. Toasts show one at a time, first in first out, in the lower right
-// corner of the window of the screen that asked (above every navigator). Each stays for its
-// duration, hides over the toast hide duration and is removed the toast removal delay after its
-// dismissal; a safety timer removes it at the latest at its duration plus the safety margin
-// (style::toastHideMs, toastRemoveDelayMs, toastSafetyExtraMs). A request whose screen (context)
-// is gone, or that has no enclosing Navigator, is skipped. Nothing waits for a toast.
+// The process-wide toast queue. Toasts show one at a time (never two banners at once), first in
+// first out, in the lower right corner of the window of the screen that asked (above every
+// navigator). Each stays for its duration, hides over the toast hide duration and is removed the
+// toast removal delay after its dismissal; a safety timer removes it at the latest at its
+// duration plus the safety margin (style::toastHideMs, toastRemoveDelayMs, toastSafetyExtraMs).
+// A request whose screen (context) is gone, or that has no enclosing Navigator, is skipped.
+// Nothing waits for a toast.
 class ToastService
 {
 public:
     // Queues a toast; a message that is empty after trimming is ignored (and takes no slot).
     static void enqueue(QWidget *context, const QString &message, NotificationType kind,
         std::optional<QString> title = std::nullopt, int durationMs = 3000);
-    // Drops every queued request not yet shown; the toast on screen stays until its own timers.
+    // Drops every queued request not yet shown; the toast on screen stays until its own timers,
+    // and a toast queued afterwards shows once it has gone.
     static void clearQueue();
 
     static bool isDraining();

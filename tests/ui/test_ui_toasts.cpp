@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QTest>
 
 using namespace navro::ui;
@@ -36,6 +37,17 @@ void advance(qint64 ms)
 {
     AnimationDriver::instance().advance(ms);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Toast banners on screen in the window, those fading out included.
+int bannersOnScreen(Screen &screen)
+{
+    int shown = 0;
+    for (ToastBanner *banner : screen.window.findChildren<ToastBanner *>()) {
+        if (banner->isVisibleTo(&screen.window))
+            ++shown;
+    }
+    return shown;
 }
 
 // Collects what a widget is asked to repaint.
@@ -162,13 +174,57 @@ private slots:
         ToastService::clearQueue();
         QCOMPARE(ToastService::pendingCount(), 0);
         QVERIFY(!visible->isDismissed());
-        showSuccessToast(screen.page, "beside");
-        QCOMPARE(ToastService::currentBanner()->message(), QStringLiteral("beside"));
-        QVERIFY(!visible->isDismissed());
+        // A toast queued now waits until the one on screen has gone: the two never show at once.
+        QPointer<ToastBanner> first = visible;
+        showSuccessToast(screen.page, "after");
+        QCOMPARE(ToastService::currentBanner(), visible);
+        QCOMPARE(ToastService::pendingCount(), 1);
+        QPointer<ToastBanner> after;
+        for (int elapsed = 0; elapsed < 3250 && !after; elapsed += 10) {
+            QVERIFY(first && (!first->isDismissed() || elapsed >= 3000));
+            advance(10);
+            QCOMPARE(bannersOnScreen(screen), 1);
+            if (ToastService::currentBanner() != first.data())
+                after = ToastService::currentBanner();
+        }
+        QVERIFY(!first);
+        QVERIFY(after);
+        QCOMPARE(after->message(), QStringLiteral("after"));
+        QVERIFY(!after->isDismissed());
+        QCOMPARE(ToastService::pendingCount(), 0);
         advance(3250);
         QVERIFY(!ToastService::currentBanner());
+        QCOMPARE(bannersOnScreen(screen), 0);
         // The old loop did not pick up anything after its toast went.
         QVERIFY(!ToastService::isDraining());
+    }
+
+    void clearQueueThenToastFollowsADismissedOne()
+    {
+        // Closed by hand (or removed) instead of timing out: the waiting toast follows it.
+        Screen screen;
+        showSuccessToast(screen.page, "visible");
+        QPointer<ToastBanner> visible = ToastService::currentBanner();
+        ToastService::clearQueue();
+        showErrorToast(screen.page, "after");
+        QCOMPARE(ToastService::currentBanner(), visible.data());
+        QTest::mouseClick(visible, Qt::LeftButton, {}, visible->closeButtonRect().center());
+        QVERIFY(visible->isDismissed());
+        advance(240);
+        QCOMPARE(ToastService::currentBanner(), visible.data());
+        QCOMPARE(bannersOnScreen(screen), 1);
+        advance(10);
+        QVERIFY(!visible);
+        QCOMPARE(ToastService::currentBanner()->message(), QStringLiteral("after"));
+        QCOMPARE(bannersOnScreen(screen), 1);
+
+        // A banner destroyed while another waits behind a cleared queue releases it too.
+        ToastService::clearQueue();
+        showInfoToast(screen.page, "last");
+        QCOMPARE(ToastService::currentBanner()->message(), QStringLiteral("after"));
+        delete ToastService::currentBanner();
+        QCOMPARE(ToastService::currentBanner()->message(), QStringLiteral("last"));
+        QCOMPARE(bannersOnScreen(screen), 1);
     }
 
     void destroyedBannerReleasesTheQueue()
