@@ -397,7 +397,22 @@ void FeedPostCard::setPost(const CommunityPost &post)
         rebuildHeader();
         return;
     }
-    // The same post: only the follow fields are taken over.
+    // The same post: an edit (title, text, picture) shows; the counts and the viewer's reaction
+    // stay the card's own (a reaction of the card may still be on its way), and of the follow
+    // fields only the changes are taken over.
+    if (post.title != m_post.title || post.description != m_post.description
+        || post.image != m_post.image) {
+        m_post.title = post.title;
+        m_post.description = post.description;
+        m_post.image = post.image;
+        m_title->setText(post.title);
+        m_excerpt->setText(post.description);
+        m_image->setPath(postImageUrl(post));
+        m_imageBlock->setVisible(!postImageUrl(post).isEmpty());
+        // The same id: the bar keeps its reaction state and takes the texts it shares.
+        m_actionBar->setInputs(actionBarInputs());
+        updateGeometry();
+    }
     bool followDiffers = post.isFollowing != m_post.isFollowing;
     m_post = m_post.copyWith(followDiffers ? std::optional<bool>(post.isFollowing) : std::nullopt,
         post.followersCount, post.followingCount);

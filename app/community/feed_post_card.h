@@ -33,8 +33,9 @@ public:
     FeedPostCard(CommunityContext &context, const CommunityPost &post, std::function<void()> onTap,
         std::function<void(qint64)> onDeleted, QWidget *parent = nullptr);
 
-    // The feed rebuilt the card: another post replaces everything; the same post only brings
-    // its follow fields.
+    // The feed rebuilt the card: another post replaces everything; the same post brings its
+    // title, text and picture (an edit) and its follow fields, while the card keeps its counts
+    // and the viewer's reaction.
     void setPost(const CommunityPost &post);
     const CommunityPost &shownPost() const { return m_post; }
     const ReactionState &reaction() const { return m_reaction; }

@@ -504,6 +504,13 @@ QCoro::Task<std::optional<CommunityPost>> fetchPost(PostApi api, qint64 id)
     }
 }
 
+// The feed's copies of a post edited on a page that has gone since.
+QCoro::Task<void> replaceFeedCopy(PostApi api, qint64 id)
+{
+    if (const std::optional<CommunityPost> fresh = co_await fetchPost(api, id))
+        CommunityFeedCache::instance().replacePost(*fresh);
+}
+
 QCoro::Task<std::optional<QJsonObject>> fetchReaction(qint64 id, QString token)
 {
     try {
@@ -518,7 +525,7 @@ QCoro::Task<std::optional<QJsonObject>> fetchReaction(qint64 id, QString token)
 
 } // namespace
 
-QCoro::Task<void> PostDetailView::loadPost()
+QCoro::Task<void> PostDetailView::loadPost(bool afterEdit)
 {
     if (const std::optional<CommunityPost> cached = PostDetailCache::read(m_post.id)) {
         setPost(*cached);
@@ -537,17 +544,23 @@ QCoro::Task<void> PostDetailView::loadPost()
     auto reactionTask = fetchReaction(m_post.id, token);
     const std::optional<CommunityPost> fetched = co_await std::move(postTask);
     const std::optional<QJsonObject> reaction = co_await std::move(reactionTask);
+    std::optional<CommunityPost> merged;
+    if (fetched && reaction)
+        merged = reaction->isEmpty() && !discussionLinks().getReaction
+            ? *fetched
+            : withReaction(*fetched, *reaction);
+    // A saved edit replaces the feed's copies (and so the cards showing them), even when the page
+    // has been closed meanwhile.
+    if (afterEdit && fetched)
+        CommunityFeedCache::instance().replacePost(merged.value_or(*fetched));
     if (!self)
         co_return;
     m_busy = false;
     m_busyCover->hide();
-    if (!fetched || !reaction)
+    if (!merged)
         co_return;
-    const CommunityPost merged = reaction->isEmpty() && !discussionLinks().getReaction
-        ? *fetched
-        : withReaction(*fetched, *reaction);
-    setPost(merged);
-    PostDetailCache::store(merged);
+    setPost(*merged);
+    PostDetailCache::store(*merged);
 }
 
 void PostDetailView::copyToClipboard()
@@ -574,12 +587,14 @@ void PostDetailView::editPost()
 {
     QPointer<PostDetailView> self(this);
     const qint64 id = m_post.id;
-    PostDialog::open(this, PostDialog::Mode::edit, m_post, m_session, [self, id] {
+    PostDialog::open(this, PostDialog::Mode::edit, m_post, m_session, [self, id, api = m_api] {
         PostDetailCache::evict(id);
-        if (!self)
+        if (!self) {
+            detached(replaceFeedCopy(api, id));
             return;
+        }
         self->m_changed = true;
-        detached(self->loadPost());
+        detached(self->loadPost(true));
     });
 }
 

@@ -52,7 +52,9 @@ public:
     QWidget *followButton() const { return m_follow; }
     PageHeaderBar *header() const { return m_header; }
 
-    QCoro::Task<void> loadPost();
+    // Shows the post from the page cache, or reads it (and the viewer's reaction) again. After a
+    // saved edit the copy read also replaces the feed's copies.
+    QCoro::Task<void> loadPost(bool afterEdit = false);
     QCoro::Task<void> deletePost();
     void copyToClipboard();
     void editPost();

@@ -615,6 +615,109 @@ private slots:
         PostDetailCache::evict(before.id);
     }
 
+    // An edit saved on the post page reaches the feed: the cached lists hold the copy read
+    // after the save and the card, still held by the grid, shows the new title and text, also
+    // after the page has closed and after the feed has been loaded again.
+    void postPageEditReachesTheCard()
+    {
+        CommunityFixture f;
+        f.signIn(StandInService::Dario);
+        FeedWindow w(f);
+        QTRY_VERIFY_WITH_TIMEOUT(w.screen && w.screen->grid()->postIds().size() >= 20, 10000);
+        QPointer<FeedPostCard> card;
+        for (FeedPostCard *held : w.screen->grid()->cards())
+            if (held->shownPost().userId == StandInService::Dario)
+                card = held;
+        QVERIFY(card);
+        const CommunityPost before = card->shownPost();
+        const QString title = QStringLiteral("Renamed on its own page");
+        const QString text = QStringLiteral("The text as it reads after the edit.");
+        QVERIFY(before.title != title && before.description != text);
+
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, 90));
+        QTRY_VERIFY_WITH_TIMEOUT(w.postPage() && w.postPage()->isVisible(), 10000);
+        QPointer<PostDetailView> page = w.postPage();
+        QCOMPARE(page->post().id, before.id);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isBusy(), 10000);
+        page->editPost();
+        QPointer<PostDialog> dialog = w.window.findChild<PostDialog *>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->mode(), PostDialog::Mode::edit);
+        dialog->titleField()->setText(title);
+        dialog->bodyField()->setText(text);
+        finish(dialog->submit());
+        QTRY_VERIFY_WITH_TIMEOUT(page && page->post().title == title && !page->isBusy(), 10000);
+
+        const auto cardShows = [&](const FeedPostCard *shown) {
+            if (!shown || shown->shownPost().title != title
+                || shown->shownPost().description != text)
+                return false;
+            QStringList texts;
+            for (const ClampedTextLabel *label : shown->findChildren<ClampedTextLabel *>())
+                texts.append(label->text());
+            return texts.contains(title) && texts.contains(text) && !texts.contains(before.title);
+        };
+        const auto cachedTitle = [&] {
+            for (const CommunityPost &post : w.screen->controller().posts())
+                if (post.id == before.id)
+                    return post.title;
+            return QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(cachedTitle(), title, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(cardShows(card), 5000);
+        // The card kept its place in the grid and its reaction counts.
+        QVERIFY(w.screen->grid()->cards().contains(card.data()));
+        QCOMPARE(card->reaction().likes, before.likeCount);
+
+        page->closeView();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.postPage(), 10000);
+        QVERIFY(cardShows(card));
+        QCOMPARE(cachedTitle(), title);
+        finish(w.screen->controller().refresh());
+        QTRY_COMPARE_WITH_TIMEOUT(cachedTitle(), title, 10000);
+        for (FeedPostCard *held : w.screen->grid()->cards())
+            if (held->shownPost().id == before.id)
+                QVERIFY(cardShows(held));
+        PostDetailCache::evict(before.id);
+    }
+
+    // A held card given another copy of its post takes an edit (title, text, picture) but keeps
+    // its own counts and the viewer's reaction.
+    void sameCardTakesAnEditButKeepsItsCounts()
+    {
+        CommunityFixture f;
+        f.signIn(StandInService::Bob);
+        CommunityFeedScreen screen(f.content, &f.session, f.routes);
+        screen.resize(1440, 1000);
+        screen.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.grid()->cards().isEmpty(), 10000);
+        FeedPostCard *card = screen.grid()->cards().first();
+        const CommunityPost before = card->shownPost();
+        CommunityPost edited = before;
+        edited.title = QStringLiteral("A new title");
+        edited.description = QStringLiteral("A new text.");
+        edited.image = QStringLiteral("edited.jpg");
+        edited.likeCount = before.likeCount + 5;
+        edited.userReaction = QStringLiteral("down");
+        card->setPost(edited);
+        QCOMPARE(card->shownPost().title, edited.title);
+        QCOMPARE(card->shownPost().description, edited.description);
+        QCOMPARE(card->shownPost().image, edited.image);
+        QVERIFY(card->findChild<QWidget *>(QStringLiteral("postImageBlock"))->isVisibleTo(card));
+        QStringList texts;
+        for (const ClampedTextLabel *label : card->findChildren<ClampedTextLabel *>())
+            texts.append(label->text());
+        QVERIFY(texts.contains(edited.title));
+        QVERIFY(texts.contains(edited.description));
+        QCOMPARE(card->reaction().likes, before.likeCount);
+        QCOMPARE(card->reaction().reaction, before.userReaction);
+        QCOMPARE(card->actionBar()->likeButton()->label(), formatCompactCount(before.likeCount));
+        // What "Share" copies follows the edit too.
+        card->actionBar()->share();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+            PostActionBar::shareText(edited.title, edited.description));
+    }
+
     // "Share" of a card copies the post's text and says so; a clipboard that does not take it is
     // a failed share with the Part's own toast.
     void cardShareCopiesTheText_data()
