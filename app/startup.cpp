@@ -26,18 +26,30 @@
 #include <QPalette>
 #include <QPointer>
 #include <QTimer>
+#include <exception>
 
 namespace navro {
 
 namespace {
 
+// Whatever escapes start-up ends the application through the error dialog, with the error's
+// text when it has one: a start-up that failed half-way would otherwise leave a process running
+// with no window and nothing said.
 QCoro::Task<void> guardedStart(StartupSteps steps)
 {
+    const auto reportFatalError = steps.reportFatalError;
+    QString failure;
     try {
         co_await startApplication(std::move(steps));
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+        if (failure.isEmpty())
+            failure = unexpectedStartupErrorText();
     } catch (...) {
-        // The guarded zone: whatever escapes start-up is dropped.
+        failure = unexpectedStartupErrorText();
     }
+    if (!failure.isEmpty() && reportFatalError)
+        reportFatalError(failure);
 }
 
 // The video engine is checked once the window has drawn its first frame, in a child process, so

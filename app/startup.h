@@ -38,9 +38,10 @@ struct StartupSteps
     static StartupSteps defaults();
 };
 
-// The application library's main: silences diagnostics and runs startApplication in the guarded
-// zone, where an error nobody caught is dropped. Returns at once; start-up continues on the event
-// loop.
+// The application library's main: silences diagnostics and runs startApplication. An error
+// nobody caught during start-up ends the application through reportFatalError, with the error's
+// text (unexpectedStartupErrorText() when it has none). Returns at once; start-up continues on
+// the event loop.
 void runApplicationMain(StartupSteps steps = StartupSteps::defaults());
 
 // Start-up, in order: the build's host map (before anything reaches the network); the global
@@ -57,6 +58,12 @@ QCoro::Task<void> startApplication(StartupSteps steps);
 // already mapped keeps its target: a test's stand-in, mapped at run time, wins over the build.
 void installBuildHostMap(const QMap<QString, QUrl> &entries = AppEnv::buildHostMap(),
     net::HostMap &map = net::HostMap::instance());
+
+// What reportFatalError is given for an error that escaped start-up without a text of its own.
+inline QString unexpectedStartupErrorText()
+{
+    return QStringLiteral("An unexpected error stopped the application while it was starting.");
+}
 
 // The product's reportFatalError: an error dialog with the text, then exit code 1.
 void showStartupFailure(const QString &text);

@@ -32,6 +32,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <atomic>
+#include <stdexcept>
 
 using navro::StartupSteps;
 using navro::host::HostWindow;
@@ -276,16 +277,55 @@ private slots:
         QCOMPARE(m_steps, QStringList({"validate", "playback", "root"}));
     }
 
-    // The guarded zone drops what escapes start-up; nothing is reported, nothing crashes.
-    void unexpectedErrorsAreDroppedByTheGuardedZone()
+    // Whatever escapes start-up, from any step and of any kind, ends the application with one
+    // report that names it; nothing is left running without a window.
+    void unexpectedErrorsEndStartUpWithOneReport_data()
     {
+        QTest::addColumn<QString>("failingStep");
+        QTest::addColumn<bool>("standardError");
+        QTest::addColumn<QStringList>("stepsRun");
+        QTest::addColumn<QString>("report");
+        const QString generic = navro::unexpectedStartupErrorText();
+        QTest::newRow("root view, std::exception")
+            << "root" << true << QStringList {"validate", "playback"} << "root failed";
+        QTest::newRow("root view, not a std::exception")
+            << "root" << false << QStringList {"validate", "playback"} << generic;
+        QTest::newRow("configuration check, not a configuration error")
+            << "validate" << true << QStringList {} << "validate failed";
+        QTest::newRow("playback settings, not a std::exception")
+            << "playback" << false << QStringList {"validate", "playback"} << generic;
+    }
+
+    void unexpectedErrorsEndStartUpWithOneReport()
+    {
+        QFETCH(QString, failingStep);
+        QFETCH(bool, standardError);
+        QFETCH(QStringList, stepsRun);
+        QFETCH(QString, report);
         m_windowManager->released = true;
+        const auto fail = [failingStep, standardError] {
+            if (standardError)
+                throw std::runtime_error(QString(failingStep + u" failed").toStdString());
+            throw 42;
+        };
         StartupSteps steps = recordingSteps();
-        steps.createRootView = []() -> QWidget * { throw std::runtime_error("unexpected"); };
+        if (failingStep == "validate")
+            steps.validateConfiguration = fail;
+        else if (failingStep == "playback")
+            steps.startPlaybackSettingsLoad = [this, fail] {
+                m_steps.append("playback");
+                fail();
+            };
+        else
+            steps.createRootView = [fail]() -> QWidget * {
+                fail();
+                return nullptr;
+            };
         navro::runApplicationMain(steps);
-        QTRY_COMPARE(m_steps, QStringList({"validate", "playback"}));
+        QTRY_COMPARE(m_fatal.size(), 1);
         navro::test::runPendingEvents();
-        QVERIFY(m_fatal.isEmpty());
+        QCOMPARE(m_fatal, QStringList {report});
+        QCOMPARE(m_steps, stepsRun);
         QVERIFY(!m_window->content());
         qInstallMessageHandler(nullptr); // undo the silencing for the rest of the run
     }
