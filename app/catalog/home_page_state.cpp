@@ -83,6 +83,15 @@ bool HomePageState::applyCachedRows()
     return true;
 }
 
+void HomePageState::rowArrived()
+{
+    // The error view stands only for a page with nothing at all: a row with content replaces it
+    // (the spotlight keeps its failed look).
+    if (m_error && !hasNothingToShow())
+        m_error = false;
+    notifyListeners();
+}
+
 void HomePageState::stamp()
 {
     m_cache.time = m_clock();
@@ -133,7 +142,7 @@ QCoro::Task<void> HomePageState::loadTrending()
         if (!self || !self->isMounted())
             co_return;
         m_trending = items;
-        notifyListeners();
+        rowArrived();
         m_cache.trending = std::move(items);
         stamp();
     } catch (const std::exception &) { }
@@ -147,7 +156,7 @@ QCoro::Task<void> HomePageState::loadMovies()
         if (!self || !self->isMounted())
             co_return;
         m_movies = page.items;
-        notifyListeners();
+        rowArrived();
         m_cache.movies = std::move(page.items);
         stamp();
     } catch (const std::exception &) { }
@@ -161,7 +170,7 @@ QCoro::Task<void> HomePageState::loadSeries()
         if (!self || !self->isMounted())
             co_return;
         m_series = page.items;
-        notifyListeners();
+        rowArrived();
         m_cache.series = std::move(page.items);
         stamp();
     } catch (const std::exception &) { }
@@ -185,7 +194,7 @@ QCoro::Task<void> HomePageState::loadManga()
             co_return;
         QList<Manga> kept = popularManga(std::move(page.mangas));
         m_manga = kept;
-        notifyListeners();
+        rowArrived();
         m_cache.manga = std::move(kept);
         stamp();
     } catch (const std::exception &) { }
@@ -199,7 +208,7 @@ QCoro::Task<void> HomePageState::loadPosts()
         if (!self || !self->isMounted())
             co_return;
         m_posts = page.posts;
-        notifyListeners();
+        rowArrived();
         m_cache.posts = std::move(page.posts);
         stamp();
     } catch (const std::exception &) { }

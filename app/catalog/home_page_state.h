@@ -34,8 +34,8 @@ public:
         Clock clock = {}, HomeRowsCache *cache = nullptr);
 
     bool isLoading() const { return m_loading; }
-    // The error view: set when a featured load fails while the page has nothing to show; it stays
-    // (rows arriving after it do not clear it) until a featured load succeeds.
+    // The error view: set when a featured load fails while the page has nothing to show; cleared
+    // when a featured load succeeds or a row arrives with content.
     bool hasError() const { return m_error; }
     // The last featured load failed: the spotlight offers to try again instead of waiting.
     bool featuredFailed() const { return m_featuredFailed; }
@@ -79,6 +79,9 @@ signals:
 private:
     bool isMounted() const { return !isDisposed(); }
     void stamp();
+    // A row's list was replaced: clears the error view once something can be shown, then
+    // notifies.
+    void rowArrived();
     QCoro::Task<void> loadTrending();
     QCoro::Task<void> loadMovies();
     QCoro::Task<void> loadSeries();

@@ -164,6 +164,8 @@ private slots:
     void featuredFailure();
     void forcedReloadKeepsRows();
     void spotlightAfterFeaturedFailure();
+    void oneRowReplacesTheErrorView_data();
+    void oneRowReplacesTheErrorView();
     void reloadAfterPost_data();
     void reloadAfterPost();
     void genreFilter_data();
@@ -245,7 +247,7 @@ void TestHome::featuredFirstThenRowsInOrder()
 void TestHome::featuredFailure()
 {
     // Nothing else has loaded: the error flag and the toast; the rows are still requested, and
-    // their arrival leaves the error view in place until the featured row itself loads.
+    // the first of them to arrive with content takes the error view away.
     HomeRowsCache cache;
     ContentApi api;
     HomePageState state(api, nullptr, nullptr, {}, &cache);
@@ -255,7 +257,8 @@ void TestHome::featuredFailure()
     QVERIFY(state.hasError());
     QCOMPARE(toast.size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(allRowsLoaded(state), 15000);
-    QVERIFY(state.hasError());
+    QVERIFY(!state.hasError());
+    QCOMPARE(toast.size(), 1);
     QVERIFY(state.featuredFailed());
     QVERIFY(!cache.featured.has_value()); // a failed slot is never cached
     finish(state.loadRows(true)); // "Try Again"
@@ -291,9 +294,10 @@ void TestHome::forcedReloadKeepsRows()
     QVERIFY(state.featuredFailed());
 }
 
-// The featured row fails on the first start: "Offline" with its "Try Again" stays while the other
-// rows land. Trying again while the featured row still fails shows those rows, and the spotlight
-// offers "Try Again" instead of spinning; once the featured row loads the slides come.
+// The featured row fails on the first start: "Offline" with its "Try Again" shows until the
+// other rows land; then the page shows them, and the spotlight offers "Try Again" instead of
+// spinning. Trying again while the featured row still fails keeps that; once the featured row
+// loads the slides come.
 void TestHome::spotlightAfterFeaturedFailure()
 {
     MemorySecureStorage storage;
@@ -303,12 +307,7 @@ void TestHome::spotlightAfterFeaturedFailure()
     HomeScreen screen(api, &session, m_routes);
     screen.resize(1440, 1200);
     screen.show();
-    QTRY_VERIFY_WITH_TIMEOUT(screen.showsErrorView(), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(allRowsLoaded(*screen.state()), 15000);
-    QVERIFY(screen.showsErrorView());
-    auto *offlineRetry = screen.findChild<QPushButton *>(QStringLiteral("homeTryAgain"));
-    QVERIFY(offlineRetry && offlineRetry->isVisible());
-    offlineRetry->click();
     QTRY_VERIFY_WITH_TIMEOUT(screen.section(QStringLiteral("spotlightFailed")), 15000);
     QVERIFY(!screen.showsErrorView());
     QVERIFY(screen.section(QStringLiteral("trendingRow")));
@@ -319,9 +318,59 @@ void TestHome::spotlightAfterFeaturedFailure()
         &screen, QStringLiteral("catalog"), QStringLiteral("home_spotlight_failed")));
     auto *retry = failed->findChild<QPushButton *>(QStringLiteral("homeTryAgain"));
     QVERIFY(retry);
+    retry->click(); // the featured row fails once more
+    QTRY_VERIFY_WITH_TIMEOUT(screen.section(QStringLiteral("spotlightFailed")), 15000);
+    QVERIFY(!screen.showsErrorView());
+    failed = screen.section(QStringLiteral("spotlightFailed"));
+    QVERIFY(failed->findChildren<ui::LoadingSpinner *>().isEmpty());
+    retry = failed->findChild<QPushButton *>(QStringLiteral("homeTryAgain"));
+    QVERIFY(retry);
     retry->click();
     QTRY_VERIFY_WITH_TIMEOUT(screen.spotlight() != nullptr, 15000);
     QVERIFY(!screen.section(QStringLiteral("spotlightFailed")));
+}
+
+// On a first start the featured row and all rows but one fail: the one row that came is shown
+// (with the spotlight's failed look above it), not the offline view.
+void TestHome::oneRowReplacesTheErrorView_data()
+{
+    QTest::addColumn<QString>("workingPath");
+    QTest::addColumn<QString>("rowName");
+    QTest::newRow("trending") << "/api/content/trending"
+                              << "trendingRow";
+    QTest::newRow("series") << "/api/content/series"
+                            << "seriesRow";
+    QTest::newRow("movies") << "/api/content/movies"
+                            << "moviesRow";
+    QTest::newRow("manga") << "/api/content/mangas"
+                           << "mangaRow";
+    QTest::newRow("posts") << "/api/community/posts"
+                           << "postsRow";
+}
+
+void TestHome::oneRowReplacesTheErrorView()
+{
+    QFETCH(QString, workingPath);
+    QFETCH(QString, rowName);
+    MemorySecureStorage storage;
+    AuthSession session {TokenStore(&storage)};
+    ContentApi api;
+    for (const char *path :
+        {"/api/content/featured", "/api/content/trending", "/api/content/series",
+            "/api/content/movies", "/api/content/mangas", "/api/community/posts"})
+        if (QString::fromLatin1(path) != workingPath)
+            standIn().setFault(QString::fromLatin1(path), QStringLiteral("status=503"), 0);
+    HomeScreen screen(api, &session, m_routes);
+    screen.resize(1440, 1200);
+    screen.show();
+    QTRY_VERIFY_WITH_TIMEOUT(screen.section(rowName) != nullptr, 15000);
+    QVERIFY(navro::test::waitForNetworkIdle()); // every row's load has ended
+    QVERIFY(!screen.state()->hasError());
+    QVERIFY(!screen.showsErrorView());
+    QWidget *row = screen.section(rowName);
+    QVERIFY(row);
+    QTRY_VERIFY(row->isVisible());
+    QVERIFY(screen.section(QStringLiteral("spotlightFailed")));
 }
 
 void TestHome::reloadAfterPost_data()
