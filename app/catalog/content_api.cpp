@@ -377,13 +377,14 @@ MangaListPage ContentApi::readMangaList(const QJsonValue &decoded, qint64 page, 
     return result;
 }
 
-QCoro::Task<MangaListPage> ContentApi::listMangas(int limit, int page, QString sortBy)
+QCoro::Task<MangaListPage> ContentApi::listMangas(
+    int limit, int page, QString sortBy, QString sortOrder)
 {
     const QString prefix = QStringLiteral("Failed to load mangas: ");
     try {
         const QueryItems q {{QStringLiteral("page"), QString::number(page)},
             {QStringLiteral("limit"), QString::number(limit)}, {QStringLiteral("sort_by"), sortBy},
-            {QStringLiteral("sort_order"), QStringLiteral("desc")}};
+            {QStringLiteral("sort_order"), sortOrder}};
         const net::HttpResponse response
             = co_await getCatalog(serviceUrl(QStringLiteral("/content/mangas"), q));
         if (response.statusCode != 200)

@@ -68,10 +68,10 @@ public:
         QString sort = QStringLiteral("newest"), QString genre = {}, QString query = {});
     QCoro::Task<TitleListPage> listSeries(int limit, int page = 1,
         QString sort = QStringLiteral("newest"), QString genre = {}, QString query = {});
-    // One page of manga sorted by `sortBy` with sort_order "desc". Load style: "Failed to load
-    // mangas: ".
-    QCoro::Task<MangaListPage> listMangas(
-        int limit, int page = 1, QString sortBy = QStringLiteral("created"));
+    // One page of manga sorted by `sortBy` in `sortOrder` ("desc": highest or newest first;
+    // "asc": lowest first, A to Z for "title"). Load style: "Failed to load mangas: ".
+    QCoro::Task<MangaListPage> listMangas(int limit, int page = 1,
+        QString sortBy = QStringLiteral("created"), QString sortOrder = QStringLiteral("desc"));
 
     // One page of the community feed (Accept: application/json and the user token rule). Envelope
     // style.

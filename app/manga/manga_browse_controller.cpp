@@ -87,7 +87,11 @@ QList<Manga> MangaBrowseController::visibleItems(QList<Manga> list) const
 QCoro::Task<MangaCatalogPage> MangaBrowseController::fetchPage(int page)
 {
     const int limit = m_query.isEmpty() ? pageSize : searchPageSize;
-    MangaListPage result = co_await m_api.listMangas(limit, page, m_sortBy);
+    // Titles come A first, so that each further page continues where the last one ended; every
+    // other key comes highest or newest first.
+    const QString sortOrder
+        = m_sortBy == QLatin1String("title") ? QStringLiteral("asc") : QStringLiteral("desc");
+    MangaListPage result = co_await m_api.listMangas(limit, page, m_sortBy, sortOrder);
     const QJsonValue hasNext = result.pagination.value(QLatin1String("hasNext"));
     const bool next = hasNext.isBool() ? hasNext.toBool() : result.mangas.size() > 23;
     co_return MangaCatalogPage {std::move(result.mangas), next};

@@ -19,7 +19,8 @@ using MangaCatalogPage = CatalogListPage<Manga>;
 // The paged manga list of the manga library. The service sorts ("sort_by") and pages; status,
 // genre and search filters run on the client over the loaded manga. When the service refuses a
 // sort once, the controller asks "created" instead and orders every list itself from then on.
-// "A-Z" is always ordered A first on the client (the service is asked with sort_order "desc").
+// The service is asked for titles A first (sort_order "asc") and for every other key highest or
+// newest first ("desc"); "A-Z" is also ordered A first on the client.
 // Paging, de-duplication and superseded answers as CatalogPagedList.
 class MangaBrowseController : public CatalogPagedList<Manga>
 {

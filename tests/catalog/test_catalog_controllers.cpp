@@ -78,6 +78,7 @@ private slots:
 
     void mangaLabels_data();
     void mangaLabels();
+    void mangaAToZPagesContinueInOrder();
     void mangaStatusKeepsTheSortKey();
     void mangaFallbackOrdersOnTheClient();
     void mangaSearchAndLocalFilters();
@@ -258,24 +259,32 @@ void TestCatalogControllers::mangaLabels_data()
 {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("sortBy");
+    QTest::addColumn<QString>("sortOrder");
     QTest::newRow("All") << "All"
-                         << "created";
+                         << "created"
+                         << "desc";
     QTest::newRow("Popular") << "Popular"
-                             << "views";
+                             << "views"
+                             << "desc";
     QTest::newRow("Top Rated") << "Top Rated"
-                               << "rating";
+                               << "rating"
+                               << "desc";
     QTest::newRow("Latest") << "Latest"
-                            << "created";
+                            << "created"
+                            << "desc";
     QTest::newRow("A-Z") << "A-Z"
-                         << "title";
+                         << "title"
+                         << "asc";
     QTest::newRow("a genre") << "Action"
-                             << "created";
+                             << "created"
+                             << "desc";
 }
 
 void TestCatalogControllers::mangaLabels()
 {
     QFETCH(QString, label);
     QFETCH(QString, sortBy);
+    QFETCH(QString, sortOrder);
     ContentApi api;
     MangaBrowseController controller(api);
     finish(controller.setFilter(QStringLiteral("Hiatus")));
@@ -283,10 +292,10 @@ void TestCatalogControllers::mangaLabels()
     finish(controller.setFilter(label));
     const QJsonObject query = lastQuery(QStringLiteral("/api/content/mangas"));
     QCOMPARE(query.value(QLatin1String("sort_by")).toString(), sortBy);
-    QCOMPARE(query.value(QLatin1String("sort_order")).toString(), QStringLiteral("desc"));
+    QCOMPARE(query.value(QLatin1String("sort_order")).toString(), sortOrder);
     QVERIFY(!controller.items().isEmpty());
     if (label == QLatin1String("A-Z")) {
-        // Ordered A first on the client, whatever the service's "desc" gave.
+        // Ordered A first.
         for (qsizetype i = 1; i < controller.items().size(); ++i)
             QVERIFY(
                 controller.items()[i - 1].title.toLower() <= controller.items()[i].title.toLower());
@@ -296,6 +305,25 @@ void TestCatalogControllers::mangaLabels()
         for (const Manga &m : controller.items())
             QVERIFY(m.tags.join(u',').contains(QLatin1String("Action"), Qt::CaseInsensitive));
     }
+}
+
+// "A-Z" over the seed, two pages: the list comes A first, and the second page continues below
+// the first without putting anything above what was already shown.
+void TestCatalogControllers::mangaAToZPagesContinueInOrder()
+{
+    ContentApi api;
+    MangaBrowseController controller(api);
+    finish(controller.setFilter(QStringLiteral("A-Z")));
+    const QList<Manga> firstPage = controller.items();
+    QCOMPARE(firstPage.size(), MangaBrowseController::pageSize);
+    QVERIFY(controller.hasMore());
+    finish(controller.loadMore());
+    const QList<Manga> twoPages = controller.items();
+    QVERIFY(twoPages.size() > firstPage.size());
+    QCOMPARE(mangaIds(twoPages.mid(0, firstPage.size())), mangaIds(firstPage));
+    for (qsizetype i = 1; i < twoPages.size(); ++i)
+        QVERIFY2(twoPages[i - 1].title.toLower() <= twoPages[i].title.toLower(),
+            qPrintable(twoPages[i - 1].title + u" before " + twoPages[i].title));
 }
 
 void TestCatalogControllers::mangaStatusKeepsTheSortKey()
