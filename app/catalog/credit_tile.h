@@ -8,7 +8,8 @@ namespace navro {
 
 // One credit of a title. Row: the picture (36 in a rounded 40 frame), the name and the role on
 // one line each. Card (the "Cast & Crew" dialog): a 60 x 60 picture, name, role and a badge
-// ("Director" / "Actor"). A credit without a picture, or whose picture fails, shows a person glyph.
+// ("Director", "Producer", "Crew" or "Actor"). A credit without a picture, or whose picture
+// fails, shows a person glyph.
 class CreditTile : public QWidget
 {
     Q_OBJECT

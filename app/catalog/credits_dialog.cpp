@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <optional>
+#include <utility>
 
 namespace navro {
 
@@ -87,11 +89,26 @@ TitleModal *CreditsDialog::openSplit(
     auto *list = new QVBoxLayout(inner);
     list->setContentsMargins(0, 0, 8, 0);
     list->setSpacing(8);
-    if (!crew.isEmpty()) {
-        list->addWidget(groupChip(QStringLiteral("Directors"), inner));
+    // The crew by their own job, each group in the order of the credits.
+    using Group = TitleDetailsRules::CrewGroup;
+    for (const auto &[group, chip] : {std::pair {Group::Director, QStringLiteral("Directors")},
+             std::pair {Group::Producer, QStringLiteral("Producers")},
+             std::pair {Group::Other, QStringLiteral("Crew")}}) {
+        QList<QJsonObject> members;
         for (const QJsonObject &credit : crew)
+            if (TitleDetailsRules::crewGroup(credit) == group)
+                members.append(credit);
+        if (members.isEmpty())
+            continue;
+        list->addWidget(groupChip(chip, inner));
+        for (const QJsonObject &credit : members) {
+            // Other crew shows its job; directors and producers are labelled as on their tiles.
+            const bool other = group == Group::Other;
+            const QString label = TitleDetailsRules::crewLabel(credit);
             list->addWidget(new CreditTile(credit, CreditTile::Form::Card,
-                TitleDetailsRules::crewLabel(credit), TitleDetailsRules::crewLabel(credit), inner));
+                other ? std::nullopt : std::optional<QString>(label),
+                other ? QStringLiteral("Crew") : label, inner));
+        }
     }
     if (!cast.isEmpty()) {
         list->addWidget(groupChip(QStringLiteral("Cast"), inner));

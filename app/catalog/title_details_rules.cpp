@@ -36,6 +36,13 @@ bool hasValue(const QJsonObject &object, const char *key)
     return !value.isUndefined() && !value.isNull();
 }
 
+// The text form of a member, lower-cased; empty without a value.
+QString lowerText(const QJsonObject &object, const char *key)
+{
+    return hasValue(object, key) ? jsonTextForm(object.value(QLatin1String(key))).toLower()
+                                 : QString();
+}
+
 } // namespace
 
 QString TitleDetailsRules::releaseYear(const std::optional<QString> &releaseDate)
@@ -121,22 +128,28 @@ QString TitleDetailsRules::creditRole(const QJsonObject &credit)
 
 bool TitleDetailsRules::isCrew(const QJsonObject &credit)
 {
-    const QString job = hasValue(credit, "job")
-        ? jsonTextForm(credit.value(QLatin1String("job"))).toLower()
-        : QString();
-    const QString department = hasValue(credit, "department")
-        ? jsonTextForm(credit.value(QLatin1String("department"))).toLower()
-        : QString();
-    return job == QLatin1String("director") || job == QLatin1String("producer")
-        || department == QLatin1String("directing");
+    return crewGroup(credit) != CrewGroup::Other
+        || lowerText(credit, "department") == QLatin1String("directing");
+}
+
+TitleDetailsRules::CrewGroup TitleDetailsRules::crewGroup(const QJsonObject &credit)
+{
+    const QString job = lowerText(credit, "job");
+    if (job == QLatin1String("producer"))
+        return CrewGroup::Producer;
+    if (job == QLatin1String("director"))
+        return CrewGroup::Director;
+    // Without a job of its own, a credit of the directing department is its director.
+    if (job.isEmpty() && !hasValue(credit, "job")
+        && lowerText(credit, "department") == QLatin1String("directing"))
+        return CrewGroup::Director;
+    return CrewGroup::Other;
 }
 
 QString TitleDetailsRules::crewLabel(const QJsonObject &credit)
 {
-    const QJsonValue job = credit.value(QLatin1String("job"));
-    const bool producer = !job.isUndefined() && !job.isNull()
-        && jsonTextForm(job).toLower() == QLatin1String("producer");
-    return producer ? QStringLiteral("Producer") : QStringLiteral("Director");
+    return crewGroup(credit) == CrewGroup::Producer ? QStringLiteral("Producer")
+                                                    : QStringLiteral("Director");
 }
 
 QString TitleDetailsRules::creditPictureUrl(const QString &picture)

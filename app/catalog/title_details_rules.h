@@ -48,7 +48,11 @@ public:
     static QString creditRole(const QJsonObject &credit);
     // Directors and producers: job "director" / "producer", or department "directing".
     static bool isCrew(const QJsonObject &credit);
-    // The label of a crew tile: "Producer" for a producer (any letter case), else "Director".
+    // What a credit's own job makes it (any letter case): job "producer" a producer, job
+    // "director" (or no job in department "directing") a director, anything else other crew.
+    enum class CrewGroup { Director, Producer, Other };
+    static CrewGroup crewGroup(const QJsonObject &credit);
+    // The label of a crew tile: "Producer" for a producer, else "Director".
     static QString crewLabel(const QJsonObject &credit);
     // The picture's URL: a value starting with "http" unchanged, else the poster-image base +
     // "/t/p/w200" + the value; the empty text without a value.

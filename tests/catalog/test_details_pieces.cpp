@@ -22,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLayout>
 #include <QTest>
 
 using namespace navro;
@@ -466,6 +467,58 @@ private slots:
         QCOMPARE(modal->findChildren<CreditTile *>().size(), 8);
         auto *close = modal->findChild<QWidget *>(QStringLiteral("closeCredits"));
         QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(!modal);
+    }
+
+    // The split dialog groups the crew by each credit's own job, in the credits' order within a
+    // group, and shows a group only when it has members.
+    void creditsDialogGroups_data()
+    {
+        QTest::addColumn<QJsonArray>("crew");
+        QTest::addColumn<QStringList>("shown"); // group chips and "name: role", top to bottom
+        QTest::newRow("a director and a producer")
+            << QJsonArray {obj(R"({"name":"Ada Hale","job":"Director"})"),
+                   obj(R"({"name":"Ben Ross","job":"Producer"})")}
+            << QStringList {"Directors", "Ada Hale: Director", "Producers", "Ben Ross: Producer",
+                   "Cast", "Person 0: Role 0"};
+        QTest::newRow("producers only")
+            << QJsonArray {obj(R"({"name":"Ben Ross","job":"Producer"})"),
+                   obj(R"({"name":"Cy Dunn","job":"PRODUCER"})")}
+            << QStringList {"Producers", "Ben Ross: Producer", "Cy Dunn: Producer", "Cast",
+                   "Person 0: Role 0"};
+        QTest::newRow("mixed, with other crew")
+            << QJsonArray {obj(R"({"name":"Pia Lund","job":"producer"})"),
+                   obj(R"({"name":"Dee Marr","job":"Director"})"),
+                   obj(R"({"name":"Xan Orr","job":"Assistant Director","department":"Directing"})"),
+                   obj(R"({"name":"Eli Voss","department":"Directing"})")}
+            << QStringList {"Directors", "Dee Marr: Director", "Eli Voss: Director", "Producers",
+                   "Pia Lund: Producer", "Crew", "Xan Orr: Assistant Director", "Cast",
+                   "Person 0: Role 0"};
+        QTest::newRow("no crew") << QJsonArray {} << QStringList {"Cast", "Person 0: Role 0"};
+    }
+    void creditsDialogGroups()
+    {
+        QFETCH(QJsonArray, crew);
+        QFETCH(QStringList, shown);
+        Window w;
+        QList<QJsonObject> credits;
+        for (const QJsonValue &credit : crew)
+            credits.append(credit.toObject());
+        QPointer<TitleModal> modal = CreditsDialog::openSplit(w.page, credits, someCredits(1));
+        QVERIFY(modal);
+        const QList<CreditTile *> tiles = modal->findChildren<CreditTile *>();
+        QVERIFY(!tiles.isEmpty());
+        QLayout *list = tiles.first()->parentWidget()->layout();
+        QStringList seen;
+        for (int i = 0; i < list->count(); ++i) {
+            QWidget *item = list->itemAt(i)->widget();
+            if (auto *tile = qobject_cast<CreditTile *>(item))
+                seen.append(tile->name() + u": " + tile->role());
+            else if (item && item->objectName() == QLatin1String("creditGroup"))
+                seen.append(static_cast<QLabel *>(item)->text());
+        }
+        QCOMPARE(seen, shown);
+        modal->close();
         QTRY_VERIFY(!modal);
     }
 
