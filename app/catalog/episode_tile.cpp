@@ -107,7 +107,7 @@ private:
 
 EpisodeTile::EpisodeTile(const Episode &episode, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent)
-    , m_stillUrl(TitleDetailsRules::episodeStillUrl(episode.stillPath))
+    , m_stillUrl(episodeStillUrl(episode.stillPath))
     , m_number(QStringLiteral("E") + QString::number(episode.episodeNumber))
     , m_runtime(episode.runtime ? QString::number(*episode.runtime) + u'm' : QString())
     , m_onTap(std::move(onTap))

@@ -300,19 +300,6 @@ QList<ContentItem> TitleDetailsRules::withoutTitle(
     return kept;
 }
 
-QString TitleDetailsRules::episodeStillUrl(const std::optional<QString> &stillPath)
-{
-    if (!stillPath || stillPath->isEmpty())
-        return {};
-    if (stillPath->startsWith(QLatin1String("http")))
-        return *stillPath;
-    QString root;
-    try {
-        root = AppEnv::serverRootUrl();
-    } catch (...) { }
-    return root + *stillPath;
-}
-
 QString TitleDetailsRules::episodeTitle(const Episode &episode)
 {
     return episode.name.isEmpty()
@@ -327,8 +314,8 @@ ContentItem TitleDetailsRules::episodeItem(const ContentItem &series, const Epis
     item.title = series.title;
     item.self = QString();
     item.image = episode.stillPath.value_or(QString());
-    if (episode.stillPath && !episode.stillPath->isEmpty())
-        item.cover = episodeStillUrl(episode.stillPath);
+    if (const QString still = episodeStillUrl(episode.stillPath); !still.isEmpty())
+        item.cover = still;
     item.type = QStringLiteral("episode");
     item.releaseDate = episode.airDate;
     item.voteAverage = episode.voteAverage;

@@ -91,9 +91,6 @@ public:
     static QList<ContentItem> withoutTitle(
         const QList<ContentItem> &items, qint64 selfId, int limit);
 
-    // The still of an episode: the server root + the path unless it starts with "http"; the
-    // empty text without a path.
-    static QString episodeStillUrl(const std::optional<QString> &stillPath);
     // The episode's name, or "Episode <n>" when it is empty.
     static QString episodeTitle(const Episode &episode);
     // The item the player gets for an episode of `series`.

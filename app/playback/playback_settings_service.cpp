@@ -1,7 +1,6 @@
 #include "app/playback/playback_settings_service.h"
 
 #include "app/core/common/log.h"
-#include "app/core/config/app_env.h"
 #include "app/platform/plugin_registry.h"
 #include "app/platform/preferences.h"
 
@@ -147,8 +146,8 @@ ContentItem PlaybackSettingsService::episodeContentItem(
     item.title = current.title;
     item.self = QString();
     item.image = episode.stillPath.value_or(QString());
-    if (episode.stillPath)
-        item.cover = AppEnv::serverRootUrl() + *episode.stillPath;
+    if (const QString still = episodeStillUrl(episode.stillPath); !still.isEmpty())
+        item.cover = still;
     item.type = QStringLiteral("episode");
     item.releaseDate = episode.airDate;
     item.voteAverage = episode.voteAverage;

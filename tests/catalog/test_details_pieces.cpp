@@ -206,12 +206,11 @@ private slots:
         QCOMPARE(TitleDetailsRules::creditPictureUrl({}), QString());
         QCOMPARE(TitleDetailsRules::creditPicture(obj(R"({"avatar":"a","image":"i"})")),
             QStringLiteral("i"));
-        QVERIFY(TitleDetailsRules::episodeStillUrl(QStringLiteral("/s.jpg")).endsWith("/s.jpg"));
-        QVERIFY(
-            TitleDetailsRules::episodeStillUrl(QStringLiteral("/s.jpg")).startsWith("https://"));
-        QCOMPARE(TitleDetailsRules::episodeStillUrl(QStringLiteral("https://x/s.jpg")),
-            QStringLiteral("https://x/s.jpg"));
-        QCOMPARE(TitleDetailsRules::episodeStillUrl(std::nullopt), QString());
+        QVERIFY(episodeStillUrl(QStringLiteral("/s.jpg")).endsWith("/s.jpg"));
+        QVERIFY(episodeStillUrl(QStringLiteral("/s.jpg")).startsWith("https://"));
+        QCOMPARE(
+            episodeStillUrl(QStringLiteral("https://x/s.jpg")), QStringLiteral("https://x/s.jpg"));
+        QCOMPARE(episodeStillUrl(std::nullopt), QString());
     }
 
     void commentCount_data()

@@ -149,6 +149,39 @@ private slots:
         QCOMPARE(b.overview, "Own");
     }
 
+    // The next episode's cover follows the series page's rule for stills.
+    void episodeItemCover_data()
+    {
+        QTest::addColumn<std::optional<QString>>("stillPath");
+        QTest::addColumn<std::optional<QString>>("cover");
+        QTest::newRow("relative") << std::optional<QString>("/still.jpg")
+                                  << std::optional<QString>(AppEnv::serverRootUrl() + "/still.jpg");
+        QTest::newRow("absolute https")
+            << std::optional<QString>("https://cdn.navro.test/e/still.jpg")
+            << std::optional<QString>("https://cdn.navro.test/e/still.jpg");
+        QTest::newRow("absolute http") << std::optional<QString>("http://cdn.navro.test/s.jpg")
+                                       << std::optional<QString>("http://cdn.navro.test/s.jpg");
+        QTest::newRow("empty") << std::optional<QString>("") << std::optional<QString>();
+        QTest::newRow("none") << std::optional<QString>() << std::optional<QString>();
+    }
+
+    void episodeItemCover()
+    {
+        QFETCH(std::optional<QString>, stillPath);
+        QFETCH(std::optional<QString>, cover);
+        ContentItem series;
+        series.id = 5;
+        series.title = "Series";
+        Episode episode;
+        episode.id = 80;
+        episode.stillPath = stillPath;
+        const ContentItem item = PlaybackSettingsService::episodeContentItem(series, episode);
+        QCOMPARE(item.cover, cover);
+        QCOMPARE(item.image, stillPath.value_or(QString()));
+        // The series page's tiles read the same rule.
+        QCOMPARE(episodeStillUrl(stillPath), cover.value_or(QString()));
+    }
+
     void progressBody_data()
     {
         QTest::addColumn<qint64>("duration");

@@ -1,5 +1,6 @@
 #include "app/core/records/episode.h"
 
+#include "app/core/config/app_env.h"
 #include "app/core/records/record_fields.h"
 
 namespace navro {
@@ -70,6 +71,19 @@ QJsonObject Episode::toJson() const
         {QStringLiteral("series_id"), seriesId},
         {QStringLiteral("view"), view},
     };
+}
+
+QString episodeStillUrl(const std::optional<QString> &stillPath)
+{
+    if (!stillPath || stillPath->isEmpty())
+        return {};
+    if (stillPath->startsWith(QLatin1String("http")))
+        return *stillPath;
+    QString root;
+    try {
+        root = AppEnv::serverRootUrl();
+    } catch (...) { }
+    return root + *stillPath;
 }
 
 } // namespace navro

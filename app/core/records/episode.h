@@ -29,4 +29,9 @@ struct Episode
     bool operator==(const Episode &) const = default;
 };
 
+// The address of an episode's still: the path unchanged when it starts with "http", otherwise the
+// server root + the path; the empty text without a path. Every view of an episode (the series
+// page's tiles, the player's next episode) takes its picture from here.
+QString episodeStillUrl(const std::optional<QString> &stillPath);
+
 } // namespace navro
