@@ -25,6 +25,11 @@ QString downloadPathKeyText()
     return QString::fromLatin1(SettingsStorage::downloadPathKey);
 }
 
+QString downloadPathChosenKeyText()
+{
+    return QString::fromLatin1(SettingsStorage::downloadPathChosenKey);
+}
+
 } // namespace
 
 SettingsStorage::SettingsStorage(QObject *parent)
@@ -120,9 +125,11 @@ QCoro::Task<void> SettingsStorage::resolveDownloadFolder()
     try {
         platform::Preferences *store = preferences();
         const std::optional<QString> stored = store->getString(downloadPathKeyText());
-        if (shouldReplaceDownloadFolder(stored, replacedFolders())) {
+        const bool picked = store->getBool(downloadPathChosenKeyText()) == std::optional(true);
+        if (shouldReplaceDownloadFolder(stored, replacedFolders(), picked)) {
             folder = defaultDownloadFolder();
             store->setString(downloadPathKeyText(), folder);
+            store->remove(downloadPathChosenKeyText());
         } else {
             folder = *stored;
         }
@@ -253,7 +260,10 @@ QCoro::Task<bool> SettingsStorage::setDownloadFolder(QString folder)
 {
     QPointer<SettingsStorage> self(this);
     try {
-        preferences()->setString(downloadPathKeyText(), folder);
+        platform::Preferences *store = preferences();
+        // The mark goes first: a folder stored without it could be replaced by the default.
+        store->setBool(downloadPathChosenKeyText(), true);
+        store->setString(downloadPathKeyText(), folder);
     } catch (const std::exception &) {
         co_return false;
     }

@@ -20,9 +20,9 @@ class Preferences;
 namespace navro::settings {
 
 // The storage side of the settings screen, without its widgets: the download folder (kept in the
-// preference download_path), the sizes of the application's cache and of the downloaded videos,
-// and clearing either. Every walk of a folder runs off the UI thread; changed() follows every
-// change of the figures.
+// preference download_path, with download_path_chosen marking a folder the user picked), the
+// sizes of the application's cache and of the downloaded videos, and clearing either. Every walk
+// of a folder runs off the UI thread; changed() follows every change of the figures.
 //
 // The cache is what the application keeps for itself: its decoded pictures in memory, its own
 // cache folder and the picture store's files. Clearing it never touches the shared temporary
@@ -35,6 +35,9 @@ class SettingsStorage : public QObject
     Q_OBJECT
 public:
     static constexpr char downloadPathKey[] = "download_path";
+    // True when the stored download_path is a folder the user picked ("Change Location"); such a
+    // folder is never replaced by the default. Values stored before it existed have no flag.
+    static constexpr char downloadPathChosenKey[] = "download_path_chosen";
 
     struct Environment
     {
@@ -92,8 +95,9 @@ public:
     // The folders the cache is made of: the application's cache folder and the picture store's.
     QStringList cacheFolders() const;
 
-    // Reads download_path, replaces it by the default when none is stored or it lies under a
-    // replaced folder (storing the default), creates the folder when missing, then measures it.
+    // Reads download_path, replaces it by the default when none is stored or, unless the user
+    // picked it, it lies under a replaced folder (storing the default), creates the folder when
+    // missing, then measures it.
     QCoro::Task<void> resolveDownloadFolder();
     QCoro::Task<void> refreshDownloadsSize();
     // "Error" when the folders cannot be found.
@@ -103,7 +107,8 @@ public:
     // Why the downloads may not be cleared now, or none.
     std::optional<QString> clearDownloadsRefusal() const;
     QCoro::Task<ClearResult> clearDownloads();
-    // Stores a folder the user picked (as chosen; it is not created) and measures it.
+    // Stores a folder the user picked (as chosen, marked as the user's so that it is kept where it
+    // is; it is not created) and measures it.
     QCoro::Task<bool> setDownloadFolder(QString folder);
     // Tests: takes a folder as the one shown, without storing or creating it.
     void setDownloadFolderForTests(const QString &folder)

@@ -124,10 +124,12 @@ bool liesUnder(const QString &path, const QString &folder)
 }
 
 bool shouldReplaceDownloadFolder(
-    const std::optional<QString> &stored, const QStringList &replacedFolders)
+    const std::optional<QString> &stored, const QStringList &replacedFolders, bool pickedByUser)
 {
     if (!stored || stored->trimmed().isEmpty())
         return true;
+    if (pickedByUser)
+        return false;
     for (const QString &folder : replacedFolders) {
         if (liesUnder(*stored, folder))
             return true;

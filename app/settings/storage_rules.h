@@ -21,12 +21,13 @@ QString windowsDefaultDownloadFolder(const std::optional<QString> &userProfile);
 // letter case ignored where the file system ignores it).
 bool liesUnder(const QString &path, const QString &folder);
 
-// Whether a stored download folder is to be replaced by the default: when none is stored, or it
-// lies under one of the user's own folders that a synchronising or document folder replaces
-// (Documents, OneDrive). A path that only names such a folder elsewhere (D:\Media\Documents\Clips)
-// stays.
-bool shouldReplaceDownloadFolder(
-    const std::optional<QString> &stored, const QStringList &replacedFolders);
+// Whether a stored download folder is to be replaced by the default: when none is stored, or,
+// for a folder the user did not pick, when it lies under one of the user's own folders that a
+// synchronising or document folder replaces (Documents, OneDrive: where earlier defaults were
+// put). A folder the user picked stays wherever it is, and a path that only names such a folder
+// elsewhere (D:\Media\Documents\Clips) stays.
+bool shouldReplaceDownloadFolder(const std::optional<QString> &stored,
+    const QStringList &replacedFolders, bool pickedByUser = false);
 
 // Why "Clear Downloads" must not run in `folder`, or none: it is missing, a link or junction, a
 // drive or file-system root, the home folder or a system folder.

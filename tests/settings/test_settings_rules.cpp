@@ -193,31 +193,44 @@ private slots:
             folder);
     }
 
-    // Only a folder inside the user's own Documents or OneDrive folder is replaced.
+    // Only a folder inside the user's own Documents or OneDrive folder is replaced, and only when
+    // the user did not pick it.
     void replacedFolder_data()
     {
         QTest::addColumn<QString>("stored"); // "-": none stored
+        QTest::addColumn<bool>("picked");
         QTest::addColumn<bool>("replaced");
-        QTest::newRow("none stored") << "-" << true;
-        QTest::newRow("blank") << "  " << true;
-        QTest::newRow("inside Documents") << "C:\\Users\\A\\Documents\\Clips" << true;
-        QTest::newRow("Documents itself, other case") << "c:/users/a/documents" << true;
-        QTest::newRow("inside OneDrive") << "C:\\Users\\A\\OneDrive\\Videos" << true;
-        QTest::newRow("a Documents folder elsewhere") << "D:\\Media\\Documents\\Clips" << false;
-        QTest::newRow("a name that only begins the same") << "C:\\Users\\A\\DocumentsOld" << false;
-        QTest::newRow("documents in lower case elsewhere") << "E:\\my documents\\navro" << false;
+        QTest::newRow("none stored") << "-" << false << true;
+        QTest::newRow("blank") << "  " << false << true;
+        QTest::newRow("inside Documents") << "C:\\Users\\A\\Documents\\Clips" << false << true;
+        QTest::newRow("Documents itself, other case") << "c:/users/a/documents" << false << true;
+        QTest::newRow("inside OneDrive") << "C:\\Users\\A\\OneDrive\\Videos" << false << true;
+        QTest::newRow("a Documents folder elsewhere")
+            << "D:\\Media\\Documents\\Clips" << false << false;
+        QTest::newRow("a name that only begins the same")
+            << "C:\\Users\\A\\DocumentsOld" << false << false;
+        QTest::newRow("documents in lower case elsewhere")
+            << "E:\\my documents\\navro" << false << false;
         QTest::newRow("climbing out of Documents")
-            << "C:\\Users\\A\\Documents\\..\\Videos" << false;
-        QTest::newRow("the Videos folder") << "C:\\Users\\A\\Videos\\navro" << false;
+            << "C:\\Users\\A\\Documents\\..\\Videos" << false << false;
+        QTest::newRow("the Videos folder") << "C:\\Users\\A\\Videos\\navro" << false << false;
+        QTest::newRow("picked inside Documents")
+            << "C:\\Users\\A\\Documents\\Films" << true << false;
+        QTest::newRow("picked Documents itself") << "C:\\Users\\A\\Documents" << true << false;
+        QTest::newRow("picked inside OneDrive") << "C:\\Users\\A\\OneDrive\\Films" << true << false;
+        QTest::newRow("picked elsewhere") << "D:\\Films" << true << false;
+        QTest::newRow("picked, but none stored") << "-" << true << true;
+        QTest::newRow("picked, but blank") << "  " << true << true;
     }
     void replacedFolder()
     {
         QFETCH(QString, stored);
+        QFETCH(bool, picked);
         QFETCH(bool, replaced);
         const QStringList userFolders {
             QStringLiteral("C:\\Users\\A\\Documents"), QStringLiteral("C:\\Users\\A\\OneDrive")};
         QCOMPARE(shouldReplaceDownloadFolder(
-                     stored == "-" ? std::nullopt : std::optional(stored), userFolders),
+                     stored == "-" ? std::nullopt : std::optional(stored), userFolders, picked),
             replaced);
     }
 

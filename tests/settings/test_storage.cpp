@@ -91,31 +91,39 @@ private slots:
     void downloadFolder_data()
     {
         QTest::addColumn<QString>("stored"); // relative to the home; "-": none
+        QTest::addColumn<bool>("picked"); // stored as a folder the user picked
         QTest::addColumn<QString>("resolved");
-        QTest::newRow("none stored: the Videos folder's navro") << "-"
-                                                                << "Videos/navro";
-        QTest::newRow("inside Documents: replaced") << "Documents/Clips"
-                                                    << "Videos/navro";
-        QTest::newRow("inside OneDrive: replaced") << "OneDrive/Videos"
-                                                   << "Videos/navro";
-        QTest::newRow("a Documents folder elsewhere stays") << "Media/Documents/Clips"
-                                                            << "Media/Documents/Clips";
-        QTest::newRow("a chosen folder stays") << "Films"
-                                               << "Films";
+        QTest::newRow("none stored: the Videos folder's navro") << "-" << false << "Videos/navro";
+        QTest::newRow("inside Documents: replaced") << "Documents/Clips" << false << "Videos/navro";
+        QTest::newRow("inside OneDrive: replaced") << "OneDrive/Videos" << false << "Videos/navro";
+        QTest::newRow("a Documents folder elsewhere stays")
+            << "Media/Documents/Clips" << false << "Media/Documents/Clips";
+        QTest::newRow("a chosen folder stays") << "Films" << false << "Films";
+        QTest::newRow("picked inside Documents stays")
+            << "Documents/Films" << true << "Documents/Films";
+        QTest::newRow("picked inside OneDrive stays")
+            << "OneDrive/Films" << true << "OneDrive/Films";
     }
     void downloadFolder()
     {
         QFETCH(QString, stored);
+        QFETCH(bool, picked);
         QFETCH(QString, resolved);
         Home home;
         if (stored != "-")
             home.preferences->setString("download_path", home.root + "/" + stored);
+        if (picked)
+            home.preferences->setBool("download_path_chosen", true);
         QVERIFY(test::runTask(home.storage.resolveDownloadFolder(), 10s).ok());
         const QString expected = home.root + "/" + resolved;
         QCOMPARE(home.storage.downloadPath(), expected);
         QCOMPARE(home.preferences->getString("download_path"), std::optional(expected));
         QVERIFY(QFileInfo(expected).isDir());
         QCOMPARE(home.storage.downloadsSizeText(), QStringLiteral("0.0 MB"));
+        // A default put in place of the stored folder is not the user's pick.
+        const bool replaced = expected != home.root + "/" + stored;
+        QCOMPARE(home.preferences->getBool("download_path_chosen"),
+            picked && !replaced ? std::optional(true) : std::nullopt);
     }
 
     // "Clear Downloads" deletes the saved videos at the top of the folder and nothing else.
@@ -237,7 +245,8 @@ private slots:
         QVERIFY(!test::runTask(home.storage.clearSystemCache(), 10s).get());
     }
 
-    // A folder the user picks is stored as chosen, without the Documents rule.
+    // A folder the user picks is stored as chosen, without the Documents rule, and is still the
+    // download folder the next time settings opens.
     void pickedFolder()
     {
         Home home;
@@ -245,7 +254,25 @@ private slots:
         plant(picked + "/A.mp4", 1536);
         QVERIFY(test::runTask(home.storage.setDownloadFolder(picked), 10s).get());
         QCOMPARE(home.preferences->getString("download_path"), std::optional(picked));
+        QCOMPARE(home.preferences->getBool("download_path_chosen"), std::optional(true));
+        QCOMPARE(home.storage.downloadPath(), picked);
         QCOMPARE(home.storage.downloadsSizeText(), QStringLiteral("1.5 KB"));
+
+        // The next opening reads the stored preferences again and keeps the pick.
+        const std::unique_ptr<platform::Preferences> reopened
+            = platform::Preferences::open(home.root + "/support/preferences.json");
+        SettingsStorage next;
+        SettingsStorage::Environment env;
+        env.preferences = reopened.get();
+        env.paths = &home.paths;
+        env.environmentVariable = [](const QString &) { return std::nullopt; };
+        env.homeFolder = [&home] { return home.root; };
+        env.windowsFolders = false;
+        next.setEnvironment(env);
+        QVERIFY(test::runTask(next.resolveDownloadFolder(), 10s).ok());
+        QCOMPARE(next.downloadPath(), picked);
+        QCOMPARE(reopened->getString("download_path"), std::optional(picked));
+        QVERIFY(QFile::exists(picked + "/A.mp4"));
     }
 
     void directorySizeDoesNotFollowLinks()
