@@ -1,9 +1,12 @@
 #include "app/playback/stream_download_service.h"
 
+#include "app/core/common/log.h"
 #include "app/core/net/http_exchange.h"
 #include "app/core/net/http_request.h"
+#include "app/platform/paths.h"
 #include "app/platform/plugin_registry.h"
 #include "app/platform/preferences.h"
+#include "app/platform/saved_video_list.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -249,9 +252,26 @@ void StreamDownloadService::onFinished(quint64 token)
         reply->deleteLater();
     const bool saved
         = flushed && !QFileInfo::exists(download.path) && QFile::rename(partPath, download.path);
-    if (!saved)
+    if (saved)
+        recordSaved(download.path);
+    else
         QFile::remove(partPath);
     emit finished(token, saved, download.path);
+}
+
+void StreamDownloadService::recordSaved(const QString &path) const
+{
+    std::optional<QString> listFile;
+    if (!m_savedListFile.isEmpty()) {
+        listFile = m_savedListFile;
+    } else {
+        try {
+            listFile = platform::SavedVideoList::filePathIn(platform::registry().paths());
+        } catch (const std::exception &) { }
+    }
+    // A video that cannot be listed stays on the disk, out of reach of "Clear Downloads".
+    if (!listFile || !platform::SavedVideoList(*listFile).add(path))
+        navro::log("[Downloads] ", QStringLiteral("a saved video could not be listed"));
 }
 
 void StreamDownloadService::abandon(quint64 token)

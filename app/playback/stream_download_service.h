@@ -24,7 +24,8 @@ namespace navro {
 // is not saved. A stream may be of any size the disk can take: the download stops (and its
 // partial file goes) when its announced length, or what it has written, would leave less than
 // diskReserve free in the folder. start() returns an owner token; cancel(token) stops only that
-// download.
+// download. Every video saved whole is put on the list of saved videos (platform::SavedVideoList),
+// which is what the storage page measures and clears; a failed or cancelled save is not.
 class StreamDownloadService : public QObject
 {
     Q_OBJECT
@@ -42,6 +43,9 @@ public:
     // empty: the disk's own figure.
     void setDependencies(
         platform::Preferences *store, QNetworkAccessManager *client, FreeSpaceProbe probe = {});
+    // The file of the list of saved videos; empty: the application's, in the registry's support
+    // folder.
+    void setSavedVideoList(const QString &listFile) { m_savedListFile = listFile; }
 
     // 0 when nothing was started (saving off, no folder, the file exists, a bad name or folder).
     quint64 start(const QString &url, const QString &fileName);
@@ -81,9 +85,12 @@ private:
     void onReadyRead(quint64 token);
     void onFinished(quint64 token);
     void abandon(quint64 token);
+    // Puts a complete video on the list of saved videos.
+    void recordSaved(const QString &path) const;
     platform::Preferences *m_store = nullptr;
     QPointer<QNetworkAccessManager> m_client;
     FreeSpaceProbe m_freeSpace;
+    QString m_savedListFile;
     QHash<quint64, Download> m_downloads;
     quint64 m_nextToken = 1;
 };

@@ -7,6 +7,7 @@
 #include "app/platform/paths.h"
 #include "app/platform/plugin_registry.h"
 #include "app/platform/preferences.h"
+#include "app/platform/saved_video_list.h"
 #include "app/settings/storage_rules.h"
 
 #include <QCoro/QCoroTimer>
@@ -68,6 +69,15 @@ cache::ImageDiskStore *SettingsStorage::imageStore() const
 {
     return m_environment.imageStore ? m_environment.imageStore()
                                     : cache::ImageDiskStore::instance();
+}
+
+std::optional<QString> SettingsStorage::savedVideoListFile() const
+{
+    try {
+        return platform::SavedVideoList::filePathIn(*paths());
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
 }
 
 QString SettingsStorage::defaultDownloadFolder() const
@@ -153,7 +163,12 @@ QCoro::Task<void> SettingsStorage::refreshDownloadsSize()
     QPointer<SettingsStorage> self(this);
     const QString folder = m_downloadPath;
     const quint64 measure = ++m_downloadsMeasure;
-    std::function<qint64()> sizeOfVideos = [folder] { return savedVideosSize(folder); };
+    const std::optional<QString> listFile = savedVideoListFile();
+    std::function<qint64()> sizeOfVideos = [folder, listFile] {
+        if (!listFile)
+            return qint64(0);
+        return savedVideosSize(folder, platform::SavedVideoList(*listFile).videos());
+    };
     const qint64 size = co_await onWorkerThread<qint64>(std::move(sizeOfVideos));
     if (!self || measure != m_downloadsMeasure)
         co_return;
@@ -243,7 +258,16 @@ QCoro::Task<SettingsStorage::ClearResult> SettingsStorage::clearDownloads()
     if (clearDownloadsRefusal())
         co_return ClearResult::refused;
     const QString folder = m_downloadPath;
-    std::function<ClearOutcome()> clear = [folder] { return deleteSavedVideos(folder); };
+    const std::optional<QString> listFile = savedVideoListFile();
+    std::function<ClearOutcome()> clear = [folder, listFile] {
+        if (!listFile)
+            return ClearOutcome();
+        const platform::SavedVideoList list(*listFile);
+        QStringList deleted;
+        const ClearOutcome outcome = deleteSavedVideos(folder, list.videos(), &deleted);
+        list.drop(deleted);
+        return outcome;
+    };
     const ClearOutcome outcome = co_await onWorkerThread<ClearOutcome>(std::move(clear));
     if (!self)
         co_return ClearResult::failed;

@@ -26,10 +26,12 @@ namespace navro::settings {
 //
 // The cache is what the application keeps for itself: its decoded pictures in memory, its own
 // cache folder and the picture store's files. Clearing it never touches the shared temporary
-// folder, the preference file or any other file of the support folder. Clearing the downloads
-// deletes only the saved videos the player writes at the top of the download folder, refuses a
-// missing or linked folder, a root, the home folder and system folders, and fails when a file
-// stays.
+// folder, the preference file or any other file of the support folder. The downloads are the
+// videos the player saved at the top of the download folder, as the list of saved videos in the
+// support folder names them (platform::SavedVideoList): the user's own files there, whatever their
+// names, are neither measured nor deleted. Clearing them takes the deleted and vanished ones off
+// the list, refuses a missing or linked folder, a root, the home folder and system folders, and
+// fails when a file stays.
 class SettingsStorage : public QObject
 {
     Q_OBJECT
@@ -125,6 +127,8 @@ private:
     std::optional<QString> variable(const QString &name) const;
     QString homeFolder() const;
     cache::ImageDiskStore *imageStore() const;
+    // The list of saved videos in the support folder; none when that folder is unknown.
+    std::optional<QString> savedVideoListFile() const;
 
     Environment m_environment;
     QString m_cacheSizeText = QStringLiteral("0.0 MB");

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace navro::settings {
 
@@ -200,36 +201,48 @@ qint64 directorySize(const QString &folder, const QStringList &excludeNames)
     return total;
 }
 
-qint64 savedVideosSize(const QString &folder)
+QFileInfoList savedVideosIn(const QString &folder, const QStringList &savedVideos)
 {
     const QFileInfo info(folder);
-    if (!info.exists() || isLink(info) || !info.isDir())
-        return 0;
-    qint64 total = 0;
+    if (savedVideos.isEmpty() || !info.exists() || isLink(info) || !info.isDir())
+        return {};
+    // The saver lists a video under its folder's canonical path.
+    const QDir canonical(info.canonicalFilePath());
+    QSet<QString> listed;
+    for (const QString &path : savedVideos)
+        listed.insert(QDir::cleanPath(path));
+    QFileInfoList videos;
     const QFileInfoList entries
-        = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+        = canonical.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
     for (const QFileInfo &entry : entries) {
-        if (!isLink(entry) && entry.isFile() && isSavedVideoName(entry.fileName()))
-            total += entry.size();
+        if (!isLink(entry) && entry.isFile() && isSavedVideoName(entry.fileName())
+            && listed.contains(canonical.filePath(entry.fileName())))
+            videos.append(entry);
     }
+    return videos;
+}
+
+qint64 savedVideosSize(const QString &folder, const QStringList &savedVideos)
+{
+    qint64 total = 0;
+    for (const QFileInfo &video : savedVideosIn(folder, savedVideos))
+        total += video.size();
     return total;
 }
 
-ClearOutcome deleteSavedVideos(const QString &folder)
+ClearOutcome deleteSavedVideos(
+    const QString &folder, const QStringList &savedVideos, QStringList *deleted)
 {
     ClearOutcome outcome;
-    const QFileInfo info(folder);
-    if (!info.exists() || isLink(info) || !info.isDir())
-        return outcome;
-    const QFileInfoList entries
-        = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
-    for (const QFileInfo &entry : entries) {
-        if (isLink(entry) || !entry.isFile() || !isSavedVideoName(entry.fileName()))
-            continue;
-        if (QFile::remove(entry.absoluteFilePath()))
+    for (const QFileInfo &video : savedVideosIn(folder, savedVideos)) {
+        const QString path = QDir(video.absolutePath()).filePath(video.fileName());
+        if (QFile::remove(path)) {
             ++outcome.deleted;
-        else
+            if (deleted)
+                deleted->append(path);
+        } else {
             ++outcome.remaining;
+        }
     }
     return outcome;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileInfoList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -40,13 +41,17 @@ QStringList systemFolders();
 // The files the player's saver writes into the download folder: "<name>.mp4" and, while it writes
 // or after an interrupted save, "<name>.mp4.part".
 bool isSavedVideoName(const QString &fileName);
+// The saved videos at the top of `folder`: its regular files (never a link or junction) with a
+// saved video's name whose path in the folder is on `savedVideos` (the list of the videos the
+// player saved, platform::SavedVideoList). Any other file, whatever its name, is the user's.
+QFileInfoList savedVideosIn(const QString &folder, const QStringList &savedVideos);
 
 // The total length of the files under `folder` (its whole tree, never following links or
 // junctions; entries whose path contains one of `excludeNames` are skipped). 0 for a folder that
 // is missing or a link; what was summed so far when a listing fails part way.
 qint64 directorySize(const QString &folder, const QStringList &excludeNames = {});
-// The total length of the saved videos at the top of `folder` (regular files only).
-qint64 savedVideosSize(const QString &folder);
+// The total length of the saved videos at the top of `folder` (see savedVideosIn).
+qint64 savedVideosSize(const QString &folder, const QStringList &savedVideos);
 
 // What a clear did: how many files it deleted and how many of those it should have deleted stay.
 struct ClearOutcome
@@ -55,9 +60,11 @@ struct ClearOutcome
     int remaining = 0;
     bool ok() const { return remaining == 0; }
 };
-// Deletes the saved videos at the top of `folder`; never enters sub-folders, never deletes or
-// follows a link or junction, leaves every other file.
-ClearOutcome deleteSavedVideos(const QString &folder);
+// Deletes the saved videos at the top of `folder` (see savedVideosIn) and adds their paths to
+// `deleted`; never enters sub-folders, never deletes or follows a link or junction, leaves every
+// other file.
+ClearOutcome deleteSavedVideos(
+    const QString &folder, const QStringList &savedVideos, QStringList *deleted = nullptr);
 // Deletes everything inside `folder` (the folder stays): sub-folders are emptied and removed, a
 // link or junction is removed as a link and never entered. Failures of single entries are counted
 // in `remaining`.

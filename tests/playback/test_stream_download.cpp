@@ -1,8 +1,9 @@
 // Saving a stream while it plays, against the stand-in: the preference switches, ".part" then
 // rename, an existing file kept, a leftover .part not in the way, a playlist not saved, cancel by
 // owner token, streams of any size bounded only by the free disk space; and the file-name rule
-// over hostile titles.
+// over hostile titles; only videos saved whole go on the list of saved videos.
 #include "app/platform/preferences.h"
+#include "app/platform/saved_video_list.h"
 #include "app/playback/stream_download_service.h"
 #include "tests/support/stand_in_service.h"
 
@@ -31,9 +32,11 @@ class TestStreamDownload : public QObject
     QTemporaryDir m_dir;
     std::unique_ptr<platform::Preferences> m_store;
     QString m_folder;
+    QString m_listFile;
 
     StreamDownloadService &service(bool on = true)
     {
+        m_listFile = m_dir.filePath(QUuid::createUuid().toString() + "/support/saved_videos.json");
         m_store
             = platform::Preferences::open(m_dir.filePath(QUuid::createUuid().toString() + ".json"));
         m_folder = m_dir.filePath(QUuid::createUuid().toString() + "/Videos/Navro");
@@ -42,7 +45,19 @@ class TestStreamDownload : public QObject
         m_store->setString("download_path", m_folder);
         StreamDownloadService &s = StreamDownloadService::instance();
         s.setDependencies(m_store.get(), nullptr);
+        s.setSavedVideoList(m_listFile);
         return s;
+    }
+
+    // The list of saved videos, as names in the download folder.
+    QStringList listedNames() const
+    {
+        QStringList names;
+        const QString folder = QDir(m_folder).canonicalPath();
+        for (const QString &path : platform::SavedVideoList(m_listFile).videos())
+            names.append(QFileInfo(path).absolutePath() == folder ? QFileInfo(path).fileName()
+                                                                  : "elsewhere: " + path);
+        return names;
     }
 
     QString clip() const { return standIn().url("/media/video/clip.mp4").toString(); }
@@ -112,8 +127,12 @@ private slots:
         QFile source(standIn().mediaDir() + "/video/clip.mp4");
         QCOMPARE(saved.size(), source.size());
         QVERIFY(!QFile::exists(m_folder + "/Film_E1.mp4.part"));
+        // The saved video is listed by its path, the leftover that was in its way is not.
+        QCOMPARE(platform::SavedVideoList(m_listFile).videos(),
+            QStringList {QFileInfo(m_folder + "/Film_E1.mp4").canonicalFilePath()});
         // A complete file is never replaced.
         QCOMPARE(s.start(clip(), "Film_E1.mp4"), quint64(0));
+        QCOMPARE(listedNames(), QStringList {"Film_E1.mp4"});
     }
 
     void failuresAndPlaylistsLeaveNothing_data()
@@ -146,6 +165,7 @@ private slots:
         QVERIFY(finished.wait(20000));
         QCOMPARE(finished.first().at(1).toBool(), false);
         QCOMPARE(QDir(m_folder).entryList(QDir::Files), QStringList());
+        QCOMPARE(listedNames(), QStringList());
     }
 
     // A stream far larger than any service answer is saved whole, announced or not: its bytes go
@@ -176,6 +196,7 @@ private slots:
             QCOMPARE(saved.read(1).at(0), sizedByte(at));
         }
         QVERIFY(!QFile::exists(m_folder + "/Large.mp4.part"));
+        QCOMPARE(listedNames(), QStringList {"Large.mp4"});
     }
 
     // The free space of the disk bounds a save: an announced length that would leave less than
@@ -212,6 +233,7 @@ private slots:
         QCOMPARE(finished.first().at(1).toBool(), false);
         QVERIFY(!s.isRunning(token));
         QCOMPARE(QDir(m_folder).entryList(QDir::Files), QStringList());
+        QCOMPARE(listedNames(), QStringList());
         QVERIFY2(largestPart <= room, qPrintable(QString::number(largestPart)));
         if (query.isEmpty())
             QCOMPARE(largestPart, qint64(0));
@@ -233,6 +255,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!s.isRunning(second), 20000);
         QVERIFY(QFile::exists(m_folder + "/Two.mp4"));
         QVERIFY(!QFile::exists(m_folder + "/One.mp4"));
+        // Only the download that completed is listed.
+        QCOMPARE(listedNames(), QStringList {"Two.mp4"});
     }
 };
 

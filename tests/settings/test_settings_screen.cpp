@@ -1,6 +1,8 @@
 // The settings page and its dialogs, by mouse and keyboard at both window sizes: the playback
 // section only once the playback settings have loaded, the language and speed dialogs, the switch
 // that cannot be operated, and the storage dialog with its clears (asked first, then reported).
+#include "app/platform/plugin_registry.h"
+#include "app/platform/saved_video_list.h"
 #include "app/playback/playback_settings_service.h"
 #include "app/settings/settings_dialogs.h"
 #include "app/settings/settings_screen.h"
@@ -25,6 +27,17 @@ void plant(const QString &path, qint64 size)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(int(size), 'x'));
+}
+
+// Lists a video as the player's saver does, in the list of the registry's support folder.
+void listSaved(const QString &video)
+{
+    const std::optional<QString> list
+        = platform::SavedVideoList::filePathIn(platform::registry().paths());
+    QVERIFY(list);
+    const QFileInfo info(video);
+    QVERIFY(platform::SavedVideoList(*list).add(
+        QDir(info.absolutePath()).canonicalPath() + "/" + info.fileName()));
 }
 
 // The settings page over a temporary home: downloads in <home>/Videos/navro, the cache in
@@ -209,6 +222,8 @@ private slots:
         const QString folder = w.screen->storage().downloadPath();
         plant(folder + "/Film.mp4", 2048);
         plant(folder + "/mine.txt", 10);
+        plant(folder + "/Mine.mp4", 4096);
+        listSaved(folder + "/Film.mp4");
         QVERIFY(test::runTask(w.screen->storage().refreshDownloadsSize(), 10s).ok());
         // A measure the page started after ours (its own first one) supersedes ours: wait for
         // the figure itself.
@@ -229,6 +244,7 @@ private slots:
             ScreenWindow::toast().second, QStringLiteral("All downloads have been deleted!"));
         QVERIFY(!QFile::exists(folder + "/Film.mp4"));
         QVERIFY(QFile::exists(folder + "/mine.txt"));
+        QVERIFY(QFile::exists(folder + "/Mine.mp4"));
         QVERIFY(!w.dialog());
     }
 
@@ -238,6 +254,7 @@ private slots:
         QTRY_VERIFY(!w.screen->storage().downloadPath().isEmpty());
         const QString folder = w.screen->storage().downloadPath();
         plant(folder + "/Film.mp4", 2048);
+        listSaved(folder + "/Film.mp4");
         w.screen->askClearDownloads();
         QVERIFY(w.dialog());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

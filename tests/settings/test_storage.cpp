@@ -5,6 +5,7 @@
 #include "app/core/cache/image_disk_store.h"
 #include "app/platform/paths.h"
 #include "app/platform/preferences.h"
+#include "app/platform/saved_video_list.h"
 #include "app/settings/settings_storage.h"
 #include "app/settings/storage_rules.h"
 #include "tests/support/run_task.h"
@@ -51,6 +52,23 @@ void plant(const QString &path, qint64 size)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(int(size), 'x'));
+}
+
+// Lists videos as the player's saver does (under their folder's canonical path), in the list of
+// the support folder of `root`.
+void listSaved(const QString &root, const QStringList &videos)
+{
+    const platform::SavedVideoList list(root + "/support/" + platform::SavedVideoList::fileName);
+    for (const QString &video : videos) {
+        const QFileInfo info(video);
+        QVERIFY(list.add(QDir(info.absolutePath()).canonicalPath() + "/" + info.fileName()));
+    }
+}
+
+QStringList listedVideos(const QString &root)
+{
+    return platform::SavedVideoList(root + "/support/" + platform::SavedVideoList::fileName)
+        .videos();
 }
 
 // A temporary home with a storage over it.
@@ -126,36 +144,103 @@ private slots:
             picked && !replaced ? std::optional(true) : std::nullopt);
     }
 
-    // "Clear Downloads" deletes the saved videos at the top of the folder and nothing else.
+    // "Clear Downloads" deletes the videos the player saved at the top of the folder and nothing
+    // else: the user's own videos there, whatever their names, and a partial file (the start-up
+    // cleanup's) stay and are not counted.
     void clearDownloadsKeepsEverythingElse()
     {
         Home home;
         const QString folder = home.root + "/Videos/navro";
+        const QString earlier = home.root + "/Videos/earlier";
         home.preferences->setString("download_path", folder);
         plant(folder + "/Film.mp4", 3000);
-        plant(folder + "/Series_E2.mp4.part", 1000);
+        plant(folder + "/Series_E2.mp4", 1200);
+        plant(folder + "/Series_E3.mp4.part", 1000);
+        plant(folder + "/Own Holiday.mp4", 5000);
+        plant(folder + "/Own Trip.mp4.part", 700);
         plant(folder + "/notes.txt", 10);
         plant(folder + "/holiday.MP4", 10);
         plant(folder + "/sub/Other.mp4", 10);
+        plant(earlier + "/Earlier.mp4", 40);
         plant(home.root + "/elsewhere/Precious.mp4", 20);
         plant(home.root + "/elsewhere/inside/Kept.mp4", 20);
         QVERIFY(QFile::link(home.root + "/elsewhere/Precious.mp4", folder + "/Linked.mp4"));
         QVERIFY(QFile::link(home.root + "/elsewhere/inside", folder + "/linked-folder"));
+        // Saved here, saved in an earlier folder, saved and since deleted by the user, and names
+        // that are on the list but not a saved video's file (a link, a sub-folder's file).
+        listSaved(home.root,
+            {folder + "/Film.mp4", folder + "/Series_E2.mp4", earlier + "/Earlier.mp4",
+                folder + "/Gone.mp4", folder + "/Linked.mp4", folder + "/sub/Other.mp4"});
         QVERIFY(test::runTask(home.storage.resolveDownloadFolder(), 10s).ok());
         // Only what the clear would delete is counted.
-        QCOMPARE(home.storage.downloadsBytes(), 4000);
-        QCOMPARE(home.storage.downloadsSizeText(), QStringLiteral("3.9 KB"));
+        QCOMPARE(home.storage.downloadsBytes(), 4200);
+        QCOMPARE(home.storage.downloadsSizeText(), QStringLiteral("4.1 KB"));
         QCOMPARE(home.storage.clearDownloadsRefusal(), std::nullopt);
 
         QCOMPARE(test::runTask(home.storage.clearDownloads(), 10s).get(),
             SettingsStorage::ClearResult::cleared);
         QCOMPARE(QDir(folder).entryList(
                      QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name),
-            QStringList({"Linked.mp4", "holiday.MP4", "linked-folder", "notes.txt", "sub"}));
+            QStringList({"Linked.mp4", "Own Holiday.mp4", "Own Trip.mp4.part", "Series_E3.mp4.part",
+                "holiday.MP4", "linked-folder", "notes.txt", "sub"}));
         QVERIFY(QFile::exists(folder + "/sub/Other.mp4"));
+        QVERIFY(QFile::exists(earlier + "/Earlier.mp4"));
         QVERIFY(QFile::exists(home.root + "/elsewhere/Precious.mp4"));
         QVERIFY(QFile::exists(home.root + "/elsewhere/inside/Kept.mp4"));
         QCOMPARE(home.storage.downloadsSizeText(), QStringLiteral("0.0 MB"));
+        // The deleted and the vanished videos are off the list; the link in a video's place is
+        // not a video of ours any more. The earlier folder's video is kept for when it is chosen
+        // again.
+        const QString canonicalFolder = QDir(folder).canonicalPath();
+        QCOMPARE(listedVideos(home.root),
+            QStringList({QDir(earlier).canonicalPath() + "/Earlier.mp4",
+                canonicalFolder + "/sub/Other.mp4"}));
+
+        // Back in the earlier folder, its saved video is counted and cleared.
+        QVERIFY(test::runTask(home.storage.setDownloadFolder(earlier), 10s).get());
+        QCOMPARE(home.storage.downloadsBytes(), 40);
+        QCOMPARE(test::runTask(home.storage.clearDownloads(), 10s).get(),
+            SettingsStorage::ClearResult::cleared);
+        QVERIFY(!QFile::exists(earlier + "/Earlier.mp4"));
+    }
+
+    // The user's own videos in a folder of theirs are never the downloads, even when the download
+    // folder points there and they have the saver's names.
+    void clearDownloadsInTheUsersVideos_data()
+    {
+        QTest::addColumn<QStringList>("own");
+        QTest::addColumn<QStringList>("saved");
+        QTest::newRow("only the user's own")
+            << QStringList {"Holiday.mp4", "Film_E1.mp4"} << QStringList {};
+        QTest::newRow("the user's and a saved one")
+            << QStringList {"Holiday.mp4", "Wedding.mp4"} << QStringList {"Film.mp4"};
+        QTest::newRow("a browser's partial file")
+            << QStringList {"Concert.mp4.part"} << QStringList {"Film_E4.mp4"};
+    }
+    void clearDownloadsInTheUsersVideos()
+    {
+        QFETCH(QStringList, own);
+        QFETCH(QStringList, saved);
+        Home home;
+        const QString folder = home.root + "/Videos";
+        for (const QString &name : own)
+            plant(folder + "/" + name, 1000);
+        QStringList savedPaths;
+        for (const QString &name : saved) {
+            plant(folder + "/" + name, 300);
+            savedPaths.append(folder + "/" + name);
+        }
+        listSaved(home.root, savedPaths);
+        QVERIFY(test::runTask(home.storage.setDownloadFolder(folder), 10s).get());
+        QCOMPARE(home.storage.downloadsBytes(), qint64(300 * saved.size()));
+        QCOMPARE(test::runTask(home.storage.clearDownloads(), 10s).get(),
+            SettingsStorage::ClearResult::cleared);
+        for (const QString &name : own)
+            QVERIFY2(QFile::exists(folder + "/" + name), qPrintable(name));
+        for (const QString &name : saved)
+            QVERIFY2(!QFile::exists(folder + "/" + name), qPrintable(name));
+        QCOMPARE(listedVideos(home.root), QStringList());
+        QCOMPARE(home.storage.downloadsBytes(), 0);
     }
 
     void clearDownloadsRefuses_data()
@@ -183,6 +268,8 @@ private slots:
         plant(home.root + "/target/Film.mp4", 10);
         QVERIFY(QFile::link(home.root + "/target", home.root + "/link"));
         plant(home.root + "/Film.mp4", 10);
+        // Saved videos: only the refusal keeps them.
+        listSaved(home.root, {home.root + "/target/Film.mp4", home.root + "/Film.mp4"});
         folder.replace(QLatin1Char('~'), home.root);
         home.preferences->setString("download_path", folder);
         // Read without creating: the stored folder is taken as it is.
@@ -192,6 +279,7 @@ private slots:
             SettingsStorage::ClearResult::refused);
         QVERIFY(QFile::exists(home.root + "/Film.mp4"));
         QVERIFY(QFile::exists(home.root + "/target/Film.mp4"));
+        QCOMPARE(listedVideos(home.root).size(), 2);
     }
 
     // "Clear Cache" empties the application's own cache folder and the picture store, and
@@ -252,6 +340,8 @@ private slots:
         Home home;
         const QString picked = home.root + "/Documents/Films";
         plant(picked + "/A.mp4", 1536);
+        plant(picked + "/Mine.mp4", 4000);
+        listSaved(home.root, {picked + "/A.mp4"});
         QVERIFY(test::runTask(home.storage.setDownloadFolder(picked), 10s).get());
         QCOMPARE(home.preferences->getString("download_path"), std::optional(picked));
         QCOMPARE(home.preferences->getBool("download_path_chosen"), std::optional(true));
