@@ -957,10 +957,20 @@ private slots:
         const QPoint backCentre = back->mapTo(screen, back->rect().center());
         QCOMPARE(screen->childAt(backCentre), back);
 
-        // A click inside the video gives the page the focus.
+        // A click inside the video gives the page the focus. (The tests share one display when
+        // they run side by side: another test's window may take the activation meanwhile, and
+        // then the window is activated and clicked again.)
         QWidget *page = view->focusProxy() ? view->focusProxy() : view;
-        QTest::mouseClick(page, Qt::LeftButton, {}, page->rect().center());
-        QTRY_VERIFY(QApplication::focusWidget() && view->isAncestorOf(QApplication::focusWidget()));
+        const auto pageHasFocus = [view] {
+            return QApplication::focusWidget() && view->isAncestorOf(QApplication::focusWidget());
+        };
+        for (int attempt = 0; attempt < 3 && !pageHasFocus(); ++attempt) {
+            window.activateWindow();
+            (void)QTest::qWaitForWindowActive(&window);
+            QTest::mouseClick(page, Qt::LeftButton, {}, page->rect().center());
+            (void)QTest::qWaitFor(pageHasFocus, 3000);
+        }
+        QVERIFY(pageHasFocus());
         if (how == "escape") {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         } else if (how == "tab escape") {
