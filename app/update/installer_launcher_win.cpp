@@ -65,7 +65,8 @@ public:
 
 private:
     // PowerShell by its absolute path, no profile, no prompts; the package path reaches
-    // Add-AppxPackage's -LiteralPath as data through the environment, never as command text.
+    // Add-AppxPackage's -Path (the cmdlet has no -LiteralPath) as data through the environment,
+    // never as command text.
     static QCoro::Task<Outcome> installMsix(QString nativePath)
     {
         const QString system = systemFolder();
@@ -82,7 +83,7 @@ private:
         process->setProgram(QDir::toNativeSeparators(powershell));
         process->setArguments({QStringLiteral("-NoLogo"), QStringLiteral("-NoProfile"),
             QStringLiteral("-NonInteractive"), QStringLiteral("-Command"),
-            QStringLiteral("Add-AppxPackage -LiteralPath $env:NAVRO_UPDATE_PACKAGE "
+            QStringLiteral("Add-AppxPackage -Path $env:NAVRO_UPDATE_PACKAGE "
                            "-ErrorAction Stop")});
         const bool started = co_await qCoro(process.get()).start();
         if (!started)
