@@ -235,7 +235,7 @@ ClearOutcome deleteSavedVideos(
 {
     ClearOutcome outcome;
     for (const QFileInfo &video : savedVideosIn(folder, savedVideos)) {
-        const QString path = QDir(video.absolutePath()).filePath(video.fileName());
+        const QString path = video.absoluteFilePath();
         if (QFile::remove(path)) {
             ++outcome.deleted;
             if (deleted)
