@@ -33,11 +33,13 @@ PostImagePicker::Chooser &chooser()
 
 QCoro::Task<QString> chooseInDialog(QWidget *parent)
 {
-    const QStringList chosen = co_await ui::FileChooser::choose(parent,
-        {QStringLiteral("Choose an image"),
-            QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-            QStringLiteral("Images (*.jpg *.jpeg *.png *.webp *.gif *.bmp)"),
-            QFileDialog::ExistingFile});
+    // A named value, not a temporary in the awaited call: the compiler destroys such temporaries
+    // twice (a double free of the folder's text).
+    ui::FileChooser::Options options {QStringLiteral("Choose an image"),
+        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+        QStringLiteral("Images (*.jpg *.jpeg *.png *.webp *.gif *.bmp)"),
+        QFileDialog::ExistingFile};
+    const QStringList chosen = co_await ui::FileChooser::choose(parent, std::move(options));
     co_return chosen.isEmpty() ? QString() : chosen.first();
 }
 

@@ -726,9 +726,11 @@ QCoro::Task<void> EditProfileForm::confirmDiscard()
 QCoro::Task<void> EditProfileForm::pickAvatar()
 {
     QPointer<EditProfileForm> self(this);
-    const QStringList files = co_await ui::FileChooser::choose(this,
-        {QString(), QString(), QStringLiteral("Images (*.png *.jpg *.jpeg)"),
-            QFileDialog::ExistingFile});
+    // A named value, not a temporary in the awaited call (see the post image picker).
+    ui::FileChooser::Options options {QStringLiteral("Choose a photo"),
+        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+        QStringLiteral("Images (*.png *.jpg *.jpeg)"), QFileDialog::ExistingFile};
+    const QStringList files = co_await ui::FileChooser::choose(this, std::move(options));
     if (!self || files.isEmpty())
         co_return;
     co_await self->takeAvatarFile(files.first());

@@ -33,8 +33,9 @@ namespace {
 
 QCoro::Task<std::optional<QString>> systemFolderPicker(QWidget *parent)
 {
-    const QStringList chosen = co_await ui::FileChooser::choose(
-        parent, {QString(), QString(), QString(), QFileDialog::Directory});
+    // A named value, not a temporary in the awaited call (see the post image picker).
+    ui::FileChooser::Options options {QString(), QString(), QString(), QFileDialog::Directory};
+    const QStringList chosen = co_await ui::FileChooser::choose(parent, std::move(options));
     if (chosen.isEmpty())
         co_return std::nullopt;
     co_return chosen.first();

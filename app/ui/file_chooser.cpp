@@ -3,14 +3,36 @@
 #include "app/core/common/signal_wait.h"
 #include "app/ui/stock_widget_theme.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace navro::ui {
 
+namespace {
+
+// The folder to open in: the one asked for, or where it does not exist (a fresh account has no
+// Pictures folder) the nearest folder above it that does.
+QString existingFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        return folder;
+    QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    while (!QFileInfo(path).isDir()) {
+        const QString up = QFileInfo(path).path();
+        if (up == path)
+            return QString();
+        path = up;
+    }
+    return path;
+}
+
+} // namespace
+
 QFileDialog *FileChooser::create(QWidget *parent, const Options &options)
 {
-    auto *dialog = new QFileDialog(
-        parent ? parent->window() : nullptr, options.title, options.directory, options.nameFilter);
+    auto *dialog = new QFileDialog(parent ? parent->window() : nullptr, options.title,
+        existingFolder(options.directory), options.nameFilter);
     dialog->setObjectName(QStringLiteral("fileChooser"));
     // The system's chooser would bring its own (often light) look; Qt's follows the theme.
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
