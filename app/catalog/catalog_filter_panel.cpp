@@ -120,8 +120,9 @@ CatalogFilterPanel::CatalogFilterPanel(Options options, QWidget *parent)
         if (!m_silent && m_options.onSearchChanged)
             m_options.onSearchChanged(text);
     });
-    // It shares the free space with the stretch before Reset, so it grows to its 260 first.
-    header->addWidget(m_search, 1);
+    // It takes the free space before the stretch before Reset does (the layout shares it by these
+    // factors), so it grows to its 260 first.
+    header->addWidget(m_search, 1000);
     column->addLayout(header);
 
     auto *labelRow = new QWidget;

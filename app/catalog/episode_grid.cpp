@@ -32,11 +32,22 @@ int EpisodeGrid::columnsFor(int width)
     return std::clamp(fit, 1, maxColumns);
 }
 
+int EpisodeGrid::tileWidthFor(int width)
+{
+    const int columns = columnsFor(width);
+    return std::max(1, (width - (columns - 1) * st::episodeColumnGap) / columns);
+}
+
+int EpisodeGrid::tileHeightFor(int width)
+{
+    return std::max(minTileHeight, qRound(tileWidthFor(width) / tileAspect));
+}
+
 int EpisodeGrid::heightForWidth(int width) const
 {
     const int columns = columnsFor(width);
     const int rows = int((m_tiles.size() + columns - 1) / columns);
-    return rows > 0 ? rows * tileHeight + (rows - 1) * st::episodeRowGap : 0;
+    return rows > 0 ? rows * tileHeightFor(width) + (rows - 1) * st::episodeRowGap : 0;
 }
 
 QSize EpisodeGrid::sizeHint() const
@@ -47,14 +58,15 @@ QSize EpisodeGrid::sizeHint() const
 
 QSize EpisodeGrid::minimumSizeHint() const
 {
-    return {minTileWidth, tileHeight};
+    return {minTileWidth, minTileHeight};
 }
 
 void EpisodeGrid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const int columns = columnsFor(width());
-    const int tileWidth = (width() - (columns - 1) * st::episodeColumnGap) / columns;
+    const int tileWidth = tileWidthFor(width());
+    const int tileHeight = tileHeightFor(width());
     for (int i = 0; i < m_tiles.size(); ++i) {
         const int row = i / columns;
         const int column = i % columns;

@@ -129,7 +129,7 @@ CommunityFeedScreen::CommunityFeedScreen(
     m_body->addWidget(m_feedPage);
 
     // Feed area pages: sign-in panel, error, empty, grid.
-    m_signInPanel = new ui::StatusMessagePanel(QStringLiteral("outlined/info"),
+    m_signInPanel = new ui::StatusMessagePanel(QStringLiteral("lock"),
         QStringLiteral("Sign In to View Following Feed"),
         QStringLiteral("Sign in to follow creators and see their personal posts, discussions, "
                        "and anime moments right here."),
@@ -392,7 +392,16 @@ void CommunityFeedScreen::rebuild()
     }
     m_body->setCurrentWidget(m_feedPage);
     m_feedArea->setCurrentWidget(m_gridPage);
-    m_grid->setPosts(c.posts());
+    // Another feed (tab, sort, search) or a list that now starts with another post (a refresh,
+    // the user's own new post) is shown from its top; further pages and edits keep the place.
+    const QList<CommunityPost> posts = c.posts();
+    const std::optional<qint64> first
+        = posts.isEmpty() ? std::nullopt : std::optional<qint64>(posts.first().id);
+    if (c.feedKey() != m_shownFeed || first != m_shownFirstPost)
+        m_scroll->verticalScrollBar()->setValue(0);
+    m_shownFeed = c.feedKey();
+    m_shownFirstPost = first;
+    m_grid->setPosts(posts);
     m_grid->setLoadingMore(c.isLoadingMore());
     m_progressBar->setVisible(c.isLoading());
     QTimer::singleShot(0, this, &CommunityFeedScreen::onScroll);

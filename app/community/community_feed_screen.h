@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 class QScrollArea;
@@ -91,6 +92,9 @@ private:
     QString m_emptyKey;
     QWidget *m_gridPage = nullptr;
     QScrollArea *m_scroll = nullptr;
+    // The list the grid shows: its feed and its first post. Another list starts at the top.
+    QString m_shownFeed;
+    std::optional<qint64> m_shownFirstPost;
     FeedGridView *m_grid = nullptr;
     QWidget *m_progressBar = nullptr;
 };

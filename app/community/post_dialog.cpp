@@ -15,6 +15,8 @@
 #include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace navro::community {
 
@@ -153,6 +156,11 @@ PostDialog::PostDialog(Mode mode, std::optional<CommunityPost> post, AuthSession
     formLayout->addStretch(1);
     scroll->setWidget(form);
     layout->addWidget(scroll, 1);
+    m_scroll = scroll;
+    m_form = form;
+    // The dialog is as high as the form needs (up to its largest size): a change of the form
+    // (an image added or removed) sizes it again.
+    form->installEventFilter(this);
 
     auto *controls = new QHBoxLayout;
     controls->addStretch(1);
@@ -202,8 +210,27 @@ void PostDialog::close()
 
 QSize PostDialog::sizeHint() const
 {
-    // As large as allowed: the overlay keeps it within its largest size and the window.
-    return QSize(discussion::dialogMaxWidth, discussion::dialogMaxHeight);
+    // As wide as allowed and as high as its content, up to its largest size (the overlay keeps it
+    // within the window too). The form counts whole, not at the scroll area's own capped hint.
+    const int width = discussion::dialogMaxWidth;
+    if (!m_form || !m_scroll || !layout())
+        return QSize(width, discussion::dialogMaxHeight);
+    const int form = m_form->layout()->hasHeightForWidth()
+        ? m_form->layout()->heightForWidth(
+            m_scroll->viewport()->width() > 0 ? m_scroll->viewport()->width() : width - 44)
+        : m_form->sizeHint().height();
+    const int content = layout()->sizeHint().height() - m_scroll->sizeHint().height() + form;
+    return QSize(width, std::min(discussion::dialogMaxHeight, content));
+}
+
+bool PostDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_form && event->type() == QEvent::LayoutRequest) {
+        // The overlay sizes its card again when the card asks for a new layout.
+        updateGeometry();
+        QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString PostDialog::imageNote() const

@@ -11,6 +11,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
@@ -58,6 +59,9 @@ public:
     static PostDialog *open(QWidget *from, Mode mode, std::optional<CommunityPost> post,
         AuthSession *session, std::function<void()> onDone);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void rebuildImageArea();
     void setSubmitting(bool submitting);
@@ -73,6 +77,8 @@ private:
     PostFormField *m_title;
     PostFormField *m_body;
     QWidget *m_imageArea;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_form = nullptr;
     QVBoxLayout *m_imageLayout;
     QPushButton *m_imageButton = nullptr;
     QPushButton *m_cancel;

@@ -11,6 +11,7 @@
 #include "app/ui/loading_spinner.h"
 #include "app/ui/overlay_dialog.h"
 #include "app/ui/style.h"
+#include "app/ui/style_sheets.h"
 #include "app/ui/text_style.h"
 #include "app/ui/toast_service.h"
 
@@ -248,7 +249,7 @@ QWidget *AddToCollectionSheet::makeList()
     m_listScroll->setWidgetResizable(true);
     m_listScroll->setFrameShape(QFrame::NoFrame);
     m_listScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_listScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_listScroll->setStyleSheet(ui::style::transparentScrollAreaStyleSheet());
     auto *rows = new QWidget;
     rows->setAutoFillBackground(false);
     m_rowsLayout = new QVBoxLayout(rows);

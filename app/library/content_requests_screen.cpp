@@ -13,6 +13,7 @@
 #include "app/ui/icon_set.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/notification_type.h"
+#include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 #include "app/ui/toolbar_icon_button.h"
 
@@ -38,7 +39,7 @@ QScrollArea *scrollArea(QWidget *parent)
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    area->setStyleSheet(ui::style::transparentScrollAreaStyleSheet());
     area->viewport()->setAutoFillBackground(false);
     return area;
 }

@@ -1,6 +1,7 @@
 #include "app/library/library_list_view.h"
 
 #include "app/ui/animation_driver.h"
+#include "app/ui/style_sheets.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -16,7 +17,8 @@ LibraryListView::LibraryListView(QWidget *parent)
     viewport()->setAttribute(Qt::WA_Hover);
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }")
+        + ui::style::scrollBarStyleSheet());
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -515,8 +515,7 @@ void MangaDetailsScreen::openComments()
 namespace {
 
 // The collection sheet for the manga's comment key; a success toast when the manga was added.
-QCoro::Task<void> addMangaToCollection(
-    QPointer<MangaDetailsScreen> screen, qint64 contentId, QString title)
+QCoro::Task<void> addMangaToCollection(QPointer<MangaDetailsScreen> screen, qint64 contentId)
 {
     const auto &sheet = titleDetailsServices().addToCollection;
     if (!sheet || !screen)
@@ -529,9 +528,7 @@ QCoro::Task<void> addMangaToCollection(
     }
     if (!screen || !added)
         co_return;
-    ui::showSuccessToast(screen,
-        QStringLiteral("Added \"") + title + QStringLiteral("\" to collection"),
-        QStringLiteral("Success"));
+    ui::showSuccessToast(screen, QStringLiteral("Added to collection"), QStringLiteral("Success"));
 }
 
 } // namespace
@@ -539,7 +536,7 @@ QCoro::Task<void> addMangaToCollection(
 void MangaDetailsScreen::addToCollection()
 {
     if (m_session && m_session->isAuthenticated()) {
-        detached(addMangaToCollection(this, m_flow->commentKey(), m_flow->openedWith().title));
+        detached(addMangaToCollection(this, m_flow->commentKey()));
         return;
     }
     ui::showWarningToast(this, QStringLiteral("Please sign in to add to collections"),

@@ -4,6 +4,7 @@
 #include "app/manga/manga_reader_flow.h"
 #include "app/manga/manga_style.h"
 #include "app/manga/reader_icon_button.h"
+#include "app/ui/jump_slider.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 
@@ -30,7 +31,7 @@ ReaderBottomBar::ReaderBottomBar(MangaReaderFlow &flow, QWidget *parent)
     m_next = new ReaderIconButton(
         QStringLiteral("chevron_right"), QStringLiteral("Next Page (Right Arrow)"),
         [this] { emit nextRequested(); }, this);
-    m_slider = new QSlider(Qt::Horizontal, this);
+    m_slider = new ui::JumpSlider(this);
     m_slider->setSingleStep(1);
     m_slider->setPageStep(1);
     m_slider->setCursor(Qt::PointingHandCursor);

@@ -3,6 +3,7 @@
 #include "app/playback/playback_style.h"
 #include "app/playback/player_controller.h"
 #include "app/playback/player_icon_button.h"
+#include "app/ui/jump_slider.h"
 #include "app/ui/style.h"
 #include "app/ui/text_style.h"
 #include "app/ui/tween.h"
@@ -51,63 +52,6 @@ void setColour(QLabel *l, QColor colour, int weight)
     f.setWeight(QFont::Weight(weight));
     l->setFont(f);
 }
-
-// The seek bar: a slider over the duration in milliseconds. A press anywhere on it puts the thumb
-// under the pointer and holds it there (a click seeks to the clicked point, and a drag goes on
-// from it) until the button is released; while it is held, position reports do not move it.
-class SeekBar : public QSlider
-{
-public:
-    explicit SeekBar(QWidget *parent)
-        : QSlider(Qt::Horizontal, parent)
-    { }
-
-    // The value under x (in the bar's coordinates): the thumb's centre lands on the pointer.
-    int valueAt(double x) const
-    {
-        QStyleOptionSlider option;
-        initStyleOption(&option);
-        const QRect handle
-            = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
-        const QRect groove
-            = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
-        const int span = std::max(1, groove.width() - handle.width());
-        const int position = std::clamp(qRound(x - groove.left() - handle.width() / 2.0), 0, span);
-        return QStyle::sliderValueFromPosition(minimum(), maximum(), position, span);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (event->button() != Qt::LeftButton || maximum() <= minimum()) {
-            event->ignore();
-            return;
-        }
-        event->accept();
-        setSliderDown(true);
-        setSliderPosition(valueAt(event->position().x()));
-    }
-
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-        if (!isSliderDown()) {
-            event->ignore();
-            return;
-        }
-        event->accept();
-        setSliderPosition(valueAt(event->position().x()));
-    }
-
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (!isSliderDown() || event->button() != Qt::LeftButton) {
-            event->ignore();
-            return;
-        }
-        event->accept();
-        setSliderDown(false);
-    }
-};
 
 // The title: at most two lines, the second ending in "…" when the title needs more.
 class TitleLabel : public QLabel
@@ -281,7 +225,7 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController *controller, QWidg
     // Tabular figures: a fixed width for the changing clock.
     m_positionLabel->setMinimumWidth(
         m_positionLabel->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")));
-    m_seek = slider(this, 4, 6, style::violet, ui::style::white(51), new SeekBar(this));
+    m_seek = slider(this, 4, 6, style::violet, ui::style::white(51), new ui::JumpSlider(this));
     m_seek->setObjectName(QStringLiteral("playerSeekBar"));
     m_seek->setRange(0, 0);
     connect(m_seek, &QSlider::sliderPressed, this, [this] { m_controller->cancelHideTimer(); });
@@ -315,7 +259,8 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController *controller, QWidg
     m_mute
         = new PlayerIconButton(QStringLiteral("volume_up"), {40, 22}, QStringLiteral("Mute"), this);
     connect(m_mute, &QAbstractButton::clicked, this, [this] { m_controller->toggleMute(); });
-    m_volume = slider(this, 3, 6, ui::style::white(255), ui::style::white(51));
+    m_volume
+        = slider(this, 3, 6, ui::style::white(255), ui::style::white(51), new ui::JumpSlider(this));
     m_volume->setRange(0, 100);
     m_volume->setFixedWidth(100);
     connect(m_volume, &QSlider::valueChanged, this, [this](int value) {

@@ -5,6 +5,7 @@
 #include "app/playback/player_controller.h"
 #include "app/playback/player_icon_button.h"
 #include "app/ui/icon_set.h"
+#include "app/ui/jump_slider.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/text_style.h"
@@ -301,7 +302,7 @@ ModalPanel *openAdvancedOptionsDialog(QWidget *context, PlayerController *contro
     sizeRow->addStretch(1);
     sizeRow->addWidget(sizeValue);
     cardColumn->addLayout(sizeRow);
-    auto *size = new QSlider(Qt::Horizontal, card);
+    auto *size = new ui::JumpSlider(card);
     size->setRange(0, 17);
     size->setValue(qRound((controller->subtitleSize - 14) / 2));
     QObject::connect(size, &QSlider::valueChanged, card, [target, sizeValue](int step) {
@@ -314,7 +315,7 @@ ModalPanel *openAdvancedOptionsDialog(QWidget *context, PlayerController *contro
 
     cardColumn->addWidget(text(QStringLiteral("Vertical Position"), ui::style::textLarge, 500,
         ui::style::primaryText, card));
-    auto *bottom = new QSlider(Qt::Horizontal, card);
+    auto *bottom = new ui::JumpSlider(card);
     bottom->setRange(0, 1000);
     bottom->setValue(qRound((controller->subtitleBottom - 0.05) / 0.75 * 1000));
     QObject::connect(bottom, &QSlider::valueChanged, card, [target](int v) {

@@ -17,6 +17,7 @@
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/text_style.h"
+#include "app/ui/window_buttons_overlap.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -109,6 +110,14 @@ QPushButton *actionButton(const QString &label, QString icon, QColor fill, QWidg
             .arg(ui::style::textHeading)
             .arg(ui::style::css(ui::style::accentLight)));
     return button;
+}
+
+// "Open in browser" in the page's top-right corner, below the window buttons where they float
+// over it (a click meant for it must never land on Close).
+void placeOpenInBrowser(QWidget *view, QWidget *open)
+{
+    const int top = ui::windowButtonsOverlap(view) > 0 ? ui::style::titleBarHeight + 8 : 16;
+    open->move(view->width() - 16 - open->width(), top);
 }
 
 } // namespace
@@ -435,8 +444,9 @@ QWidget *PlayerScreen::buildEmbedView()
     back->move(16, 16); // mirrors "Open in browser"
     back->raise();
     m_embedBack = back;
+    // The same dark fill as the way back, so that it shows on light pages too.
     auto *open = new playback::PlayerIconButton(QStringLiteral("open_in_browser"),
-        {36, 18, ui::style::white(20), ui::style::white(20), 8}, QStringLiteral("Open in browser"),
+        {36, 18, ui::style::black(150), ui::style::white(40), 8}, QStringLiteral("Open in browser"),
         view);
     open->setObjectName(QStringLiteral("playerOpenInBrowser"));
     open->setFocusPolicy(Qt::StrongFocus);
@@ -444,8 +454,9 @@ QWidget *PlayerScreen::buildEmbedView()
         if (controller)
             detached(controller->openInBrowser());
     });
-    auto place = [view, open] { open->move(view->width() - 16 - open->width(), 16); };
+    auto place = [view, open] { placeOpenInBrowser(view, open); };
     connect(m_controller, &PlayerController::changed, open, place);
+    ui::watchWindowButtons(view, place);
     open->raise();
     // Tab: back, then open in browser, then the page.
     setTabOrder(back, open);
@@ -512,7 +523,7 @@ bool PlayerScreen::eventFilter(QObject *watched, QEvent *event)
         } else if (widget == m_embed) {
             if (auto *open
                 = qobject_cast<QWidget *>(widget->property("openButton").value<QObject *>()))
-                open->move(widget->width() - 16 - open->width(), 16);
+                placeOpenInBrowser(widget, open);
         }
     }
     if (event->type() == QEvent::MouseButtonPress

@@ -71,6 +71,8 @@ StreamSourceTile::StreamSourceTile(
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
+    // Always its own height: a long list scrolls rather than squeezing its rows.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     QEasingCurve curve(QEasingCurve::BezierSpline);
     curve.addCubicBezierSegment(QPointF(0.645, 0.045), QPointF(0.355, 1.0), QPointF(1, 1));
     m_animation = new ui::Tween(0.0, style::tileHoverMs, curve, this, [this] {

@@ -17,13 +17,13 @@
 #include "app/ui/toast_service.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace navro::settings {
@@ -394,10 +394,16 @@ FeedbackScreen::FeedbackScreen(ServiceLookup service, QWidget *parent)
     content->setObjectName(QStringLiteral("feedbackContent"));
     auto *outer = new QHBoxLayout(content);
     outer->setContentsMargins(0, 4, 0, 32);
-    m_pages = new QStackedWidget(content);
-    m_pages->addWidget(makeBugForm());
-    m_pages->addWidget(makeFeatureForm());
-    m_pages->addWidget(makeSubmissions());
+    // The three tabs' pages in one column, only the selected one shown: the column is as high as
+    // that page (a stacked widget would be as high as the bug form on every tab).
+    m_pages = new QWidget(content);
+    auto *pages = new QVBoxLayout(m_pages);
+    pages->setContentsMargins(0, 0, 0, 0);
+    m_tabPages = {makeBugForm(), makeFeatureForm(), makeSubmissions()};
+    for (int i = 0; i < m_tabPages.size(); ++i) {
+        pages->addWidget(m_tabPages.at(i));
+        m_tabPages.at(i)->setVisible(i == 0);
+    }
     m_formColumn = m_pages;
     m_pages->setMaximumWidth(720);
     outer->addStretch(1);
@@ -562,7 +568,8 @@ void FeedbackScreen::selectTab(int index)
         return;
     m_selectedTab = index;
     m_tabs->setSelected(index);
-    m_pages->setCurrentIndex(index);
+    for (int i = 0; i < m_tabPages.size(); ++i)
+        m_tabPages.at(i)->setVisible(i == index);
     m_pages->setMaximumWidth(index == 2 ? 840 : 720);
     if (index == 2 && m_submissions.isEmpty() && !m_loadingSubmissions)
         detached(loadSubmissions());
@@ -673,7 +680,14 @@ void FeedbackScreen::refreshSubmissions()
             st::white(140), st::textBody);
         line->setAlignment(Qt::AlignHCenter);
         line->setMaximumWidth(420);
-        layout->addWidget(line, 0, Qt::AlignHCenter);
+        // A wrapped label given an alignment in its layout gets its one-line height only: it is
+        // centred by a row of stretches instead, so it takes the height its width needs.
+        line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        auto *row = new QHBoxLayout;
+        row->addStretch();
+        row->addWidget(line, 100);
+        row->addStretch();
+        layout->addLayout(row);
     }
 }
 

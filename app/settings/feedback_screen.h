@@ -11,7 +11,6 @@
 #include <optional>
 
 class QLabel;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace navro {
@@ -112,7 +111,8 @@ private:
 
     SettingsPageHeader *m_header = nullptr;
     SegmentedSelector *m_tabs = nullptr;
-    QStackedWidget *m_pages = nullptr;
+    QWidget *m_pages = nullptr;
+    QList<QWidget *> m_tabPages;
     QWidget *m_formColumn = nullptr;
     ui::FormTextField *m_bugTitle = nullptr;
     ui::FormTextField *m_bugDescription = nullptr;

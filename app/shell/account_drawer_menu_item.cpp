@@ -7,8 +7,28 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
+#include <QtMath>
 
 namespace navro::shell {
+
+namespace {
+
+QFont subtitleFontOf(const QFont &base)
+{
+    QFont f = base;
+    f.setPointSizeF(ui::text::drawerSubtitle.size);
+    return f;
+}
+
+// The width the title and subtitle have in a row of that width: the row's insets, the icon box and
+// its gap, the chevron and its gap.
+double textWidthFor(double width)
+{
+    return width - 20 - 20 - 32 - 12 - 15 - 6;
+}
+
+} // namespace
 
 AccountDrawerMenuItem::AccountDrawerMenuItem(QString icon, const QString &title,
     const QString &subtitle, std::function<void()> onTap, QWidget *parent)
@@ -18,12 +38,29 @@ AccountDrawerMenuItem::AccountDrawerMenuItem(QString icon, const QString &title,
     , m_subtitle(subtitle)
     , m_onTap(std::move(onTap))
 {
-    setFixedHeight(52);
+    setFixedHeight(baseHeight);
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
     setFocusPolicy(Qt::TabFocus);
     m_hover = new ui::Tween(
         0.0, ui::style::drawerItemHoverMs, QEasingCurve::Linear, this, [this] { update(); });
+}
+
+int AccountDrawerMenuItem::subtitleLines() const
+{
+    const QFontMetricsF metrics(subtitleFontOf(font()));
+    return metrics.horizontalAdvance(m_subtitle) <= textWidthFor(width()) ? 1 : 2;
+}
+
+void AccountDrawerMenuItem::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A subtitle too long for one line takes a second one (the row grows by it) rather than
+    // being cut short.
+    const int extra
+        = subtitleLines() > 1 ? qCeil(QFontMetricsF(subtitleFontOf(font())).lineSpacing()) : 0;
+    if (height() != baseHeight + extra)
+        setFixedHeight(baseHeight + extra);
 }
 
 void AccountDrawerMenuItem::setHovered(bool hovered)
@@ -119,11 +156,13 @@ void AccountDrawerMenuItem::paintEvent(QPaintEvent *)
     QFont titleFont = font();
     titleFont.setPixelSize(ui::style::textBody);
     titleFont.setWeight(QFont::Medium);
-    QFont subtitleFont = font();
-    subtitleFont.setPointSizeF(ui::text::drawerSubtitle.size);
+    const QFont subtitleFont = subtitleFontOf(font());
     const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF subtitleMetrics(subtitleFont);
-    const double blockHeight = titleMetrics.height() + 1 + subtitleMetrics.height();
+    const int lines = subtitleLines();
+    const double subtitleHeight
+        = subtitleMetrics.height() + (lines - 1) * subtitleMetrics.lineSpacing();
+    const double blockHeight = titleMetrics.height() + 1 + subtitleHeight;
     const double top = content.center().y() - blockHeight / 2;
 
     painter.setFont(titleFont);
@@ -133,10 +172,27 @@ void AccountDrawerMenuItem::paintEvent(QPaintEvent *)
         titleMetrics.elidedText(m_title, Qt::ElideRight, textWidth));
     painter.setFont(subtitleFont);
     painter.setPen(ui::style::whiteF(0.45));
-    painter.drawText(
-        QRectF(textLeft, top + titleMetrics.height() + 1, textWidth, subtitleMetrics.height()),
-        Qt::AlignLeft | Qt::AlignVCenter,
-        subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, textWidth));
+    const QRectF subtitleBox(textLeft, top + titleMetrics.height() + 1, textWidth, subtitleHeight);
+    if (lines == 1) {
+        painter.drawText(subtitleBox, Qt::AlignLeft | Qt::AlignVCenter, m_subtitle);
+    } else {
+        // Word-wrapped into the two lines, the second cut short only if even they are too few.
+        QTextLayout layout(m_subtitle, subtitleFont);
+        layout.beginLayout();
+        QTextLine first = layout.createLine();
+        first.setLineWidth(textWidth);
+        layout.endLayout();
+        const QString head = m_subtitle.left(first.textLength()).trimmed();
+        const QString rest = subtitleMetrics.elidedText(
+            m_subtitle.mid(first.textLength()).trimmed(), Qt::ElideRight, textWidth);
+        painter.drawText(
+            QRectF(subtitleBox.left(), subtitleBox.top(), textWidth, subtitleMetrics.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, head);
+        painter.drawText(
+            QRectF(subtitleBox.left(), subtitleBox.top() + subtitleMetrics.lineSpacing(), textWidth,
+                subtitleMetrics.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, rest);
+    }
     ui::IconSet::paint(painter, QStringLiteral("chevron_right"), chevron,
         m_hovered ? ui::style::whiteF(0.7) : ui::style::whiteF(0.3));
 }

@@ -27,10 +27,15 @@ public:
     void setHovered(bool hovered);
     void click();
 
-    QSize sizeHint() const override { return QSize(286, 52); }
+    QSize sizeHint() const override { return QSize(286, height()); }
+    // The row's height with a one-line subtitle; a longer one adds a line.
+    static constexpr int baseHeight = 52;
+    // The lines the subtitle takes at the row's width: 1, or 2 when it is too long for one.
+    int subtitleLines() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

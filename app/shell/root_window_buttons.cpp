@@ -5,6 +5,7 @@
 #include "app/ui/navigator.h"
 #include "app/ui/style.h"
 #include "app/ui/title_bar_button.h"
+#include "app/ui/window_buttons_overlap.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -19,7 +20,7 @@ RootWindowButtons::RootWindowButtons(
     , m_navigator(rootNavigator)
     , m_windowManager(windowManager)
 {
-    setObjectName(QStringLiteral("rootWindowButtons"));
+    setObjectName(ui::windowButtonsObjectName);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);

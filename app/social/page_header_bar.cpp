@@ -6,6 +6,7 @@
 #include "app/ui/plain_tool_tip.h"
 #include "app/ui/style.h"
 #include "app/ui/toolbar_icon_button.h"
+#include "app/ui/window_buttons_overlap.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -92,6 +93,15 @@ PageHeaderBar::PageHeaderBar(const QString &title, std::optional<QString> subtit
     row->addWidget(m_actions, 0, Qt::AlignVCenter);
     setActions(std::move(actions));
     updateTexts();
+    // On a page that covers the whole window the window buttons float over the header's right
+    // end: the actions keep clear of them.
+    ui::watchWindowButtons(this, [this, row] {
+        const int overlap = ui::windowButtonsOverlap(this);
+        const int right = overlap > 0 ? overlap + st::headerPadding : st::headerPadding;
+        const QMargins margins = row->contentsMargins();
+        if (margins.right() != right)
+            row->setContentsMargins(margins.left(), margins.top(), right, margins.bottom());
+    });
 }
 
 void PageHeaderBar::setTitle(const QString &title)

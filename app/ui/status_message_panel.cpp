@@ -57,9 +57,12 @@ StatusMessagePanel::StatusMessagePanel(QString icon, const QString &title,
     outer->setContentsMargins(0, 0, 0, 0);
     auto *column = new QWidget(this);
     column->setMaximumWidth(420);
-    outer->addStretch();
-    outer->addWidget(column);
-    outer->addStretch();
+    // As wide as it may be (up to 420) before the stretches on either side take the rest: its
+    // wrapped lines are not squeezed into the width of its button.
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    outer->addStretch(1);
+    outer->addWidget(column, 1000);
+    outer->addStretch(1);
 
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(24, 24, 24, 24);

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <cmath>
 
 using namespace navro;
 using navro::test::standIn;
@@ -459,6 +460,13 @@ private slots:
             auto *grid = screen->findChild<EpisodeGrid *>();
             QVERIFY(grid);
             QVERIFY(grid->columnCount() >= 2);
+            // Each tile 1.4 times as wide as high, never lower than the floor that keeps its
+            // still and two lines of text.
+            const QWidget *tile = grid->tiles().first();
+            QVERIFY(tile->height() >= EpisodeGrid::minTileHeight);
+            QVERIFY2(tile->height() == EpisodeGrid::minTileHeight
+                    || std::abs(tile->width() - EpisodeGrid::tileAspect * tile->height()) <= 1.5,
+                qPrintable(QStringLiteral("%1x%2").arg(tile->width()).arg(tile->height())));
             for (QScrollArea *area : screen->findChildren<QScrollArea *>())
                 if (area->isAncestorOf(grid) && !area->widget()->isAncestorOf(area))
                     area->ensureWidgetVisible(grid, 0, 0);

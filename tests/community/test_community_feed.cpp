@@ -1176,6 +1176,8 @@ private slots:
         auto *bar = screen.scrollArea()->verticalScrollBar();
         bar->setValue(bar->maximum());
         QTRY_VERIFY_WITH_TIMEOUT(screen.grid()->postIds().size() == 40, 10000);
+        // A further page keeps the place.
+        QVERIFY(bar->value() > 0);
 
         screen.controller().selectTab(CommunityFeedController::following);
         QTRY_COMPARE(screen.currentBody(), screen.signInPanel());
@@ -1186,6 +1188,8 @@ private slots:
                 && !screen.controller().isLoading(),
             10000);
         QTRY_VERIFY_WITH_TIMEOUT(navro::test::ScreenFixture::imagesSettled(&screen), 10000);
+        // Another feed starts at its top.
+        QCOMPARE(bar->value(), 0);
         QVERIFY(CommunityFixture::screenshot(&screen, QStringLiteral("feed_following_signed_in")));
 
         screen.controller().selectTab(CommunityFeedController::leaderboard);

@@ -40,6 +40,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -386,6 +388,16 @@ void TestPostView::createDialogWithImage()
     dialog->titleField()->setText(QStringLiteral("  A new discussion  "));
     dialog->bodyField()->setText(QStringLiteral("Details about it, with a picture."));
     test::runPendingEvents(); // the image area's new layout
+    // The dialog is as high as its form (up to its largest size): no scrolling within it and no
+    // empty band under the form.
+    auto *form = dialog->findChild<QWidget *>(QStringLiteral("postForm"));
+    QVERIFY(form);
+    auto *formScroll = qobject_cast<QScrollArea *>(form->parentWidget()->parentWidget());
+    QVERIFY(formScroll);
+    QTRY_COMPARE(formScroll->verticalScrollBar()->maximum(), 0);
+    QTRY_VERIFY2(form->height() - form->sizeHint().height() <= 16,
+        qPrintable(QStringLiteral("%1 vs %2").arg(form->height()).arg(form->sizeHint().height())));
+    QVERIFY(ui::OverlayDialog::enclosing(dialog)->cardGeometry().height() <= 720);
     QVERIFY(test::ScreenFixture::screenshot(
         &window, QStringLiteral("community"), QStringLiteral("create_dialog_with_image")));
 

@@ -10,6 +10,7 @@
 #include "app/library/poster_image_cache.h"
 #include "app/ui/navigator.h"
 #include "app/ui/route.h"
+#include "app/ui/stock_widget_theme.h"
 #include "app/ui/style.h"
 #include "app/ui/toast_banner.h"
 #include "app/ui/toast_service.h"
@@ -58,6 +59,8 @@ struct Stage
     ui::Navigator navigator;
     Stage()
     {
+        // The application's widget theme (style, palette), as start-up applies it.
+        ui::StockWidgetTheme::applyToApplication();
         // The window's own dark background, as the application's theme gives it.
         QPalette palette = navigator.palette();
         palette.setColor(QPalette::Window, ui::style::windowBackground);

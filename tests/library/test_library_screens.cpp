@@ -518,6 +518,7 @@ void TestLibraryScreens::collectionDetailTabs()
     QTest::mouseClick(screen->tabs(), Qt::LeftButton, {}, screen->tabs()->optionRect(1).center());
     QCOMPARE(screen->selectedTab(), 1);
     QVERIFY(navro::test::picturesSettled(screen));
+    QTRY_VERIFY(!screen->tabs()->isAnimating());
     shot(screen, QStringLiteral("collection_detail_series"));
     clickIndex(screen->grid(1), 0);
     QCOMPARE(routes.opened.last(), QStringLiteral("series:62"));
@@ -525,6 +526,7 @@ void TestLibraryScreens::collectionDetailTabs()
     QTest::keyClick(screen->tabs(), Qt::Key_Right);
     QCOMPARE(screen->selectedTab(), 2);
     QVERIFY(labelTexts(screen).contains(QStringLiteral("No items in this category")));
+    QTRY_VERIFY(!screen->tabs()->isAnimating());
     shot(screen, QStringLiteral("collection_detail_manga_empty"));
     // Escape goes back.
     QTest::keyClick(screen, Qt::Key_Escape);
@@ -755,7 +757,8 @@ void TestLibraryScreens::requestsMyRequestsStatuses()
         status.insert("tmdb_id", 3000 + id);
         status.insert("name", name);
         status.insert("media_type", id % 2 ? "movie" : "tv");
-        status.insert("image", QStringLiteral("/req_%1.jpg").arg(id));
+        if (!status.contains("image"))
+            status.insert("image", QStringLiteral("/req_%1.jpg").arg(id));
         return status;
     };
     const QJsonArray rows {row(1, "Completed title", {{"status_raw", 1}, {"status_text", "done"}}),
@@ -792,6 +795,11 @@ void TestLibraryScreens::requestsMyRequestsStatuses()
         QStringList({"", "Request Again (2nd Try)", "", "", "Request Again",
             "Request Again (2nd Try)", "", ""}));
     QCOMPARE(screen->tabs()->options().at(1).label, QStringLiteral("My Requests (8)"));
+    // Only the row without a picture shows the missing-poster box.
+    QList<bool> missing;
+    for (RequestCard *card : screen->requestCards())
+        missing << (card->findChild<QWidget *>(QStringLiteral("posterMissing")) != nullptr);
+    QCOMPARE(missing, QList<bool>({false, false, false, false, false, false, false, true}));
     QVERIFY(screen->model()->isPolling()); // row 4 is processing
     QVERIFY(ScreenFixture::imagesSettled(screen) || navro::test::picturesSettled(screen));
     shot(screen, QStringLiteral("requests_mine_960"));

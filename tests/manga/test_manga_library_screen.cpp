@@ -147,6 +147,10 @@ void TestMangaLibraryScreen::fitsThePane()
     QTRY_VERIFY_WITH_TIMEOUT(ScreenFixture::imagesSettled(&screen), 15000);
     navro::test::runPendingEvents();
     QCOMPARE(screen.size(), pane);
+    // The search field has its full width before any gap in the header grows.
+    auto *search = screen.findChild<QLineEdit *>(QStringLiteral("catalogSearch"));
+    QVERIFY(search);
+    QCOMPARE(search->width(), search->maximumWidth());
     QVERIFY(ScreenFixture::screenshot(&screen, QStringLiteral("manga"),
         QStringLiteral("library_%1x%2").arg(pane.width()).arg(pane.height())));
     // (The cards rise into their cells as they come: once they have, nothing is cut off.)

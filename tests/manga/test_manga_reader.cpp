@@ -224,8 +224,14 @@ void TestMangaReader::pagedTurns()
     QTest::keyClick(screen.get(), Qt::Key_PageUp);
     QTRY_COMPARE(flow.pageIndex(), 1);
 
-    // The slider jumps without animation; Space on the last page does nothing.
-    bar->slider()->setValue(4);
+    // A click on the slider goes to the page under it (not one page towards it), without
+    // animation; Space on the last page does nothing.
+    QSlider *slider = bar->slider();
+    QTest::mouseClick(
+        slider, Qt::LeftButton, {}, QPoint(qRound(slider->width() * 0.75), slider->height() / 2));
+    QCOMPARE(flow.pageIndex(), 3);
+    QTest::mouseClick(
+        slider, Qt::LeftButton, {}, QPoint(slider->width() - 2, slider->height() / 2));
     QCOMPARE(flow.pageIndex(), 4);
     QCOMPARE(screen->pagedView()->currentIndex(), 4);
     QVERIFY(!bar->nextButton()->isActive());

@@ -22,6 +22,7 @@
 #include "app/ui/primary_action_button.h"
 #include "app/ui/status_message_panel.h"
 #include "app/ui/style.h"
+#include "app/ui/window_buttons_overlap.h"
 #include "tests/playback/fake_player.h"
 #include "tests/support/keep_libraries_loaded.h"
 #include "tests/support/run_task.h"
@@ -767,7 +768,19 @@ private slots:
 
         const auto tiles = panel->findChildren<playback::StreamSourceTile *>();
         QCOMPARE(tiles.size(), 7);
-        for (int i = 0; i < 6 && QApplication::focusWidget() != tiles.at(1); ++i)
+        // Every row keeps its own height; where they do not all fit, the list scrolls and Tab
+        // brings the last row into view.
+        for (const auto *tile : tiles)
+            QCOMPARE(tile->height(), tile->sizeHint().height());
+        auto *scroll = panel->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        for (int i = 0; i < 12 && QApplication::focusWidget() != tiles.last(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), tiles.last());
+        const QRect last(
+            tiles.last()->mapTo(scroll->viewport(), QPoint(0, 0)), tiles.last()->size());
+        QVERIFY(scroll->viewport()->rect().contains(last));
+        for (int i = 0; i < 12 && QApplication::focusWidget() != tiles.at(1); ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), tiles.at(1));
         runPendingEvents();
@@ -1050,6 +1063,11 @@ private slots:
 
         PlayerLaunchRequest broken = request(QString());
         broken.streamType = StreamType::embed;
+        // A stand-in for the shell's window buttons, hidden for now.
+        QWidget windowButtons(&window);
+        windowButtons.setObjectName(ui::windowButtonsObjectName);
+        windowButtons.setGeometry(window.width() - 138, 0, 138, 32);
+        windowButtons.hide();
         auto *noAddress = new PlayerScreen(broken, testEnvironment(&m_events), &window);
         noAddress->setGeometry(window.rect());
         noAddress->show();
@@ -1057,8 +1075,24 @@ private slots:
             && noAddress->findChild<EmbedPlayerScreen *>()->error());
         runPendingEvents();
         QVERIFY(allInside(&window, noAddress));
+        // Where the window buttons float over the page's corner (a page covering the whole
+        // window), "Open in browser" sits below them; without them, 16 px from the corner.
+        auto *open = noAddress->findChild<playback::PlayerIconButton *>("playerOpenInBrowser");
+        QVERIFY(open && open->isVisible());
+        QCOMPARE(open->geometry().topRight(), QPoint(noAddress->width() - 17, 16));
+        windowButtons.show();
+        windowButtons.raise();
+        const auto inWindow
+            = [&window](QWidget *w) { return QRect(w->mapTo(&window, QPoint(0, 0)), w->size()); };
+        QTRY_VERIFY(!inWindow(open).intersects(windowButtons.geometry()));
+        QCOMPARE(open->geometry().right(), noAddress->width() - 17);
+        windowButtons.hide();
+        QTRY_COMPARE(open->geometry().top(), 16);
+        windowButtons.show();
+        QTRY_VERIFY(!inWindow(open).intersects(windowButtons.geometry()));
         saveShot(&window, "player-embed-without-address-" + tag);
         delete noAddress;
+        windowButtons.hide();
 
         PlayerLaunchRequest page = request(standIn().url("/media/embed/1").toString());
         page.streamType = StreamType::embed;

@@ -11,8 +11,11 @@
 #include "tests/support/stand_in_service.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace navro;
 using namespace navro::settings;
@@ -216,7 +219,28 @@ private slots:
         QCOMPARE(w.screen->cardTitles().size(), 5);
         test::runTask(w.screen->loadSubmissions(), 20s);
         QCOMPARE(w.screen->submissionsView(), QStringLiteral("empty"));
+        // The empty view's sentence shows whole, and the short tab does not scroll into the
+        // height of the bug form.
+        QLabel *line = nullptr;
+        QTRY_VERIFY([&] {
+            for (QLabel *label : w.screen->findChildren<QLabel *>())
+                if (label->isVisible()
+                    && label->text().startsWith(QStringLiteral("Your submitted")))
+                    line = label;
+            return line != nullptr;
+        }());
+        QTRY_VERIFY(line->height() >= line->heightForWidth(line->width()));
+        auto *scroll = w.screen->findChild<QScrollArea *>(QStringLiteral("feedbackScroll"));
+        QVERIFY(scroll);
+        QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        QTRY_VERIFY(!scroll->verticalScrollBar()->isVisible());
         w.screenshot(QStringLiteral("feedback_submissions_empty_") + tag);
+        QVERIFY(!scroll->verticalScrollBar()->isVisible());
+        QCOMPARE(scroll->widget()->height(), scroll->viewport()->height());
+        // Back on the bug form, the page is as tall as the form again.
+        w.screen->selectTab(0);
+        QTRY_VERIFY(scroll->widget()->height()
+            >= w.screen->findChild<QWidget *>(QStringLiteral("bugForm"))->sizeHint().height());
     }
 
     void signedOutListIsEmpty()

@@ -17,10 +17,12 @@
 #include "app/shell/sidebar_icon_button.h"
 #include "app/shell/sidebar_nav_item.h"
 #include "app/shell/sidebar_tooltip.h"
+#include "app/social/page_header_bar.h"
 #include "app/ui/motion_settings.h"
 #include "app/ui/navigator.h"
 #include "app/ui/shell_navigation.h"
 #include "app/ui/style.h"
+#include "app/ui/text_style.h"
 #include "app/ui/title_bar_button.h"
 #include "app/ui/window_title_bar.h"
 #include "app/ui/windows_page_route.h"
@@ -34,6 +36,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -289,6 +292,21 @@ void TestDesktopShell::guestDrawer()
             "Settings | App preferences, video & performance",
             "Help & Support | Get assistance, guides & FAQs",
             "Report & Suggest | Submit bugs or feature requests"}));
+    // No subtitle is cut short: one that does not fit its line takes a second (the row grows).
+    QTRY_VERIFY(drawer->menuItems().first()->isVisible());
+    for (AccountDrawerMenuItem *item : drawer->menuItems()) {
+        QFont subtitleFont = item->font();
+        subtitleFont.setPointSizeF(ui::text::drawerSubtitle.size);
+        const double room = item->width() - 105;
+        const bool fits = QFontMetricsF(subtitleFont).horizontalAdvance(item->subtitle()) <= room;
+        QCOMPARE(item->subtitleLines(), fits ? 1 : 2);
+        QCOMPARE(item->height() > AccountDrawerMenuItem::baseHeight, !fits);
+        QVERIFY2(QFontMetricsF(subtitleFont)
+                     .boundingRect(QRectF(0, 0, room, 1000), Qt::TextWordWrap, item->subtitle())
+                     .height()
+                <= 2 * QFontMetricsF(subtitleFont).lineSpacing() + 1,
+            qPrintable(item->subtitle()));
+    }
 
     // Placed beside the avatar box, its lower edge 10 px above the box's top, below the title
     // bar.
@@ -575,19 +593,33 @@ void TestDesktopShell::windowButtonsOverRootPages()
     QVERIFY(!buttons->isVisible());
     QVERIFY(root.shell()->titleBar()->closeButton()->isVisible());
 
-    auto *route = ui::WindowsPageRoute::create([](QWidget *parent) {
+    // The page has the shared page header, with an action at its right end.
+    QPointer<QPushButton> action;
+    auto *route = ui::WindowsPageRoute::create([&action](QWidget *parent) {
         auto *page = new QWidget(parent);
         page->setObjectName(QStringLiteral("fullWindowPage"));
         page->setAutoFillBackground(true);
         QPalette palette = page->palette();
         palette.setColor(QPalette::Window, Qt::black);
         page->setPalette(palette);
+        action = new QPushButton(QStringLiteral("Options"));
+        action->setFixedSize(36, 36);
+        auto *column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new PageHeaderBar(QStringLiteral("Post"), std::nullopt, {action}, page));
+        column->addStretch(1);
         return page;
     });
     detached(root.navigator()->push(route, false));
     QTRY_COMPARE(root.navigator()->depth(), 2);
     QVERIFY(buttons->isVisible());
     QVERIFY(!root.shell()->isVisible());
+    // The header's action keeps clear of them (a click meant for it never lands on Close).
+    const auto inRoot
+        = [&root](QWidget *w) { return QRect(w->mapTo(&root, QPoint(0, 0)), w->size()); };
+    QVERIFY(action && action->isVisible());
+    QTRY_VERIFY(!inRoot(action).intersects(inRoot(buttons)));
+    QVERIFY(inRoot(action).right() < inRoot(buttons).left());
     // Top right, the same size and place as the title bar's, and nothing covers them.
     const QRect shown(buttons->mapTo(&root, QPoint(0, 0)), buttons->size());
     QCOMPARE(shown.topRight(), QPoint(root.width() - 1, 0));
@@ -607,14 +639,19 @@ void TestDesktopShell::windowButtonsOverRootPages()
     wm.fullScreen = true;
     emit wm.fullScreenChanged(true);
     QVERIFY(!buttons->isVisible());
+    // Without them the action goes back to the header's edge.
+    QTRY_COMPARE(inRoot(action).right(), root.width() - 1 - 16);
     wm.fullScreen = false;
     emit wm.fullScreenChanged(false);
     QVERIFY(buttons->isVisible());
+    QTRY_VERIFY(!inRoot(action).intersects(inRoot(buttons)));
 
     // Still in the corner at another size.
     root.resize(1920, 1080);
     QTRY_COMPARE(
         buttons->mapTo(&root, QPoint(buttons->width() - 1, 0)), QPoint(root.width() - 1, 0));
+    QTRY_VERIFY(
+        !inRoot(action).intersects(inRoot(buttons)) && inRoot(action).right() > root.width() - 250);
 
     root.navigator()->maybePop();
     QTRY_COMPARE(root.navigator()->depth(), 1);

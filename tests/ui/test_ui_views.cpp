@@ -2,7 +2,9 @@
 #include "app/ui/animation_driver.h"
 #include "app/ui/change_notifier.h"
 #include "app/ui/error_state_view.h"
+#include "app/ui/file_chooser.h"
 #include "app/ui/form_submit_button.h"
+#include "app/ui/jump_slider.h"
 #include "app/ui/key_activation.h"
 #include "app/ui/logo_monogram_painter.h"
 #include "app/ui/motion_settings.h"
@@ -24,12 +26,16 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cmath>
 
 using namespace navro::ui;
 
@@ -111,6 +117,28 @@ private slots:
         QCOMPARE(empty->message(), QStringLiteral("Try another filter, or clear the search."));
         QCOMPARE(empty->actionButton()->label(), QStringLiteral("Reset Filters"));
         delete empty;
+
+        // In a wide page the texts use the panel's full 420 before they wrap: a short title stays
+        // on one line (it used to wrap at the width of the button).
+        StatusMessagePanel wide(QStringLiteral("error"),
+            QStringLiteral("Could not load notifications"),
+            QStringLiteral("Try searching for another topic or keyword"), QStringLiteral("Retry"),
+            [] {});
+        wide.resize(1000, 500);
+        wide.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wide));
+        for (const QString &text : {wide.title(), wide.message()}) {
+            QLabel *label = nullptr;
+            for (QLabel *l : wide.findChildren<QLabel *>())
+                if (l->text() == text)
+                    label = l;
+            QVERIFY(label);
+            QTRY_VERIFY2(label->height() < 1.5 * label->fontMetrics().height(), qPrintable(text));
+        }
+        // Centred in the page.
+        auto *title = wide.findChildren<QLabel *>().first();
+        const QPoint centre = title->mapTo(&wide, title->rect().center());
+        QVERIFY(std::abs(centre.x() - wide.width() / 2) <= 2);
     }
 
     void backButtonPopsOnlyPushedPages()
@@ -139,6 +167,77 @@ private slots:
         AnimationDriver::instance().advance(260);
         QCOMPARE(nav.depth(), 1);
         QVERIFY(navro::test::runTask(std::move(pushed)).ok());
+    }
+
+    // A click goes where it lands (the stock slider would page one step towards it), a drag goes
+    // on from there, and only the left button moves the thumb. With and without a styled handle.
+    void jumpSliderGoesWhereClicked_data()
+    {
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<double>("at");
+        const QString styled = QStringLiteral(
+            "QSlider::groove:horizontal { height: 4px; }"
+            "QSlider::handle:horizontal { width: 14px; height: 14px; margin: -5px 0; }");
+        for (const double at : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+            const QByteArray tag = QByteArray::number(at * 100);
+            QTest::newRow(QByteArray("pages " + tag).constData()) << 29 << styled << at;
+            QTest::newRow(QByteArray("volume " + tag).constData()) << 100 << QString() << at;
+            QTest::newRow(QByteArray("long " + tag).constData()) << 6'000'000 << styled << at;
+        }
+    }
+    void jumpSliderGoesWhereClicked()
+    {
+        QFETCH(int, maximum);
+        QFETCH(QString, sheet);
+        QFETCH(double, at);
+        QWidget window;
+        window.resize(420, 60);
+        auto *slider = new JumpSlider(&window);
+        slider->setStyleSheet(sheet);
+        slider->setGeometry(10, 10, 400, 30);
+        slider->setRange(0, maximum);
+        slider->setPageStep(1);
+        slider->setValue(maximum / 2 + 1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy released(slider, &QSlider::sliderReleased);
+        // The thumb's travel: the slider less one handle width, as the style places it.
+        const int x = qRound(at * (slider->width() - 1));
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(x, slider->height() / 2));
+        const double step = double(maximum) / std::max(1, slider->width() - 20);
+        QVERIFY2(std::abs(slider->value() - at * maximum) <= std::max(1.0, 8 * step),
+            qPrintable(
+                QStringLiteral("value %1 for %2 of %3").arg(slider->value()).arg(at).arg(maximum)));
+        QCOMPARE(released.size(), 1);
+        QVERIFY(!slider->isSliderDown());
+        // A drag from the middle to the far end.
+        QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(slider->width() / 2, 15));
+        QTest::mouseMove(slider, QPoint(slider->width() + 5, 15));
+        QCOMPARE(slider->value(), maximum);
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width() + 5, 15));
+        // Another button leaves it where it is.
+        QTest::mouseClick(slider, Qt::RightButton, {}, QPoint(2, 15));
+        QCOMPARE(slider->value(), maximum);
+    }
+
+    // The chooser opens in the folder asked for, or where it does not exist (a fresh account has
+    // no Pictures folder) in the nearest folder above it that does.
+    void fileChooserStartsInAnExistingFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Pictures")));
+        const QString pictures = QDir(dir.path()).filePath(QStringLiteral("Pictures"));
+        const QList<std::pair<QString, QString>> cases {
+            {pictures, pictures},
+            {QDir(dir.path()).filePath(QStringLiteral("Missing/Deeper")), dir.path()},
+        };
+        for (const auto &[asked, opened] : cases) {
+            std::unique_ptr<QFileDialog> dialog(
+                FileChooser::create(nullptr, {QStringLiteral("Choose"), asked, QString()}));
+            QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(opened).canonicalPath());
+        }
     }
 
     void parseIntLoose_data()
