@@ -14,6 +14,7 @@
 #include "app/social/avatar_images.h"
 #include "app/ui/file_chooser.h"
 #include "app/ui/overlay_dialog.h"
+#include "app/ui/scroll_page.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
@@ -319,7 +320,7 @@ EditProfileForm::EditProfileForm(
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(cs::transparentScrollAreaStyleSheet());
-    m_column = new QWidget;
+    m_column = new ui::ScrollPage;
     m_column->setObjectName(QStringLiteral("editProfileColumn"));
     m_column->setAttribute(Qt::WA_StyledBackground);
     m_column->setStyleSheet(QStringLiteral("#editProfileColumn { background: transparent; }"));

@@ -16,6 +16,7 @@
 #include "app/ui/loading_spinner.h"
 #include "app/ui/navigator.h"
 #include "app/ui/overlay_dialog.h"
+#include "app/ui/scroll_page.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/text_style.h"
@@ -341,7 +342,7 @@ HelpScreen::HelpScreen(UpdateService &updates, Links links, QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(st::transparentScrollAreaStyleSheet());
-    auto *content = new QWidget;
+    auto *content = new ui::ScrollPage;
     content->setObjectName(QStringLiteral("helpContent"));
     auto *outer = new QHBoxLayout(content);
     outer->setContentsMargins(32, 24, 32, 40);

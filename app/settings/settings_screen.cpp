@@ -13,6 +13,7 @@
 #include "app/ui/loading_spinner.h"
 #include "app/ui/navigator.h"
 #include "app/ui/overlay_dialog.h"
+#include "app/ui/scroll_page.h"
 #include "app/ui/settings_section_header.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
@@ -85,7 +86,7 @@ SettingsScreen::SettingsScreen(PlaybackSettingsService &playback, Links links, Q
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(st::transparentScrollAreaStyleSheet());
-    auto *content = new QWidget;
+    auto *content = new ui::ScrollPage;
     content->setObjectName(QStringLiteral("settingsContent"));
     auto *outer = new QHBoxLayout(content);
     outer->setContentsMargins(32, 28, 32, 40);

@@ -14,6 +14,7 @@
 #include "app/ui/style.h"
 #include "app/ui/toast_banner.h"
 #include "app/ui/toast_service.h"
+#include "tests/support/overscroll.h"
 #include "tests/support/test_platform.h"
 #include "tests/support/ui_waits.h"
 
@@ -102,6 +103,9 @@ public:
         const QString dir = qEnvironmentVariable("NAVRO_TEST_OUTPUT", QDir::tempPath())
             + QStringLiteral("/settings");
         QDir().mkpath(dir);
+        // No page scrolls into empty space below its content.
+        const QStringList overscrolled = navro::test::overscrolledAreas(window.get());
+        QVERIFY2(overscrolled.isEmpty(), qPrintable(overscrolled.join(QLatin1Char('\n'))));
         QVERIFY(window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
     }
 

@@ -13,6 +13,8 @@
 
 #include <QFile>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace navro;
 using namespace navro::settings;
@@ -92,6 +94,7 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::newRow("960x540") << QSize(960, 540);
         QTest::newRow("1920x1080") << QSize(1920, 1080);
+        QTest::newRow("1920x1080 pane") << QSize(1830, 1032);
     }
     void layoutAndScreenshots()
     {
@@ -105,6 +108,12 @@ private slots:
         QCOMPARE(w.screen->trailingText("Language"), QStringLiteral("English"));
         QCOMPARE(w.screen->trailingText("Default Speed"), QStringLiteral("1.0x"));
         QTRY_VERIFY(!w.screen->storage().isMeasuringCache());
+        // Where the whole page fits it does not scroll (and shows no scroll bar).
+        auto *scroll = w.screen->findChild<QScrollArea *>(QStringLiteral("settingsScroll"));
+        QVERIFY(scroll);
+        QCoreApplication::processEvents();
+        if (size.height() >= 1000)
+            QTRY_VERIFY(!scroll->verticalScrollBar()->isVisible());
         w.screenshot(QStringLiteral("settings_%1x%2").arg(size.width()).arg(size.height()));
     }
 
