@@ -8,6 +8,7 @@
 #include "app/ui/text_style.h"
 #include "app/ui/tween.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -277,8 +278,23 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController *controller, QWidg
     buttons->addWidget(m_volume);
     column->addLayout(buttons);
 
+    // Tab reaches the buttons, in the order they show; a click never takes the focus from the
+    // screen (Space and the arrows stay with it until the user tabs in). A button that takes the
+    // focus brings the controls up.
+    for (PlayerIconButton *button : findChildren<PlayerIconButton *>()) {
+        button->setFocusPolicy(Qt::TabFocus);
+        button->installEventFilter(this);
+    }
+
     connect(controller, &PlayerController::changed, this, &PlayerControlsOverlay::refresh);
     refresh();
+}
+
+bool PlayerControlsOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn && qobject_cast<PlayerIconButton *>(watched))
+        m_controller->showControls();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PlayerControlsOverlay::animate(bool forward)
@@ -293,6 +309,8 @@ void PlayerControlsOverlay::refresh()
         m_fullscreenShown = c.fullscreen;
         m_backFade->animateTo(c.fullscreen ? 0.0 : 1.0);
         m_back->setAttribute(Qt::WA_TransparentForMouseEvents, c.fullscreen);
+        // Faded out, it is no stop for Tab either.
+        m_back->setFocusPolicy(c.fullscreen ? Qt::NoFocus : Qt::TabFocus);
         m_backGap->changeSize(
             c.fullscreen ? 0 : style::backButtonGap, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
         m_cornerGap->changeSize(

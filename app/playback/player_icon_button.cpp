@@ -48,6 +48,18 @@ void PlayerIconButton::keyPressEvent(QKeyEvent *event)
         animateClick();
         return;
     }
+    // The arrows are the player's (seeking, volume), not a way between buttons: they go on to
+    // the screen.
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        event->ignore();
+        return;
+    default:
+        break;
+    }
     QAbstractButton::keyPressEvent(event);
 }
 

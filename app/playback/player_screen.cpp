@@ -537,6 +537,14 @@ bool PlayerScreen::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+bool PlayerScreen::focusNextPrevChild(bool next)
+{
+    // Tab over a playing video brings its controls up first, so that it has them to go to.
+    if (m_bodyKind == QLatin1String("video") && !m_controller->controlsVisible)
+        m_controller->showControls();
+    return QWidget::focusNextPrevChild(next);
+}
+
 void PlayerScreen::keyPressEvent(QKeyEvent *event)
 {
     using Key = PlayerController::Key;

@@ -13,6 +13,7 @@
 #include "app/ui/style_sheets.h"
 #include "app/ui/user_avatar.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -294,6 +295,9 @@ AccountDrawer::AccountDrawer(ShellServices services, ui::ShellNavigation &naviga
     addGroup(QStringLiteral("ACTIVITY"), activity, 4);
     addGroup(QStringLiteral("APP SETTINGS"), settings, 3);
     m_menuArea->setWidget(m_menu);
+    // A row whose subtitle takes a second line grows once it knows its width: the card grows
+    // with it.
+    m_menu->installEventFilter(this);
     // The card's own fill shows behind the groups: a list that filled (or cleared) its own
     // background would let the page show through the card.
     m_menu->setAutoFillBackground(false);
@@ -465,6 +469,13 @@ void AccountDrawer::mousePressEvent(QMouseEvent *event)
 void AccountDrawer::resizeEvent(QResizeEvent *)
 {
     placeCard();
+}
+
+bool AccountDrawer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_menu && event->type() == QEvent::LayoutRequest)
+        placeCard();
+    return QWidget::eventFilter(watched, event);
 }
 
 void AccountDrawer::placeCard()

@@ -28,8 +28,15 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *object, QEvent *event) override
     {
+        // The widget just shown (never one being destroyed) is answered at once too: a page is
+        // shown and then pictured for its slide in the same turn.
+        if (object == m_watched && event->type() == QEvent::Show) {
+            attach();
+            if (m_changed)
+                m_changed();
+        }
         switch (event->type()) {
         case QEvent::Show:
         case QEvent::Hide:

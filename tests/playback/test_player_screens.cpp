@@ -559,6 +559,59 @@ private slots:
         delete screen;
     }
 
+    // The keyboard reaches the controls: Tab goes from the screen to the buttons in the order they
+    // show and brings the controls up, Space presses the focused one ("Playback Speed" opens its
+    // dialog), the arrows still seek and Escape still closes the player.
+    void tabReachesTheControls()
+    {
+        QList<test::FakePlayer *> *players = useFakePlayers();
+        QWidget window;
+        window.resize(960, 540);
+        m_events.clear();
+        auto *screen = new PlayerScreen(
+            request("https://stream.navro.test/a.mp4"), testEnvironment(&m_events), &window);
+        screen->setGeometry(window.rect());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_COMPARE(screen->bodyKind(), QString("video"));
+        test::FakePlayer *p = players->last();
+        p->reportDuration(microseconds(2400'000'000LL));
+        p->reportPosition(microseconds(754'000'000LL));
+        screen->controller()->toggleControls(); // hidden
+        QVERIFY(!screen->controller()->controlsVisible);
+        QTRY_VERIFY(screen->hasFocus());
+        QTest::keyClick(screen, Qt::Key_Tab);
+        auto *first = qobject_cast<playback::PlayerIconButton *>(QApplication::focusWidget());
+        QVERIFY(first);
+        QCOMPARE(first->objectName(), QStringLiteral("playerBackButton"));
+        QVERIFY(screen->controller()->controlsVisible);
+        QStringList order;
+        for (int i = 0; i < 12 && QApplication::focusWidget()->toolTip() != "Playback Speed"; ++i) {
+            order << QApplication::focusWidget()->toolTip();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget()->toolTip(), QStringLiteral("Playback Speed"));
+        QVERIFY2(order.size() >= 4, qPrintable(order.join(", ")));
+        // An arrow on a focused button still seeks.
+        p->calls.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QVERIFY(!p->calls.filter("seek ").isEmpty());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QPointer<playback::ModalPanel> dialog;
+        QTRY_VERIFY((dialog = window.findChild<playback::ModalPanel *>()) && dialog->isVisible());
+        // Escape closes the dialog; a second one (focus on the controls again) closes the player.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!dialog || !dialog->isVisible());
+        QVERIFY(!m_events.contains("close"));
+        QTest::keyClick(screen, Qt::Key_Tab);
+        QVERIFY(qobject_cast<playback::PlayerIconButton *>(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(m_events.contains("close"));
+        delete screen;
+    }
+
     // In full screen the back button fades out over 300 ms, lets clicks through, and the gap
     // after it goes; out of full screen it comes back.
     void fullscreenFadesTheBackButton()

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -353,6 +354,10 @@ void TestShellOverlays::drawerStaysBelowTheTitleBar()
     // The user card is whole; the list takes what remains (and scrolls when short).
     QVERIFY(drawer->userCard()->height() >= drawer->userCard()->sizeHint().height());
     QVERIFY(drawer->menuArea()->height() > 0);
+    // Where the window leaves it room the card is as tall as its list (rows that took a second
+    // subtitle line included): the list does not scroll.
+    if (size.height() >= 900)
+        QTRY_COMPARE(drawer->menuArea()->verticalScrollBar()->maximum(), 0);
 
     // The title bar is painted as before the drawer opened.
     const QImage open = picture(&w.window);
