@@ -3,6 +3,7 @@
 #include "app/ui/loading_spinner.h"
 #include "app/ui/style.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
@@ -109,6 +110,17 @@ void SignInProviderButton::paintEvent(QPaintEvent *)
     p.setFont(font());
     p.drawText(QRectF(left + kLogoSize + kLogoGap, 0, textWidth + 1, height()),
         Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, label);
+}
+
+void SignInProviderButton::keyPressEvent(QKeyEvent *event)
+{
+    // Enter presses it as Space does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isEnabled()
+        && !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 } // namespace navro::auth

@@ -1,6 +1,7 @@
 #include "app/catalog/details_icon_button.h"
 
 #include "app/catalog/details_style.h"
+#include "app/ui/focus_ring.h"
 #include "app/ui/style.h"
 
 #include <QKeyEvent>
@@ -22,6 +23,9 @@ DetailsIconButton::DetailsIconButton(
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The kit's ring round the square (not the badge's room) shows which one has the focus.
+    auto *ring = new ui::FocusRing(this, st::iconButtonRadius);
+    ring->setRingRect(squareRect());
 }
 
 void DetailsIconButton::setBadgeCount(int count)

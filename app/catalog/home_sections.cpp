@@ -95,6 +95,7 @@ GenreChipBar::GenreChipBar(const QStringList &labels, int selected,
     reload->setToolTip(QStringLiteral("Reload home"));
     reload->setFixedSize(36, 36);
     reload->setCursor(Qt::PointingHandCursor);
+    reload->setAutoDefault(true); // Enter presses it when it has the focus, as Space does
     reload->setIcon(
         QIcon(ui::IconSet::pixmap(QStringLiteral("refresh"), 18, cs::whiteF(0.85), 2.0)));
     reload->setIconSize(QSize(18, 18));
@@ -253,6 +254,7 @@ HomeErrorView::HomeErrorView(const QString &titleText, const QString &messageTex
     auto *retry = new QPushButton(QStringLiteral("Try Again"), this);
     retry->setObjectName(QStringLiteral("homeTryAgain"));
     retry->setCursor(Qt::PointingHandCursor);
+    retry->setAutoDefault(true); // Enter presses it when it has the focus, as Space does
     retry->setIcon(QIcon(ui::IconSet::pixmap(QStringLiteral("refresh"), 18, cs::white(255), 2.0)));
     retry->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %3; border: none; "
                                         "border-radius: %4px; padding: 10px 20px; font-size: %5px; "

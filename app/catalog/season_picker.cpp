@@ -5,6 +5,7 @@
 #include "app/catalog/details_text.h"
 #include "app/catalog/title_modal.h"
 #include "app/ui/icon_set.h"
+#include "app/ui/key_activation.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,6 +30,10 @@ public:
         setObjectName(QStringLiteral("seasonTile"));
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
+        ui::KeyActivation::install(this, ui::style::radiusControl, [this] {
+            if (auto tap = m_onTap)
+                tap();
+        });
         setFixedHeight(st::seasonTileHeight);
         const QString name = season.name.isEmpty()
             ? QStringLiteral("Season ") + QString::number(season.seasonNumber)

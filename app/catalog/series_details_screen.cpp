@@ -23,6 +23,7 @@
 #include "app/catalog/title_details_sheet.h"
 #include "app/catalog/title_share_sheet.h"
 #include "app/core/common/bidi_isolation.h"
+#include "app/ui/key_activation.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/page_back_keys.h"
 #include "app/ui/style.h"
@@ -56,6 +57,10 @@ public:
         setObjectName(QStringLiteral("seasonButton"));
         setAccessibleName(m_text);
         setCursor(Qt::PointingHandCursor);
+        ui::KeyActivation::install(this, ui::style::radiusCard, [this] {
+            if (auto tap = m_onTap)
+                tap();
+        });
         const QFont f = ui::text::detailsItemTitle.font(font());
         setFont(f);
         setFixedSize(QFontMetrics(f).horizontalAdvance(m_text) + 76, 38);

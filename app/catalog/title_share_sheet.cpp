@@ -4,6 +4,8 @@
 #include "app/catalog/details_text.h"
 #include "app/catalog/title_modal.h"
 #include "app/ui/icon_set.h"
+#include "app/ui/key_activation.h"
+#include "app/ui/style.h"
 #include "app/ui/toast_service.h"
 
 #include <QClipboard>
@@ -34,6 +36,10 @@ public:
         setAccessibleName(label);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
+        ui::KeyActivation::install(this, ui::style::radiusControl, [this] {
+            if (auto tap = m_onTap)
+                tap();
+        });
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(64, 10, 16, 10);
         auto *texts = new QVBoxLayout;

@@ -11,6 +11,7 @@
 #include "app/core/common/detached.h"
 #include "app/core/records/message_error.h"
 #include "app/ui/icon_set.h"
+#include "app/ui/key_activation.h"
 #include "app/ui/navigator.h"
 #include "app/ui/overlay_dialog.h"
 #include "app/ui/route.h"
@@ -243,6 +244,8 @@ CommentItem::CommentItem(const Comment &comment, CommentSectionController::Viewe
     const auto profile = [this] { openProfile(this, m_comment); };
     new ClickFilter(avatar, profile);
     new ClickFilter(name, profile);
+    // The name also by keyboard (the avatar beside it leads to the same profile).
+    ui::KeyActivation::install(name, ui::style::radiusBadge, profile);
 }
 
 bool CommentItem::isBusy() const

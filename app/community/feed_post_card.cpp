@@ -18,6 +18,7 @@
 #include "app/core/common/detached.h"
 #include "app/ui/box_decoration.h"
 #include "app/ui/icon_set.h"
+#include "app/ui/key_activation.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/overlay_dialog.h"
 #include "app/ui/resolved_image.h"
@@ -215,6 +216,8 @@ void FeedPostCard::build()
     m_handle->installEventFilter(this);
     names->addWidget(m_handle);
     header->addWidget(m_nameColumn, 1);
+    // The author's name opens their profile by keyboard too.
+    ui::KeyActivation::install(m_nameColumn, ui::style::radiusBadge, [this] { openProfile(); });
     m_followSlot = new QWidget(this);
     auto *followLayout = new QHBoxLayout(m_followSlot);
     followLayout->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,8 @@
 
 #include "app/community/community_style.h"
 #include "app/community/hover_fade.h"
+#include "app/ui/key_activation.h"
+#include "app/ui/style.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -41,6 +43,14 @@ ReactionButton::ReactionButton(Look look, QString icon, double iconSize, int fon
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     updateCursor();
+    // Reached by Tab and pressed by Enter or Space as by a click (not while a reaction is on its
+    // way: the focus stays, the press does nothing).
+    ui::KeyActivation::install(this, ui::style::radiusBadge, [this] {
+        if (m_enabled && m_onTap)
+            m_onTap();
+    });
+    // A click leaves the focus where it was (a liked card far off the screen is not held for it).
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void ReactionButton::setIcon(QString icon)

@@ -37,7 +37,7 @@ ReaderPageFailureBox::ReaderPageFailureBox(
     label->setStyleSheet(ui::style::textStyleSheet(ms::readerFailureText, ui::style::textLarge));
     auto *retry = new QPushButton(QStringLiteral("Retry"), this);
     retry->setCursor(Qt::PointingHandCursor);
-    retry->setFocusPolicy(Qt::NoFocus);
+    retry->setAutoDefault(true); // Tab reaches it; Enter presses it as Space does
     retry->setStyleSheet(QStringLiteral(
         "QPushButton { background: %1; color: white; border: none; border-radius: %3px;"
         " padding: 8px 22px; font-weight: 600; }"

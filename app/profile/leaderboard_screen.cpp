@@ -8,12 +8,14 @@
 #include "app/profile/profile_widgets.h"
 #include "app/ui/error_state_view.h"
 #include "app/ui/icon_set.h"
+#include "app/ui/key_activation.h"
 #include "app/ui/status_message_panel.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/tween.h"
 #include "app/ui/user_avatar.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -88,6 +90,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(LeaderboardModel::periodLabel(period));
         setObjectName(QStringLiteral("chip_") + period);
+        ui::KeyActivation::install(this, cs::radiusBadge, [this] { m_onSelect(m_period); });
     }
 
 protected:
@@ -171,6 +174,8 @@ public:
         const QColor medal = medalColour(rank);
         setCursor(Qt::PointingHandCursor);
         setObjectName(QStringLiteral("leaderboardRow"));
+        ui::KeyActivation::install(
+            this, cs::radiusCard, [this] { ProfileNavigation::openUserProfile(this, m_target); });
 
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(12, 10, 14, 10);
@@ -310,8 +315,20 @@ void LeaderboardScreen::rebuild()
     static_cast<QLabel *>(m_subtitle)
         ->setText(LeaderboardModel::periodLabel(m_model->period()) + QStringLiteral(" · top ")
             + QString::number(m_limit));
+    // A focused Refresh is disabled while it loads: the focus comes back to it afterwards.
+    if (m_model->loading() && m_refresh->hasFocus())
+        m_refocusRefresh = true;
     m_refresh->setEnabled(!m_model->loading());
+    if (!m_model->loading() && m_refocusRefresh) {
+        m_refocusRefresh = false;
+        m_refresh->setFocus(Qt::OtherFocusReason);
+    }
 
+    // The chips are made anew: a chip that had the focus hands it to its successor.
+    QString focusedChip;
+    if (QWidget *focused = QApplication::focusWidget();
+        focused && m_selector->isAncestorOf(focused))
+        focusedChip = focused->objectName();
     QLayout *selectorLayout = m_selector->layout();
     while (QLayoutItem *item = selectorLayout->takeAt(0)) {
         if (QWidget *w = item->widget()) {
@@ -321,13 +338,17 @@ void LeaderboardScreen::rebuild()
         delete item;
     }
     QPointer<LeaderboardModel> model(m_model);
-    selectorLayout->addWidget(new PeriodSelector(
+    auto *selector = new PeriodSelector(
         m_model->period(),
         [model](const QString &period) {
             if (model)
                 model->selectPeriod(period);
         },
-        m_selector));
+        m_selector);
+    selectorLayout->addWidget(selector);
+    if (!focusedChip.isEmpty())
+        if (auto *chip = selector->findChild<QWidget *>(focusedChip))
+            chip->setFocus(Qt::OtherFocusReason);
 
     QLayout *bodyLayout = m_body->layout();
     while (QLayoutItem *item = bodyLayout->takeAt(0)) {

@@ -30,6 +30,7 @@ private:
     LeaderboardModel *m_model;
     QWidget *m_subtitle = nullptr;
     QWidget *m_refresh = nullptr;
+    bool m_refocusRefresh = false;
     QWidget *m_selector = nullptr;
     QWidget *m_body = nullptr;
 };

@@ -8,10 +8,12 @@
 #include "app/profile/xp_screen_model.h"
 #include "app/profile/xp_texts.h"
 #include "app/ui/error_state_view.h"
+#include "app/ui/key_activation.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/text_pill_button.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -104,6 +106,7 @@ public:
     {
         setObjectName(QStringLiteral("periodTile_") + key);
         setCursor(Qt::PointingHandCursor);
+        ui::KeyActivation::install(this, cs::radiusPanel, [this] { m_onTap(m_key); });
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(14, 12, 14, 12);
         column->setSpacing(2);
@@ -232,6 +235,11 @@ WindowsXpScreen::~WindowsXpScreen() = default;
 
 void WindowsXpScreen::rebuild()
 {
+    // The page is made anew: a period tile that had the focus hands it to its successor.
+    QString focusedTile;
+    if (QWidget *focused = QApplication::focusWidget(); focused && m_content->isAncestorOf(focused)
+        && focused->objectName().startsWith(QLatin1String("periodTile_")))
+        focusedTile = focused->objectName();
     QLayout *contentLayout = m_content->layout();
     while (QLayoutItem *item = contentLayout->takeAt(0)) {
         if (QWidget *w = item->widget()) {
@@ -291,6 +299,9 @@ void WindowsXpScreen::rebuild()
     }
     column->addLayout(periods);
     column->addSpacing(24);
+    if (!focusedTile.isEmpty())
+        if (auto *tile = list->findChild<QWidget *>(focusedTile))
+            tile->setFocus(Qt::OtherFocusReason);
     if (const auto &badges = m_model->badges()) {
         column->addWidget(ProfileWidgets::sectionHeading(QStringLiteral("Badges"),
             QString::number(badges->earned) + QStringLiteral(" of ")

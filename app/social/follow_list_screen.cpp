@@ -10,6 +10,7 @@
 #include "app/social/social_style.h"
 #include "app/ui/clamped_text.h"
 #include "app/ui/error_state_view.h"
+#include "app/ui/key_activation.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/navigator.h"
 #include "app/ui/overlay_dialog.h"
@@ -80,6 +81,11 @@ public:
             trailing->setParent(this);
             row->addWidget(trailing, 0, Qt::AlignVCenter);
         }
+        // The profile by keyboard too: Tab stops at the row (then at its button), Enter opens.
+        ui::KeyActivation::install(this, ui::style::radiusPanel, [this] {
+            if (m_onOpen)
+                m_onOpen();
+        });
     }
 
 protected:

@@ -9,6 +9,7 @@
 #include "app/social/social_style.h"
 #include "app/ui/clamped_text.h"
 #include "app/ui/icon_set.h"
+#include "app/ui/key_activation.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/motion_settings.h"
 #include "app/ui/navigator.h"
@@ -91,6 +92,10 @@ public:
         setObjectName(QStringLiteral("notificationsPanelRow"));
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
+        ui::KeyActivation::install(this, ui::style::radiusCard, [this] {
+            if (m_onOpen)
+                m_onOpen();
+        });
         const bool unread = !n.isRead;
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(8, 8, 8, 8);
@@ -159,6 +164,10 @@ public:
         setObjectName(QStringLiteral("notificationsPanelLink"));
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
+        ui::KeyActivation::install(this, ui::style::radiusCard, [this] {
+            if (m_onTap)
+                m_onTap();
+        });
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(8, 10, 8, 10);
         row->setSpacing(4);

@@ -10,6 +10,7 @@
 #include "app/social/social_style.h"
 #include "app/ui/clamped_text.h"
 #include "app/ui/error_state_view.h"
+#include "app/ui/key_activation.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/motion_settings.h"
 #include "app/ui/navigator.h"
@@ -21,6 +22,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -46,10 +48,17 @@ public:
         : QWidget(parent)
         , m_unread(!n.isRead)
         , m_onOpen(std::move(onOpen))
+        , m_onDelete(onDelete)
     {
         setObjectName(QStringLiteral("notificationRow"));
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
+        // By keyboard: Tab stops at the row, Enter opens the notification, Delete deletes it (the
+        // delete button shows while the row has the focus, as while the pointer is over it).
+        ui::KeyActivation::install(this, ui::style::radiusPanel, [this] {
+            if (m_onOpen)
+                m_onOpen();
+        });
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(12, 12, 12, 12);
         row->setSpacing(12);
@@ -120,7 +129,25 @@ protected:
             ui::style::radiusPanel);
     }
     void enterEvent(QEnterEvent *) override { setHovered(true); }
-    void leaveEvent(QEvent *) override { setHovered(false); }
+    void leaveEvent(QEvent *) override { setHovered(hasFocus()); }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QWidget::focusInEvent(event);
+        setHovered(true);
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QWidget::focusOutEvent(event);
+        setHovered(underMouse());
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Delete && m_onDelete && !event->isAutoRepeat()) {
+            m_onDelete();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
@@ -144,6 +171,7 @@ private:
     bool m_unread;
     bool m_hovered = false;
     std::function<void()> m_onOpen;
+    std::function<void()> m_onDelete;
     QWidget *m_delete;
     QGraphicsOpacityEffect *m_fade;
     // One fade for the delete button, so a quick hover in and out turns it around smoothly.

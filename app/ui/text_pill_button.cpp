@@ -1,5 +1,7 @@
 #include "app/ui/text_pill_button.h"
 
+#include "app/ui/focus_ring.h"
+#include "app/ui/key_activation.h"
 #include "app/ui/style.h"
 
 #include <QMouseEvent>
@@ -29,6 +31,14 @@ TextPillButton::TextPillButton(
     setFixedHeight(40);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Reached by Tab (a click leaves the focus where it was), with the kit's ring; Enter and
+    // Space press it.
+    setFocusPolicy(Qt::TabFocus);
+    new FocusRing(this, style::radiusCard);
+    KeyActivation::attach(this, [this] {
+        if (auto tap = m_onTap)
+            tap();
+    });
 }
 
 void TextPillButton::setLabel(const QString &label)

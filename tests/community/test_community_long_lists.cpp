@@ -304,10 +304,18 @@ private slots:
         }
         const QList<FeedPostCard *> cards = grid->cards();
         QVERIFY(cards.size() > 6);
+        // Tab goes through a card's controls (its options, then its reactions) and on to the next
+        // card below it, never to a card further on.
         for (int i = 0; i + 1 < cards.size(); ++i) {
-            QToolButton *from = optionsOf(cards[i]);
-            QVERIFY(from);
-            QCOMPARE(nextTabStop(from), optionsOf(cards[i + 1]));
+            QWidget *stop = optionsOf(cards[i]);
+            QVERIFY(stop);
+            for (int step = 0; step < 12 && stop && cards[i]->isAncestorOf(stop); ++step)
+                stop = nextTabStop(stop);
+            QVERIFY(stop);
+            QVERIFY2(cards[i + 1]->isAncestorOf(stop),
+                qPrintable(QStringLiteral("card %1 leads to %2")
+                               .arg(i)
+                               .arg(QString::fromLatin1(stop->metaObject()->className()))));
         }
 
         FeedPostCard *focused = cards.at(cards.size() / 2);

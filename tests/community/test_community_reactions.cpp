@@ -6,6 +6,7 @@
 
 #include "app/community/clamped_text_label.h"
 #include "app/community/community_api.h"
+#include "app/community/reaction_button.h"
 #include "app/community/reaction_controller.h"
 #include "app/community/report_post_dialog.h"
 #include "app/core/config/app_env.h"
@@ -237,6 +238,46 @@ private slots:
                                             QString(), f.session.state().token->accessToken),
             std::chrono::seconds(20));
         QCOMPARE(bad.get(), false);
+    }
+
+    // The reaction buttons by keyboard: Tab reaches them (a click does not take the focus), Enter
+    // and Space press them, not while a reaction is on its way.
+    void reactionButtonsByKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("tapEnabled");
+        QTest::addColumn<int>("taps");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << true << 1;
+        QTest::newRow("Space") << int(Qt::Key_Space) << true << 1;
+        QTest::newRow("Enter while sending") << int(Qt::Key_Return) << false << 0;
+        QTest::newRow("another key") << int(Qt::Key_A) << true << 0;
+    }
+    void reactionButtonsByKeyboard()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, tapEnabled);
+        QFETCH(int, taps);
+        QWidget window;
+        auto *before = new QPushButton(QStringLiteral("before"), &window);
+        int tapped = 0;
+        auto *like = new ReactionButton(
+            ReactionButton::Look::boxed, QStringLiteral("thumb_up"), 16, 12,
+            QColor(0x8B, 0x5C, 0xF6), [&tapped] { ++tapped; }, &window);
+        like->move(0, 40);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::mouseClick(like, Qt::LeftButton);
+        QCOMPARE(tapped, 1);
+        QVERIFY(!like->hasFocus());
+        tapped = 0;
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(like->hasFocus());
+        like->setTapEnabled(tapEnabled);
+        QTest::keyClick(like, Qt::Key(key));
+        QCOMPARE(tapped, taps);
+        QVERIFY(like->hasFocus());
     }
 
     void reportDialog()

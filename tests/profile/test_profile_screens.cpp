@@ -248,6 +248,24 @@ void TestProfileScreens::leaderboardShowsRanksAndOpensProfiles()
     navro::test::runPendingEvents();
     QVERIFY(labelTexts(screen).contains(QStringLiteral("All-time · top 10")));
     QVERIFY(ScreenFixture::screenshot(&navigator, shots, QStringLiteral("leaderboard_all_time")));
+
+    // By keyboard: Enter on a chip switches the period, and the focus stays on that chip through
+    // the reload (the chips are made anew); Enter on a row opens the profile.
+    navigator.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&navigator));
+    auto *weekly = screen->findChild<QWidget *>(QStringLiteral("chip_weekly"));
+    QVERIFY(weekly);
+    weekly->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(weekly, Qt::Key_Return);
+    QCOMPARE(screen->model().period(), QStringLiteral("weekly"));
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->model().loading(), 10000);
+    QTRY_VERIFY(QApplication::focusWidget()
+        && QApplication::focusWidget()->objectName() == QStringLiteral("chip_weekly"));
+    const auto weeklyRows = screen->findChildren<QWidget *>(QStringLiteral("leaderboardRow"));
+    QVERIFY(!weeklyRows.isEmpty());
+    weeklyRows.first()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(weeklyRows.first(), Qt::Key_Return);
+    QCOMPARE(opened.size(), 2);
     ProfileNavigation::setUserProfileRoute({});
 }
 

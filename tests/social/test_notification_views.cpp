@@ -148,6 +148,19 @@ void TestNotificationViews::pageStates()
     QVERIFY(page.findChild<QWidget *>(QStringLiteral("markAllRead")));
     QVERIFY(screenshot(&page, QStringLiteral("notifications_page")));
 
+    // By keyboard: a focused row shows its delete button as under the pointer, and Delete
+    // deletes its notification.
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    QWidget *first = page.rows().first();
+    QVERIFY(first->focusPolicy() & Qt::TabFocus);
+    first->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(first->hasFocus());
+    auto *remove = first->findChild<QWidget *>(QStringLiteral("deleteNotification"));
+    QVERIFY(remove && remove->isEnabled());
+    QTest::keyClick(first, Qt::Key_Delete);
+    QTRY_COMPARE_WITH_TIMEOUT(page.rows().size(), 12, 10000);
+
     // A refresh shows the spinner until the answer, not "Nothing yet".
     standIn().setFault(QStringLiteral("/api/user/notifications"), QStringLiteral("delay=400"));
     auto refresh = controller.load(true);

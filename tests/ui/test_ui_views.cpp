@@ -3,6 +3,7 @@
 #include "app/ui/change_notifier.h"
 #include "app/ui/error_state_view.h"
 #include "app/ui/file_chooser.h"
+#include "app/ui/focus_ring.h"
 #include "app/ui/form_submit_button.h"
 #include "app/ui/jump_slider.h"
 #include "app/ui/key_activation.h"
@@ -15,6 +16,7 @@
 #include "app/ui/primary_action_button.h"
 #include "app/ui/section_counter.h"
 #include "app/ui/spring_hover.h"
+#include "app/ui/text_pill_button.h"
 #include "app/ui/title_bar_button.h"
 #include "app/ui/toast_banner.h"
 #include "app/ui/toast_service.h"
@@ -31,6 +33,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -238,6 +241,33 @@ private slots:
                 FileChooser::create(nullptr, {QStringLiteral("Choose"), asked, QString()}));
             QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(opened).canonicalPath());
         }
+    }
+
+    // The pill button by keyboard: a Tab stop with the kit's ring (a click leaves the focus where
+    // it was); Enter and Space press it.
+    void textPillButtonByKeyboard()
+    {
+        QWidget window;
+        auto *before = new QPushButton(QStringLiteral("before"), &window);
+        int taps = 0;
+        auto *pill = new TextPillButton(
+            QStringLiteral("View All"), [&taps] { ++taps; }, std::nullopt, &window);
+        pill->move(0, 50);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        QTest::mouseClick(pill, Qt::LeftButton);
+        QCOMPARE(taps, 1);
+        QVERIFY(before->hasFocus());
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(pill->hasFocus());
+        auto *ring = pill->findChild<FocusRing *>();
+        QVERIFY(ring);
+        QTRY_VERIFY(ring->isShown());
+        QTest::keyClick(pill, Qt::Key_Return);
+        QTest::keyClick(pill, Qt::Key_Space);
+        QCOMPARE(taps, 3);
     }
 
     void parseIntLoose_data()
