@@ -18,6 +18,7 @@
 #include "app/ui/style_sheets.h"
 #include "app/ui/windows_page_route.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -354,6 +355,13 @@ void SignInScreen::updateView()
     m_successBanner->setVisible(m_successText.has_value());
     m_successBanner->setText(m_successText.value_or(QString()));
     m_bannerArea->setVisible(m_errorText || m_successText);
+    // A provider button that had the focus is about to be disabled (busy) or hidden (signed in):
+    // the page keeps the keyboard (Escape still closes it) instead of Qt passing the focus on
+    // to the next control outside it.
+    if (QWidget *focused = QApplication::focusWidget(); focused && m_buttons->isAncestorOf(focused)
+        && (m_completed || (focused == m_googleButton && m_googleBusy)
+            || (focused == m_discordButton && m_discordBusy)))
+        setFocus(Qt::OtherFocusReason);
     m_googleButton->setBusy(m_googleBusy);
     m_discordButton->setBusy(m_discordBusy);
     m_buttons->setVisible(!m_completed);

@@ -461,10 +461,15 @@ private slots:
 
         SignInScreen *first = pushScreen(flowsForPage());
         int launched = int(m_launcher->launched().size());
-        QTest::mouseClick(first->discordButton(), Qt::LeftButton);
+        // Started by keyboard: the busy button gives the focus back to the page, so Escape
+        // still reaches it.
+        first->discordButton()->setFocus();
+        QTRY_VERIFY(first->discordButton()->hasFocus());
+        QTest::keyClick(first->discordButton(), Qt::Key_Space);
         QTRY_COMPARE(int(m_launcher->launched().size()), launched + 1);
         const QUrl oldTab = m_launcher->launched().constLast();
-        QTest::keyClick(first, Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), first);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(m_navigator->depth(), 1);
 
         SignInScreen *second = pushScreen(flowsForPage());

@@ -65,8 +65,16 @@ void TestBrowseScreen::moviesAndSeries()
     QVERIFY(ScreenFixture::screenshot(
         &screen, QStringLiteral("catalog"), QStringLiteral("browse_movies")));
 
-    // The series tab loads on first selection; the movies list is kept.
-    screen.selectTab(1);
+    // The series tab loads on first selection; the movies list is kept. The tabs by keyboard:
+    // they take the focus and Right / Left switch them.
+    screen.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    QWidget *tabs = screen.filterPanel()->tabs();
+    QVERIFY(tabs->focusPolicy() & Qt::TabFocus);
+    tabs->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(tabs->hasFocus());
+    QTest::keyClick(tabs, Qt::Key_Right);
+    QCOMPARE(screen.filterPanel()->tabs()->selected(), QVariant(1));
     QTRY_COMPARE(screen.series()->items().size(), 24);
     for (const ContentItem &item : screen.series()->items())
         QCOMPARE(item.type, QStringLiteral("series"));
@@ -81,7 +89,9 @@ void TestBrowseScreen::moviesAndSeries()
         &screen, QStringLiteral("catalog"), QStringLiteral("browse_series_action")));
 
     navro::test::clearContentLog();
-    screen.selectTab(0);
+    tabs->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tabs, Qt::Key_Left);
+    QCOMPARE(screen.filterPanel()->tabs()->selected(), QVariant(0));
     QCOMPARE(navro::test::contentLog().size(), 0); // no reload of movies
     QCOMPARE(screen.movies()->sortLabel(), QStringLiteral("All"));
 }
