@@ -201,6 +201,19 @@ PlayerLaunchRequest request(const QString &url)
     return r;
 }
 
+// A player screen for the test film filling `window` (shown at `size`); the test waits for its
+// video body.
+PlayerScreen *showFilmPlayer(QWidget &window, QSize size, QStringList *events)
+{
+    window.resize(size);
+    events->clear();
+    auto *screen = new PlayerScreen(
+        request("https://stream.navro.test/a.mp4"), testEnvironment(events), &window);
+    screen->setGeometry(window.rect());
+    window.show();
+    return screen;
+}
+
 } // namespace
 
 class TestPlayerScreens : public QObject
@@ -566,12 +579,7 @@ private slots:
     {
         QList<test::FakePlayer *> *players = useFakePlayers();
         QWidget window;
-        window.resize(960, 540);
-        m_events.clear();
-        auto *screen = new PlayerScreen(
-            request("https://stream.navro.test/a.mp4"), testEnvironment(&m_events), &window);
-        screen->setGeometry(window.rect());
-        window.show();
+        auto *screen = showFilmPlayer(window, QSize(960, 540), &m_events);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -618,12 +626,7 @@ private slots:
     {
         useFakePlayers();
         QWidget window;
-        window.resize(1280, 720);
-        m_events.clear();
-        auto *screen = new PlayerScreen(
-            request("https://stream.navro.test/a.mp4"), testEnvironment(&m_events), &window);
-        screen->setGeometry(window.rect());
-        window.show();
+        auto *screen = showFilmPlayer(window, QSize(1280, 720), &m_events);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_COMPARE(screen->bodyKind(), QString("video"));
         showControlsFully(screen);
@@ -740,11 +743,7 @@ private slots:
         QFETCH(QSize, size);
         QList<test::FakePlayer *> *players = useFakePlayers();
         QWidget window;
-        window.resize(size);
-        auto *screen = new PlayerScreen(
-            request("https://stream.navro.test/a.mp4"), testEnvironment(&m_events), &window);
-        screen->setGeometry(window.rect());
-        window.show();
+        auto *screen = showFilmPlayer(window, size, &m_events);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_COMPARE(screen->bodyKind(), QString("video"));
         test::FakePlayer *p = players->last();
