@@ -1,8 +1,10 @@
 #include "app/manga/reader_icon_button.h"
 
 #include "app/manga/manga_style.h"
+#include "app/ui/focus_ring.h"
 #include "app/ui/style.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -25,6 +27,10 @@ ReaderIconButton::ReaderIconButton(QString glyph, const QString &label, const QS
     setToolTip(tooltip);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    // Reached by Tab with the kit's ring (a click leaves the focus on the page, which turns the
+    // pages by keyboard); Enter and Space press it, every other key goes on to the reader.
+    setFocusPolicy(Qt::TabFocus);
+    new ui::FocusRing(this, ms::readerIconButtonSize / 2.0);
     if (!m_label.isEmpty()) {
         QFont f = font();
         f.setPixelSize(ui::style::textBody);
@@ -65,6 +71,17 @@ void ReaderIconButton::click()
         auto tap = m_onTap;
         tap();
     }
+}
+
+void ReaderIconButton::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+        && !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    event->ignore();
 }
 
 void ReaderIconButton::paintEvent(QPaintEvent *)

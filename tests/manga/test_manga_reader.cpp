@@ -219,6 +219,13 @@ void TestMangaReader::pagedTurns()
     QTRY_COMPARE(flow.pageIndex(), 1);
     QCOMPARE(bar->counter()->text(), QStringLiteral("2 / 5"));
     QCOMPARE(bar->slider()->value(), 1);
+    // The bar's buttons are Tab stops that take only Enter and Space: an arrow on one still turns
+    // the page.
+    QVERIFY(bar->nextButton()->focusPolicy() & Qt::TabFocus);
+    QTest::keyClick(bar->nextButton(), Qt::Key_Right);
+    QTRY_COMPARE(flow.pageIndex(), 2);
+    QTest::keyClick(bar->nextButton(), Qt::Key_Left);
+    QTRY_COMPARE(flow.pageIndex(), 1);
     QTest::keyClick(screen.get(), Qt::Key_PageDown);
     QTRY_COMPARE(flow.pageIndex(), 2);
     QTest::keyClick(screen.get(), Qt::Key_PageUp);
@@ -254,7 +261,8 @@ void TestMangaReader::webtoonSteps()
 {
     auto screen = open(third, {third});
     QVERIFY(waitLoaded(*screen));
-    screen->topBar()->webtoonButton()->click();
+    // The mode by keyboard: Enter on the focused Webtoon button.
+    QTest::keyClick(screen->topBar()->webtoonButton(), Qt::Key_Return);
     MangaReaderFlow &flow = screen->flow();
     QCOMPARE(flow.mode(), ReaderMode::verticalContinuous);
     QVERIFY(screen->topBar()->webtoonButton()->isHighlighted());
