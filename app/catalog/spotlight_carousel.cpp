@@ -5,7 +5,9 @@
 #include "app/catalog/primary_genre_label.h"
 #include "app/catalog/shimmer_box.h"
 #include "app/catalog/tween.h"
+#include "app/ui/focus_ring.h"
 #include "app/ui/icon_set.h"
+#include "app/ui/key_activation.h"
 #include "app/ui/rounded_network_image.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
@@ -148,7 +150,16 @@ public:
     {
         setFixedSize(38, 38);
         setToolTip(tip);
+        setAccessibleName(tip);
         setCursor(Qt::PointingHandCursor);
+        // A Tab stop with the kit's ring (a click leaves the focus where it was); Enter and Space
+        // press it. Its own keys only: the arrows stay the cards' way between rows.
+        setFocusPolicy(Qt::TabFocus);
+        new ui::FocusRing(this, 19);
+        ui::KeyActivation::attach(this, [this] {
+            if (auto tap = m_onTap)
+                tap();
+        });
     }
 
 protected:

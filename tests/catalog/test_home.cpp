@@ -764,6 +764,17 @@ void TestHome::keyboardReachesTheCards()
         = screen.section(QStringLiteral("trendingRow"))->findChildren<ui::SpringCard *>();
     QVERIFY(cards.size() > 6);
 
+    // The spotlight's arrows by keyboard: a Tab stop, Enter shows the next slide.
+    QTRY_VERIFY(screen.spotlight() != nullptr);
+    const QList<QWidget *> nextArrows = widgetsWithTooltip(screen.spotlight(), "Next Spotlight");
+    QCOMPARE(nextArrows.size(), 1);
+    QVERIFY(nextArrows.first()->focusPolicy() & Qt::TabFocus);
+    const int slide = screen.spotlight()->currentIndex();
+    nextArrows.first()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(nextArrows.first(), Qt::Key_Return);
+    QTRY_COMPARE(screen.spotlight()->currentIndex(),
+        (slide + 1) % std::max(1, screen.spotlight()->slideCount()));
+
     // Tab from the top of the page: the first card of the first row takes the focus.
     screen.setFocus(Qt::OtherFocusReason);
     ui::SpringCard *focused = nullptr;
