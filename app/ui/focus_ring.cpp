@@ -23,6 +23,11 @@ FocusRing::FocusRing(QWidget *control, double radius)
     setFocusPolicy(Qt::NoFocus);
     hide();
     control->installEventFilter(this);
+    // Made while the control already has the focus: shown at once.
+    if (control->hasFocus()) {
+        place();
+        show();
+    }
 }
 
 void FocusRing::setRingRect(const QRect &rect)

@@ -14,8 +14,11 @@ KeyActivation *KeyActivation::install(
 {
     control->setFocusPolicy(Qt::StrongFocus);
     ArrowFocus::setItem(control);
-    new FocusRing(control, radius);
-    return new KeyActivation(control, std::move(onActivate));
+    auto *activation = new KeyActivation(control, std::move(onActivate));
+    // The ring is made the first time the control takes the focus: most cards and rows of a long
+    // list never do, and each would otherwise carry a hidden widget from the start.
+    activation->m_ringRadius = radius;
+    return activation;
 }
 
 KeyActivation *KeyActivation::attach(QWidget *control, std::function<void()> onActivate)
@@ -36,6 +39,10 @@ bool KeyActivation::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_control)
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn) {
+        if (m_ringRadius) {
+            new FocusRing(m_control, *m_ringRadius); // shows itself: the control has the focus
+            m_ringRadius.reset();
+        }
         if (static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
             ArrowFocus::ensureVisible(m_control);
         return false;

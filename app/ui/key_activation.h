@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -31,6 +32,7 @@ private:
 
     QPointer<QWidget> m_control;
     std::function<void()> m_onActivate;
+    std::optional<double> m_ringRadius; // a ring still to make at the first focus
 };
 
 } // namespace navro::ui
