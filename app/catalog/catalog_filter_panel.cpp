@@ -83,18 +83,6 @@ CatalogFilterPanel::CatalogFilterPanel(Options options, QWidget *parent)
         36, this);
     // By keyboard: Tab reaches the tabs (with the kit's ring), Left and Right switch them.
     auto *tabFrame = new ui::FocusRingFrame(m_tabs, ui::style::radiusControl, 3, this);
-    tabFrame->setOnArrow([this](int key) {
-        const QList<SegmentOption> &tabs = m_options.tabs;
-        int current = -1;
-        for (int i = 0; i < tabs.size(); ++i)
-            if (tabs.at(i).value == m_tabs->selected())
-                current = i;
-        const int next = key == Qt::Key_Left ? current - 1
-            : key == Qt::Key_Right           ? current + 1
-                                             : current;
-        if (next != current && next >= 0 && next < tabs.size() && m_options.onTab)
-            m_options.onTab(tabs.at(next).value);
-    });
     header->addWidget(tabFrame);
     header->addStretch(1);
 

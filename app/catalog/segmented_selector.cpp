@@ -4,6 +4,7 @@
 #include "app/catalog/tween.h"
 #include "app/ui/style.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -48,6 +49,16 @@ void SegmentedSelector::setSelected(const QVariant &value)
     m_selected = value;
     for (int i = 0; i < m_options.size(); ++i)
         m_selectedTweens[i]->animateTo(m_options[i].value == m_selected ? 1.0 : 0.0);
+    update();
+}
+
+void SegmentedSelector::setOptionLabel(int index, const QString &label)
+{
+    if (index < 0 || index >= m_options.size() || m_options[index].label == label)
+        return;
+    m_options[index].label = label;
+    updateGeometry();
+    adjustSize();
     update();
 }
 
@@ -125,6 +136,25 @@ void SegmentedSelector::mouseReleaseEvent(QMouseEvent *event)
     const int index = indexAt(event->position().toPoint());
     if (index >= 0 && m_onChange)
         m_onChange(m_options[index].value);
+}
+
+void SegmentedSelector::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (event->modifiers() != Qt::NoModifier || (key != Qt::Key_Left && key != Qt::Key_Right)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    int current = -1;
+    for (int i = 0; i < m_options.size(); ++i)
+        if (m_options[i].value == m_selected)
+            current = i;
+    const int next = current + (key == Qt::Key_Left ? -1 : 1);
+    if (current >= 0 && next >= 0 && next < m_options.size() && m_onChange) {
+        const ChangeAction change = m_onChange; // the owner may replace this selector
+        change(m_options[next].value);
+    }
 }
 
 void SegmentedSelector::paintEvent(QPaintEvent *)

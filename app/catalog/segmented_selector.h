@@ -23,7 +23,8 @@ struct SegmentOption
 // The rounded row of mutually exclusive options (the control radius, dark fill, a white 8 % border,
 // 3 of padding). An option is selected when its value equals the selected value. A tap on any
 // option, the selected one included, calls the change action; the owner then sets the selected
-// value.
+// value. With the keyboard focus, Left and Right choose the option beside the selected one (no
+// wrapping); the owner draws the focus ring (ui::FocusRingFrame).
 class SegmentedSelector : public QWidget
 {
     Q_OBJECT
@@ -34,6 +35,8 @@ public:
         std::optional<int> height = std::nullopt, QWidget *parent = nullptr);
 
     void setSelected(const QVariant &value);
+    // Renames an option in place (its width follows).
+    void setOptionLabel(int index, const QString &label);
     QVariant selected() const { return m_selected; }
     const QList<SegmentOption> &options() const { return m_options; }
     // The option's rectangle (for tests and taps).
@@ -49,6 +52,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     int optionWidth(int index) const;

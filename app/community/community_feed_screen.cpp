@@ -23,6 +23,7 @@
 #include "app/ui/text_style.h"
 #include "app/ui/toast_service.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -338,6 +339,22 @@ void CommunityFeedScreen::rebuildEmptyPanel()
 }
 
 void CommunityFeedScreen::rebuild()
+{
+    // A keyboard user whose control goes away with the view it stood on (Try Again, the empty
+    // view's button) keeps the focus on the screen: on its tabs, or on the screen itself while
+    // the first load's skeleton stands for the whole screen.
+    const QPointer<QWidget> before = QApplication::focusWidget();
+    const bool focusHere = before && (before == this || isAncestorOf(before));
+    showBody();
+    if (!focusHere || (before && before != this && before->isVisible()))
+        return;
+    if (m_tabs->isVisible())
+        m_tabs->setFocus(Qt::OtherFocusReason);
+    else if (before != this)
+        setFocus(Qt::OtherFocusReason);
+}
+
+void CommunityFeedScreen::showBody()
 {
     CommunityFeedController &c = *m_controller;
     using Body = CommunityFeedController::Body;

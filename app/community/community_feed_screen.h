@@ -66,6 +66,7 @@ protected:
 private:
     void buildHeader();
     void rebuild();
+    void showBody();
     void onScroll();
     void rebuildEmptyPanel();
 

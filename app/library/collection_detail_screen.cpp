@@ -13,12 +13,13 @@
 #include "app/library/poster_tile_delegate.h"
 #include "app/library/tile_grid.h"
 #include "app/social/page_header_bar.h"
+#include "app/ui/focus_ring_frame.h"
 #include "app/ui/icon_set.h"
 #include "app/ui/paged_list_controller.h"
 #include "app/ui/paged_list_model.h"
+#include "app/ui/style.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -28,38 +29,6 @@ namespace {
 
 constexpr int tabHeight = 38;
 constexpr int tabMaxWidth = 720;
-
-// Left and Right move between the tabs while the tab switch has the keyboard.
-class TabKeys : public QObject
-{
-public:
-    TabKeys(SegmentedSelector *tabs, std::function<void(int)> select)
-        : QObject(tabs)
-        , m_tabs(tabs)
-        , m_select(std::move(select))
-    { }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const int count = int(m_tabs->options().size());
-        const int current = m_tabs->selected().toInt();
-        if (key == Qt::Key_Left && current > 0)
-            m_select(current - 1);
-        else if (key == Qt::Key_Right && current < count - 1)
-            m_select(current + 1);
-        else
-            return false;
-        return true;
-    }
-
-private:
-    SegmentedSelector *m_tabs;
-    std::function<void(int)> m_select;
-};
 
 } // namespace
 
@@ -246,14 +215,12 @@ void CollectionDetailScreen::rebuild()
         tabHeight, content);
     m_tabs->setObjectName(QStringLiteral("collectionTabs"));
     m_tabs->setMaximumWidth(tabMaxWidth);
-    m_tabs->setFocusPolicy(Qt::TabFocus);
-    m_tabs->installEventFilter(new TabKeys(m_tabs, [self](int tab) {
-        if (self)
-            self->selectTab(tab);
-    }));
+    // By keyboard: Tab reaches the tabs (with the kit's ring), Left and Right switch them.
+    auto *tabFrame = new ui::FocusRingFrame(m_tabs, ui::style::radiusControl, 3, content);
+    tabFrame->setMaximumWidth(tabMaxWidth + 6);
     auto *tabRow = new QHBoxLayout;
-    tabRow->setContentsMargins(24, 0, 24, 0);
-    tabRow->addWidget(m_tabs, 1, Qt::AlignHCenter);
+    tabRow->setContentsMargins(21, 0, 21, 0);
+    tabRow->addWidget(tabFrame, 1, Qt::AlignHCenter);
     column->addLayout(tabRow);
     m_stack = new QStackedWidget(content);
     m_stack->addWidget(makeTabPage(m_kinds.movies, 0));

@@ -10,9 +10,11 @@
 #include "app/library/request_rows.h"
 #include "app/library/request_rules.h"
 #include "app/social/page_header_bar.h"
+#include "app/ui/focus_ring_frame.h"
 #include "app/ui/icon_set.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/notification_type.h"
+#include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/toast_service.h"
 #include "app/ui/toolbar_icon_button.h"
@@ -103,14 +105,15 @@ ContentRequestsScreen::ContentRequestsScreen(int initialTab,
         },
         36);
     m_tabs->setObjectName(QStringLiteral("requestTabs"));
-    m_tabs->setFocusPolicy(Qt::TabFocus);
+    // By keyboard: Tab reaches the tabs (with the kit's ring), Left and Right switch them.
+    auto *tabFrame = new ui::FocusRingFrame(m_tabs, ui::style::radiusControl, 3);
     auto *refresh
         = new ui::ToolbarIconButton(QStringLiteral("refresh"), QStringLiteral("Refresh"), [self] {
               if (self)
                   self->refreshTab();
           });
     refresh->setObjectName(QStringLiteral("refreshButton"));
-    header()->setActions({m_tabs, refresh});
+    header()->setActions({tabFrame, refresh});
 
     // The search tab: the field and "Search" over the results.
     auto *searchColumn = new QVBoxLayout(m_searchTab);
@@ -223,31 +226,9 @@ void ContentRequestsScreen::sync()
 {
     const bool searchTab = m_model->tab() == 0;
     m_tabs->setSelected(m_model->tab() == 0 ? 0 : 1);
-    const QString label = requestsTabLabel(m_model->requests().size());
-    if (label != m_tabLabel) {
-        // The second segment's label follows the number of loaded requests.
-        m_tabLabel = label;
-        QPointer<ContentRequestsScreen> self(this);
-        auto *tabs = new SegmentedSelector(
-            {{0, QStringLiteral("Search Catalog"), std::nullopt}, {1, label, std::nullopt}},
-            m_model->tab() == 0 ? 0 : 1,
-            [self](const QVariant &value) {
-                if (self)
-                    self->m_model->setTab(value.toInt());
-            },
-            36);
-        tabs->setObjectName(QStringLiteral("requestTabs"));
-        tabs->setFocusPolicy(Qt::TabFocus);
-        QWidget *refresh = header()->findChild<QWidget *>(QStringLiteral("refreshButton"));
-        const bool hadFocus = m_tabs->hasFocus();
-        if (refresh) {
-            refresh->setParent(nullptr);
-            header()->setActions({tabs, refresh});
-        }
-        m_tabs = tabs;
-        if (hadFocus)
-            m_tabs->setFocus(Qt::OtherFocusReason);
-    }
+    // The second segment's label follows the number of loaded requests.
+    m_tabLabel = requestsTabLabel(m_model->requests().size());
+    m_tabs->setOptionLabel(1, m_tabLabel);
     m_searchTab->setVisible(searchTab);
     m_requestsTab->setVisible(!searchTab);
     m_searchButton->setBusy(m_model->isSearching());

@@ -374,13 +374,6 @@ FeedbackScreen::FeedbackScreen(ServiceLookup service, QWidget *parent)
         0, [this](const QVariant &value) { selectTab(value.toInt()); });
     m_tabs->setAccessibleName(QStringLiteral("Feedback tabs"));
     auto *tabFrame = new ui::FocusRingFrame(m_tabs, st::radiusControl, 3);
-    // Left and right move between the tabs.
-    tabFrame->setOnArrow([this](int key) {
-        if (key == Qt::Key_Left && m_selectedTab > 0)
-            selectTab(m_selectedTab - 1);
-        else if (key == Qt::Key_Right && m_selectedTab < 2)
-            selectTab(m_selectedTab + 1);
-    });
     m_header->addTrailing(tabFrame);
     page->addWidget(m_header);
 

@@ -306,6 +306,10 @@ void Sidebar::onSessionChanged()
 
 void Sidebar::rebuildAuthParts()
 {
+    // The avatar entry (and the bell) are made anew; a keyboard user who had the focus on either
+    // (it came back to the avatar when the drawer closed for "Sign Out") keeps it on the avatar.
+    const bool hadFocus = (m_avatarButton && m_avatarButton->hasFocus())
+        || (m_bellButton && m_bellButton->hasFocus());
     // The bell: only for a signed-in user.
     if (m_authView.signedIn && !m_bellButton) {
         auto *bell = new BellBox;
@@ -339,6 +343,8 @@ void Sidebar::rebuildAuthParts()
     m_avatarHolder->layout()->addWidget(m_avatarButton);
     m_avatarButton->show();
     updateTabOrder();
+    if (hadFocus)
+        m_avatarButton->setFocus(Qt::OtherFocusReason);
 }
 
 std::pair<double, QColor> Sidebar::avatarBorder() const

@@ -32,6 +32,7 @@
 #include "app/social/follow_controller.h"
 #include "app/ui/navigator.h"
 #include "app/ui/overlay_dialog.h"
+#include "app/ui/primary_action_button.h"
 #include "app/ui/route.h"
 #include "app/ui/status_message_panel.h"
 #include "app/ui/toast_banner.h"
@@ -1212,6 +1213,42 @@ private slots:
             QStringLiteral("Exception: Network error: Exception: HTTP 503")));
         QVERIFY(CommunityFixture::screenshot(&screen, QStringLiteral("feed_error")));
         standIn().clearFaults();
+    }
+
+    // Try Again by keyboard: the button goes with the error view (and the whole screen with the
+    // first load's skeleton); the focus stays on the feed, on its tabs once they show, instead of
+    // falling to whatever control of the window comes next.
+    void tryAgainByKeyboardKeepsTheFocusOnTheFeed()
+    {
+        CommunityFixture f;
+        const QString posts = QStringLiteral("/api/community/posts");
+        standIn().setFault(posts, QStringLiteral("status=503"), 0);
+        QWidget window;
+        window.resize(1440, 1000);
+        auto *before = new QPushButton(QStringLiteral("Before"), &window);
+        auto *screen = new CommunityFeedScreen(f.content, &f.session, f.routes, &window);
+        screen->setGeometry(0, 40, 1440, 960);
+        (new QPushButton(QStringLiteral("After"), &window))->move(0, 980);
+        QWidget::setTabOrder(before, screen);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_VERIFY_WITH_TIMEOUT(screen->errorPanel() && screen->errorPanel()->isVisible(), 10000);
+        ui::PrimaryActionButton *retry = screen->errorPanel()->actionButton();
+        QVERIFY(retry);
+        retry->setFocus(Qt::TabFocusReason);
+        standIn().clearFaults();
+        standIn().setFault(posts, QStringLiteral("delay=800"));
+        QTest::keyClick(retry, Qt::Key_Return);
+        QTRY_VERIFY(screen->controller().isLoading());
+        QVERIFY(screen->currentBody()->findChild<FeedSkeletonGrid *>());
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus == screen || screen->isAncestorOf(focus),
+            qPrintable(focus ? focus->metaObject()->className() : "no focus"));
+        QTRY_VERIFY_WITH_TIMEOUT(screen->currentBody() == screen->scrollArea()->parentWidget()
+                && !screen->grid()->postIds().isEmpty(),
+            10000);
+        QCOMPARE(QApplication::focusWidget(), screen->tabs());
     }
 
     // The feed as the application registers it: "CREATE POST" opens the create dialog and an own

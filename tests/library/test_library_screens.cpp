@@ -16,6 +16,7 @@
 #include "app/library/request_rows.h"
 #include "app/library/watch_history_screen.h"
 #include "app/social/page_header_bar.h"
+#include "app/ui/focus_ring_frame.h"
 #include "app/ui/form_text_field.h"
 #include "app/ui/motion_settings.h"
 #include "app/ui/overlay_dialog.h"
@@ -806,6 +807,20 @@ void TestLibraryScreens::requestsMyRequestsStatuses()
     stage.resize(large);
     QVERIFY(navro::test::picturesSettled(screen));
     shot(screen, QStringLiteral("requests_mine_1920"));
+
+    // By keyboard: the tabs (the kit's ring around them) switch with Left and Right, without
+    // wrapping, and keep the focus while the second label follows the count.
+    screen->tabs()->setFocus(Qt::TabFocusReason);
+    QVERIFY(qobject_cast<ui::FocusRingFrame *>(screen->tabs()->parentWidget()));
+    QTest::keyClick(screen->tabs(), Qt::Key_Left);
+    QCOMPARE(screen->model()->tab(), 0);
+    QTest::keyClick(screen->tabs(), Qt::Key_Left);
+    QCOMPARE(screen->model()->tab(), 0);
+    QTest::keyClick(screen->tabs(), Qt::Key_Right);
+    QCOMPARE(screen->model()->tab(), 1);
+    QCOMPARE(screen->window()->focusWidget(), screen->tabs());
+    QCOMPARE(screen->tabs()->options().at(1).label, QStringLiteral("My Requests (8)"));
+    QCOMPARE(screen->tabs()->width(), screen->tabs()->sizeHint().width());
 }
 
 void TestLibraryScreens::requestsSearchActionsAndDialogs()

@@ -240,15 +240,20 @@ void TestShellOverlays::enterOpensTheFocusedMenuItem()
     QCOMPARE(opened, QStringList {QStringLiteral("settings")});
     QTRY_COMPARE(w.shell->navigator()->depth(), 2);
 
-    // Enter on Sign Out signs out.
-    rail->toggleAccountDrawer();
+    // Enter on Sign Out signs out; the focus stays on the avatar that opened the drawer, though
+    // the avatar is made anew for the signed-out user.
+    rail->avatarEntry()->setFocus(Qt::TabFocusReason);
+    w.press(Qt::Key_Return);
     drawer = rail->drawer();
+    QVERIFY(drawer);
     for (int i = 0; i < 12 && w.focus() != drawer->signOutButton(); ++i)
         w.press(Qt::Key_Tab);
     QCOMPARE(w.focus(), drawer->signOutButton());
     w.press(Qt::Key_Return);
     QTRY_VERIFY(!rail->drawer());
     QTRY_VERIFY(!w.providers->authSession().isAuthenticated());
+    QTRY_COMPARE(w.focus(), rail->avatarEntry());
+    QVERIFY(rail->avatarEntry()->focusRing()->isVisible());
 }
 
 void TestShellOverlays::bellPopOverWithTheKeyboard()
