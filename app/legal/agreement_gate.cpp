@@ -14,6 +14,7 @@
 #include "app/ui/tween.h"
 #include "app/ui/window_title_bar.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -363,9 +364,19 @@ void AgreementGate::showDocument()
 {
     auto *view = new LegalDocumentView(currentDocument(), language());
     view->setAutoFillBackground(false);
+    if (m_view && m_view->isAncestorOf(QApplication::focusWidget()))
+        m_box->setFocus(Qt::OtherFocusReason); // the focus leaves the view that goes
     m_box->setWidget(view); // deletes the previous view
     view->setAutoFillBackground(false); // setWidget turns it on; the box draws the background
     m_view = view;
+    // The document's own Tab stops (the support mail link) come right after its box.
+    QWidget *previous = m_box;
+    for (QWidget *stop : view->findChildren<QWidget *>()) {
+        if (stop->focusPolicy() & Qt::TabFocus) {
+            QWidget::setTabOrder(previous, stop);
+            previous = stop;
+        }
+    }
     m_box->verticalScrollBar()->setValue(0);
 }
 
@@ -490,6 +501,14 @@ void AgreementGate::refresh()
     const LegalDocument &doc = currentDocument();
     const bool read = isDocumentRead();
     const bool agreed = currentAgreed();
+
+    // A focused control about to be disabled or hidden would hand the focus on along the chain
+    // (into the document, whose mail link would scroll it): it goes to the document box instead,
+    // where the reading is.
+    const QWidget *focus = QApplication::focusWidget();
+    if ((focus == m_check && !read) || (focus == m_back && m_step != 1)
+        || (focus == m_primary && !(agreed && read)))
+        m_box->setFocus(Qt::OtherFocusReason);
 
     m_badge->setDocument(doc.kind, doc.icon);
     m_stepTitle->setText(stepTitle(m_step).resolve(lang));

@@ -130,7 +130,7 @@ QWidget *LegalSectionView::makeCallout(const LegalCallout &callout)
     auto *body = bodyLabel(box);
     column->addWidget(body);
     if (callout.contact) {
-        column->addSpacing(4);
+        // The link keeps room round its text for the focus ring (4 px, the spacing above it).
         column->addWidget(new SupportMailLink(*callout.contact, box));
     }
     m_updaters.push_back([this, title, body, &callout] {

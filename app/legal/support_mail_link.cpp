@@ -2,6 +2,7 @@
 
 #include "app/legal/legal_style.h"
 #include "app/legal/mail_link.h"
+#include "app/ui/key_activation.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +13,7 @@ namespace navro::legal {
 namespace {
 constexpr int arrowGap = 6;
 constexpr int arrowSize = 9;
+constexpr int ringPadding = 4; // room round the text for the focus ring
 } // namespace
 
 SupportMailLink::SupportMailLink(QString address, QWidget *parent)
@@ -25,12 +27,14 @@ SupportMailLink::SupportMailLink(QString address, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setToolTip(m_address);
+    ui::KeyActivation::install(this, 3, [this] { activate(); });
 }
 
 QSize SupportMailLink::sizeHint() const
 {
     const QFontMetrics fm(font());
-    return {fm.horizontalAdvance(m_address) + arrowGap + arrowSize + 2, fm.height() + 4};
+    return {fm.horizontalAdvance(m_address) + arrowGap + arrowSize + 2 + 2 * ringPadding,
+        fm.height() + 4 + 2 * ringPadding};
 }
 
 void SupportMailLink::paintEvent(QPaintEvent *)
@@ -41,9 +45,9 @@ void SupportMailLink::paintEvent(QPaintEvent *)
     p.setFont(font());
     const QFontMetrics fm(font());
     const int baseline = (height() + fm.ascent() - fm.descent()) / 2;
-    p.drawText(0, baseline, m_address);
+    p.drawText(ringPadding, baseline, m_address);
 
-    const qreal x = fm.horizontalAdvance(m_address) + arrowGap;
+    const qreal x = ringPadding + fm.horizontalAdvance(m_address) + arrowGap;
     const qreal top = baseline - fm.ascent() * 0.75;
     QPen pen(style::linkArrow, 1.4);
     pen.setCapStyle(Qt::RoundCap);
@@ -55,10 +59,14 @@ void SupportMailLink::paintEvent(QPaintEvent *)
 
 void SupportMailLink::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        emit activated(m_address);
-        openMailLink(m_address);
-    }
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        activate();
+}
+
+void SupportMailLink::activate()
+{
+    emit activated(m_address);
+    openMailLink(m_address);
 }
 
 } // namespace navro::legal

@@ -5,7 +5,8 @@
 namespace navro::legal {
 
 // The support address underlined, followed by a small arrow pointing up and to the right. The
-// pointer turns into a hand over it; a click opens a mail to the address.
+// pointer turns into a hand over it; a click opens a mail to the address, as do Enter and Space
+// once Tab has brought the focus to it (the kit's focus ring goes round it).
 class SupportMailLink : public QWidget
 {
     Q_OBJECT
@@ -23,6 +24,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void activate();
+
     QString m_address;
 };
 

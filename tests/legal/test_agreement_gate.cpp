@@ -4,9 +4,13 @@
 #include "app/legal/legal_documents.h"
 #include "app/legal/legal_section_list.h"
 #include "app/legal/legal_section_view.h"
+#include "app/legal/mail_link.h"
+#include "app/legal/support_mail_link.h"
+#include "app/platform/plugin_registry.h"
 #include "app/platform/preferences.h"
 #include "app/ui/animation_driver.h"
 #include "app/ui/window_title_bar.h"
+#include "tests/support/recording_url_launcher.h"
 
 #include <QApplication>
 #include <QDir>
@@ -295,6 +299,26 @@ private slots:
         press(*gate, Qt::Key_Home);
         QCOMPARE(bar->value(), 0);
 
+        // The document's support mail link comes next: the document scrolls to show it.
+        press(*gate, Qt::Key_Tab);
+        auto *link = qobject_cast<SupportMailLink *>(focus());
+        QVERIFY(link);
+        QVERIFY(bar->value() > 0);
+        const QRect shown(link->mapTo(box->viewport(), QPoint(0, 0)), link->size());
+        QVERIFY(box->viewport()->rect().contains(shown));
+        save(*gate, QStringLiteral("gate-focus-mail-link"));
+        {
+            // Enter opens a mail to the address, as a click does.
+            navro::platform::PluginRegistry registry;
+            auto launcher = std::make_unique<navro::platform::RecordingUrlLauncher>();
+            auto *recording = launcher.get();
+            registry.registerPlugin(navro::platform::PluginKind::UrlLauncher, std::move(launcher));
+            navro::platform::setRegistry(&registry);
+            press(*gate, Qt::Key_Return);
+            navro::platform::setRegistry(nullptr);
+            QTRY_COMPARE(recording->launched().size(), 1);
+            QCOMPARE(recording->launched().first(), mailLinkUrl(link->address()));
+        }
         press(*gate, Qt::Key_Tab);
         QCOMPARE(focus(), gate->checkBox());
         press(*gate, Qt::Key_Space);

@@ -9,6 +9,7 @@
 #include "app/legal/legal_section_list.h"
 #include "app/legal/legal_toolbar_button.h"
 #include "app/legal/legal_viewer_rules.h"
+#include "app/legal/support_mail_link.h"
 #include "app/platform/preferences.h"
 #include "app/social/page_header_bar.h"
 #include "app/ui/document_search_field.h"
@@ -263,6 +264,25 @@ private slots:
         QCOMPARE(w.preferences->getString("legal_document_language"),
             std::optional(QStringLiteral("si")));
         w.screenshot("viewer_si_1920x1080");
+    }
+
+    // Tab reaches the contact callout's mail link from the document: the document scrolls to
+    // show it, and the link wears the kit's ring.
+    void mailLinkByKeyboard()
+    {
+        ViewerWindow w(QSize(960, 540), termsDocument());
+        QScrollArea *area = w.screen()->documentArea();
+        area->setFocus(Qt::TabFocusReason);
+        SupportMailLink *link = nullptr;
+        for (int i = 0; i < 30 && !link; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            link = qobject_cast<SupportMailLink *>(QApplication::focusWidget());
+        }
+        QVERIFY(link);
+        QVERIFY(w.scroll()->value() > 0);
+        const QRect shown(link->mapTo(area->viewport(), QPoint(0, 0)), link->size());
+        QVERIFY(area->viewport()->rect().contains(shown));
+        w.screenshot("viewer_mail_link_focus_960x540");
     }
 
     void copy()
