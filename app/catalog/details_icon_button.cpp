@@ -42,8 +42,9 @@ void DetailsIconButton::trigger()
 
 QSize DetailsIconButton::sizeHint() const
 {
-    // Room above and to the right for the badge.
-    return {st::iconButtonSize + st::badgeOverlap, st::iconButtonSize + st::badgeOverlap};
+    // Room above and to the right for the badge, and as much below, so that the square is the
+    // middle of the button and lines up with the controls beside it.
+    return {st::iconButtonSize + st::badgeOverlap, st::iconButtonSize + 2 * st::badgeOverlap};
 }
 
 QRect DetailsIconButton::squareRect() const

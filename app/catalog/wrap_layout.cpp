@@ -63,23 +63,43 @@ void WrapLayout::setGeometry(const QRect &rect)
 
 int WrapLayout::place(const QRect &rect, bool apply) const
 {
+    // The items of a line are placed once the line is known: each on the line's middle, so
+    // that controls of different heights (a button beside chips) line up.
+    struct Placed
+    {
+        QLayoutItem *item;
+        QSize hint;
+    };
+    QList<Placed> line;
     int x = rect.x();
     int y = rect.y();
     int lineHeight = 0;
+    const auto finishLine = [&] {
+        if (apply) {
+            int left = rect.x();
+            for (const Placed &placed : std::as_const(line)) {
+                const int top = y + (lineHeight - placed.hint.height()) / 2;
+                placed.item->setGeometry(QRect(QPoint(left, top), placed.hint));
+                left += placed.hint.width() + m_gap;
+            }
+        }
+        line.clear();
+    };
     for (QLayoutItem *item : m_items) {
         if (item->isEmpty())
             continue;
         const QSize hint = item->sizeHint();
         if (x > rect.x() && x + hint.width() > rect.right() + 1) {
+            finishLine();
             x = rect.x();
             y += lineHeight + m_gap;
             lineHeight = 0;
         }
-        if (apply)
-            item->setGeometry(QRect(QPoint(x, y), hint));
+        line.append({item, hint});
         x += hint.width() + m_gap;
         lineHeight = std::max(lineHeight, hint.height());
     }
+    finishLine();
     return y + lineHeight - rect.y();
 }
 

@@ -5,7 +5,8 @@
 
 namespace navro {
 
-// Lays its items out left to right and wraps onto further lines, `spacing` apart both ways.
+// Lays its items out left to right and wraps onto further lines, `spacing` apart both ways; the
+// items of a line are centred on its middle.
 class WrapLayout : public QLayout
 {
 public:

@@ -17,6 +17,7 @@
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/text_style.h"
+#include "app/ui/toast_service.h"
 #include "app/ui/window_buttons_overlap.h"
 
 #include <QApplication>
@@ -260,6 +261,7 @@ void PlayerScreen::showBody(QWidget *body, const QString &kind)
         m_video->setVisible(m_controller->player() != nullptr);
         if (m_controls)
             m_controls->hide();
+        ui::ToastService::setBottomClearance(this, 0); // no control bar under the toasts
     }
     body->setGeometry(rect());
     body->show();
@@ -327,6 +329,14 @@ void PlayerScreen::updateSubtitleFloor()
     const bool controlsShown = m_controls && m_controls->isVisible();
     m_layers->setSubtitleFloor(
         controlsShown ? m_controls->bottomBandHeight() + playback::style::subtitleClearance : 0);
+    // Toasts (subtitles switched, a source failed) keep clear of the seek bar and volume.
+    int clearance = 0;
+    if (controlsShown) {
+        const QWidget *host = window();
+        const int bandTop = m_controls->height() - m_controls->bottomBandHeight();
+        clearance = host->height() - m_controls->mapTo(host, QPoint(0, bandTop)).y();
+    }
+    ui::ToastService::setBottomClearance(this, clearance);
 }
 
 QWidget *PlayerScreen::buildLoadingView()

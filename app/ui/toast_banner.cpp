@@ -3,6 +3,7 @@
 #include "app/core/common/bidi_isolation.h"
 #include "app/ui/animation_driver.h"
 #include "app/ui/style.h"
+#include "app/ui/toast_service.h"
 
 #include <QEasingCurve>
 #include <QGraphicsDropShadowEffect>
@@ -233,7 +234,9 @@ void ToastBanner::placeIn(const QSize &hostSize)
 {
     const QMargins m = shadowMargins();
     m_restX = hostSize.width() - edgeMargin + m.right() - width();
-    move(m_restX, hostSize.height() - edgeMargin + m.bottom() - height());
+    // Above a screen's own bottom bar (ToastService::setBottomClearance) where one shows.
+    move(m_restX,
+        hostSize.height() - ToastService::bottomClearance() - edgeMargin + m.bottom() - height());
 }
 
 void ToastBanner::dismiss()

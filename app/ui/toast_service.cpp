@@ -46,6 +46,8 @@ struct QueueState
     quint64 nextToastId = 1;
     std::map<quint64, ActiveToast> active;
     quint64 newest = 0;
+    QPointer<QWidget> clearanceOwner;
+    int clearance = 0;
 };
 
 QueueState &state()
@@ -105,6 +107,41 @@ ToastBanner *ToastService::currentBanner()
     return it == s.active.end() ? nullptr : it->second.banner.data();
 }
 
+void ToastService::setBottomClearance(QWidget *owner, int pixels)
+{
+    auto &s = state();
+    pixels = std::max(0, pixels);
+    if (pixels == 0 && owner != s.clearanceOwner)
+        return; // another screen's clearance stays
+    if (owner == s.clearanceOwner && pixels == s.clearance)
+        return;
+    const auto placeAll = [] {
+        for (auto &[id, toast] : state().active)
+            if (ToastBanner *banner = toast.banner.data(); banner && banner->parentWidget())
+                banner->placeIn(banner->parentWidget()->size());
+    };
+    if (owner && owner != s.clearanceOwner) {
+        QObject::connect(owner, &QObject::destroyed, owner, [placeAll](QObject *gone) {
+            auto &now = state();
+            if (now.clearanceOwner == gone || !now.clearanceOwner) {
+                now.clearanceOwner = nullptr;
+                now.clearance = 0;
+                placeAll();
+            }
+        });
+    }
+    s.clearanceOwner = owner;
+    s.clearance = pixels;
+    placeAll();
+}
+
+int ToastService::bottomClearance()
+{
+    const auto &s = state();
+    const QWidget *owner = s.clearanceOwner.data();
+    return owner && owner->isVisible() ? s.clearance : 0;
+}
+
 void ToastService::resetForTests()
 {
     auto &s = state();
@@ -118,6 +155,8 @@ void ToastService::resetForTests()
     }
     s.lastSlot = NotificationCharacter::first;
     s.newest = 0;
+    s.clearanceOwner = nullptr;
+    s.clearance = 0;
 }
 
 void ToastService::startDrain()

@@ -33,6 +33,12 @@ public:
     static NotificationCharacter lastSlot();
     // The newest toast on screen, or nullptr.
     static ToastBanner *currentBanner();
+    // A screen with a bar of its own along the window's lower edge (the player's controls) keeps
+    // the toasts above it: `pixels` up from the window's bottom, while `owner` lives and shows.
+    // 0 clears it. Toasts on screen move at once.
+    static void setBottomClearance(QWidget *owner, int pixels);
+    // The room kept free at the window's bottom now.
+    static int bottomClearance();
     // Tests: back to the state of a new process (queue empty, banners removed, slot `first`).
     static void resetForTests();
 

@@ -123,6 +123,33 @@ private slots:
         QVERIFY(!ToastService::isDraining());
     }
 
+    // A screen's own bottom bar (the player's controls) keeps the toasts above it while it shows;
+    // another screen cannot clear it, and it ends with its screen.
+    void bottomClearanceKeepsToastsAboveABar()
+    {
+        Screen screen;
+        showInfoToast(screen.page, "shown");
+        ToastBanner *banner = ToastService::currentBanner();
+        QVERIFY(banner);
+        QCOMPARE(banner->cardGeometry().bottom() + 1, 700 - 24);
+        auto *bar = new QWidget(&screen.window);
+        bar->show();
+        ToastService::setBottomClearance(bar, 90);
+        QCOMPARE(banner->cardGeometry().bottom() + 1, 700 - 90 - 24);
+        QWidget other;
+        ToastService::setBottomClearance(&other, 0);
+        QCOMPARE(ToastService::bottomClearance(), 90);
+        bar->hide();
+        QCOMPARE(ToastService::bottomClearance(), 0);
+        bar->show();
+        ToastService::setBottomClearance(bar, 0);
+        QCOMPARE(banner->cardGeometry().bottom() + 1, 700 - 24);
+        ToastService::setBottomClearance(bar, 90);
+        delete bar;
+        QCOMPARE(ToastService::bottomClearance(), 0);
+        QCOMPARE(banner->cardGeometry().bottom() + 1, 700 - 24);
+    }
+
     void titlesAndEmptyMessages()
     {
         Screen screen;
