@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <stdexcept>
 
 namespace navro::shell {
@@ -100,7 +101,22 @@ bool RootWindowButtons::eventFilter(QObject *watched, QEvent *event)
 
 void RootWindowButtons::paintEvent(QPaintEvent *)
 {
-    // Transparent: the page under the buttons shows through; each button draws its own hover.
+    // A soft dark backing with a rounded lower-left corner: the page under the buttons shows
+    // through, and the white glyphs stay readable over a bright video or web page. Each button
+    // draws its own hover.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ui::style::blackF(0.35));
+    const double radius = ui::style::radiusControl;
+    QPainterPath path;
+    path.moveTo(0, 0);
+    path.lineTo(width(), 0);
+    path.lineTo(width(), height());
+    path.lineTo(radius, height());
+    path.quadTo(0, height(), 0, height() - radius);
+    path.closeSubpath();
+    painter.drawPath(path);
 }
 
 } // namespace navro::shell
