@@ -98,7 +98,8 @@ ContentRequestsScreen::ContentRequestsScreen(int initialTab,
     QPointer<ContentRequestsScreen> self(this);
     m_tabLabel = requestsTabLabel(0);
     m_tabs = new SegmentedSelector(
-        {{0, QStringLiteral("Search Catalog"), std::nullopt}, {1, m_tabLabel, std::nullopt}}, 0,
+        {{0, QStringLiteral("Search Catalog"), std::nullopt}, {1, m_tabLabel, std::nullopt}},
+        initialTab == 0 ? 0 : 1, // the tab it opens on, lit from the start
         [self](const QVariant &value) {
             if (self)
                 self->m_model->setTab(value.toInt());

@@ -803,6 +803,9 @@ void TestLibraryScreens::requestsMyRequestsStatuses()
     QCOMPARE(missing, QList<bool>({false, false, false, false, false, false, false, true}));
     QVERIFY(screen->model()->isPolling()); // row 4 is processing
     QVERIFY(ScreenFixture::imagesSettled(screen) || navro::test::picturesSettled(screen));
+    // Opened on "My Requests": that tab is lit from the start, not sliding over from the first.
+    QCOMPARE(screen->tabs()->selected().toInt(), 1);
+    QVERIFY(!screen->tabs()->isAnimating());
     shot(screen, QStringLiteral("requests_mine_960"));
     stage.resize(large);
     QVERIFY(navro::test::picturesSettled(screen));
