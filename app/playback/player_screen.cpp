@@ -494,6 +494,9 @@ QWidget *PlayerScreen::buildVideoView()
         [this] { playback::openSubtitlesDialog(this, m_controller); });
     connect(m_controls, &playback::PlayerControlsOverlay::speedDialogRequested, this,
         [this] { playback::openPlaybackSpeedDialog(this, m_controller); });
+    // The subtitle, watermark and buffering layers lie over the controls' shade (the pointer
+    // passes through them): the controls' dark gradient would otherwise dull the subtitle.
+    m_layers->raise();
     view->installEventFilter(this);
     return view;
 }
