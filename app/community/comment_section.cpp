@@ -126,6 +126,7 @@ CommentSection::CommentSection(
     m_composerHostLayout = new QVBoxLayout(m_composerHost);
     m_composerHostLayout->setContentsMargins(14, 10, 14, 14);
     layout->addWidget(m_composerHost);
+    m_composerHost->installEventFilter(this);
     buildComposer();
 
     connect(m_controller, &CommentSectionController::changed, this, &CommentSection::refresh);
@@ -359,7 +360,26 @@ bool CommentSection::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_field
         && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         refreshComposer();
+    if (watched == m_composerHost
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Move
+            || event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        keepToastsClearOfComposer();
     return QWidget::eventFilter(watched, event);
+}
+
+void CommentSection::keepToastsClearOfComposer()
+{
+    // A composer along the window's lower edge (the post page's side panel) keeps the toasts
+    // above it, so that one does not cover the field or its send button.
+    const QWidget *host = window();
+    int clearance = 0;
+    if (m_composerHost->isVisible() && host) {
+        const int top = m_composerHost->mapTo(host, QPoint(0, 0)).y();
+        const int bottomGap = host->height() - (top + m_composerHost->height());
+        if (bottomGap <= composerEdgeSlack)
+            clearance = host->height() - top;
+    }
+    ui::ToastService::setBottomClearance(m_composerHost, clearance);
 }
 
 QString CommentSection::hintText() const

@@ -64,6 +64,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // How far above the window's bottom a composer still counts as lying along it.
+    static constexpr int composerEdgeSlack = 24;
+
+    void keepToastsClearOfComposer();
     void buildHeader(QVBoxLayout *layout);
     void buildComposer();
     void refresh();

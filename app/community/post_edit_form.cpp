@@ -266,9 +266,11 @@ void PostEditForm::rebuildImageArea()
                             .arg(ui::style::css(ui::style::blackF(150.0 / 255.0))));
     mark->setFixedSize(22, 22);
     connect(mark, &QToolButton::clicked, this, &PostEditForm::removeImage);
+    // In the top right corner at any width (the form narrows when its scroll bar shows).
+    auto *corner = new QHBoxLayout(preview);
+    corner->setContentsMargins(0, 6, 6, 0);
+    corner->addWidget(mark, 0, Qt::AlignTop | Qt::AlignRight);
     m_imageLayout->addWidget(preview);
-    QMetaObject::invokeMethod(
-        this, [mark, preview] { mark->move(preview->width() - 28, 6); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> PostEditForm::pickImage()

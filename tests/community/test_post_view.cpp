@@ -278,6 +278,11 @@ void TestPostView::postWithThreadAndReplies()
     test::runPendingEvents();
     QVERIFY(test::ScreenFixture::screenshot(
         &page.window, QStringLiteral("community"), QStringLiteral("post_with_thread")));
+    // The composer lies along the window's lower edge: toasts keep above it.
+    const QWidget *composer = section->findChild<QWidget *>(QStringLiteral("composer"));
+    QVERIFY(composer);
+    QCOMPARE(ui::ToastService::bottomClearance(),
+        page.window.height() - composer->mapTo(&page.window, QPoint(0, 0)).y());
 
     section->composerField()->setPlainText(
         section->composerField()->toPlainText() + QStringLiteral("agreed, plain <b>text</b>"));

@@ -402,6 +402,9 @@ void TestDesktopShell::storedSessionLoadsItsProfile()
     QCOMPARE(drawer->nameText(), SidebarRules::loadingProfileText);
     QCOMPARE(drawer->hintText(), QStringLiteral("Signed in"));
     QVERIFY(drawer->signOutButton());
+    // As the screen shows it: the rows' second subtitle lines are laid out before painting.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     saveScreenshot(&window, QStringLiteral("shell_profile_loading.png"));
     rail->toggleAccountDrawer();
     QTRY_VERIFY(!rail->drawer());
