@@ -31,6 +31,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#if defined(__GNUC__)
+#define NAVRO_NO_VPTR_CHECK __attribute__((no_sanitize("vptr")))
+#else
+#define NAVRO_NO_VPTR_CHECK
+#endif
+
 namespace navro {
 
 namespace {
@@ -136,7 +142,10 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    // Every object of the process passes here, the web engine's own among them: their type
+    // information is not exported, so the sanitizer's dynamic type check would take the call
+    // below for a wrong one.
+    NAVRO_NO_VPTR_CHECK bool eventFilter(QObject *watched, QEvent *event) override
     {
         switch (event->type()) {
         case QEvent::KeyPress:

@@ -16,7 +16,6 @@
 #include "app/update/update_dialog.h"
 #include "app/update/update_service.h"
 
-#include <QCoro/QCoroTimer>
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QLocale>
@@ -99,21 +98,27 @@ QCoro::Task<void> UpdateManager::checkAtStartup()
         const UpdateCheckResult result = co_await fetchLatest();
         if (!self || !result.available || !result.release)
             co_return;
-        const bool force = result.force || result.release->isCritical;
-        for (int attempt = 0; attempt < m_environment.contextAttempts; ++attempt) {
-            if (QWidget *context = navigatorContext()) {
-                showReleaseDialog(context, *result.release, force);
-                co_return;
-            }
-            co_await QCoro::sleepFor(m_environment.contextRetry);
-            if (!self)
-                co_return;
-        }
-        navro::log(logPrefix, QStringLiteral("no screen to offer the release on"));
+        offerRelease(*result.release, result.force || result.release->isCritical, 0);
     } catch (const std::exception &error) {
         navro::log(
             logPrefix, QStringLiteral("start-up check failed: ") + QString::fromUtf8(error.what()));
     }
+}
+
+void UpdateManager::offerRelease(const AppRelease &release, bool force, int attempt)
+{
+    if (QWidget *context = navigatorContext()) {
+        showReleaseDialog(context, release, force);
+        return;
+    }
+    // No screen yet: asked again a little later by a timer of this manager (nothing waits on a
+    // suspended task that would outlive it).
+    if (attempt + 1 >= m_environment.contextAttempts) {
+        navro::log(logPrefix, QStringLiteral("no screen to offer the release on"));
+        return;
+    }
+    QTimer::singleShot(m_environment.contextRetry, this,
+        [this, release, force, attempt] { offerRelease(release, force, attempt + 1); });
 }
 
 QCoro::Task<UpdateCheckResult> UpdateManager::fetchLatest()

@@ -77,6 +77,9 @@ public:
     // The root navigator while it is shown, else nullptr.
     QWidget *navigatorContext() const;
     void showReleaseDialog(QWidget *context, const AppRelease &release, bool force);
+    // Shows the release dialog once a screen can hold it: tries now, then again every
+    // contextRetry, contextAttempts times in all.
+    void offerRelease(const AppRelease &release, bool force, int attempt);
 
 private:
     platform::Preferences &preferences() const;
