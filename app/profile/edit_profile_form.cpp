@@ -13,6 +13,7 @@
 #include "app/profile/profile_widgets.h"
 #include "app/social/avatar_images.h"
 #include "app/ui/file_chooser.h"
+#include "app/ui/icon_set.h"
 #include "app/ui/overlay_dialog.h"
 #include "app/ui/scroll_page.h"
 #include "app/ui/style.h"
@@ -64,12 +65,33 @@ const QString fieldStyle
                      " font-size: %6px; selection-background-color: %4; }"
                      "QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus {"
                      " border: 1.5px solid %4; }"
-                     "QComboBox QAbstractItemView { background: %7; color: %2; }")
+                     "QComboBox QAbstractItemView { background: %7; color: %2; }"
+                     "QComboBox::drop-down { border: none; width: 32px; }"
+                     "QComboBox::down-arrow { image: none; }")
           .arg(cs::css(cs::faintFill), cs::css(cs::primaryText), cs::css(profile::style::outline),
               cs::css(cs::accent))
           .arg(ui::style::radiusControl)
           .arg(ui::style::textBody)
           .arg(cs::css(cs::elevatedFill));
+
+// The kit's drop-down: the field's look with the kit's chevron at its right end (the style's own
+// arrow box and triangle are hidden by the field style).
+class ChevronComboBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QComboBox::paintEvent(event);
+        QPainter painter(this);
+        constexpr int glyph = 20;
+        ui::IconSet::paint(painter, QStringLiteral("expand_more"),
+            QRectF(width() - glyph - 10, (height() - glyph) / 2.0, glyph, glyph),
+            cs::whiteF(0.6));
+    }
+};
 
 QLabel *errorLabel(QWidget *parent)
 {
@@ -427,7 +449,7 @@ EditProfileForm::EditProfileForm(
     // Gender, in the order the selector offers it.
     column->addWidget(heading(QStringLiteral("Gender"), m_column));
     column->addSpacing(8);
-    m_gender = new QComboBox(m_column);
+    m_gender = new ChevronComboBox(m_column);
     m_gender->setObjectName(QStringLiteral("gender"));
     m_gender->setAccessibleName(QStringLiteral("Gender"));
     m_gender->addItem(QStringLiteral("Prefer not to say"), QString());
