@@ -28,6 +28,7 @@ SupportMailLink::SupportMailLink(QString address, QWidget *parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setToolTip(m_address);
     ui::KeyActivation::install(this, 3, [this] { activate(); });
+    setFocusPolicy(Qt::TabFocus); // a click opens the mail without ringing the link
 }
 
 QSize SupportMailLink::sizeHint() const
