@@ -375,7 +375,22 @@ void CommunityFeedScreen::showBody()
 
     switch (body) {
     case Body::skeleton:
-        m_body->setCurrentIndex(0);
+        if (wholeScreen) {
+            m_body->setCurrentIndex(0);
+            return;
+        }
+        // A later load keeps the leaderboard column too: its skeleton stands in the feed area
+        // only, so nothing beside the feed moves.
+        if (!m_feedSkeleton) {
+            m_feedSkeleton = new QWidget;
+            m_feedSkeleton->setObjectName(QStringLiteral("feedAreaSkeleton"));
+            auto *skeletonLayout = new QVBoxLayout(m_feedSkeleton);
+            skeletonLayout->setContentsMargins(0, 20, 8, 0);
+            skeletonLayout->addWidget(new FeedSkeletonGrid);
+            m_feedArea->addWidget(m_feedSkeleton);
+        }
+        m_body->setCurrentWidget(m_feedPage);
+        m_feedArea->setCurrentWidget(m_feedSkeleton);
         return;
     case Body::leaderboard:
         m_body->setCurrentWidget(m_leaderboardPage);

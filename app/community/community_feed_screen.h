@@ -84,6 +84,7 @@ private:
     QWidget *m_divider = nullptr;
     QStackedWidget *m_body = nullptr;
     FeedSkeletonGrid *m_skeleton = nullptr;
+    QWidget *m_feedSkeleton = nullptr; // made at the first later load
     QWidget *m_leaderboardPage = nullptr;
     QWidget *m_feedPage = nullptr;
     QStackedWidget *m_feedArea = nullptr;

@@ -1215,6 +1215,29 @@ private slots:
         standIn().clearFaults();
     }
 
+    // A later load (another sort) keeps the header and the leaderboard column: its skeleton
+    // stands in the feed area only, so nothing beside the feed moves.
+    void laterLoadKeepsTheLeaderboardColumn()
+    {
+        CommunityFixture f;
+        CommunityFeedScreen screen(f.content, &f.session, f.routes);
+        screen.resize(1440, 1000);
+        screen.show();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            screen.controller().hasLoaded() && !screen.controller().isLoading(), 10000);
+        auto *column = screen.findChild<QWidget *>(QStringLiteral("leaderboardColumn"));
+        QVERIFY(column && column->isVisible());
+        const QRect before(column->mapTo(&screen, QPoint(0, 0)), column->size());
+        standIn().setFault(QStringLiteral("/api/community/posts"), QStringLiteral("delay=800"));
+        screen.controller().selectSort(QStringLiteral("popular"));
+        QTRY_VERIFY(screen.controller().isLoading());
+        QVERIFY(screen.currentBody()->findChild<FeedSkeletonGrid *>());
+        QVERIFY(column->isVisible());
+        QCOMPARE(QRect(column->mapTo(&screen, QPoint(0, 0)), column->size()), before);
+        QVERIFY(screen.tabs()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.controller().isLoading(), 10000);
+    }
+
     // Try Again by keyboard: the button goes with the error view (and the whole screen with the
     // first load's skeleton); the focus stays on the feed, on its tabs once they show, instead of
     // falling to whatever control of the window comes next.
