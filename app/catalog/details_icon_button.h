@@ -21,6 +21,8 @@ public:
     // Taps as a user would (tests and keyboard activation).
     void trigger();
     QSize sizeHint() const override;
+    // The outlined square inside the room kept for the badge.
+    QRect squareRect() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -30,8 +32,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QRect squareRect() const;
-
     QString m_icon;
     std::function<void()> m_onTap;
     int m_badge = 0;

@@ -5,12 +5,14 @@
 #include "app/catalog/credit_tile.h"
 #include "app/catalog/credits_dialog.h"
 #include "app/catalog/credits_section.h"
+#include "app/catalog/details_icon_button.h"
 #include "app/catalog/json_member_order.h"
 #include "app/catalog/title_details_rules.h"
 #include "app/catalog/title_details_services.h"
 #include "app/catalog/title_details_sheet.h"
 #include "app/catalog/title_modal.h"
 #include "app/catalog/title_share_sheet.h"
+#include "app/catalog/wrap_layout.h"
 #include "app/ui/navigator.h"
 #include "app/ui/toast_banner.h"
 #include "app/ui/toast_service.h"
@@ -93,6 +95,38 @@ private slots:
     {
         ui::ToastService::resetForTests();
         setTitleDetailsServices({});
+    }
+
+    // The details pages' action row: controls of different heights (PLAY NOW, the icon buttons
+    // with their badge room, the reactions) line up on the line's middle, also after a wrap.
+    void actionRowLinesUpOnItsMiddle()
+    {
+        QWidget row;
+        auto *wrap = new WrapLayout(&row, 10);
+        const auto fixed = [&row](int w, int h) {
+            auto *widget = new QWidget(&row);
+            widget->setFixedSize(w, h);
+            return widget;
+        };
+        QWidget *play = fixed(150, 46);
+        auto *bookmark = new DetailsIconButton(QStringLiteral("bookmark"), "Bookmark", {}, &row);
+        QWidget *reactions = fixed(120, 24);
+        QWidget *wide = fixed(400, 30);
+        QWidget *icon = fixed(44, 44);
+        for (QWidget *w : {play, static_cast<QWidget *>(bookmark), reactions, wide, icon})
+            wrap->addWidget(w);
+        // The first three on one line; the wide one and the last square on the next.
+        const int width = 460;
+        row.resize(width, wrap->heightForWidth(width));
+        wrap->activate();
+        const auto middle
+            = [&row](QWidget *w, QRect part) { return w->mapTo(&row, part.center()).y(); };
+        const int line = middle(play, play->rect());
+        QVERIFY(qAbs(middle(bookmark, bookmark->squareRect()) - line) <= 1);
+        QVERIFY(qAbs(middle(reactions, reactions->rect()) - line) <= 1);
+        // The second line: its own middle.
+        QVERIFY(wide->y() > play->geometry().bottom());
+        QCOMPARE(middle(icon, icon->rect()), middle(wide, wide->rect()));
     }
 
     void compactCount_data()

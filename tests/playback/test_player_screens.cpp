@@ -22,6 +22,7 @@
 #include "app/ui/primary_action_button.h"
 #include "app/ui/status_message_panel.h"
 #include "app/ui/style.h"
+#include "app/ui/toast_service.h"
 #include "app/ui/window_buttons_overlap.h"
 #include "tests/playback/fake_player.h"
 #include "tests/support/keep_libraries_loaded.h"
@@ -762,9 +763,17 @@ private slots:
         QVERIFY(shown > 0);
         QVERIFY2(shown < seekTop, qPrintable(QString("%1 >= %2").arg(shown).arg(seekTop)));
         saveShot(&window, "player-subtitle-over-controls-" + QString(QTest::currentDataTag()));
+        // The subtitle lies over the controls' shade (it keeps its colour), and toasts keep above
+        // the seek bar while the controls show.
+        auto *controls = screen->findChild<playback::PlayerControlsOverlay *>();
+        const QObjectList stack = layers->parentWidget()->children();
+        QVERIFY(stack.indexOf(layers) > stack.indexOf(controls));
+        QVERIFY(ui::ToastService::bottomClearance()
+            >= window.height() - bar->mapTo(&window, QPoint(0, 0)).y());
 
         screen->controller()->toggleControls();
         runPendingEvents();
+        QCOMPARE(ui::ToastService::bottomClearance(), 0);
         const int hidden = lowestSubtitleRow(layers->grab().toImage());
         const int ownBottom = qRound(layers->height() * (1 - 0.12));
         QVERIFY2(qAbs(hidden - ownBottom) <= 12, qPrintable(QString::number(hidden)));

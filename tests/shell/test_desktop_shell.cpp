@@ -632,6 +632,11 @@ void TestDesktopShell::windowButtonsOverRootPages()
         const QPoint centre = button->mapTo(&root, button->rect().center());
         QCOMPARE(root.childAt(centre), button);
     }
+    // A soft dark backing keeps the white glyphs readable over a bright page.
+    QImage backing(buttons->size(), QImage::Format_ARGB32_Premultiplied);
+    backing.fill(Qt::white);
+    buttons->render(&backing, QPoint(), QRegion(), QWidget::DrawChildren);
+    QVERIFY(qGray(backing.pixel(buttons->width() / 2, 3)) < 200);
     saveScreenshot(&root, QStringLiteral("window_buttons_over_root_page_960.png"));
     QTest::mouseClick(buttons->maximizeButton(), Qt::LeftButton);
     QVERIFY(wm.calls.contains(QStringLiteral("maximize")));
