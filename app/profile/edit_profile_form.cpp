@@ -88,8 +88,7 @@ protected:
         QPainter painter(this);
         constexpr int glyph = 20;
         ui::IconSet::paint(painter, QStringLiteral("expand_more"),
-            QRectF(width() - glyph - 10, (height() - glyph) / 2.0, glyph, glyph),
-            cs::whiteF(0.6));
+            QRectF(width() - glyph - 10, (height() - glyph) / 2.0, glyph, glyph), cs::whiteF(0.6));
     }
 };
 
