@@ -45,12 +45,14 @@ ReactionButton::ReactionButton(Look look, QString icon, double iconSize, int fon
     updateCursor();
     // Reached by Tab and pressed by Enter or Space as by a click (not while a reaction is on its
     // way: the focus stays, the press does nothing).
-    ui::KeyActivation::install(this, ui::style::radiusBadge, [this] {
-        if (m_enabled && m_onTap)
-            m_onTap();
-    });
     // A click leaves the focus where it was (a liked card far off the screen is not held for it).
-    setFocusPolicy(Qt::TabFocus);
+    ui::KeyActivation::install(
+        this, ui::style::radiusBadge,
+        [this] {
+            if (m_enabled && m_onTap)
+                m_onTap();
+        },
+        Qt::TabFocus);
 }
 
 void ReactionButton::setIcon(QString icon)

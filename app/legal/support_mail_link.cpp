@@ -27,8 +27,9 @@ SupportMailLink::SupportMailLink(QString address, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setToolTip(m_address);
-    ui::KeyActivation::install(this, 3, [this] { activate(); });
-    setFocusPolicy(Qt::TabFocus); // a click opens the mail without ringing the link
+    // A click opens the mail without ringing the link.
+    ui::KeyActivation::install(
+        this, 3, [this] { activate(); }, Qt::TabFocus);
 }
 
 QSize SupportMailLink::sizeHint() const

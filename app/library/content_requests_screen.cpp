@@ -96,9 +96,9 @@ ContentRequestsScreen::ContentRequestsScreen(int initialTab,
 {
     setObjectName(QStringLiteral("contentRequestsScreen"));
     QPointer<ContentRequestsScreen> self(this);
-    m_tabLabel = requestsTabLabel(0);
     m_tabs = new SegmentedSelector(
-        {{0, QStringLiteral("Search Catalog"), std::nullopt}, {1, m_tabLabel, std::nullopt}},
+        {{0, QStringLiteral("Search Catalog"), std::nullopt},
+            {1, requestsTabLabel(0), std::nullopt}},
         initialTab == 0 ? 0 : 1, // the tab it opens on, lit from the start
         [self](const QVariant &value) {
             if (self)
@@ -228,8 +228,7 @@ void ContentRequestsScreen::sync()
     const bool searchTab = m_model->tab() == 0;
     m_tabs->setSelected(m_model->tab() == 0 ? 0 : 1);
     // The second segment's label follows the number of loaded requests.
-    m_tabLabel = requestsTabLabel(m_model->requests().size());
-    m_tabs->setOptionLabel(1, m_tabLabel);
+    m_tabs->setOptionLabel(1, requestsTabLabel(m_model->requests().size()));
     m_searchTab->setVisible(searchTab);
     m_requestsTab->setVisible(!searchTab);
     m_searchButton->setBusy(m_model->isSearching());

@@ -77,7 +77,6 @@ private:
     QScrollArea *m_requestsArea = nullptr;
     QString m_resultsShown;
     QString m_requestsShown;
-    QString m_tabLabel;
     QString m_placeholder[2];
 };
 

@@ -10,9 +10,9 @@
 namespace navro::ui {
 
 KeyActivation *KeyActivation::install(
-    QWidget *control, double radius, std::function<void()> onActivate)
+    QWidget *control, double radius, std::function<void()> onActivate, Qt::FocusPolicy policy)
 {
-    control->setFocusPolicy(Qt::StrongFocus);
+    control->setFocusPolicy(policy);
     ArrowFocus::setItem(control);
     auto *activation = new KeyActivation(control, std::move(onActivate));
     // The ring is made the first time the control takes the focus: most cards and rows of a long

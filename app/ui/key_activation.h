@@ -17,9 +17,10 @@ class KeyActivation : public QObject
 {
     Q_OBJECT
 public:
-    // `radius` is the control's corner radius (the ring follows it).
-    static KeyActivation *install(
-        QWidget *control, double radius, std::function<void()> onActivate);
+    // `radius` is the control's corner radius (the ring follows it). `policy` Qt::TabFocus keeps
+    // a click from taking the focus (and showing the ring).
+    static KeyActivation *install(QWidget *control, double radius, std::function<void()> onActivate,
+        Qt::FocusPolicy policy = Qt::StrongFocus);
     // Only the keys and the scrolling into view, for a control that sets its own focus policy
     // and draws its own ring.
     static KeyActivation *attach(QWidget *control, std::function<void()> onActivate);

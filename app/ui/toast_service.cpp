@@ -7,6 +7,7 @@
 #include "app/ui/toast_banner.h"
 
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 #include <deque>
 #include <map>
@@ -120,7 +121,10 @@ void ToastService::setBottomClearance(QWidget *owner, int pixels)
             if (ToastBanner *banner = toast.banner.data(); banner && banner->parentWidget())
                 banner->placeIn(banner->parentWidget()->size());
     };
-    if (owner && owner != s.clearanceOwner) {
+    // Each owner is watched once, however often the clearance passes between screens.
+    static const char *const watchedProperty = "navroToastClearanceWatched";
+    if (owner && !owner->property(watchedProperty).toBool()) {
+        owner->setProperty(watchedProperty, true);
         QObject::connect(owner, &QObject::destroyed, owner, [placeAll](QObject *gone) {
             auto &now = state();
             if (now.clearanceOwner == gone || !now.clearanceOwner) {
