@@ -98,6 +98,32 @@ QPixmap ToastBanner::mascotPicture(NotificationCharacter slot, int size, qreal d
     return pm;
 }
 
+// The banner's shadow: a sibling just below the card, reaching the shadow margins further, that
+// takes no pointer input.
+class ToastShadow : public QWidget
+{
+public:
+    explicit ToastShadow(ToastBanner *banner)
+        : QWidget(banner->parentWidget())
+        , m_banner(banner)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_banner)
+            return;
+        QPainter painter(this);
+        m_banner->paintShadow(painter);
+    }
+
+private:
+    QPointer<ToastBanner> m_banner;
+};
+
 ToastBanner::ToastBanner(QString message, NotificationType kind, std::optional<QString> title,
     int durationMs, NotificationCharacter slot, std::function<void()> onDismiss, QWidget *parent)
     : QWidget(parent)
@@ -110,12 +136,13 @@ ToastBanner::ToastBanner(QString message, NotificationType kind, std::optional<Q
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
+    setCursor(Qt::PointingHandCursor);
     for (int j = 0; j < 4; ++j) {
         const int odd = j % 2;
         m_particles.append({20.0 + 28 * j, -8.0 - 10 * j, 3.5 + 1.5 * odd, 0.7 + 0.3 * odd});
     }
     m_mascot = mascotPicture(slot, mascotSize, devicePixelRatioF());
-    setFixedSize(QSize(bannerWidth, contentHeight()).grownBy(shadowMargins()));
+    setFixedSize(bannerWidth, contentHeight());
 
     auto &driver = AnimationDriver::instance();
     m_shownAt = driver.now();
@@ -129,6 +156,7 @@ ToastBanner::ToastBanner(QString message, NotificationType kind, std::optional<Q
 ToastBanner::~ToastBanner()
 {
     m_destroying = true;
+    delete m_shadowWidget.data();
     auto &driver = AnimationDriver::instance();
     driver.cancel(m_autoDismiss);
     driver.cancel(m_removal);
@@ -152,11 +180,6 @@ int ToastBanner::contentHeight() const
 QMargins ToastBanner::shadowMargins()
 {
     return QMargins(shadowBlur, shadowBlur - shadowDrop, shadowBlur, shadowBlur + shadowDrop);
-}
-
-QRect ToastBanner::cardRect() const
-{
-    return rect().marginsRemoved(shadowMargins());
 }
 
 QRect ToastBanner::closeButtonRect() const
@@ -187,7 +210,7 @@ QRect ToastBanner::timeBarArea() const
 void ToastBanner::ensureShadow()
 {
     const qreal dpr = devicePixelRatioF();
-    const QSize pixels = size() * dpr;
+    const QSize pixels = size().grownBy(shadowMargins()) * dpr;
     if (!m_shadow.isNull() && m_shadow.size() == pixels && m_shadow.devicePixelRatio() == dpr)
         return;
     // The card's outline in device pixels, blurred and tinted by a drop shadow effect that is
@@ -201,8 +224,10 @@ void ToastBanner::ensureShadow()
         p.scale(dpr, dpr);
         p.setPen(Qt::NoPen);
         p.setBrush(style::toastBackground);
-        p.drawRoundedRect(QRectF(cardRect()).adjusted(0.5, 0.5, -0.5, -0.5), style::radiusToast,
-            style::radiusToast);
+        p.drawRoundedRect(
+            QRectF(cardRect().translated(shadowMargins().left(), shadowMargins().top()))
+                .adjusted(0.5, 0.5, -0.5, -0.5),
+            style::radiusToast, style::radiusToast);
     }
     const QSize both(pixels.width() * 2, pixels.height());
     QGraphicsScene scene(QRectF(QPointF(0, 0), QSizeF(both)));
@@ -232,11 +257,9 @@ double ToastBanner::timeBarValue() const
 
 void ToastBanner::placeIn(const QSize &hostSize)
 {
-    const QMargins m = shadowMargins();
-    m_restX = hostSize.width() - edgeMargin + m.right() - width();
+    m_restX = hostSize.width() - edgeMargin - width();
     // Above a screen's own bottom bar (ToastService::setBottomClearance) where one shows.
-    move(m_restX,
-        hostSize.height() - ToastService::bottomClearance() - edgeMargin + m.bottom() - height());
+    move(m_restX, hostSize.height() - ToastService::bottomClearance() - edgeMargin - height());
 }
 
 void ToastBanner::dismiss()
@@ -256,6 +279,60 @@ void ToastBanner::dismiss()
     update();
 }
 
+double ToastBanner::hideOpacity() const
+{
+    if (m_hideStartedAt < 0)
+        return 1.0;
+    const qint64 now = AnimationDriver::instance().now();
+    return 1.0 - std::clamp(double(now - m_hideStartedAt) / style::toastHideMs, 0.0, 1.0);
+}
+
+QWidget *ToastBanner::shadowWidget() const
+{
+    return m_shadowWidget.data();
+}
+
+void ToastBanner::paintShadow(QPainter &painter)
+{
+    ensureShadow();
+    painter.setOpacity(hideOpacity());
+    painter.drawPixmap(0, 0, m_shadow);
+}
+
+void ToastBanner::syncShadow()
+{
+    QWidget *parent = parentWidget();
+    if (!parent) {
+        delete m_shadowWidget.data();
+        return;
+    }
+    if (!m_shadowWidget)
+        m_shadowWidget = new ToastShadow(this);
+    else if (m_shadowWidget->parentWidget() != parent)
+        m_shadowWidget->setParent(parent);
+    m_shadowWidget->setGeometry(geometry().marginsAdded(shadowMargins()));
+    m_shadowWidget->setVisible(isVisibleTo(parent));
+    m_shadowWidget->stackUnder(this);
+}
+
+bool ToastBanner::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ParentChange:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ZOrderChange:
+        if (!m_destroying)
+            syncShadow();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
 void ToastBanner::tick(qint64 now)
 {
     if (m_hideStartedAt >= 0) {
@@ -264,6 +341,8 @@ void ToastBanner::tick(qint64 now)
         easeOut.addCubicBezierSegment(QPointF(0.215, 0.61), QPointF(0.355, 1.0), QPointF(1, 1));
         move(m_restX + qRound(0.3 * bannerWidth * easeOut.valueForProgress(h)), y());
         update();
+        if (m_shadowWidget)
+            m_shadowWidget->update();
         return;
     }
     // At rest only the sparkles and the time bar change.
@@ -273,15 +352,10 @@ void ToastBanner::tick(qint64 now)
 
 void ToastBanner::paintEvent(QPaintEvent *)
 {
-    ensureShadow();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const qint64 now = AnimationDriver::instance().now();
-    if (m_hideStartedAt >= 0) {
-        const double h = std::clamp(double(now - m_hideStartedAt) / style::toastHideMs, 0.0, 1.0);
-        p.setOpacity(1.0 - h);
-    }
-    p.drawPixmap(0, 0, m_shadow);
+    p.setOpacity(hideOpacity());
     // The card is painted in its own coordinates.
     const QRect cardArea = cardRect();
     p.translate(cardArea.topLeft());
@@ -367,21 +441,12 @@ void ToastBanner::paintEvent(QPaintEvent *)
 
 void ToastBanner::mousePressEvent(QMouseEvent *event)
 {
-    // A press on the shadow is not one on the toast.
-    if (!cardRect().contains(event->position().toPoint())) {
-        event->ignore();
-        return;
-    }
     event->accept();
     dismiss();
 }
 
 void ToastBanner::mouseMoveEvent(QMouseEvent *event)
 {
-    if (cardRect().contains(event->position().toPoint()))
-        setCursor(Qt::PointingHandCursor);
-    else
-        unsetCursor();
     const bool over = closeButtonRect().contains(event->position().toPoint());
     if (over != m_closeHovered) {
         m_closeHovered = over;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMargins>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -17,8 +18,11 @@ namespace navro::ui {
 // itself after its duration or on a click, hides over the toast hide duration and calls onDismiss
 // after the toast removal delay.
 // Destroying it also calls onDismiss, so the toast queue never waits for a banner that is gone.
-// The widget is larger than the card by shadowMargins(): the soft shadow below the card is blurred
-// once per size into a picture and painted under the card, so ticks do not blur it again.
+// The widget is the card. Its soft shadow, blurred once per size into a picture (so ticks do not
+// blur it again), is painted by a sibling just below it that reaches shadowMargins() further and
+// takes no pointer input: a click beside the card reaches the control beneath.
+class ToastShadow;
+
 class ToastBanner : public QWidget
 {
     Q_OBJECT
@@ -47,14 +51,17 @@ public:
     // 1 when shown, 0 when the duration has run out.
     double timeBarValue() const;
     const QList<SparkleParticle> &particles() const { return m_particles; }
-    // The card inside the widget and within its parent (the widget around it holds the shadow).
-    QRect cardRect() const;
-    QRect cardGeometry() const { return cardRect().translated(pos()); }
+    // The card inside the widget and within its parent (the widget is the card).
+    QRect cardRect() const { return rect(); }
+    QRect cardGeometry() const { return geometry(); }
     QRect closeButtonRect() const;
     // Places the banner so that its card rests 24 px from the right and bottom of the host.
     void placeIn(const QSize &hostSize);
-    // The shadow picture painted under the card (null before the first paint).
+    // The shadow picture painted under the card (null before the first paint), the card at
+    // shadowMargins().left(), .top() in it; and the widget that paints it (null before the banner
+    // has a parent).
     const QPixmap &shadowPicture() const { return m_shadow; }
+    QWidget *shadowWidget() const;
 
     // How far the shadow reaches outside the card on each side.
     static QMargins shadowMargins();
@@ -63,6 +70,7 @@ public:
     static QPixmap mascotPicture(NotificationCharacter slot, int size, qreal dpr);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -75,6 +83,11 @@ private:
     QRect sparkleArea() const;
     QRect timeBarArea() const;
     void ensureShadow();
+    // Keeps the shadow under the card: its parent, place, visibility and stacking.
+    void syncShadow();
+    void paintShadow(QPainter &painter);
+    double hideOpacity() const;
+    friend class ToastShadow;
 
     QString m_message;
     NotificationType m_kind;
@@ -94,6 +107,7 @@ private:
     QList<SparkleParticle> m_particles;
     QPixmap m_mascot;
     QPixmap m_shadow;
+    QPointer<ToastShadow> m_shadowWidget;
 };
 
 } // namespace navro::ui

@@ -16,6 +16,13 @@ namespace navro::ui {
 
 namespace {
 
+// A screen inside a navigator, or a dialog or sheet over a window that holds one (those lie in
+// the window's overlay, outside every navigator).
+bool hasNavigator(QWidget *context)
+{
+    return Navigator::of(context) || context->window()->findChild<Navigator *>();
+}
+
 struct ToastRequest
 {
     QPointer<QWidget> context;
@@ -182,7 +189,7 @@ void ToastService::showNext(quint64 generation)
         ToastRequest request = std::move(s.queue.front());
         s.queue.pop_front();
         QWidget *context = request.context.data();
-        if (!context || !Navigator::of(context))
+        if (!context || !hasNavigator(context))
             continue;
         OverlayLayer *overlay = OverlayLayer::of(context);
         if (!overlay)

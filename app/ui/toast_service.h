@@ -16,7 +16,8 @@ class ToastBanner;
 // navigator). Each stays for its duration, hides over the toast hide duration and is removed the
 // toast removal delay after its dismissal; a safety timer removes it at the latest at its
 // duration plus the safety margin (style::toastHideMs, toastRemoveDelayMs, toastSafetyExtraMs).
-// A request whose screen (context) is gone, or that has no enclosing Navigator, is skipped.
+// A request whose screen (context) is gone, or that has no Navigator (enclosing it, or in the
+// window whose dialog or sheet it is), is skipped.
 // Nothing waits for a toast.
 class ToastService
 {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 using namespace navro::ui;
@@ -94,7 +95,9 @@ private slots:
         QCOMPARE(first->cardGeometry().right() + 1, 1000 - 24);
         QCOMPARE(first->cardGeometry().bottom() + 1, 700 - 24);
         QCOMPARE(first->cardGeometry().width(), ToastBanner::bannerWidth);
-        QCOMPARE(first->geometry(), first->cardGeometry() + ToastBanner::shadowMargins());
+        QVERIFY(first->shadowWidget());
+        QCOMPARE(first->shadowWidget()->geometry(),
+            first->cardGeometry() + ToastBanner::shadowMargins());
         QCOMPARE(first->timeBarValue(), 1.0);
 
         advance(2999);
@@ -169,13 +172,41 @@ private slots:
         showSuccessToast(screen.page, "one");
         showSuccessToast(screen.page, "two");
         ToastBanner *first = ToastService::currentBanner();
-        // A click on the shadow beside the card leaves the toast.
-        QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(2, first->height() / 2));
-        QVERIFY(!first->isDismissed());
         QTest::mouseClick(first, Qt::LeftButton, {}, first->closeButtonRect().center());
         QVERIFY(first->isDismissed());
         advance(250);
         QCOMPARE(ToastService::currentBanner()->message(), QStringLiteral("two"));
+    }
+
+    // The shadow takes no clicks: beside the card and in the band a bottom bar keeps clear, a
+    // click reaches the control beneath, and the toast stays.
+    void clicksBesideTheCardReachTheControlsBeneath()
+    {
+        Screen screen;
+        auto *beneath = new QPushButton("beneath", screen.page);
+        beneath->setGeometry(screen.page->rect());
+        beneath->show();
+        auto *bar = new QWidget(&screen.window);
+        bar->show();
+        ToastService::setBottomClearance(bar, 90);
+        showInfoToast(screen.page, "shown");
+        ToastBanner *banner = ToastService::currentBanner();
+        QVERIFY(banner && banner->shadowWidget());
+        const QRect card = banner->cardGeometry();
+        const QRect shadow = banner->shadowWidget()->geometry();
+        QVERIFY(shadow.bottom() > 700 - 90); // the shadow reaches into the kept band
+        int clicks = 0;
+        QObject::connect(beneath, &QPushButton::clicked, [&clicks] { ++clicks; });
+        const QPoint points[] {QPoint(shadow.left() + 2, card.center().y()),
+            QPoint(card.center().x(), shadow.top() + 2), QPoint(card.center().x(), 700 - 90 + 4)};
+        for (const QPoint &point : points) {
+            QCOMPARE(screen.window.childAt(point), beneath);
+            QTest::mouseClick(beneath, Qt::LeftButton, {}, beneath->mapFrom(&screen.window, point));
+        }
+        QCOMPARE(clicks, 3);
+        QVERIFY(!banner->isDismissed());
+        QCOMPARE(screen.window.childAt(card.center()), banner);
+        delete bar;
     }
 
     void requestsOfClosedScreensAreSkipped()
@@ -190,6 +221,37 @@ private slots:
         delete doomed;
         advance(3250);
         QCOMPARE(ToastService::currentBanner()->message(), QStringLiteral("three"));
+    }
+
+    // Where the asking screen lies decides whether its toast shows: dialogs and sheets lie in
+    // the window's overlay, outside the navigator, and their toasts show all the same.
+    void toastsOfDialogsAndTheWindowShow_data()
+    {
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("page in the navigator") << "page" << true;
+        QTest::newRow("dialog in the window's overlay") << "dialog" << true;
+        QTest::newRow("the window itself") << "window" << true;
+        QTest::newRow("window without a navigator") << "other window" << false;
+    }
+
+    void toastsOfDialogsAndTheWindowShow()
+    {
+        QFETCH(QString, context);
+        QFETCH(bool, shown);
+        Screen screen;
+        QWidget otherWindow;
+        auto *dialogBody = new QLabel("form");
+        OverlayLayer::of(&screen.window)->insert(dialogBody);
+        QWidget *asking = context == "page" ? screen.page.data()
+            : context == "dialog"           ? dialogBody
+            : context == "window"           ? &screen.window
+                                            : &otherWindow;
+        showErrorToast(asking, "message");
+        advance(0);
+        QCOMPARE(ToastService::currentBanner() != nullptr, shown);
+        if (shown)
+            QCOMPARE(ToastService::currentBanner()->window(), &screen.window);
     }
 
     void clearQueueLeavesTheVisibleToast()
@@ -276,7 +338,8 @@ private slots:
         // The shadow falls below the card and leaves the far corners of the margins clear.
         const QImage shadow = banner->shadowPicture().toImage();
         const qreal dpr = shadow.devicePixelRatio();
-        const QRect card = banner->cardRect();
+        const QRect card = banner->cardRect().translated(
+            ToastBanner::shadowMargins().left(), ToastBanner::shadowMargins().top());
         QVERIFY(
             qAlpha(shadow.pixel((QPointF(card.center().x(), card.bottom() + 12) * dpr).toPoint()))
             > 20);
@@ -293,7 +356,9 @@ private slots:
         }
         QCOMPARE(banner->shadowPicture().cacheKey(), shadowKey);
         // Ticks repaint the sparkles and the time bar, never the whole card.
-        QVERIFY(watch.painted.intersects(QRect(card.left(), card.bottom(), card.width(), 1)));
+        const QRect inBanner = banner->cardRect();
+        QVERIFY(watch.painted.intersects(
+            QRect(inBanner.left(), inBanner.bottom(), inBanner.width(), 1)));
         QVERIFY(!watch.painted.intersects(banner->closeButtonRect()));
         banner->removeEventFilter(&watch);
     }
