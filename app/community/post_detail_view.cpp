@@ -24,6 +24,7 @@
 #include "app/ui/loading_spinner.h"
 #include "app/ui/navigator.h"
 #include "app/ui/overlay_dialog.h"
+#include "app/ui/page_back_keys.h"
 #include "app/ui/rounded_network_image.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
@@ -135,6 +136,8 @@ PostDetailView::PostDetailView(
     , m_api(api)
 {
     setObjectName(QStringLiteral("postDetailView"));
+    // Escape or Alt+Left goes back, as the header's back button does.
+    ui::PageBackKeys::install(this);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(
         QStringLiteral("#postDetailView { background: %1; }").arg(discussion::pageFill.name()));
@@ -270,6 +273,20 @@ void PostDetailView::openOptions(QToolButton *anchor)
 
 void PostDetailView::rebuild()
 {
+    // The reaction bar lives as long as the page shows the same post to the same viewer: a
+    // rebuild (the fetched copy) keeps it, so a tap that runs, and the state it shows, survive.
+    const std::optional<qint64> viewer
+        = m_session && m_session->isAuthenticated() && m_session->state().user
+        ? std::optional<qint64>(m_session->state().user->id)
+        : std::nullopt;
+    QPointer<QWidget> keptReactions;
+    if (m_reactionBar && m_reactionBarPost == m_post.id && m_reactionBarViewer == viewer) {
+        keptReactions = m_reactionBar;
+        keptReactions->hide();
+        keptReactions->setParent(m_content); // out of the action bar that goes below
+    } else {
+        delete m_reactionBar.data();
+    }
     clearLayout(m_contentLayout);
     m_follow = nullptr;
     const CommunityPost &post = m_post;
@@ -415,7 +432,10 @@ void PostDetailView::rebuild()
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(14, 8, 14, 8);
     QPointer<PostDetailView> self(this);
-    if (discussionLinks().reactionBar) {
+    if (keptReactions) {
+        barLayout->addWidget(keptReactions);
+        keptReactions->show();
+    } else if (discussionLinks().reactionBar) {
         ReactionBarSeed seed;
         seed.postId = post.id;
         seed.likeCount = post.likeCount;
@@ -426,7 +446,10 @@ void PostDetailView::rebuild()
             if (self)
                 self->onReactionChanged(likes, dislikes, reaction);
         };
-        barLayout->addWidget(discussionLinks().reactionBar(seed, bar));
+        m_reactionBar = discussionLinks().reactionBar(seed, bar);
+        m_reactionBarPost = post.id;
+        m_reactionBarViewer = viewer;
+        barLayout->addWidget(m_reactionBar);
     } else {
         auto *counts = plainLabel(
             QStringLiteral("%1 likes  •  %2 dislikes").arg(post.likeCount).arg(post.dislikeCount),

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 class QScrollArea;
@@ -102,6 +103,10 @@ private:
     QVBoxLayout *m_contentLayout = nullptr;
     QWidget *m_busyCover = nullptr;
     QWidget *m_follow = nullptr;
+    // The reaction bar, and the post and viewer it was made for.
+    QPointer<QWidget> m_reactionBar;
+    qint64 m_reactionBarPost = 0;
+    std::optional<qint64> m_reactionBarViewer;
     CommentSection *m_comments = nullptr;
 };
 

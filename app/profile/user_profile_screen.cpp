@@ -12,6 +12,7 @@
 #include "app/social/follow_list_screen.h"
 #include "app/social/social_api.h"
 #include "app/ui/error_state_view.h"
+#include "app/ui/page_back_keys.h"
 #include "app/ui/status_message_panel.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
@@ -33,6 +34,8 @@ UserProfileScreen::UserProfileScreen(
     , m_username(std::move(username))
 {
     setObjectName(QStringLiteral("userProfileScreen"));
+    // Escape or Alt+Left goes back, as the header's back button does.
+    ui::PageBackKeys::install(this);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, cs::pageBackground);

@@ -15,6 +15,7 @@
 #include "app/social/follow_list_screen.h"
 #include "app/social/social_api.h"
 #include "app/ui/navigator.h"
+#include "app/ui/page_back_keys.h"
 #include "app/ui/status_message_panel.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
@@ -34,6 +35,8 @@ WindowsProfileDetailsScreen::WindowsProfileDetailsScreen(
     , m_links(std::move(links))
 {
     setObjectName(QStringLiteral("ownProfileScreen"));
+    // Escape or Alt+Left goes back, as the header's back button does.
+    ui::PageBackKeys::install(this);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, cs::pageBackground);

@@ -14,6 +14,7 @@
 #include "app/ui/loading_spinner.h"
 #include "app/ui/navigator.h"
 #include "app/ui/overlay_dialog.h"
+#include "app/ui/page_back_keys.h"
 #include "app/ui/status_message_panel.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
@@ -119,6 +120,8 @@ FollowListScreen::FollowListScreen(qint64 userId, const QString &title, bool sho
     , m_routes(std::move(routes))
 {
     setObjectName(QStringLiteral("followListScreen"));
+    // Escape or Alt+Left goes back, as the header's back button does.
+    ui::PageBackKeys::install(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

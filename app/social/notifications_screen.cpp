@@ -14,6 +14,7 @@
 #include "app/ui/loading_spinner.h"
 #include "app/ui/motion_settings.h"
 #include "app/ui/navigator.h"
+#include "app/ui/page_back_keys.h"
 #include "app/ui/status_message_panel.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
@@ -204,6 +205,8 @@ NotificationsScreen::NotificationsScreen(
     , m_controller(&controller)
 {
     setObjectName(QStringLiteral("notificationsScreen"));
+    // Escape or Alt+Left goes back, as the header's back button does.
+    ui::PageBackKeys::install(this);
     QPointer<NotificationsScreen> self(this);
     auto push = [self](ui::Route *route) -> QCoro::Task<void> {
         ui::Navigator *navigator = self ? ui::Navigator::of(self) : nullptr;

@@ -2,8 +2,10 @@
 
 #include "app/media/image_loader.h"
 #include "app/ui/icon_set.h"
+#include "app/ui/key_activation.h"
 #include "app/ui/loading_spinner.h"
 #include "app/ui/navigator.h"
+#include "app/ui/page_back_keys.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 
@@ -32,6 +34,9 @@ public:
         setFixedSize(44, 44);
         setCursor(Qt::PointingHandCursor);
         setToolTip(QStringLiteral("Close"));
+        // A Tab stop (with the kit's ring); Enter or Space closes as a click does.
+        KeyActivation::install(
+            this, 22, [this] { closeViewer(); }, Qt::TabFocus);
     }
 
 protected:
@@ -48,6 +53,12 @@ protected:
     {
         if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
             return;
+        closeViewer();
+    }
+
+private:
+    void closeViewer()
+    {
         if (Navigator *nav = Navigator::of(this))
             nav->maybePop();
     }
@@ -77,6 +88,8 @@ ImageViewer::ImageViewer(const QString &url, const QString &heroTag, QWidget *pa
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents);
+    // Escape or Alt+Left closes the viewer, as its close button does.
+    PageBackKeys::install(this);
     grabGesture(Qt::PinchGesture);
     auto *pill = new QLabel(QStringLiteral("Pinch to zoom"), this);
     pill->setTextFormat(Qt::PlainText);

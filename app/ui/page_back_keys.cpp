@@ -4,11 +4,33 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 
 namespace navro::ui {
+
+namespace {
+
+// Escape typed in an editable text field does not leave the page: what was typed would be lost.
+bool escapeInTextField(const QKeyEvent &key)
+{
+    if (key.key() != Qt::Key_Escape)
+        return false;
+    QWidget *focus = QApplication::focusWidget();
+    if (auto *line = qobject_cast<QLineEdit *>(focus))
+        return !line->isReadOnly();
+    if (auto *text = qobject_cast<QTextEdit *>(focus))
+        return !text->isReadOnly();
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(focus))
+        return !plain->isReadOnly();
+    return false;
+}
+
+} // namespace
 
 PageBackKeys *PageBackKeys::install(QWidget *page)
 {
@@ -35,7 +57,7 @@ bool PageBackKeys::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (isBackKey(key->key(), key->modifiers())) {
+        if (isBackKey(key->key(), key->modifiers()) && !escapeInTextField(*key)) {
             Navigator *navigator = Navigator::of(m_page->parentWidget());
             if (navigator && navigator->canPop() && !navigator->isTransitioning()) {
                 navigator->maybePop();

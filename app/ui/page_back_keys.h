@@ -8,7 +8,8 @@ namespace navro::ui {
 
 // The keyboard's way back from a pushed page: Escape, or Alt+Left, pops the page from its
 // navigator as its back button does. Only keys that nothing inside the page took count (an open
-// sheet or field handles its own Escape first). When the page is shown and the keyboard focus is
+// sheet or field handles its own Escape first), and Escape in an editable text field is left
+// to it. When the page is shown and the keyboard focus is
 // not inside it, the page takes the focus, so the keys work without a click first.
 class PageBackKeys : public QObject
 {

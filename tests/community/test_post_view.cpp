@@ -5,6 +5,7 @@
 #include "app/community/comment_item.h"
 #include "app/community/comment_section.h"
 #include "app/community/comment_thread_node.h"
+#include "app/community/discussion_links.h"
 #include "app/community/feed_post_card.h"
 #include "app/community/post_api.h"
 #include "app/community/post_detail_cache.h"
@@ -219,6 +220,8 @@ private slots:
     }
 
     void postWithThreadAndReplies();
+    void backKeysLeaveThePageButNotAComment();
+    void reactionBarOutlivesTheFetchedCopy();
     void ownPostOptionsAndDeletion();
     void cacheSkipsTheSecondFetchAndFollowsTheUser();
     void createDialogWithImage();
@@ -301,6 +304,53 @@ void TestPostView::postWithThreadAndReplies()
     page.view->closeView();
     QTRY_VERIFY_WITH_TIMEOUT(page.result.has_value(), 5000);
     QVERIFY(!page.result->isValid());
+}
+
+// Escape or Alt+Left leaves the post page as its back button does; Escape typed in the comment
+// field leaves the comment (and the page) alone.
+void TestPostView::backKeysLeaveThePageButNotAComment()
+{
+    Session bob(StandInService::Bob);
+    Page page(openerCopy(alicesPost), bob.session.get(), &bob.storage);
+    QVERIFY(waitLoaded(page.view));
+    QApplication::setActiveWindow(&page.window);
+    QVERIFY(QTest::qWaitForWindowActive(&page.window));
+    QPlainTextEdit *field = page.view->commentSection()->composerField();
+    field->setFocus();
+    field->setPlainText(QStringLiteral("half a thought"));
+    QTest::keyClick(field, Qt::Key_Escape);
+    QTest::qWait(50);
+    QCOMPARE(page.navigator->depth(), 2);
+    QCOMPARE(field->toPlainText(), QStringLiteral("half a thought"));
+    page.view->setFocus();
+    QTest::keyClick(page.view, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(page.result.has_value(), 5000);
+    QCOMPARE(page.navigator->depth(), 1);
+}
+
+// The page's reaction bar is made once for the post and viewer: the fetched copy that replaces the
+// opener's does not make another (which would send its read again and drop a running tap); another
+// signed-in viewer does.
+void TestPostView::reactionBarOutlivesTheFetchedCopy()
+{
+    DiscussionLinks &links = discussionLinks();
+    const auto original = links.reactionBar;
+    const auto restore = qScopeGuard([&links, original] { links.reactionBar = original; });
+    QList<QPointer<QWidget>> made;
+    links.reactionBar = [&made](const ReactionBarSeed &, QWidget *parent) -> QWidget * {
+        made << new QWidget(parent);
+        return made.last().data();
+    };
+    Session bob(StandInService::Bob);
+    Page page(openerCopy(alicesPost), bob.session.get(), &bob.storage);
+    QVERIFY(waitLoaded(page.view));
+    QCOMPARE(made.size(), 1);
+    QVERIFY(made.first());
+    QVERIFY(page.view->isAncestorOf(made.first()));
+    QTRY_VERIFY(made.first()->isVisibleTo(page.view));
+    bob.session->setState(AuthState::signedOut());
+    QTRY_COMPARE(made.size(), 2);
+    QVERIFY(!made.first());
 }
 
 void TestPostView::ownPostOptionsAndDeletion()

@@ -47,11 +47,13 @@
 #include "app/ui/windows_page_route.h"
 #include "tests/support/stand_in_service.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -646,6 +648,45 @@ private slots:
         failed.show();
         QVERIFY(QTest::qWaitFor([&] { return failed.hasFailed(); }, 10000));
         save(&failed, "image_viewer_failed");
+    }
+
+    // The viewer is left by keyboard as by its close button: Escape, or Tab to the button and
+    // Enter.
+    void imageViewerClosesByKeyboard_data()
+    {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("Escape") << false;
+        QTest::newRow("Tab to the close button, Enter") << true;
+    }
+
+    void imageViewerClosesByKeyboard()
+    {
+        QFETCH(bool, byButton);
+        QWidget window;
+        window.resize(800, 500);
+        auto *nav = new Navigator(&window);
+        nav->resize(window.size());
+        (void)nav->push(new Route([](QWidget *parent) { return new QWidget(parent); }), false);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QPointer<ImageViewer> viewer;
+        (void)nav->push(new Route([&viewer](QWidget *parent) {
+            viewer = new ImageViewer(poster(6), "post_image_1", parent);
+            return viewer.data();
+        }),
+            false);
+        QTRY_VERIFY(viewer && viewer->hasFocus());
+        if (byButton) {
+            QTest::keyClick(viewer, Qt::Key_Tab);
+            QWidget *button = QApplication::focusWidget();
+            QVERIFY(button && button != viewer && viewer->isAncestorOf(button));
+            QCOMPARE(button->toolTip(), QStringLiteral("Close"));
+            QTest::keyClick(button, Qt::Key_Return);
+        } else {
+            QTest::keyClick(viewer, Qt::Key_Escape);
+        }
+        QTRY_COMPARE(nav->depth(), 1);
     }
 
     void transitions()
