@@ -1,6 +1,7 @@
 #include "app/account/sign_in_error_message.h"
 
 #include "app/core/auth/token_storage_error.h"
+#include "app/core/net/http_error.h"
 #include "app/core/records/message_error.h"
 
 #include <QList>
@@ -127,6 +128,10 @@ QString signInErrorMessage(const std::exception_ptr &failure)
             std::rethrow_exception(failure);
     } catch (const TokenStorageError &) {
         return tokenStorageSignInError;
+    } catch (const net::HttpError &error) {
+        // A request that got no answer is matched with its kind in front ("TimeoutException:
+        // Future not completed"), as the table's time-out and connection rows expect.
+        return signInErrorMessage(error.kindName() + QStringLiteral(": ") + error.message());
     } catch (...) { }
     return signInErrorMessage(errorText(failure));
 }

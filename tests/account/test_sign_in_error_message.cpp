@@ -141,9 +141,14 @@ private slots:
         LoopbackCallbackResult noCode;
         QTest::newRow("SignInException no code")
             << std::make_exception_ptr(SignInException(noCode.userText())) << browserClosed;
-        QTest::newRow("HttpError time-out") << std::make_exception_ptr(
-            net::HttpError(net::HttpError::Kind::Timeout, QStringLiteral("Request timed out"), 30))
+        // The texts the HTTP exchange gives a request that got no answer.
+        QTest::newRow("HttpError time-out") << std::make_exception_ptr(net::HttpError(
+            net::HttpError::Kind::Timeout, QStringLiteral("Future not completed"), 30))
                                             << timedOut;
+        QTest::newRow("HttpError unknown host")
+            << std::make_exception_ptr(net::HttpError(
+                   net::HttpError::Kind::Socket, QStringLiteral("Host api.example.test not found")))
+            << QStringLiteral("Connection failed. Please check your internet connection.");
         QTest::newRow("FormatError")
             << std::make_exception_ptr(FormatError(QStringLiteral("bad answer")))
             << genericSignInError;
