@@ -3,6 +3,7 @@
 #include "app/platform/paths.h"
 #include "app/platform/plugin_registry.h"
 #include "app/platform/preferences.h"
+#include "app/platform/saved_video_list.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -94,10 +95,11 @@ QStringList LeftoverCleanup::removeLeftovers(const Folders &folders, const QDate
 {
     QStringList removed;
 
-    // The saver writes "<title>[_E<n>].mp4.part" and renames it when the video is complete.
+    // The saver writes "<title>[_E<n>].mp4.navro.part" and renames it when the video is complete.
     if (const std::optional<QString> downloads = existingFolder(folders.downloads)) {
-        static const QRegularExpression partial(
-            QStringLiteral("^.+\\.mp4\\.part$"), QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression partial(QStringLiteral("^.+\\.mp4")
+                + QRegularExpression::escape(platform::partialVideoSuffix) + QLatin1Char('$'),
+            QRegularExpression::DotMatchesEverythingOption);
         removeFiles(oldFiles(*downloads, partial, sessionStart), removed);
     }
 

@@ -14,9 +14,9 @@ class Preferences;
 
 // Removes what a run of the application that did not end normally (killed, crashed, power lost)
 // left behind of its own making, at the next start:
-// - the partial file of a video being saved while it streamed: "<name>.mp4.part" at the top of
-//   the download folder (the `download_path` preference, else its default under the Videos
-//   folder);
+// - the partial file of a video being saved while it streamed: "<name>.mp4.navro.part" at the
+//   top of the download folder (the `download_path` preference, else its default under the
+//   Videos folder); a browser's "<name>.mp4.part" there is not the saver's and stays;
 // - the post picker's scaled photos: "post-image-XXXXXX.jpg" in the picker's own temporary folder
 //   "<application name>-XXXXXX" in the system's temporary folder, and that folder once empty;
 // - the profile form's avatar pictures: "photo-<hex>.jpg" or ".png" and

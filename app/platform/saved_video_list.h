@@ -8,6 +8,12 @@ namespace navro::platform {
 
 class Paths;
 
+// The suffix of a video the stream saver is still writing ("Film.mp4.navro.part"), renamed to
+// the video's name once complete. It is the application's own: the partial downloads of other
+// programs in the same folder (a browser's "Film.mp4.part") are never taken for the saver's, and
+// never deleted as its leftovers.
+inline const QString partialVideoSuffix = QStringLiteral(".navro.part");
+
 // The videos this application saved: the absolute paths of the complete files the stream saver
 // wrote into a download folder, kept as a JSON array in "saved_videos.json" of the application's
 // support folder. The storage page measures and deletes only files on this list, so a file of the

@@ -166,7 +166,7 @@ quint64 StreamDownloadService::start(const QString &url, const QString &fileName
         if (!address.isValid()
             || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
             return 0;
-        auto *file = new QFile(*path + QStringLiteral(".part"), this);
+        auto *file = new QFile(*path + platform::partialVideoSuffix, this);
         // A leftover partial file of an earlier run is replaced.
         if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             delete file;

@@ -19,13 +19,14 @@ namespace navro {
 
 // Saves the direct video stream the player opens into the download folder while it plays, when
 // the user turned that on (download_while_streaming stored as true, download_path set). The
-// bytes go to "<name>.part" as they arrive, renamed to the name once complete; an existing
-// complete file is never replaced, a leftover .part never blocks a save, and a playlist answer
-// is not saved. A stream may be of any size the disk can take: the download stops (and its
-// partial file goes) when its announced length, or what it has written, would leave less than
-// diskReserve free in the folder. start() returns an owner token; cancel(token) stops only that
-// download. Every video saved whole is put on the list of saved videos (platform::SavedVideoList),
-// which is what the storage page measures and clears; a failed or cancelled save is not.
+// bytes go to "<name>" + platform::partialVideoSuffix as they arrive, renamed to the name once
+// complete; an existing complete file is never replaced, a leftover partial file never blocks a
+// save, and a playlist answer is not saved. A stream may be of any size the disk can take: the
+// download stops (and its partial file goes) when its announced length, or what it has written,
+// would leave less than diskReserve free in the folder. start() returns an owner token;
+// cancel(token) stops only that download. Every video saved whole is put on the list of saved
+// videos (platform::SavedVideoList), which is what the storage page measures and clears; a failed
+// or cancelled save is not.
 class StreamDownloadService : public QObject
 {
     Q_OBJECT

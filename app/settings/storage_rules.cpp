@@ -1,5 +1,7 @@
 #include "app/settings/storage_rules.h"
 
+#include "app/platform/saved_video_list.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -188,7 +190,7 @@ QStringList systemFolders()
 bool isSavedVideoName(const QString &fileName)
 {
     return fileName.endsWith(QLatin1String(".mp4"))
-        || fileName.endsWith(QLatin1String(".mp4.part"));
+        || fileName.endsWith(QStringLiteral(".mp4") + platform::partialVideoSuffix);
 }
 
 qint64 directorySize(const QString &folder, const QStringList &excludeNames)

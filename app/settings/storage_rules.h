@@ -39,7 +39,7 @@ std::optional<QString> clearDownloadsRefusal(
 QStringList systemFolders();
 
 // The files the player's saver writes into the download folder: "<name>.mp4" and, while it writes
-// or after an interrupted save, "<name>.mp4.part".
+// or after an interrupted save, "<name>.mp4.navro.part".
 bool isSavedVideoName(const QString &fileName);
 // The saved videos at the top of `folder`: its regular files (never a link or junction) with a
 // saved video's name whose path in the folder is on `savedVideos` (the list of the videos the

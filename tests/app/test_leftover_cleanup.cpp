@@ -92,20 +92,24 @@ private slots:
         QTest::addColumn<bool>("old");
         QTest::addColumn<bool>("removed");
         // The download folder: the saver's partial files.
-        QTest::newRow("partial video") << "Videos/navro/The Film_E3.mp4.part" << true << true;
+        QTest::newRow("partial video") << "Videos/navro/The Film_E3.mp4.navro.part" << true << true;
         QTest::newRow("partial video, odd name")
-            << "Videos/navro/A_ B (2024).mp4.part" << true << true;
+            << "Videos/navro/A_ B (2024).mp4.navro.part" << true << true;
         QTest::newRow("partial video of this session")
-            << "Videos/navro/Now.mp4.part" << false << false;
+            << "Videos/navro/Now.mp4.navro.part" << false << false;
         QTest::newRow("complete video") << "Videos/navro/The Film_E3.mp4" << true << false;
+        // A browser's partial download of a video in the same folder is not the saver's.
+        QTest::newRow("browser's partial video")
+            << "Videos/navro/Trailer.mp4.part" << true << false;
         QTest::newRow("other program's partial") << "Videos/navro/setup.exe.part" << true << false;
-        QTest::newRow("bare .part") << "Videos/navro/.part" << true << false;
-        QTest::newRow("nameless partial video") << "Videos/navro/.mp4.part" << true << false;
-        QTest::newRow("longer suffix") << "Videos/navro/clip.mp4.partial" << true << false;
-        QTest::newRow("suffix after it") << "Videos/navro/clip.mp4.part.txt" << true << false;
-        QTest::newRow("letter case") << "Videos/navro/clip.MP4.PART" << true << false;
-        QTest::newRow("below the folder") << "Videos/navro/keep/clip.mp4.part" << true << false;
-        QTest::newRow("beside the folder") << "Videos/clip.mp4.part" << true << false;
+        QTest::newRow("bare suffix") << "Videos/navro/.navro.part" << true << false;
+        QTest::newRow("nameless partial video") << "Videos/navro/.mp4.navro.part" << true << false;
+        QTest::newRow("longer suffix") << "Videos/navro/clip.mp4.navro.partial" << true << false;
+        QTest::newRow("suffix after it") << "Videos/navro/clip.mp4.navro.part.txt" << true << false;
+        QTest::newRow("letter case") << "Videos/navro/clip.MP4.NAVRO.PART" << true << false;
+        QTest::newRow("below the folder")
+            << "Videos/navro/keep/clip.mp4.navro.part" << true << false;
+        QTest::newRow("beside the folder") << "Videos/clip.mp4.navro.part" << true << false;
         // The post picker's folder in the temporary folder.
         QTest::newRow("picked photo")
             << "tmp/navro_app-AbCdEf/post-image-Xy12Za.jpg" << true << true;
@@ -180,25 +184,26 @@ private slots:
     // it is.
     void linksAreNeverFollowed()
     {
-        plant(at("outside/victim.mp4.part"));
+        plant(at("outside/victim.mp4.navro.part"));
         plant(at("outside/post-image-vvvvvv.jpg"));
         plant(at("outside/photo-abc.jpg"));
         QVERIFY(QDir().mkpath(at("Videos/navro")));
         QVERIFY(QDir().mkpath(at("tmp")));
         QVERIFY(QDir().mkpath(at("cache")));
-        QVERIFY(QFile::link(at("outside/victim.mp4.part"), at("Videos/navro/link.mp4.part")));
+        QVERIFY(QFile::link(
+            at("outside/victim.mp4.navro.part"), at("Videos/navro/link.mp4.navro.part")));
         QVERIFY(QFile::link(at("outside"), at("tmp/navro_app-LinkIt")));
         QVERIFY(QFile::link(at("outside"), at("cache/avatar-presets")));
         for (const char *link :
-            {"Videos/navro/link.mp4.part", "tmp/navro_app-LinkIt", "cache/avatar-presets"})
+            {"Videos/navro/link.mp4.navro.part", "tmp/navro_app-LinkIt", "cache/avatar-presets"})
             setModified(at(link), kLongAgo);
 
         QCOMPARE(LeftoverCleanup::removeLeftovers(m_folders, m_sessionStart), QStringList());
-        for (const char *kept :
-            {"outside/victim.mp4.part", "outside/post-image-vvvvvv.jpg", "outside/photo-abc.jpg"})
+        for (const char *kept : {"outside/victim.mp4.navro.part", "outside/post-image-vvvvvv.jpg",
+                 "outside/photo-abc.jpg"})
             QVERIFY2(QFileInfo::exists(at(kept)), kept);
         for (const char *link :
-            {"Videos/navro/link.mp4.part", "tmp/navro_app-LinkIt", "cache/avatar-presets"})
+            {"Videos/navro/link.mp4.navro.part", "tmp/navro_app-LinkIt", "cache/avatar-presets"})
             QVERIFY2(QFileInfo(at(link)).isSymLink(), link);
     }
 
@@ -206,13 +211,13 @@ private slots:
     // its leftovers are found there.
     void downloadFolderThatIsALink()
     {
-        plant(at("Disk/Saved/Film.mp4.part"));
+        plant(at("Disk/Saved/Film.mp4.navro.part"));
         plant(at("Disk/Saved/Film.mp4"));
         QVERIFY(QFile::link(at("Disk/Saved"), at("Videos-link")));
         LeftoverCleanup::Folders linked = m_folders;
         linked.downloads = at("Videos-link");
         QCOMPARE(LeftoverCleanup::removeLeftovers(linked, m_sessionStart),
-            QStringList {at("Disk/Saved/Film.mp4.part")});
+            QStringList {at("Disk/Saved/Film.mp4.navro.part")});
         QVERIFY(QFileInfo::exists(at("Disk/Saved/Film.mp4")));
     }
 
@@ -221,9 +226,10 @@ private slots:
     {
         QVERIFY(QDir().mkpath(at("Videos/navro")));
         QCOMPARE(
-            ::mkfifo(QFile::encodeName(at("Videos/navro/pipe.mp4.part")).constData(), 0600), 0);
+            ::mkfifo(QFile::encodeName(at("Videos/navro/pipe.mp4.navro.part")).constData(), 0600),
+            0);
         QCOMPARE(LeftoverCleanup::removeLeftovers(m_folders, m_sessionStart), QStringList());
-        QVERIFY(QFileInfo(at("Videos/navro/pipe.mp4.part")).exists());
+        QVERIFY(QFileInfo(at("Videos/navro/pipe.mp4.navro.part")).exists());
     }
 
     // Missing folders are no failure.

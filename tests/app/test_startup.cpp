@@ -225,8 +225,8 @@ private slots:
         QTemporaryDir downloads;
         QVERIFY(downloads.isValid());
         m_registry->preferences().setString("download_path", downloads.path());
-        const QString earlier = downloads.filePath("Earlier.mp4.part");
-        const QString current = downloads.filePath("Current.mp4.part");
+        const QString earlier = downloads.filePath("Earlier.mp4.navro.part");
+        const QString current = downloads.filePath("Current.mp4.navro.part");
         for (const QString &path : {earlier, current}) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));

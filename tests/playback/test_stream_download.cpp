@@ -113,7 +113,7 @@ private slots:
     {
         StreamDownloadService &s = service();
         QVERIFY(QDir().mkpath(m_folder));
-        QFile part(m_folder + "/Film_E1.mp4.part");
+        QFile part(m_folder + "/Film_E1.mp4.navro.part");
         QVERIFY(part.open(QIODevice::WriteOnly));
         part.write("stale");
         part.close();
@@ -126,7 +126,7 @@ private slots:
         QVERIFY(saved.exists());
         QFile source(standIn().mediaDir() + "/video/clip.mp4");
         QCOMPARE(saved.size(), source.size());
-        QVERIFY(!QFile::exists(m_folder + "/Film_E1.mp4.part"));
+        QVERIFY(!QFile::exists(m_folder + "/Film_E1.mp4.navro.part"));
         // The saved video is listed by its path, the leftover that was in its way is not.
         QCOMPARE(platform::SavedVideoList(m_listFile).videos(),
             QStringList {QFileInfo(m_folder + "/Film_E1.mp4").canonicalFilePath()});
@@ -195,7 +195,7 @@ private slots:
             QVERIFY(saved.seek(at));
             QCOMPARE(saved.read(1).at(0), sizedByte(at));
         }
-        QVERIFY(!QFile::exists(m_folder + "/Large.mp4.part"));
+        QVERIFY(!QFile::exists(m_folder + "/Large.mp4.navro.part"));
         QCOMPARE(listedNames(), QStringList {"Large.mp4"});
     }
 
@@ -216,7 +216,7 @@ private slots:
         constexpr qint64 room = 6 * 1024 * 1024;
         StreamDownloadService &s = service();
         // The disk shrinks as the partial file grows.
-        const QString part = m_folder + "/Full.mp4.part";
+        const QString part = m_folder + "/Full.mp4.navro.part";
         s.setDependencies(m_store.get(), nullptr, [part](const QString &) {
             return StreamDownloadService::diskReserve + room - QFileInfo(part).size();
         });
@@ -251,7 +251,7 @@ private slots:
         s.cancel(first);
         QVERIFY(!s.isRunning(first));
         QVERIFY(s.isRunning(second));
-        QVERIFY(!QFile::exists(m_folder + "/One.mp4.part"));
+        QVERIFY(!QFile::exists(m_folder + "/One.mp4.navro.part"));
         QTRY_VERIFY_WITH_TIMEOUT(!s.isRunning(second), 20000);
         QVERIFY(QFile::exists(m_folder + "/Two.mp4"));
         QVERIFY(!QFile::exists(m_folder + "/One.mp4"));

@@ -237,7 +237,8 @@ private slots:
     void savedVideoNames()
     {
         QVERIFY(isSavedVideoName(QStringLiteral("Film_E3.mp4")));
-        QVERIFY(isSavedVideoName(QStringLiteral("Film.mp4.part")));
+        QVERIFY(isSavedVideoName(QStringLiteral("Film.mp4.navro.part")));
+        QVERIFY(!isSavedVideoName(QStringLiteral("Film.mp4.part"))); // a browser's
         QVERIFY(!isSavedVideoName(QStringLiteral("notes.txt")));
         QVERIFY(!isSavedVideoName(QStringLiteral("holiday.MP4")));
         QVERIFY(!isSavedVideoName(QStringLiteral("archive.part")));
