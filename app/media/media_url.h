@@ -14,4 +14,17 @@ std::optional<QString> resolveMediaUrl(
 // The same with the configured server root.
 std::optional<QString> resolveMediaUrl(const QString &path, const QString &kind);
 
+// The address prefix of Google's profile-photo host. Short addresses on it are the provider's
+// generic silhouette, not a real photo.
+inline const QString googlePhotoHostPrefix = QStringLiteral("https://lh3.googleusercontent.com");
+
+// The absolute address of an avatar value, or none for no value, blanks, a placeholder ("null",
+// "default.png", "avatar.png", or a path ending in "/default.png" or "/avatar.png") and short
+// addresses on Google's photo host (64 characters or fewer). http(s) addresses pass trimmed;
+// other values are paths under the server root: "public/upload/…" as is, anything else under
+// "/public/upload/avatar/" (one leading "/" removed). Without a server root a path gives none.
+std::optional<QString> resolveAvatarUrl(const std::optional<QString> &value);
+std::optional<QString> resolveAvatarUrl(
+    const std::optional<QString> &value, const QString &serverRoot);
+
 } // namespace navro::ui

@@ -784,7 +784,13 @@ QCoro::Task<void> PlayerController::openInBrowser()
         opened = co_await m_env.openUrl(url);
     if (!opened && self)
         toast(ui::NotificationType::error, QStringLiteral("Could not open your browser."),
-            std::nullopt, 4000);
+            ui::defaultToastTitle(ui::NotificationType::error), 4000);
+}
+
+void PlayerController::closeScreen()
+{
+    if (m_env.close)
+        m_env.close();
 }
 
 bool PlayerController::handleKey(Key key, bool control, bool autoRepeat, int digit)
@@ -794,8 +800,8 @@ bool PlayerController::handleKey(Key key, bool control, bool autoRepeat, int dig
     if (key == Key::Escape) {
         if (fullscreen)
             toggleFullscreen();
-        else if (m_env.close)
-            m_env.close();
+        else
+            closeScreen();
         return true;
     }
     if (m_request.streamType != StreamType::mp4)
@@ -804,8 +810,7 @@ bool PlayerController::handleKey(Key key, bool control, bool autoRepeat, int dig
     case Key::W:
         if (!control)
             return false;
-        if (m_env.close)
-            m_env.close();
+        closeScreen();
         return true;
     case Key::F11:
         toggleFullscreen();

@@ -78,6 +78,8 @@ public:
     QCoro::Task<void> openInBrowser();
     // A key press; false when ignored. Repeats are ignored.
     bool handleKey(Key key, bool control, bool autoRepeat, int digit = 0);
+    // Closes the player screen (leaving full screen on the way, as closing does).
+    void closeScreen();
 
     void setSubtitleSize(double size);
     void setSubtitleBottom(double bottom);

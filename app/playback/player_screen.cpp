@@ -418,8 +418,9 @@ QWidget *PlayerScreen::buildErrorView()
         playback::style::darkGreyButton, view);
     goBack->setObjectName(QStringLiteral("playerGoBack"));
     connect(goBack, &QPushButton::clicked, this, [this] {
-        if (auto *env = m_controller)
-            env->handleKey(PlayerController::Key::Escape, false, false);
+        // Closes the player, in full screen too (Escape there only leaves full screen).
+        if (auto *controller = m_controller)
+            controller->closeScreen();
     });
     auto *retry = actionButton(
         QStringLiteral("Retry"), QStringLiteral("refresh"), playback::style::violet, view);

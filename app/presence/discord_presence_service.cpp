@@ -567,9 +567,8 @@ std::optional<QString> DiscordPresenceService::signedInAvatarUrl(
     if (!session.isAuthenticated())
         return std::nullopt;
     const std::optional<User> &user = session.state().user;
-    const std::optional<QString> resolved = user && user->avatar
-        ? ui::resolveMediaUrl(*user->avatar, QStringLiteral("avatar"))
-        : std::nullopt;
+    const std::optional<QString> resolved
+        = user ? ui::resolveAvatarUrl(user->avatar) : std::nullopt;
     if (!resolved || resolved->isEmpty())
         return std::nullopt;
     QString url = *resolved;

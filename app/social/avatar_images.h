@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/media/media_url.h"
+
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -12,18 +14,9 @@ namespace navro {
 // The picture of a person: where their avatar is served, and the default picture shown when
 // they have none.
 
-// The address prefix of Google's profile-photo host. Short addresses on it are the provider's
-// generic silhouette, not a real photo.
-inline const QString googlePhotoHostPrefix = QStringLiteral("https://lh3.googleusercontent.com");
-
-// The absolute address of an avatar value, or none for no value, blanks, a placeholder ("null",
-// "default.png", "avatar.png", or a path ending in "/default.png" or "/avatar.png") and short
-// addresses on Google's photo host (64 characters or fewer). http(s) addresses pass trimmed;
-// other values are paths under the server root: "public/upload/…" as is, anything else under
-// "/public/upload/avatar/" (one leading "/" removed). Without a server root a path gives none.
-std::optional<QString> resolveAvatarUrl(const std::optional<QString> &value);
-std::optional<QString> resolveAvatarUrl(
-    const std::optional<QString> &value, const QString &serverRoot);
+// Avatar addresses are resolved by the media module (resolveAvatarUrl), which presence uses too.
+using ui::googlePhotoHostPrefix;
+using ui::resolveAvatarUrl;
 
 // The number that picks a person's default picture: the seed when it is an integer or an integer
 // numeral, else a stable hash of the seed's text; with no seed the hash of the trimmed name (0

@@ -152,6 +152,47 @@ private slots:
         PlaybackSettingsService::instance().load(m_store.get());
     }
 
+    // "Open in browser": web addresses go to the system; a failure or any other address gives
+    // the error toast with the default title.
+    void openInBrowser_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QStringList>("handed");
+        QTest::addColumn<QStringList>("toasts");
+        const QStringList failed {"Error: Could not open your browser. 4000"};
+        QTest::newRow("opened") << "https://stream.navro.test/clip.mp4" << true
+                                << QStringList {"https://stream.navro.test/clip.mp4"}
+                                << QStringList();
+        QTest::newRow("browser failed")
+            << "https://stream.navro.test/clip.mp4" << false
+            << QStringList {"https://stream.navro.test/clip.mp4"} << failed;
+        QTest::newRow("not a web address")
+            << "file:///etc/passwd" << true << QStringList() << failed;
+    }
+
+    void openInBrowser()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, opens);
+        QFETCH(QStringList, handed);
+        QFETCH(QStringList, toasts);
+        Recorder r;
+        PlayerLaunchRequest request = mp4Request();
+        request.url = url;
+        PlayerEnvironment env = environment(&r, &loadedSettings());
+        QStringList given;
+        env.openUrl = [&given, opens](QUrl address) -> QCoro::Task<bool> {
+            given << address.toString();
+            co_return opens;
+        };
+        ManualPlayerScheduler clock;
+        PlayerController controller(request, env, &clock);
+        test::runTask(controller.openInBrowser()).get();
+        QCOMPARE(given, handed);
+        QCOMPARE(r.toasts, toasts);
+    }
+
     void opensAnMp4SourceInOrder()
     {
         Recorder r;

@@ -496,6 +496,9 @@ private slots:
         auto *retry = failing->findChild<QPushButton *>("playerRetry");
         QVERIFY(goBack && retry && !goBack->icon().isNull() && !retry->icon().isNull());
         m_events.clear();
+        // In full screen too, "Go Back" closes the player (Escape would only leave full screen).
+        failing->controller()->toggleFullscreen();
+        QVERIFY(failing->controller()->fullscreen);
         goBack->setFocus();
         QTest::keyClick(goBack, Qt::Key_Return);
         QCOMPARE(m_events, QStringList {"close"});

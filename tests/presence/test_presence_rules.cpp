@@ -1,10 +1,13 @@
 // The pure rules of rich presence and the peer check, as tables.
 
+#include "app/core/auth/auth_session.h"
+#include "app/core/config/app_env.h"
 #include "app/presence/discord_activity.h"
 #include "app/presence/discord_presence_service.h"
 #include "app/presence/peer_credentials.h"
 #include "app/presence/presence_rules.h"
 #include "app/presence/status_activity.h"
+#include "tests/support/memory_secure_storage.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,6 +50,8 @@ private slots:
     void comparison();
     void watchButtonsAndKeys();
     void discordAvatar();
+    void signedInAvatar_data();
+    void signedInAvatar();
     void clientId_data();
     void clientId();
     void peerCheck_data();
@@ -292,6 +297,45 @@ void TestPresenceRules::discordAvatar()
     QCOMPARE(read.id, QStringLiteral("80351110224678912"));
     QCOMPARE(read.username, QString());
     QVERIFY(!read.avatar);
+}
+
+// The user's avatar resolves as everywhere else in the application: placeholders give none
+// (Discord's own avatar shows instead), upload paths keep their folders.
+void TestPresenceRules::signedInAvatar_data()
+{
+    QTest::addColumn<QString>("avatar");
+    QTest::addColumn<QString>("expected"); // under the server root; empty: none
+    QTest::newRow("placeholder name") << "default.png"
+                                      << "";
+    QTest::newRow("placeholder path") << "public/upload/avatar/avatar.png"
+                                      << "";
+    QTest::newRow("blank") << "   "
+                           << "";
+    QTest::newRow("upload path, padded") << " public/upload/users/a.png "
+                                         << "/public/upload/users/a.png";
+    QTest::newRow("file name") << "x.png"
+                               << "/public/upload/avatar/x.png";
+}
+
+void TestPresenceRules::signedInAvatar()
+{
+    QFETCH(QString, avatar);
+    QFETCH(QString, expected);
+    navro::platform::MemorySecureStorage storage;
+    navro::AuthSession session {navro::TokenStore(&storage)};
+    QCOMPARE(DiscordPresenceService::signedInAvatarUrl(session, PresenceSite {}),
+        std::optional<QString>());
+    navro::User user;
+    user.id = 7;
+    user.username = QStringLiteral("user7");
+    user.avatar = avatar;
+    session.setState(navro::AuthState::authenticated(navro::OAuthToken(), user));
+    const std::optional<QString> url
+        = DiscordPresenceService::signedInAvatarUrl(session, PresenceSite {});
+    if (expected.isEmpty())
+        QCOMPARE(url, std::optional<QString>());
+    else
+        QCOMPARE(url, std::optional<QString>(navro::AppEnv::serverRootUrl() + expected));
 }
 
 void TestPresenceRules::clientId_data()
