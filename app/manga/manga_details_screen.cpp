@@ -371,42 +371,11 @@ void MangaDetailsScreen::rebuildSide()
 {
     auto *column = static_cast<QVBoxLayout *>(m_sideBody->layout());
     if (column->count() == 0) {
-        const Manga &manga = m_flow->manga();
-        column->addWidget(heading(QStringLiteral("Overview"), m_sideBody));
-        auto *panel = new QWidget(m_sideBody);
-        panel->setObjectName(QStringLiteral("overviewPanel"));
-        panel->setAttribute(Qt::WA_StyledBackground);
-        panel->setStyleSheet(
-            QStringLiteral("#overviewPanel { background: %1; border-radius: %2px; }")
-                .arg(ui::style::css(ms::detailsPanelFill))
-                .arg(ui::style::radiusPanel));
-        auto *panelLayout = new QVBoxLayout(panel);
-        panelLayout->setContentsMargins(16, 14, 16, 14);
-        auto *overview = textLabel(manga.overview.trimmed().isEmpty()
-                ? QStringLiteral("No description available.")
-                : manga.overview,
-            ui::text::body, panel);
-        overview->setWordWrap(true);
-        panelLayout->addWidget(overview);
-        column->addWidget(panel);
-        if (!manga.tags.isEmpty()) {
-            auto *tagBox = new QWidget(m_sideBody);
-            auto *tags = new WrapLayout(tagBox, 6);
-            tags->setContentsMargins(0, 0, 0, 0);
-            for (const QString &tag : manga.tags)
-                tags->addWidget(new DetailsChip(tag, std::nullopt, tagBox));
-            column->addWidget(tagBox);
-        }
-        auto author = textLabel(QStringLiteral("Author") + QStringLiteral(": ")
-                + (manga.author && !manga.author->isEmpty() ? *manga.author
-                                                            : QStringLiteral("Unknown")),
-            ui::text::body, m_sideBody);
-        auto artist = textLabel(QStringLiteral("Artist") + QStringLiteral(": ")
-                + (manga.artist && !manga.artist->isEmpty() ? *manga.artist
-                                                            : QStringLiteral("Unknown")),
-            ui::text::body, m_sideBody);
-        column->addWidget(author);
-        column->addWidget(artist);
+        m_about = new QWidget(m_sideBody);
+        auto *about = new QVBoxLayout(m_about);
+        about->setContentsMargins(0, 0, 0, 0);
+        about->setSpacing(column->spacing());
+        column->addWidget(m_about);
         column->addSpacing(12);
         column->addWidget(heading(QStringLiteral("Volumes"), m_sideBody));
         auto *chipScroll = new QScrollArea(m_sideBody);
@@ -430,8 +399,54 @@ void MangaDetailsScreen::rebuildSide()
         column->addLayout(m_chapterList);
         column->addStretch(1);
     }
+    // The manga on show is the loaded record once there is one (a retry that succeeds included).
+    if (m_about->layout()->isEmpty() || m_aboutForLoaded != m_flow->hasLoadedRecord())
+        rebuildAbout();
     rebuildChips();
     rebuildChapters();
+}
+
+void MangaDetailsScreen::rebuildAbout()
+{
+    m_aboutForLoaded = m_flow->hasLoadedRecord();
+    auto *about = static_cast<QVBoxLayout *>(m_about->layout());
+    while (QLayoutItem *item = about->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const Manga &manga = m_flow->manga();
+    about->addWidget(heading(QStringLiteral("Overview"), m_about));
+    auto *panel = new QWidget(m_about);
+    panel->setObjectName(QStringLiteral("overviewPanel"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(QStringLiteral("#overviewPanel { background: %1; border-radius: %2px; }")
+                             .arg(ui::style::css(ms::detailsPanelFill))
+                             .arg(ui::style::radiusPanel));
+    auto *panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(16, 14, 16, 14);
+    auto *overview
+        = textLabel(manga.overview.trimmed().isEmpty() ? QStringLiteral("No description available.")
+                                                       : manga.overview,
+            ui::text::body, panel);
+    overview->setWordWrap(true);
+    panelLayout->addWidget(overview);
+    about->addWidget(panel);
+    if (!manga.tags.isEmpty()) {
+        auto *tagBox = new QWidget(m_about);
+        auto *tags = new WrapLayout(tagBox, 6);
+        tags->setContentsMargins(0, 0, 0, 0);
+        for (const QString &tag : manga.tags)
+            tags->addWidget(new DetailsChip(tag, std::nullopt, tagBox));
+        about->addWidget(tagBox);
+    }
+    QString author = manga.author.value_or(QString());
+    if (author.isEmpty())
+        author = QStringLiteral("Unknown");
+    QString artist = manga.artist.value_or(QString());
+    if (artist.isEmpty())
+        artist = QStringLiteral("Unknown");
+    about->addWidget(textLabel(QStringLiteral("Author: ") + author, ui::text::body, m_about));
+    about->addWidget(textLabel(QStringLiteral("Artist: ") + artist, ui::text::body, m_about));
 }
 
 void MangaDetailsScreen::rebuildChips()

@@ -62,6 +62,8 @@ private:
     void refresh();
     void rebuildHero();
     void rebuildSide();
+    // The overview, tags, author and artist of the manga on show.
+    void rebuildAbout();
     void rebuildChips();
     void fillFactChips();
     void rebuildChapters();
@@ -87,6 +89,8 @@ private:
     QLabel *m_chaptersEmpty = nullptr;
     QWidget *m_sideBody = nullptr;
     bool m_heroForLoaded = false;
+    QWidget *m_about = nullptr;
+    bool m_aboutForLoaded = false;
     QList<MangaVolume> m_chipsFor;
 };
 

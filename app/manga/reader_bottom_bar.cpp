@@ -95,7 +95,9 @@ void ReaderBottomBar::rebuildChapterMenu()
     m_menu->clear();
     QAction *current = nullptr;
     for (const MangaChapter &chapter : m_flow.chapters()) {
-        QAction *action = m_menu->addAction(ChapterText::menuEntry(chapter));
+        // A menu takes "&" for a shortcut mark: titles keep theirs as written.
+        QAction *action = m_menu->addAction(
+            ChapterText::menuEntry(chapter).replace(QLatin1Char('&'), QStringLiteral("&&")));
         if (chapter.id == m_flow.currentChapter().id) {
             QFont bold = action->font();
             bold.setBold(true);

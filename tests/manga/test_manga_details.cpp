@@ -224,6 +224,13 @@ void TestMangaDetails::failedFirstLoadOffersRetry()
     QCOMPARE(flow.chapters().size(), 6);
     QCOMPARE(flow.volumes().size(), 2);
     QCOMPARE(screen->chapterRows().size(), 6);
+    // The side panel shows the loaded record now, not the one the page was opened with.
+    QStringList texts;
+    for (const QLabel *label : screen->findChildren<QLabel *>())
+        texts << label->text();
+    QVERIFY2(texts.contains(QStringLiteral("Author: Ben Dumas")), qPrintable(texts.join('|')));
+    QVERIFY(texts.contains(QStringLiteral("Demo manga number 1.")));
+    QVERIFY(!texts.contains(QStringLiteral("No description available.")));
 }
 
 void TestMangaDetails::failedVolumeKeepsPreviousChoice()

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -308,7 +309,9 @@ void TestMangaReader::webtoonSteps()
 
 void TestMangaReader::chapterSwitchStartsAtFirstPage()
 {
-    auto screen = open(first, {second, first});
+    // The second chapter's title holds an "&", which a menu would take for a shortcut mark.
+    const MangaChapter titled = chapter(2, 2, QStringLiteral("Cats & Dogs"));
+    auto screen = open(first, {titled, first});
     QVERIFY(waitLoaded(*screen));
     MangaReaderFlow &flow = screen->flow();
     QTRY_COMPARE(m_reported.size(), 1);
@@ -321,7 +324,8 @@ void TestMangaReader::chapterSwitchStartsAtFirstPage()
     QVERIFY(bar->chapterButton());
     const QList<QAction *> entries = bar->chapterMenu()->actions();
     QCOMPARE(entries.size(), 2);
-    QCOMPARE(entries.at(0)->text(), QStringLiteral("Ch. 2 - Chapter 2"));
+    QCOMPARE(entries.at(0)->text(), QStringLiteral("Ch. 2 - Cats && Dogs"));
+    QVERIFY(QKeySequence::mnemonic(entries.at(0)->text()).isEmpty());
     QVERIFY(!entries.at(0)->isChecked());
     QVERIFY(entries.at(1)->isChecked() && entries.at(1)->font().bold());
 
@@ -346,7 +350,7 @@ void TestMangaReader::chapterSwitchStartsAtFirstPage()
     ReaderPageView *shown = screen->pagedView()->pageView(0);
     QVERIFY(shown && shown->isVisible());
     QCOMPARE(shown->x(), 0);
-    QCOMPARE(screen->topBar()->chapterText(), QStringLiteral("Chapter 2 - Chapter 2"));
+    QCOMPARE(screen->topBar()->chapterText(), QStringLiteral("Chapter 2 - Cats & Dogs"));
     QTRY_COMPARE(m_reported.size(), 2);
     QCOMPARE(m_reported.last().chapterNumber, 2.0);
 
