@@ -161,8 +161,13 @@ void HostWindow::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ThemeChange || event->type() == QEvent::PaletteChange)
         m_darkFrame = applyWindowTheme(this);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_content)
-        m_content->setFocus();
+    // An activated window gives the content the focus when nothing inside it holds the focus;
+    // otherwise Qt hands it back to the control that had it (a field being typed in stays so).
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_content) {
+        QWidget *focus = focusWidget();
+        if (!focus || focus == this || !focus->isVisible())
+            m_content->setFocus();
+    }
 }
 
 void HostWindow::closeEvent(QCloseEvent *event)

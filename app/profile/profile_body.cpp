@@ -981,7 +981,11 @@ void ProfileBody::apply()
     // The own edit action, or the follow button for another person (kept while the person and
     // the side stay the same, so a running tap and its button survive every update).
     QWidget *identity = p.handle->parentWidget();
-    if (p.ownButtons != in.isOwn || (!in.isOwn && p.followUser != user.id)) {
+    // A button made before the follow state was known (the profile answer had none; it is read
+    // separately) is made again once it is, unless a tap of its own runs.
+    const bool followStateArrived = !in.isOwn && p.follow && p.followUser == user.id
+        && in.initialFollowing && !p.follow->following() && !p.follow->toggle()->isBusy();
+    if (p.ownButtons != in.isOwn || (!in.isOwn && p.followUser != user.id) || followStateArrived) {
         delete p.edit;
         p.edit = nullptr;
         delete p.follow.data();

@@ -9,6 +9,7 @@
 #include "app/profile/xp_texts.h"
 #include "app/ui/error_state_view.h"
 #include "app/ui/key_activation.h"
+#include "app/ui/page_back_keys.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
 #include "app/ui/text_pill_button.h"
@@ -19,7 +20,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace navro::profile {
 
@@ -200,6 +205,8 @@ WindowsXpScreen::WindowsXpScreen(QPointer<AuthSession> session, QWidget *parent)
     , m_session(session)
 {
     setObjectName(QStringLiteral("xpScreen"));
+    // Escape or Alt+Left goes back, as the header's back button does.
+    ui::PageBackKeys::install(this);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, cs::pageBackground);
@@ -240,6 +247,18 @@ void WindowsXpScreen::rebuild()
     if (QWidget *focused = QApplication::focusWidget(); focused && m_content->isAncestorOf(focused)
         && focused->objectName().startsWith(QLatin1String("periodTile_")))
         focusedTile = focused->objectName();
+    // The focus of a pressed "Load more" stays on the page through its spinner and the answer.
+    if (QWidget *focused = QApplication::focusWidget(); focused
+        && focused->objectName() == QLatin1String("loadMore") && m_content->isAncestorOf(focused))
+        m_loadMoreHadFocus = true;
+    // The history grows below the page's place: the new page opens where the old one was.
+    // A place not reached yet (the spinner's page was shorter) is still the one wanted.
+    std::optional<int> keptScroll = std::exchange(m_pendingScroll, std::nullopt);
+    if (auto *old = m_content->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+        !keptScroll && old && m_model->events().size() > 0)
+        keptScroll = old->verticalScrollBar()->value();
+    if (m_model->events().isEmpty())
+        keptScroll.reset();
     QLayout *contentLayout = m_content->layout();
     while (QLayoutItem *item = contentLayout->takeAt(0)) {
         if (QWidget *w = item->widget()) {
@@ -383,6 +402,32 @@ void WindowsXpScreen::rebuild()
     page->setPalette(pagePalette);
     scroll->setWidget(page);
     contentLayout->addWidget(scroll);
+    if (m_loadMoreHadFocus && !m_model->loadingMore()) {
+        // The page holds the focus once the rows have come (focusing the new "Load more" below
+        // them would scroll the page away from where it was); Tab goes on from there.
+        m_loadMoreHadFocus = false;
+        setFocus(Qt::OtherFocusReason);
+    }
+    if (keptScroll && *keptScroll > 0) {
+        // Restored once the page is laid out and the bar's range reaches the old place.
+        QScrollBar *bar = scroll->verticalScrollBar();
+        const int wanted = *keptScroll;
+        m_pendingScroll = wanted;
+        auto *restore = new QObject(bar);
+        QPointer<WindowsXpScreen> self(this);
+        const auto done = [self, restore] {
+            if (self)
+                self->m_pendingScroll.reset();
+            restore->deleteLater();
+        };
+        connect(bar, &QScrollBar::rangeChanged, restore, [bar, wanted, done](int, int max) {
+            bar->setValue(std::min(wanted, max));
+            if (max >= wanted)
+                done();
+        });
+        // A scroll by the user ends the restoring.
+        connect(bar, &QScrollBar::actionTriggered, restore, done);
+    }
 }
 
 } // namespace navro::profile

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 namespace navro {
 class AuthSession;
@@ -28,6 +29,9 @@ private:
     QPointer<AuthSession> m_session;
     XpScreenModel *m_model;
     QWidget *m_content = nullptr;
+    bool m_loadMoreHadFocus = false;
+    // The page's place to come back to while the rebuilt page is not yet long enough for it.
+    std::optional<int> m_pendingScroll;
 };
 
 } // namespace navro::profile

@@ -64,8 +64,9 @@ QCoro::Task<void> NotificationOpening::open(AppNotification notification)
         const qint64 userId = notification.actionId
             ? *notification.actionId
             : (notification.actor ? notification.actor->id : 0);
-        const QString name
-            = notification.actor ? notification.actor->displayName() : QStringLiteral("Someone");
+        // Without an actor the profile is opened by id alone: its header reads "Profile" until
+        // the profile answers.
+        const QString name = notification.actor ? notification.actor->displayName() : QString();
         const QString username = notification.actor && notification.actor->username
             ? *notification.actor->username
             : QString();

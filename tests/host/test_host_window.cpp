@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QScopeGuard>
 #include <QScreen>
@@ -146,6 +147,37 @@ private slots:
 
     // The window is made with the bars' sizes; every size follows once its first frame is on
     // screen, for the window and for the program's later windows.
+    // Activation gives the content the focus only when nothing inside holds it: after switching
+    // to another program and back, the field being typed in keeps the focus.
+    void activationKeepsTheFocusedControl()
+    {
+        HostWindow window;
+        QVERIFY(window.createWindow(QStringLiteral("Navro Zuzad"), windowOrigin, windowSize));
+        auto *content = new QWidget;
+        content->setFocusPolicy(Qt::StrongFocus);
+        auto *field = new QLineEdit(content);
+        window.setContent(content);
+        QTRY_VERIFY(window.isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_COMPARE(QApplication::focusWidget(), content);
+        field->setFocus();
+        QCOMPARE(QApplication::focusWidget(), field);
+        // Another window takes the activation (a file chooser, another program), then gives it
+        // back.
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!window.isActiveWindow());
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(QApplication::focusWidget(), field);
+    }
+
     void windowGetsEveryIconSizeAfterItsFirstFrame()
     {
         const QIcon original = QApplication::windowIcon();

@@ -200,6 +200,9 @@ private slots:
     void qrSheetFitsAndScrolls();
     void serviceTextsInTooltipsStayLiteral_data();
     void serviceTextsInTooltipsStayLiteral();
+    void guestSeesAFollowButtonToPress();
+    void backKeysLeaveThePage_data();
+    void backKeysLeaveThePage();
 
 private:
     std::unique_ptr<ScreenFixture> m_fixture;
@@ -534,9 +537,30 @@ void TestProfileScreens::xpScreenPeriodsAndHistory()
     QVERIFY(screen->findChild<QWidget *>(QStringLiteral("loadMore")));
     QVERIFY(screen->findChild<QWidget *>(QStringLiteral("xpLevelCard")));
     QVERIFY(ScreenFixture::screenshot(&stage.navigator, shots, QStringLiteral("xp_all_time")));
-    navro::detached(screen->model().loadMore());
+    // "Load more" at the page's end by keyboard: the page stays where it was, through the spinner
+    // and the answer, and the focus stays on the page.
+    stage.navigator.resize(1000, 700);
+    navro::test::runPendingEvents();
+    const auto pageBar = [screen] {
+        const auto areas = screen->findChildren<QScrollArea *>();
+        return areas.isEmpty() ? nullptr : areas.first()->verticalScrollBar();
+    };
+    QVERIFY(pageBar() && pageBar()->maximum() > 0);
+    // Near the end (at the very end the spinner's shorter page would move it by its difference).
+    pageBar()->setValue(pageBar()->maximum() - 60);
+    QApplication::setActiveWindow(&stage.navigator);
+    QVERIFY(QTest::qWaitForWindowActive(&stage.navigator));
+    auto *more = screen->findChild<QWidget *>(QStringLiteral("loadMore"));
+    more->setFocus(); // scrolls the button into view
+    navro::test::runPendingEvents();
+    const int place = pageBar()->value();
+    QTest::keyClick(more, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(!screen->model().loadingMore(), 10000);
     QVERIFY(screen->model().events().size() > 20);
+    navro::test::runPendingEvents();
+    QTRY_COMPARE(pageBar()->value(), place);
+    QVERIFY(screen->hasFocus());
+    stage.navigator.resize(1000, 1400);
     auto *weekly = screen->findChild<QWidget *>(QStringLiteral("periodTile_weekly"));
     QVERIFY(weekly);
     QTest::mouseClick(weekly, Qt::LeftButton);
@@ -1461,6 +1485,71 @@ void TestProfileScreens::serviceTextsInTooltipsStayLiteral()
         QVERIFY2(shownToolTip(tip) == expected,
             qPrintable(QStringLiteral("%1 shows %2").arg(QLatin1String(what), shownToolTip(tip))));
     }
+}
+
+// A signed-out viewer: the profile answer carries no follow state, which is read separately; the
+// button shows it once known and can be pressed (the sign-in warning follows).
+void TestProfileScreens::guestSeesAFollowButtonToPress()
+{
+    AuthSession session {TokenStore()};
+    QTRY_VERIFY(!session.isRestoring());
+    Stage stage;
+    auto *screen
+        = static_cast<UserProfileScreen *>(stage.open(QSize(1200, 900), [&](QWidget *parent) {
+              return new UserProfileScreen(
+                  &session, StandInService::Bob, QString(), QStringLiteral("bob"), parent);
+          }));
+    QTRY_VERIFY_WITH_TIMEOUT(screen->profile() && !screen->statsLoading(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->findChild<FollowButton *>(QStringLiteral("followButton"))
+            && screen->findChild<FollowButton *>(QStringLiteral("followButton"))->following(),
+        10000);
+    auto *button = screen->findChild<FollowButton *>(QStringLiteral("followButton"));
+    QCOMPARE(button->following(), std::optional<bool>(false));
+    QVERIFY(button->isEnabled());
+}
+
+// Escape or Alt+Left leaves each pushed profile page as its back button does.
+void TestProfileScreens::backKeysLeaveThePage_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("another user's profile, Escape")
+        << "user" << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("own profile, Escape") << "own" << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("experience, Alt+Left") << "xp" << int(Qt::Key_Left) << int(Qt::AltModifier);
+}
+
+void TestProfileScreens::backKeysLeaveThePage()
+{
+    QFETCH(QString, page);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    SignedIn alice(StandInService::Alice);
+    QWidget window;
+    window.resize(1200, 800);
+    auto *navigator = new ui::Navigator(&window);
+    navigator->resize(window.size());
+    (void)navigator->push(
+        new ui::Route([](QWidget *parent) { return new QWidget(parent); }), false);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QPointer<QWidget> shown;
+    (void)navigator->push(new ui::Route([&](QWidget *parent) -> QWidget * {
+        if (page == "user")
+            shown = new UserProfileScreen(
+                alice.session.get(), StandInService::Bob, QString(), QStringLiteral("bob"), parent);
+        else if (page == "own")
+            shown = new WindowsProfileDetailsScreen(*alice.session, {}, parent);
+        else
+            shown = new WindowsXpScreen(alice.session.get(), parent);
+        return shown.data();
+    }),
+        false);
+    QTRY_VERIFY(shown && (shown->hasFocus() || shown->isAncestorOf(QApplication::focusWidget())));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_COMPARE(navigator->depth(), 1);
 }
 
 QTEST_MAIN(TestProfileScreens)

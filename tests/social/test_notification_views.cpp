@@ -72,6 +72,7 @@ private slots:
     void popOver();
     void opening_data();
     void opening();
+    void openingWithoutActorGivesNoName();
 
 private:
     QTemporaryDir m_dir;
@@ -320,6 +321,34 @@ void TestNotificationViews::opening()
     QVERIFY(controller.items().at(index).isRead);
     QCOMPARE(controller.unreadCount(), readMark ? unreadBefore - 1 : unreadBefore);
     QCOMPARE(opening.busyPostId(), std::nullopt);
+}
+
+// A profile notification without an actor opens the profile by id alone, with no made-up name
+// (the profile's header reads "Profile" until it answers).
+void TestNotificationViews::openingWithoutActorGivesNoName()
+{
+    SignedInSession signedIn(StandInService::Alice);
+    QTRY_VERIFY_WITH_TIMEOUT(signedIn.ready(), 10000);
+    NotificationsController controller(&signedIn.session(), &NotificationService::instance());
+    QVERIFY(runTask(controller.load()).ok());
+    AppNotification n = controller.items().at(1); // the challenge
+    n.actor.reset();
+    QVERIFY(n.actionId);
+    QStringList asked;
+    SocialRoutes routes;
+    routes.userProfile = [&asked](qint64 id, const QString &name, const QString &username) {
+        asked << QString::number(id) + QLatin1Char('|') + name + QLatin1Char('|') + username;
+        return namedRoute(QStringLiteral("profile"));
+    };
+    NotificationOpening opening(
+        &controller, routes,
+        [](ui::Route *route) -> QCoro::Task<void> {
+            delete route;
+            co_return;
+        },
+        [](const QString &) {});
+    QVERIFY(runTask(opening.open(n), std::chrono::seconds(20)).ok());
+    QCOMPARE(asked, QStringList {QString::number(*n.actionId) + QStringLiteral("||")});
 }
 
 QTEST_MAIN(TestNotificationViews)
