@@ -189,17 +189,11 @@ PostDetailView::PostDetailView(
 
     if (session) {
         QPointer<PostDetailView> self(this);
-        auto last = std::make_shared<std::optional<qint64>>(
-            session->isAuthenticated() && session->state().user
-                ? std::optional<qint64>(session->state().user->id)
-                : std::nullopt);
+        auto last = std::make_shared<std::optional<qint64>>(viewerId());
         connect(session, &AuthSession::changed, this, [self, last] {
             if (!self || !self->m_session)
                 return;
-            const AuthSession &s = *self->m_session;
-            const std::optional<qint64> now = s.isAuthenticated() && s.state().user
-                ? std::optional<qint64>(s.state().user->id)
-                : std::nullopt;
+            const std::optional<qint64> now = self->viewerId();
             if (now == *last)
                 return;
             *last = now;
@@ -271,14 +265,18 @@ void PostDetailView::openOptions(QToolButton *anchor)
     menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
 }
 
+std::optional<qint64> PostDetailView::viewerId() const
+{
+    if (!m_session || !m_session->isAuthenticated() || !m_session->state().user)
+        return std::nullopt;
+    return m_session->state().user->id;
+}
+
 void PostDetailView::rebuild()
 {
     // The reaction bar lives as long as the page shows the same post to the same viewer: a
     // rebuild (the fetched copy) keeps it, so a tap that runs, and the state it shows, survive.
-    const std::optional<qint64> viewer
-        = m_session && m_session->isAuthenticated() && m_session->state().user
-        ? std::optional<qint64>(m_session->state().user->id)
-        : std::nullopt;
+    const std::optional<qint64> viewer = viewerId();
     QPointer<QWidget> keptReactions;
     if (m_reactionBar && m_reactionBarPost == m_post.id && m_reactionBarViewer == viewer) {
         keptReactions = m_reactionBar;

@@ -83,6 +83,8 @@ protected:
 
 private:
     void rebuild();
+    // The signed-in user's id, none when signed out.
+    std::optional<qint64> viewerId() const;
     void setPost(const CommunityPost &post);
     QToolButton *makeOptionsButton(QWidget *parent);
     void openOptions(QToolButton *anchor);

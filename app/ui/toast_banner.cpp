@@ -310,25 +310,35 @@ void ToastBanner::syncShadow()
         m_shadowWidget = new ToastShadow(this);
     else if (m_shadowWidget->parentWidget() != parent)
         m_shadowWidget->setParent(parent);
-    m_shadowWidget->setGeometry(geometry().marginsAdded(shadowMargins()));
+    placeShadow();
     m_shadowWidget->setVisible(isVisibleTo(parent));
     m_shadowWidget->stackUnder(this);
 }
 
+void ToastBanner::placeShadow()
+{
+    if (m_shadowWidget)
+        m_shadowWidget->setGeometry(geometry().marginsAdded(shadowMargins()));
+}
+
 bool ToastBanner::event(QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::ParentChange:
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::Show:
-    case QEvent::Hide:
-    case QEvent::ZOrderChange:
-        if (!m_destroying)
+    if (!m_destroying) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+            // Every frame of the hiding slide: the shadow only follows.
+            placeShadow();
+            break;
+        case QEvent::ParentChange:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ZOrderChange:
             syncShadow();
-        break;
-    default:
-        break;
+            break;
+        default:
+            break;
+        }
     }
     return QWidget::event(event);
 }

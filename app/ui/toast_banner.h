@@ -85,6 +85,7 @@ private:
     void ensureShadow();
     // Keeps the shadow under the card: its parent, place, visibility and stacking.
     void syncShadow();
+    void placeShadow();
     void paintShadow(QPainter &painter);
     double hideOpacity() const;
     friend class ToastShadow;
