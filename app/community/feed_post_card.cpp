@@ -432,24 +432,27 @@ QStringList FeedPostCard::optionValues() const
 
 void FeedPostCard::showMenu()
 {
-    PostOptionsMenu menu(this);
+    // Not a blocking exec(): the feed may replace its cards (a background reload, a search)
+    // while the menu is open, and the menu goes with its card.
+    auto *menu = new PostOptionsMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const QString &value : optionValues()) {
         if (value == QLatin1String("edit"))
-            menu.addEntry(
+            menu->addEntry(
                 QIcon(ui::IconSet::pixmap(QStringLiteral("edit"), 16, cs::excerptGrey, 2.0)),
                 QStringLiteral("Edit post"), value, cs::excerptGrey);
         else if (value == QLatin1String("delete"))
-            menu.addEntry(
+            menu->addEntry(
                 QIcon(ui::IconSet::pixmap(QStringLiteral("delete"), 16, cs::dangerRed, 2.0)),
                 QStringLiteral("Delete post"), value, cs::dangerRed);
         else
-            menu.addEntry(QIcon(ui::IconSet::pixmap(
-                              QStringLiteral("outlined/flag"), 16, cs::excerptGrey, 2.0)),
+            menu->addEntry(QIcon(ui::IconSet::pixmap(
+                               QStringLiteral("outlined/flag"), 16, cs::excerptGrey, 2.0)),
                 QStringLiteral("Report post"), value, cs::excerptGrey);
     }
-    const QAction *chosen = menu.exec(m_options->mapToGlobal(QPoint(0, m_options->height())));
-    if (chosen)
-        runOption(chosen->data().toString());
+    connect(menu, &QMenu::triggered, this,
+        [this](QAction *chosen) { runOption(chosen->data().toString()); });
+    menu->popup(m_options->mapToGlobal(QPoint(0, m_options->height())));
 }
 
 void FeedPostCard::runOption(const QString &value)

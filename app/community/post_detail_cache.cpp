@@ -21,13 +21,6 @@ QHash<qint64, Entry> &entries()
     return map;
 }
 
-std::optional<qint64> userIdOf(const AuthSession &session)
-{
-    if (!session.isAuthenticated() || !session.state().user)
-        return std::nullopt;
-    return session.state().user->id;
-}
-
 } // namespace
 
 std::optional<CommunityPost> PostDetailCache::read(qint64 postId, const QDateTime &now)
@@ -68,9 +61,9 @@ bool PostDetailCache::contains(qint64 postId)
 
 void PostDetailCache::clearOnUserChange(AuthSession &session)
 {
-    auto last = std::make_shared<std::optional<qint64>>(userIdOf(session));
+    auto last = std::make_shared<std::optional<qint64>>(session.signedInUserId());
     QObject::connect(&session, &AuthSession::changed, &session, [&session, last] {
-        const std::optional<qint64> now = userIdOf(session);
+        const std::optional<qint64> now = session.signedInUserId();
         if (now == *last)
             return;
         *last = now;

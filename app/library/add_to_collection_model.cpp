@@ -118,11 +118,15 @@ QCoro::Task<void> AddToCollectionModel::createCollectionWithContent(
         co_return;
     setBusy(true);
     QPointer<AddToCollectionModel> self(this);
+    // The sheet may close while the service answers; the title still goes into the collection
+    // the service made, so what that needs is kept here rather than read from the model.
+    const QPointer<AuthSession> session = m_session;
+    const qint64 contentId = m_contentId;
     std::optional<QString> failure;
     bool added = false;
     bool exists = false;
     try {
-        ApiClient client(m_session.data());
+        ApiClient client(session.data());
         QJsonObject fields;
         fields.insert(QStringLiteral("name"), name.trimmed());
         fields.insert(QStringLiteral("description"), description.trimmed());
@@ -139,7 +143,7 @@ QCoro::Task<void> AddToCollectionModel::createCollectionWithContent(
                                       .value(QLatin1String("id"));
             if (!isJsonInteger(id))
                 throw FormatError(QStringLiteral("the created collection has no id"));
-            auto pending4 = CollectionsApi::addToCollection(m_session, id.toInteger(), m_contentId);
+            auto pending4 = CollectionsApi::addToCollection(session, id.toInteger(), contentId);
             if (!co_await pending4)
                 throw MessageError(QStringLiteral("Failed to add content to the new collection"));
             added = true;

@@ -28,6 +28,34 @@ FollowController::FollowController(AuthSession *session, QObject *parent)
 {
     qRegisterMetaType<navro::FollowChange>();
     g_shared = this;
+    m_recordedFor = m_session ? m_session->signedInUserId() : std::nullopt;
+    watchSession();
+}
+
+void FollowController::setSession(AuthSession *session)
+{
+    if (session == m_session)
+        return;
+    m_session = session;
+    watchSession();
+    forgetOnUserChange();
+}
+
+void FollowController::watchSession()
+{
+    disconnect(m_sessionWatch);
+    if (m_session)
+        m_sessionWatch = connect(
+            m_session, &AuthSession::changed, this, &FollowController::forgetOnUserChange);
+}
+
+void FollowController::forgetOnUserChange()
+{
+    const std::optional<qint64> now = m_session ? m_session->signedInUserId() : std::nullopt;
+    if (now == m_recordedFor)
+        return;
+    m_recordedFor = now;
+    m_following.clear();
 }
 
 FollowController::~FollowController() = default;

@@ -70,7 +70,9 @@ public:
     static bool hasInstance();
 
     AuthSession *session() const { return m_session; }
-    void setSession(AuthSession *session) { m_session = session; }
+    // The recorded states are the signed-in user's: another user (or nobody) signing in forgets
+    // them.
+    void setSession(AuthSession *session);
 
     // The last recorded state for the person, if any.
     std::optional<bool> isFollowing(qint64 userId) const;
@@ -114,8 +116,13 @@ private:
     void record(bool following, qint64 userId, std::optional<FollowCounts> counts,
         std::optional<FollowCounts> viewerCounts);
     void endTap(qint64 userId, std::optional<bool> shown);
+    void watchSession();
+    void forgetOnUserChange();
 
     QPointer<AuthSession> m_session;
+    QMetaObject::Connection m_sessionWatch;
+    // Whose states m_following holds.
+    std::optional<qint64> m_recordedFor;
     QHash<qint64, bool> m_following;
     QHash<qint64, FollowCounts> m_counts;
     QSet<qint64> m_busy;

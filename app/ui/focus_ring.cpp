@@ -33,7 +33,7 @@ FocusRing::FocusRing(QWidget *control, double radius)
 void FocusRing::setRingRect(const QRect &rect)
 {
     m_ringRect = rect;
-    if (isVisible())
+    if (!isHidden())
         place();
 }
 
@@ -59,8 +59,11 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
             hide();
             break;
         case QEvent::Resize:
+        case QEvent::Show:
         case QEvent::ChildAdded:
-            if (isVisible())
+            // Shown or not yet on screen (a control given the focus before its layout ran): the
+            // ring follows the control's size.
+            if (!isHidden())
                 place();
             break;
         default:

@@ -232,14 +232,18 @@ bool OverlayDialog::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (enter && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            auto *button = qobject_cast<QPushButton *>(watched);
-            if (!button) {
-                // Other buttons press themselves; a text box of several lines takes its line break.
-                if (qobject_cast<QAbstractButton *>(watched) || watched->inherits("QTextEdit")
-                    || watched->inherits("QPlainTextEdit"))
-                    return QWidget::eventFilter(watched, event);
+            // A text box of several lines takes its line break.
+            if (watched->inherits("QTextEdit") || watched->inherits("QPlainTextEdit"))
+                return QWidget::eventFilter(watched, event);
+            // A held key answers nothing: its repeats would land on the button the first press
+            // brought up (a confirmation's destructive answer, a download's Cancel).
+            if (key->isAutoRepeat())
+                return true;
+            // A button presses itself (a close mark closes, a tile is picked), here, so that the
+            // key never passes up to the dialog's default button; elsewhere the default button.
+            auto *button = qobject_cast<QAbstractButton *>(watched);
+            if (!button)
                 button = m_defaultButton;
-            }
             if (button && button->isEnabled() && button->isVisible()) {
                 button->click();
                 return true;

@@ -198,19 +198,36 @@ void OverlayLayer::release(QWidget *entry)
 {
     // entry null: drop every record whose entry was deleted.
     QPointer<QWidget> returnFocus;
+    bool released = false;
     for (qsizetype i = m_presented.size() - 1; i >= 0; --i) {
         const Presented &p = m_presented.at(i);
         if ((entry && p.entry == entry) || !p.entry) {
             returnFocus = p.returnFocus;
             m_presented.removeAt(i);
+            released = true;
         }
     }
     if (m_presented.isEmpty() && m_watchingKeys) {
         qApp->removeEventFilter(this);
         m_watchingKeys = false;
     }
-    if (returnFocus && returnFocus->isVisible() && !activeEntry())
+    if (!released)
+        return;
+    QWidget *const below = activeEntry();
+    if (!below) {
+        if (returnFocus && returnFocus->isVisible())
+            returnFocus->setFocus(Qt::PopupFocusReason);
+        return;
+    }
+    // An entry stays open below the one that went: the focus goes back into it (to the control
+    // that opened the one above when it is there), never to the window behind its barrier.
+    if (returnFocus && returnFocus->isVisible() && below->isAncestorOf(returnFocus)) {
         returnFocus->setFocus(Qt::PopupFocusReason);
+        return;
+    }
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || (focus != below && !below->isAncestorOf(focus)))
+        below->setFocus(Qt::PopupFocusReason);
 }
 
 } // namespace navro::ui

@@ -148,6 +148,7 @@ private slots:
     void sheetCreateForm_data();
     void sheetCreateForm();
     void sheetAddsToTheSelectedCollection();
+    void sheetClosedWhileCreatingStillAddsTheTitle();
     void collectionsGridOptionsAndDelete();
     void collectionsNewDialog();
     void collectionsEmptyAndError();
@@ -338,6 +339,50 @@ void TestLibraryScreens::sheetAddsToTheSelectedCollection()
         CollectionsApi::collectionContainsItem(alice.pointer(), 2, 5), std::chrono::seconds(10));
     QVERIFY(held.ok());
     QVERIFY(*held.value);
+}
+
+void TestLibraryScreens::sheetClosedWhileCreatingStillAddsTheTitle()
+{
+    LibrarySession alice(StandInService::Alice);
+    standIn().setFault(QStringLiteral("/api/user/collections"), QStringLiteral("delay=1500"), 1,
+        QStringLiteral("POST"));
+    Stage stage;
+    QWidget *page = stage.open<QWidget>(small, [](QWidget *parent) { return new QWidget(parent); });
+    auto task = AddToCollectionSheet::open(page, alice.pointer(), 5);
+    auto *sheet = visibleChild<AddToCollectionSheet>(page, QStringLiteral("addToCollectionSheet"));
+    QVERIFY(sheet);
+    QTRY_VERIFY_WITH_TIMEOUT(!sheet->model()->isLoading(), 10000);
+    QTest::mouseClick(sheet->newCollectionButton(), Qt::LeftButton);
+    sheet->nameField()->setText(QStringLiteral("Late night"));
+    QTest::keyClick(sheet->nameField()->lineEdit(), Qt::Key_Return);
+    QVERIFY(sheet->model()->isBusy());
+    // Closed (and deleted) before the service answers.
+    QPointer<AddToCollectionSheet> guard(sheet);
+    QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+    const auto outcome = navro::test::runTask(std::move(task), std::chrono::seconds(10));
+    QVERIFY(outcome.ok());
+    QCOMPARE(*outcome.value, false);
+    QTRY_VERIFY(!guard);
+    // The collection the service made holds the title the sheet was opened for.
+    std::optional<qint64> created;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const auto page = navro::test::runTask(
+                CollectionsApi::fetchCollectionsPage(alice.pointer()), std::chrono::seconds(10));
+            if (!page.ok())
+                return false;
+            for (const QJsonValue &row : page.value->value(QLatin1String("collections")).toArray())
+                if (row.toObject().value(QLatin1String("name")).toString()
+                    == QLatin1String("Late night"))
+                    created = row.toObject().value(QLatin1String("id")).toInteger();
+            return created.has_value();
+        }(),
+        10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        *navro::test::runTask(CollectionsApi::collectionContainsItem(alice.pointer(), *created, 5),
+            std::chrono::seconds(10))
+             .value,
+        10000);
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -80,6 +80,7 @@ private slots:
     void tapOutlivesItsButton_data();
     void tapOutlivesItsButton();
     void followingOneselfLeavesOwnCounts();
+    void recordedStatesAreTheSignedInUsers();
     void looks();
 };
 
@@ -403,6 +404,40 @@ void TestFollow::followingOneselfLeavesOwnCounts()
     signedIn.session().replaceUser(signedIn.session().state().user->copyWith(std::nullopt, 0));
     controller.setOptimistic(false, 1);
     QCOMPARE(signedIn.ownFollowing(), qint64(0));
+}
+
+void TestFollow::recordedStatesAreTheSignedInUsers()
+{
+    AuthSession session {TokenStore()};
+    QTRY_VERIFY(!session.isRestoring());
+    const auto signIn = [&session](qint64 userId) {
+        User user;
+        user.id = userId;
+        session.setState(
+            AuthState::authenticated(OAuthToken::fromJson(standIn().issueSession(userId)), user));
+    };
+    signIn(StandInService::Alice);
+    FollowController controller(&session);
+    controller.setOptimistic(true, StandInService::Dario);
+    controller.setOptimistic(false, StandInService::Elif);
+    // The same user again (a profile update) keeps them.
+    signIn(StandInService::Alice);
+    QCOMPARE(controller.isFollowing(StandInService::Dario), std::optional<bool>(true));
+    // Another account: the post page and follow lists fall back to the service's own flags.
+    signIn(StandInService::Bob);
+    QCOMPARE(controller.isFollowing(StandInService::Dario), std::nullopt);
+    QCOMPARE(controller.isFollowing(StandInService::Elif), std::nullopt);
+    controller.setOptimistic(true, StandInService::Carol);
+    session.setState(AuthState::signedOut());
+    QCOMPARE(controller.isFollowing(StandInService::Carol), std::nullopt);
+    // A controller moved to another session forgets what it recorded for the first.
+    controller.setOptimistic(true, StandInService::Carol);
+    AuthSession other {TokenStore()};
+    QTRY_VERIFY(!other.isRestoring());
+    other.setState(AuthState::authenticated(
+        OAuthToken::fromJson(standIn().issueSession(StandInService::Elif)), User {}));
+    controller.setSession(&other);
+    QCOMPARE(controller.isFollowing(StandInService::Carol), std::nullopt);
 }
 
 void TestFollow::looks()

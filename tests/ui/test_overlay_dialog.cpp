@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -145,6 +148,104 @@ private slots:
         QVERIFY(dialog && !dialog->isClosing());
         dialog->close();
         QTRY_VERIFY(!dialog);
+    }
+
+    // Where Enter goes in a form: the focused button presses itself (a close mark closes without
+    // sending), a text field sends through the default button, a held key sends nothing more.
+    void enterInAForm_data()
+    {
+        QTest::addColumn<QString>("focus"); // field, close, default
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<int>("closedByMark");
+        QTest::newRow("Enter in the text field sends") << "field" << false << 1 << 0;
+        QTest::newRow("Enter on the close mark only closes") << "close" << false << 0 << 1;
+        QTest::newRow("Enter on the default button sends") << "default" << false << 1 << 0;
+        QTest::newRow("a repeat of a held Enter sends nothing") << "default" << true << 0 << 0;
+        QTest::newRow("a repeat in the text field sends nothing") << "field" << true << 0 << 0;
+    }
+    void enterInAForm()
+    {
+        QFETCH(QString, focus);
+        QFETCH(bool, repeat);
+        QFETCH(int, sent);
+        QFETCH(int, closedByMark);
+        Window w;
+        auto *card = new QWidget;
+        auto *layout = new QVBoxLayout(card);
+        auto *header = new QWidget(card);
+        auto *headerLayout = new QHBoxLayout(header);
+        auto *mark = new QToolButton(header);
+        mark->setText(QStringLiteral("x"));
+        mark->setFocusPolicy(Qt::StrongFocus);
+        headerLayout->addWidget(mark);
+        layout->addWidget(header);
+        auto *field = new QLineEdit(card);
+        layout->addWidget(field);
+        auto *send = new QPushButton(QStringLiteral("Send"), card);
+        layout->addWidget(send);
+        QPointer<OverlayDialog> dialog = OverlayDialog::open(w.window.get(), card);
+        QVERIFY(dialog);
+        dialog->setDefaultButton(send);
+        int sends = 0;
+        int marks = 0;
+        connect(send, &QPushButton::clicked, dialog, [&sends] { ++sends; });
+        connect(mark, &QToolButton::clicked, dialog, [&marks] { ++marks; });
+        QWidget *target = focus == "field" ? static_cast<QWidget *>(field)
+            : focus == "close"             ? static_cast<QWidget *>(mark)
+                                           : static_cast<QWidget *>(send);
+        target->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        if (repeat) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(target, &press);
+        } else {
+            QTest::keyClick(target, Qt::Key_Return);
+        }
+        QCOMPARE(sends, sent);
+        QCOMPARE(marks, closedByMark);
+        dialog->close();
+        QTRY_VERIFY(!dialog);
+    }
+
+    // A question asked from a dialog hands the focus back into that dialog when it goes, never
+    // to the window behind the dialog's barrier.
+    void questionOverADialogGivesTheFocusBack_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("Escape") << false;
+        QTest::newRow("the confirming answer") << true;
+    }
+    void questionOverADialogGivesTheFocusBack()
+    {
+        QFETCH(bool, confirm);
+        Window w;
+        auto *card = new QWidget;
+        auto *layout = new QVBoxLayout(card);
+        auto *name = new QLineEdit(card);
+        auto *discard = new QPushButton(QStringLiteral("Close"), card);
+        layout->addWidget(name);
+        layout->addWidget(discard);
+        QPointer<OverlayDialog> form = OverlayDialog::open(w.window.get(), card);
+        QVERIFY(form);
+        discard->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), discard);
+        QPointer<OverlayDialog> question = OverlayDialog::ask(discard, deleteQuestion(), [] {});
+        QVERIFY(question);
+        QTRY_COMPARE(QApplication::focusWidget(),
+            question->findChild<QPushButton *>(QStringLiteral("confirm")));
+        if (confirm)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!question);
+        QTRY_COMPARE(QApplication::focusWidget(), discard);
+        // The form still has the keyboard: Tab moves within it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(form->isAncestorOf(QApplication::focusWidget()));
+        form->close();
+        QTRY_VERIFY(!form);
+        QTRY_COMPARE(QApplication::focusWidget(), w.field);
     }
 
     void screenshots_data()

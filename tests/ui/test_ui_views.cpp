@@ -270,6 +270,44 @@ private slots:
         QCOMPARE(taps, 3);
     }
 
+    // A control given the focus before its layout ran (a row of chips rebuilt after a pick): the
+    // ring goes round the size the layout then gives it, at any width.
+    void focusRingFollowsTheLaidOutControl_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow window") << 300;
+        QTest::newRow("wide window") << 1400;
+    }
+    void focusRingFollowsTheLaidOutControl()
+    {
+        QFETCH(int, width);
+        QWidget window;
+        window.resize(width, 80);
+        auto *outer = new QVBoxLayout(&window);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // Built while hidden, focused at once, then laid out.
+        auto *row = new QWidget;
+        auto *layout = new QHBoxLayout(row);
+        QList<QWidget *> chips;
+        for (int i = 0; i < 3; ++i) {
+            auto *chip = new QWidget(row);
+            chip->setMinimumHeight(36);
+            KeyActivation::install(chip, 8, [] {});
+            layout->addWidget(chip, 1);
+            chips << chip;
+        }
+        outer->addWidget(row);
+        chips.at(1)->setFocus(Qt::OtherFocusReason);
+        auto *ring = chips.at(1)->findChild<FocusRing *>();
+        QVERIFY(ring);
+        QTRY_VERIFY(chips.at(1)->isVisible());
+        QTRY_VERIFY(qAbs(chips.at(1)->width() - chips.at(0)->width()) <= 1);
+        QTRY_COMPARE(ring->geometry(), chips.at(1)->rect());
+        QVERIFY(ring->isVisible());
+    }
+
     void parseIntLoose_data()
     {
         QTest::addColumn<QVariant>("value");

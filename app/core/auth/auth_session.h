@@ -39,6 +39,14 @@ public:
 
     const AuthState &state() const { return m_state; }
     bool isAuthenticated() const { return m_state.isAuthenticated(); }
+    // The signed-in user's id (0 for the placeholder while the profile loads); none when signed
+    // out.
+    std::optional<qint64> signedInUserId() const
+    {
+        if (!m_state.isAuthenticated() || !m_state.user)
+            return std::nullopt;
+        return m_state.user->id;
+    }
     bool isRestoring() const { return m_restoring; }
     ProfileStatus profileStatus() const { return m_profileStatus; }
     // Signed in and the user is still the placeholder of a profile that is loading or failed.
