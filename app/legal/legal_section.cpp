@@ -1,5 +1,7 @@
 #include "app/legal/legal_section.h"
 
+#include "app/legal/legal_text_run.h"
+
 namespace navro::legal {
 
 namespace {
@@ -12,8 +14,7 @@ template<class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 bool containsEither(const LocalizedText &text, const QString &query)
 {
-    return text.en.contains(query, Qt::CaseInsensitive)
-        || text.si.contains(query, Qt::CaseInsensitive);
+    return findInLegalText(text.en, query) || findInLegalText(text.si, query);
 }
 
 } // namespace

@@ -7,6 +7,38 @@
 
 namespace navro::legal {
 
+namespace {
+constexpr char16_t zeroWidthJoiner = u'\u200D';
+} // namespace
+
+std::optional<LegalTextSpan> findInLegalText(
+    const QString &text, const QString &query, qsizetype from)
+{
+    QString q = query;
+    q.remove(QChar(zeroWidthJoiner));
+    if (q.isEmpty())
+        return std::nullopt;
+    // The text without its joiners, and where each of its characters stands in the text.
+    QString bare;
+    QList<qsizetype> origin;
+    bare.reserve(text.size());
+    origin.reserve(text.size());
+    for (qsizetype i = std::max<qsizetype>(0, from); i < text.size(); ++i) {
+        if (text.at(i) == QChar(zeroWidthJoiner))
+            continue;
+        bare.append(text.at(i));
+        origin.append(i);
+    }
+    // Case-insensitive search on the text as shown: a lower-cased copy could differ in length
+    // from the original and cut it at the wrong places.
+    const qsizetype at = bare.indexOf(q, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return std::nullopt;
+    const qsizetype start = origin.at(at);
+    const qsizetype end = origin.at(at + q.size() - 1) + 1;
+    return LegalTextSpan {start, end - start};
+}
+
 QList<LegalTextRun> highlightSpans(
     const QString &text, const QString &query, const QTextCharFormat &base)
 {
@@ -18,18 +50,16 @@ QList<LegalTextRun> highlightSpans(
     strong.setFontWeight(QFont::Bold);
     strong.setForeground(style::text);
 
-    // Case-insensitive search on the text as shown: a lower-cased copy could differ in length
-    // from the original and cut it at the wrong places.
     QList<LegalTextRun> runs;
     qsizetype from = 0;
     while (from < text.size()) {
-        const qsizetype at = text.indexOf(q, from, Qt::CaseInsensitive);
-        if (at < 0)
+        const std::optional<LegalTextSpan> found = findInLegalText(text, q, from);
+        if (!found)
             break;
-        if (at > from)
-            runs.append(LegalTextRun {text.mid(from, at - from), base, false});
-        runs.append(LegalTextRun {text.mid(at, q.size()), strong, true});
-        from = at + q.size();
+        if (found->at > from)
+            runs.append(LegalTextRun {text.mid(from, found->at - from), base, false});
+        runs.append(LegalTextRun {text.mid(found->at, found->length), strong, true});
+        from = found->at + found->length;
     }
     if (from < text.size())
         runs.append(LegalTextRun {text.mid(from), base, false});

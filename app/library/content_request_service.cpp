@@ -12,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QUrl>
-#include <QUrlQuery>
 
 namespace navro {
 
@@ -185,14 +184,24 @@ QCoro::Task<QList<QJsonObject>> ContentRequestService::searchTitles(QString quer
 QCoro::Task<std::optional<QJsonObject>> ContentRequestService::checkAvailability(
     QString mediaType, QString title, qint64 tmdbId) const
 {
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("tmdb_id"), QString::number(tmdbId));
-    query.addQueryItem(QStringLiteral("media_type"), mediaType);
-    if (!title.isEmpty())
-        query.addQueryItem(QStringLiteral("name"), title);
-    auto pending5 = fetchObject(
-        QStringLiteral("/request/check_availability?") + query.toString(QUrl::FullyEncoded));
+    auto pending5 = fetchObject(availabilityPath(mediaType, title, tmdbId));
     co_return co_await pending5;
+}
+
+QString ContentRequestService::availabilityPath(
+    const QString &mediaType, const QString &title, qint64 tmdbId)
+{
+    // Each value percent-encoded whole ("+" as %2B: a service decoding the query as a form reads
+    // a bare "+" as a space).
+    const auto item = [](QLatin1String key, const QString &value) -> QString {
+        return key + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value));
+    };
+    QString path = QStringLiteral("/request/check_availability?")
+        + item(QLatin1String("tmdb_id"), QString::number(tmdbId)) + QLatin1Char('&')
+        + item(QLatin1String("media_type"), mediaType);
+    if (!title.isEmpty())
+        path += QLatin1Char('&') + item(QLatin1String("name"), title);
+    return path;
 }
 
 RequestResult ContentRequestService::readCreateAnswer(int statusCode, const QJsonObject &body)

@@ -177,12 +177,13 @@ QCoro::Task<void> NotificationsController::markRead(std::optional<qint64> id, bo
     }
     notifyListeners();
     QPointer<NotificationsController> self(this);
+    const int session = m_sessionGeneration;
     const SocialApi api(m_session.data());
     std::optional<qint64> unread;
     try {
         unread = co_await api.markNotificationsRead(all, all ? std::nullopt : id);
     } catch (const std::exception &) { }
-    if (!self || self->isDisposed())
+    if (!self || self->isDisposed() || session != self->m_sessionGeneration)
         co_return;
     if (!unread) {
         co_await load(true);
@@ -202,12 +203,13 @@ QCoro::Task<void> NotificationsController::deleteNotification(qint64 id)
     m_covered = qMax(0, m_covered - int(before - m_items.size()));
     notifyListeners();
     QPointer<NotificationsController> self(this);
+    const int session = m_sessionGeneration;
     const SocialApi api(m_session.data());
     std::optional<qint64> unread;
     try {
         unread = co_await api.deleteNotification(id);
     } catch (const std::exception &) { }
-    if (!self || self->isDisposed())
+    if (!self || self->isDisposed() || session != self->m_sessionGeneration)
         co_return;
     if (!unread) {
         co_await load(true);
@@ -222,10 +224,12 @@ QCoro::Task<void> NotificationsController::refreshUnreadCount()
     if (!signedIn() || isDisposed())
         co_return;
     QPointer<NotificationsController> self(this);
+    const int session = m_sessionGeneration;
     ++m_unreadRequests;
     try {
         const qint64 count = co_await SocialApi(m_session.data()).getUnreadNotificationCount();
-        if (!self || self->isDisposed())
+        // Signed out (or another user) meanwhile: the count is the old account's.
+        if (!self || self->isDisposed() || session != self->m_sessionGeneration)
             co_return;
         self->cacheUnreadCount(count);
         if (clampCount(count) != self->m_unreadCount)
@@ -290,6 +294,7 @@ void NotificationsController::reset()
         return;
     m_poll.stop();
     ++m_generation;
+    ++m_sessionGeneration;
     m_items.clear();
     m_covered = 0;
     m_loadedOnce = false;

@@ -102,6 +102,8 @@ private:
     // Bumped by every first-page load and reset: an older load-more answer is dropped.
     int m_generation = 0;
     int m_unreadRequests = 0;
+    // Moves on at every reset (sign-out, another user): an answer asked for before it is dropped.
+    int m_sessionGeneration = 0;
     bool m_pushRegistered = false;
     QTimer m_poll;
 };

@@ -222,6 +222,8 @@ private slots:
         QTest::newRow("english, any case") << false << "SRI LANKA" << QList<int> {6};
         QTest::newRow("sinhala query")
             << false << QStringLiteral("ශ්\u200Dරී ලංකාවේ") << QList<int> {6};
+        QTest::newRow("sinhala query typed without the joiner")
+            << false << QStringLiteral("ශ්රී ලංකාවේ") << QList<int> {6};
         QTest::newRow("section title") << true << "who sees" << QList<int> {3};
         QTest::newRow("callout title") << true << "never collect" << QList<int> {1};
         QTest::newRow("bullet item") << true << "Telegram" << QList<int> {3};
@@ -268,6 +270,14 @@ private slots:
                                  << QStringList {QStringLiteral("ඔබගේ"), QStringLiteral(" දත්ත සහ "),
                                         QStringLiteral("ඔබගේ"), QStringLiteral(" ගිණුම")}
                                  << "hphp";
+        QTest::newRow("sinhala, the query without the text's joiner")
+            << QStringLiteral("ශ්\u200Dරී ලංකාව සහ ශ්\u200Dරී") << QStringLiteral("ශ්රී")
+            << QStringList {QStringLiteral("ශ්\u200Dරී"), QStringLiteral(" ලංකාව සහ "),
+                   QStringLiteral("ශ්\u200Dරී")}
+            << "hph";
+        QTest::newRow("sinhala, the query with a joiner the text lacks")
+            << QStringLiteral("ශ්රී ලංකාව") << QStringLiteral("ශ්\u200Dරී")
+            << QStringList {QStringLiteral("ශ්රී"), QStringLiteral(" ලංකාව")} << "hp";
     }
     void highlighting()
     {

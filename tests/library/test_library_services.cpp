@@ -280,6 +280,28 @@ private slots:
         standIn().clearFaults();
     }
 
+    // The availability query: every value is sent as text, whatever it holds.
+    void availabilityQuery_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("expected");
+        const QString start = QStringLiteral("/request/check_availability?tmdb_id=7&media_type=tv");
+        QTest::newRow("no title: no name") << QString() << start;
+        QTest::newRow("a plus is not a space")
+            << QStringLiteral("Love, Death + Robots")
+            << start + QStringLiteral("&name=Love%2C%20Death%20%2B%20Robots");
+        QTest::newRow("separators stay inside the value")
+            << QStringLiteral("A&b=c#d") << start + QStringLiteral("&name=A%26b%3Dc%23d");
+        QTest::newRow("Sinhala in UTF-8")
+            << QStringLiteral("සි") << start + QStringLiteral("&name=%E0%B7%83%E0%B7%92");
+    }
+    void availabilityQuery()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, expected);
+        QCOMPARE(ContentRequestService::availabilityPath(QStringLiteral("tv"), title, 7), expected);
+    }
+
     void availabilityAndSearch()
     {
         LibrarySession alice(StandInService::Alice);

@@ -62,6 +62,8 @@ private slots:
     void pagingAfterDeletes();
     void pollQuietAfterALoad();
     void resetOnSignOut();
+    void answerAfterSignOutIsDropped_data();
+    void answerAfterSignOutIsDropped();
 
 private:
     QTemporaryDir m_dir;
@@ -296,6 +298,43 @@ void TestNotifications::resetOnSignOut()
     QVERIFY(!controller.lastLoadedAt());
     QVERIFY(!controller.isPolling());
     QCOMPARE(counted.size(), 1);
+    QCOMPARE(m_registry.preferences().getInt(NotificationsController::cachedCountKey),
+        std::optional<qint64>(0));
+}
+
+void TestNotifications::answerAfterSignOutIsDropped_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("the unread count") << "count"
+                                      << "/api/user/notifications/unread-count";
+    QTest::newRow("mark one read") << "read"
+                                   << "/api/user/notifications/read";
+    QTest::newRow("a delete") << "delete"
+                              << "/api/user/notifications/*";
+}
+
+// A sign-out while an operation waits for the service: its answer (the old account's unread
+// count) neither shows on the badge nor is stored for the next start.
+void TestNotifications::answerAfterSignOutIsDropped()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, path);
+    SignedInSession signedIn(StandInService::Alice);
+    QTRY_VERIFY_WITH_TIMEOUT(signedIn.ready(), 10000);
+    NotificationsController controller(&signedIn.session(), &NotificationService::instance());
+    QVERIFY(runTask(controller.load()).ok());
+    QCOMPARE(controller.unreadCount(), aliceUnread);
+    const qint64 someId = controller.items().constFirst().id;
+    standIn().setFault(path, QStringLiteral("delay=800"));
+    auto task = operation == QLatin1String("count") ? controller.refreshUnreadCount()
+        : operation == QLatin1String("read")        ? controller.markRead(someId)
+                                                    : controller.deleteNotification(someId);
+    controller.reset();
+    QSignalSpy counted(&controller, &NotificationsController::unreadCountChanged);
+    QVERIFY(runTask(std::move(task), std::chrono::seconds(10)).ok());
+    QCOMPARE(controller.unreadCount(), 0);
+    QVERIFY(counted.isEmpty());
     QCOMPARE(m_registry.preferences().getInt(NotificationsController::cachedCountKey),
         std::optional<qint64>(0));
 }
