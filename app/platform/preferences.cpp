@@ -43,7 +43,10 @@ void Preferences::load()
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly)) {
-        log(logPrefix, QStringLiteral("cannot read the preference file; starting empty"));
+        // Held by another program, say: the file is left as it is for this run (writing it from
+        // an empty store would lose every setting in it); changes stay in memory.
+        m_readOnly = true;
+        log(logPrefix, QStringLiteral("cannot read the preference file; keeping it unchanged"));
         return;
     }
     const QByteArray content = file.readAll();
@@ -175,6 +178,8 @@ QStringList Preferences::keys() const
 
 bool Preferences::save() const
 {
+    if (m_readOnly)
+        return false;
     const QFileInfo info(m_filePath);
     QDir().mkpath(info.absolutePath());
     QSaveFile file(m_filePath);

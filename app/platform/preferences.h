@@ -15,8 +15,9 @@ namespace navro::platform {
 class Preferences
 {
 public:
-    // Opens (or starts) the store kept in filePath. Never fails: an unreadable or corrupt file
-    // gives an empty store (the corrupt file is kept aside as "<file>.corrupt-<time>").
+    // Opens (or starts) the store kept in filePath. Never fails: a corrupt file gives an empty
+    // store (the file is kept aside as "<file>.corrupt-<time>"); a file that exists but cannot be
+    // read gives an empty store that never writes it (every setter then returns false).
     static std::unique_ptr<Preferences> open(const QString &filePath);
 
     QString filePath() const { return m_filePath; }
@@ -47,6 +48,8 @@ private:
 
     QString m_filePath;
     QJsonObject m_values;
+    // The file exists but could not be read at start: it is never written over.
+    bool m_readOnly = false;
 };
 
 } // namespace navro::platform

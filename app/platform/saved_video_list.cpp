@@ -22,11 +22,17 @@ QMutex &listLock()
     return lock;
 }
 
-QStringList readList(const QString &filePath)
+// None when the list exists but cannot be read now (held open by another program): it is then
+// not rewritten, which would drop every video it names.
+std::optional<QStringList> readList(const QString &filePath)
 {
     QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    if (!file.exists())
+        return QStringList();
+    if (!file.open(QIODevice::ReadOnly)) {
+        log(logPrefix, QStringLiteral("cannot read the list of saved videos"));
+        return std::nullopt;
+    }
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
     QStringList videos;
     for (const QJsonValue &value : document.array()) {
@@ -64,23 +70,28 @@ std::optional<QString> SavedVideoList::filePathIn(const Paths &paths)
 QStringList SavedVideoList::videos() const
 {
     QMutexLocker locker(&listLock());
-    return readList(m_filePath);
+    return readList(m_filePath).value_or(QStringList());
 }
 
 bool SavedVideoList::add(const QString &videoPath) const
 {
     QMutexLocker locker(&listLock());
-    QStringList videos = readList(m_filePath);
-    if (videos.contains(videoPath))
+    std::optional<QStringList> videos = readList(m_filePath);
+    if (!videos)
+        return false;
+    if (videos->contains(videoPath))
         return true;
-    videos.append(videoPath);
-    return writeList(m_filePath, videos);
+    videos->append(videoPath);
+    return writeList(m_filePath, *videos);
 }
 
 bool SavedVideoList::drop(const QStringList &videoPaths) const
 {
     QMutexLocker locker(&listLock());
-    const QStringList listed = readList(m_filePath);
+    const std::optional<QStringList> read = readList(m_filePath);
+    if (!read)
+        return false;
+    const QStringList &listed = *read;
     QStringList kept;
     for (const QString &path : listed) {
         // Whatever took the place of a saved video (a link, a folder) is not one of ours.

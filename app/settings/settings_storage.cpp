@@ -285,9 +285,23 @@ QCoro::Task<bool> SettingsStorage::setDownloadFolder(QString folder)
     QPointer<SettingsStorage> self(this);
     try {
         platform::Preferences *store = preferences();
+        const std::optional<bool> wasChosen = store->getBool(downloadPathChosenKeyText());
+        const std::optional<QString> oldFolder = store->getString(downloadPathKeyText());
         // The mark goes first: a folder stored without it could be replaced by the default.
-        store->setBool(downloadPathChosenKeyText(), true);
-        store->setString(downloadPathKeyText(), folder);
+        if (!store->setBool(downloadPathChosenKeyText(), true)
+            || !store->setString(downloadPathKeyText(), folder)) {
+            // Not stored: everything goes back as it was, so that the old folder is not left
+            // marked as picked (and the new one not shown as chosen until the next start).
+            if (wasChosen)
+                store->setBool(downloadPathChosenKeyText(), *wasChosen);
+            else
+                store->remove(downloadPathChosenKeyText());
+            if (oldFolder)
+                store->setString(downloadPathKeyText(), *oldFolder);
+            else
+                store->remove(downloadPathKeyText());
+            co_return false;
+        }
     } catch (const std::exception &) {
         co_return false;
     }

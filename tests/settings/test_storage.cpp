@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -363,6 +364,25 @@ private slots:
         QCOMPARE(next.downloadPath(), picked);
         QCOMPARE(reopened->getString("download_path"), std::optional(picked));
         QVERIFY(QFile::exists(picked + "/A.mp4"));
+    }
+
+    // A pick that cannot be stored is not taken: the folder stays, and so does its mark.
+    void pickedFolderNotStored()
+    {
+        Home home;
+        const QString earlier = home.root + "/Videos/Earlier";
+        QVERIFY(test::runTask(home.storage.setDownloadFolder(earlier), 10s).get());
+        // The preference file can no longer be written (a folder took its place).
+        const QString file = home.preferences->filePath();
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file));
+        QSignalSpy changed(&home.storage, &SettingsStorage::changed);
+        QVERIFY(
+            !test::runTask(home.storage.setDownloadFolder(home.root + "/Elsewhere"), 10s).get());
+        QCOMPARE(home.storage.downloadPath(), earlier);
+        QVERIFY(changed.isEmpty());
+        QCOMPARE(home.preferences->getString("download_path"), std::optional(earlier));
+        QCOMPARE(home.preferences->getBool("download_path_chosen"), std::optional(true));
     }
 
     void directorySizeDoesNotFollowLinks()
