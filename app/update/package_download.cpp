@@ -84,7 +84,9 @@ void PackageDownload::onHeaders()
         // A stale package another process holds stays; this one gets a name of its own.
         m_path = m_secondPath();
     }
-    m_file = std::make_unique<QFile>(m_path);
+    // Written under a name that is no installer until the whole package is in: a run cut short
+    // (a crash, a power cut) leaves no truncated installer for the user to open by hand.
+    m_file = std::make_unique<QFile>(m_path + QLatin1String(partialSuffix));
     if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         const QString error = m_file->errorString();
         m_file.reset();
@@ -136,7 +138,7 @@ void PackageDownload::onFinished()
     }
     const bool flushed = m_file->flush();
     m_file->close();
-    const qint64 length = QFileInfo(m_path).size();
+    const qint64 length = QFileInfo(m_file->fileName()).size();
     if (!flushed || length != m_expected) {
         fail(exceptionText(QStringLiteral("Download incomplete: got %1 of %2 bytes")
                                .arg(length)
@@ -144,6 +146,14 @@ void PackageDownload::onFinished()
             QStringLiteral("incomplete"));
         return;
     }
+    if (QFileInfo::exists(m_path))
+        QFile::remove(m_path);
+    if (!m_file->rename(m_path)) {
+        fail(exceptionText(QStringLiteral("Cannot write the package: ") + m_file->errorString()),
+            QStringLiteral("storage"));
+        return;
+    }
+    m_file.reset();
     finish(Result::done);
 }
 

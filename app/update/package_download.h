@@ -39,6 +39,8 @@ public:
     QString failureText() const { return m_failureText; }
     QString failureCategory() const { return m_failureCategory; }
     QString path() const { return m_path; }
+    // What the package is written as until it is complete ("<path>.part").
+    static constexpr const char *partialSuffix = ".part";
     qint64 expectedLength() const { return m_expected; }
     qint64 receivedLength() const { return m_received; }
 

@@ -324,7 +324,8 @@ private slots:
         held->then([running](bool value) { running->value = value; });
         QTRY_VERIFY_WITH_TIMEOUT(updater.service.progressPercent() >= 40.0, 20000);
         QCOMPARE(toString(updater.service.state()), toString(UpdateState::downloading));
-        QCOMPARE(updater.packages().size(), 1);
+        // Until it is complete the package has no installer's name.
+        QCOMPARE(updater.packages(), QStringList {QStringLiteral("NavroApp_1.12.0.exe.part")});
         // While it runs, a check and a second download leave it alone.
         QVERIFY(!test::runTask(updater.service.check(), 10s).get());
         QCOMPARE(toString(updater.service.state()), toString(UpdateState::downloading));
