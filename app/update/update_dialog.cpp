@@ -22,6 +22,13 @@ namespace navro {
 
 namespace {
 
+// While the package arrives or installs, the only buttons stop it (Cancel, or Quit for a release
+// that must be installed): never the default, never focused by themselves.
+bool stopsTheTransfer(const UpdateDialogLook &look)
+{
+    return look.body == UpdateDialogBody::downloading || look.body == UpdateDialogBody::installing;
+}
+
 namespace st = ui::style;
 
 // The thin bar of the download's progress.
@@ -356,7 +363,12 @@ void UpdateDialog::refresh()
         rebuildButtons();
     m_built = true;
     if (hadFocus || !QApplication::focusWidget()) {
-        if (!m_buttons.isEmpty())
+        ui::OverlayDialog *dialog = ui::OverlayDialog::enclosing(this);
+        if (stopsTheTransfer(m_look) && dialog) {
+            // Cancel and Quit come up under the key that pressed "Update Now": a second press
+            // must not stop what the first one started. The focus waits on the dialog.
+            dialog->setFocus(Qt::OtherFocusReason);
+        } else if (!m_buttons.isEmpty())
             m_buttons.last().second->setFocus(Qt::OtherFocusReason);
         else if (m_closeCross->isVisible())
             m_closeCross->setFocus(Qt::OtherFocusReason);
@@ -534,7 +546,8 @@ void UpdateDialog::rebuildButtons()
         m_buttons.append({kind, button});
     }
     if (ui::OverlayDialog *dialog = ui::OverlayDialog::enclosing(this))
-        dialog->setDefaultButton(m_buttons.isEmpty() ? nullptr : m_buttons.last().second);
+        dialog->setDefaultButton(
+            m_buttons.isEmpty() || stopsTheTransfer(m_look) ? nullptr : m_buttons.last().second);
 }
 
 void UpdateDialog::press(UpdateDialogButton button)

@@ -229,6 +229,43 @@ private slots:
         QCOMPARE(ends, 1);
     }
 
+    // "Update Now" pressed by Enter: the Cancel or Quit that comes up in its place is neither
+    // focused nor the default, so a second Enter stops nothing.
+    void secondEnterKeepsTheDownload_data()
+    {
+        QTest::addColumn<bool>("critical");
+        QTest::newRow("optional release: Cancel") << false;
+        QTest::newRow("required release: Quit") << true;
+    }
+    void secondEnterKeepsTheDownload()
+    {
+        QFETCH(bool, critical);
+        Window w(QSize(960, 540));
+        UpdateService service;
+        int ends = 0;
+        UpdateService::Environment env;
+        env.endApplication = [&ends] { ++ends; };
+        service.setEnvironment(env);
+        service.setAvailable({QStringLiteral("1.12.0"), std::nullopt, critical, std::nullopt});
+        QPointer<ui::OverlayDialog> dialog
+            = UpdateDialog::open(w.navigator, service, release(critical));
+        QCOMPARE(
+            QApplication::focusWidget(), contentOf(dialog)->button(UpdateDialogButton::updateNow));
+        // What the press starts, without a package to fetch.
+        service.setState(UpdateState::downloading);
+        QVERIFY(contentOf(dialog)->button(
+            critical ? UpdateDialogButton::quit : UpdateDialogButton::cancel));
+        QVERIFY(!dialog->defaultButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(toString(service.state()), toString(UpdateState::downloading));
+        QCOMPARE(ends, 0);
+        QVERIFY(dialog && !dialog->isClosing());
+        // The focus stays in the dialog: Tab reaches the button.
+        QVERIFY(dialog == QApplication::focusWidget()
+            || dialog->isAncestorOf(QApplication::focusWidget()));
+    }
+
     // Given a package address, the dialog hands its release to the service as it opens; a
     // refused one shows the failure.
     void handsItsReleaseOver()
