@@ -304,7 +304,7 @@ QCoro::Task<void> CollectionsScreen::removeCollection(QJsonObject collection)
 
 void CollectionsScreen::showNewCollectionDialog()
 {
-    if (m_newDialog)
+    if (m_newDialog && !m_newDialog->isClosing())
         return;
     auto *card = new DialogCard(style::newCollectionFill, style::radiusPanel);
     card->setObjectName(QStringLiteral("newCollectionDialog"));
@@ -351,8 +351,11 @@ QCoro::Task<void> CollectionsScreen::submitNewCollection(QString name)
     if (name.isEmpty() || m_creating)
         co_return;
     m_creating = true;
-    if (m_createButton)
-        m_createButton->setBusy(true);
+    // The dialog this request came from: the one open when it ends may be another.
+    const QPointer<ui::OverlayDialog> dialog = m_newDialog;
+    const auto button = m_createButton;
+    if (button)
+        button->setBusy(true);
     QPointer<CollectionsScreen> self(this);
     bool created = false;
     try {
@@ -365,12 +368,12 @@ QCoro::Task<void> CollectionsScreen::submitNewCollection(QString name)
     if (!self)
         co_return;
     m_creating = false;
-    if (m_createButton)
-        m_createButton->setBusy(false);
+    if (button)
+        button->setBusy(false);
     if (!created)
         co_return;
-    if (m_newDialog)
-        m_newDialog->close();
+    if (dialog)
+        dialog->close();
     co_await m_controller->refresh();
 }
 

@@ -507,6 +507,29 @@ void TestLibraryScreens::collectionsNewDialog()
     QCOMPARE(field->text(), QStringLiteral("Road trips"));
     QTest::keyClick(field->lineEdit(), Qt::Key_Escape);
     QVERIFY(noDialog());
+    // Closed while its request runs, then opened again: the request's end leaves the new dialog
+    // and what is typed in it.
+    standIn().setFault(QStringLiteral("/api/user/collections"), QStringLiteral("delay=800"), 1,
+        QStringLiteral("POST"));
+    QTest::mouseClick(screen->newButton(), Qt::LeftButton);
+    dialog = openDialog();
+    field = dialog->findChild<ui::FormTextField *>(QStringLiteral("newCollectionName"));
+    QTest::keyClicks(field->lineEdit(), QStringLiteral("Winter"));
+    QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+    QVERIFY(screen->isCreating());
+    QTest::keyClick(field->lineEdit(), Qt::Key_Escape);
+    QVERIFY(noDialog());
+    QTest::mouseClick(screen->newButton(), Qt::LeftButton);
+    QPointer<ui::OverlayDialog> second = openDialog();
+    QVERIFY(second);
+    field = second->findChild<ui::FormTextField *>(QStringLiteral("newCollectionName"));
+    QTest::keyClicks(field->lineEdit(), QStringLiteral("Spring"));
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isCreating(), 10000);
+    QTest::qWait(50);
+    QVERIFY(second && !second->isClosing());
+    QCOMPARE(field->text(), QStringLiteral("Spring"));
+    QTest::keyClick(field->lineEdit(), Qt::Key_Escape);
+    QVERIFY(noDialog());
 }
 
 void TestLibraryScreens::collectionsEmptyAndError()
