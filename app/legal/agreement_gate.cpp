@@ -315,11 +315,6 @@ void AgreementGate::setTitleBar(QWidget *titleBar)
     }
 }
 
-void AgreementGate::setLogo(const QPixmap &logo)
-{
-    m_badge->setLogo(logo);
-}
-
 LegalLanguage AgreementGate::language() const
 {
     return m_showSinhala ? LegalLanguage::sinhala : LegalLanguage::english;

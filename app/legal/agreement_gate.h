@@ -62,8 +62,6 @@ public:
     // Places (or replaces) the title bar row; the gate takes ownership.
     void setTitleBar(QWidget *titleBar);
     QWidget *titleBar() const { return m_titleBar; }
-    // The application's logo for the card's badge; without one the document's artwork is shown.
-    void setLogo(const QPixmap &logo);
 
     // State.
     bool isLoading() const { return m_loading; }

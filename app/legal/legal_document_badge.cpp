@@ -1,9 +1,9 @@
 #include "app/legal/legal_document_badge.h"
 
 #include "app/ui/icon_set.h"
+#include "app/ui/logo_monogram_painter.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace navro::legal {
 
@@ -17,12 +17,6 @@ void LegalDocumentBadge::setDocument(LegalDocumentKind kind, LegalIcon icon)
 {
     m_kind = kind;
     m_icon = icon;
-    update();
-}
-
-void LegalDocumentBadge::setLogo(const QPixmap &logo)
-{
-    m_logo = logo;
     update();
 }
 
@@ -40,11 +34,10 @@ void LegalDocumentBadge::paintEvent(QPaintEvent *)
     p.setBrush(fill);
     p.drawEllipse(circle);
     const QRectF inner = circle.adjusted(12, 12, -12, -12);
-    if (!m_logo.isNull()) {
-        QPainterPath clip;
-        clip.addEllipse(inner);
-        p.setClipPath(clip);
-        p.drawPixmap(inner.toRect(), m_logo);
+    // The application's logo (its monogram); the document's icon only where it cannot be drawn.
+    if (!ui::LogoMonogramPainter::monogramSquare(inner.size()).isEmpty()) {
+        p.translate(inner.topLeft());
+        ui::LogoMonogramPainter::paint(p, inner.size());
         return;
     }
     ui::IconSet::paint(p,

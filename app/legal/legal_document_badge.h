@@ -2,13 +2,13 @@
 
 #include "app/legal/legal_document.h"
 
-#include <QPixmap>
 #include <QWidget>
 
 namespace navro::legal {
 
-// The round badge at the head of the gate's card: the application's logo in a 48 px circle
-// tinted with the document's accent; without a logo, the document's own artwork in that colour.
+// The round badge at the head of the gate's card: the application's logo (its monogram) in a
+// 48 px circle tinted with the document's accent; the document's own artwork in that colour only
+// where the logo cannot be drawn.
 class LegalDocumentBadge : public QWidget
 {
     Q_OBJECT
@@ -16,7 +16,6 @@ public:
     explicit LegalDocumentBadge(QWidget *parent = nullptr);
 
     void setDocument(LegalDocumentKind kind, LegalIcon icon);
-    void setLogo(const QPixmap &logo);
 
     QSize sizeHint() const override { return {48, 48}; }
 
@@ -26,7 +25,6 @@ protected:
 private:
     LegalDocumentKind m_kind = LegalDocumentKind::terms;
     LegalIcon m_icon = LegalIcon::gavel;
-    QPixmap m_logo;
 };
 
 } // namespace navro::legal

@@ -36,12 +36,7 @@ ReaderBottomBar::ReaderBottomBar(MangaReaderFlow &flow, QWidget *parent)
     m_slider->setPageStep(1);
     m_slider->setCursor(Qt::PointingHandCursor);
     m_slider->setFocusPolicy(Qt::NoFocus);
-    m_slider->setStyleSheet(QStringLiteral(
-        "QSlider::groove:horizontal { height: 4px; background: %2; border-radius: 2px; }"
-        "QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }"
-        "QSlider::handle:horizontal { background: %1; width: 14px; height: 14px;"
-        " margin: -5px 0; border-radius: 7px; }")
-                                .arg(ms::accent.name(), ui::style::css(ms::readerSliderTrack)));
+    m_slider->setStyleSheet(ui::style::sliderStyleSheet(4, 14, ms::accent, ms::readerSliderTrack));
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
         if (value != m_flow.pageIndex())
             emit sliderMoved(value);

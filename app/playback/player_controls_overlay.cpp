@@ -5,6 +5,7 @@
 #include "app/playback/player_icon_button.h"
 #include "app/ui/jump_slider.h"
 #include "app/ui/style.h"
+#include "app/ui/style_sheets.h"
 #include "app/ui/text_style.h"
 #include "app/ui/tween.h"
 
@@ -102,19 +103,7 @@ QSlider *slider(
     auto *s = made ? made : new QSlider(Qt::Horizontal, parent);
     s->setFocusPolicy(Qt::NoFocus);
     s->setCursor(Qt::PointingHandCursor);
-    s->setStyleSheet(QStringLiteral("QSlider::groove:horizontal { height: %1px; background: %4; "
-                                    "border-radius: %5px; }"
-                                    "QSlider::sub-page:horizontal { background: %3; border-radius: "
-                                    "%5px; }"
-                                    "QSlider::handle:horizontal { background: %3; width: %2px; "
-                                    "height: %2px; margin: -%6px 0; border-radius: %7px; }")
-                         .arg(track)
-                         .arg(thumb * 2)
-                         .arg(active.name(QColor::HexArgb))
-                         .arg(rest.name(QColor::HexArgb))
-                         .arg(track / 2.0)
-                         .arg(thumb - track / 2.0)
-                         .arg(thumb));
+    s->setStyleSheet(ui::style::sliderStyleSheet(track, thumb * 2, active, rest));
     return s;
 }
 

@@ -302,7 +302,10 @@ ModalPanel *openAdvancedOptionsDialog(QWidget *context, PlayerController *contro
     sizeRow->addStretch(1);
     sizeRow->addWidget(sizeValue);
     cardColumn->addLayout(sizeRow);
+    const QString sliderLook
+        = ui::style::sliderStyleSheet(4, 14, style::violet, ui::style::white(51));
     auto *size = new ui::JumpSlider(card);
+    size->setStyleSheet(sliderLook);
     size->setRange(0, 17);
     size->setValue(qRound((controller->subtitleSize - 14) / 2));
     QObject::connect(size, &QSlider::valueChanged, card, [target, sizeValue](int step) {
@@ -316,6 +319,7 @@ ModalPanel *openAdvancedOptionsDialog(QWidget *context, PlayerController *contro
     cardColumn->addWidget(text(QStringLiteral("Vertical Position"), ui::style::textLarge, 500,
         ui::style::primaryText, card));
     auto *bottom = new ui::JumpSlider(card);
+    bottom->setStyleSheet(sliderLook);
     bottom->setRange(0, 1000);
     bottom->setValue(qRound((controller->subtitleBottom - 0.05) / 0.75 * 1000));
     QObject::connect(bottom, &QSlider::valueChanged, card, [target](int v) {

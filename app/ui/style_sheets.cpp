@@ -54,6 +54,25 @@ QString slimScrollBarStyleSheet(int width, int handleRadius)
         .arg(css(white(slimScrollBarHandleAlpha)));
 }
 
+QString sliderStyleSheet(int track, int thumbDiameter, const QColor &active, const QColor &rest)
+{
+    // The thumb's border (its own colour, the focus colour while focused) is part of its diameter.
+    constexpr int thumbBorder = 2;
+    return QStringLiteral(
+        "QSlider::groove:horizontal { height: %1px; background: %4; border-radius: %5px; }"
+        "QSlider::sub-page:horizontal { background: %3; border-radius: %5px; }"
+        "QSlider::handle:horizontal { background: %3; width: %2px; height: %2px; "
+        "margin: -%6px 0; border-radius: %7px; border: 2px solid %3; }"
+        "QSlider::handle:horizontal:focus { border-color: %8; }")
+        .arg(track)
+        .arg(thumbDiameter - 2 * thumbBorder)
+        .arg(css(active), css(rest))
+        .arg(track / 2.0)
+        .arg((thumbDiameter - track) / 2.0)
+        .arg(thumbDiameter / 2.0)
+        .arg(css(accentLight));
+}
+
 QString popoverCardStyleSheet(const QString &objectName)
 {
     return QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: %4px; }")

@@ -27,6 +27,11 @@ QString textStyleSheet(const QColor &colour, double pixelSize, int weight = 0);
 // in the faint slim-bar white, no arrows.
 QString slimScrollBarStyleSheet(int width, int handleRadius);
 
+// A flat horizontal slider: a track of the given height in `rest`, the part before the thumb and
+// the round thumb (of the given diameter) in `active`. A slider that takes the keyboard shows the
+// kit's focus colour round its thumb while focused.
+QString sliderStyleSheet(int track, int thumbDiameter, const QColor &active, const QColor &rest);
+
 // A pop-over card: the widget with that object name gets the pop-over fill, a faint border and
 // the pop-over radius.
 QString popoverCardStyleSheet(const QString &objectName);
