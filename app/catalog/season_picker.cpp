@@ -99,7 +99,9 @@ SeasonPicker::SeasonPicker(const QList<Season> &seasons, qint64 selected, int ma
 {
     setObjectName(QStringLiteral("seasonPicker"));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 8);
+    // The header (80), its divider and the list's own margins fit in the 96 the panel adds to the
+    // tiles: a bottom margin here would make the list scroll by a pixel or two.
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *header = new QHBoxLayout;
     header->setContentsMargins(20, 12, 12, 12);
@@ -118,7 +120,7 @@ SeasonPicker::SeasonPicker(const QList<Season> &seasons, qint64 selected, int ma
     column->addWidget(divider);
     auto *inner = new QWidget;
     auto *list = new QVBoxLayout(inner);
-    list->setContentsMargins(0, 4, 0, 4);
+    list->setContentsMargins(0, 4, 0, 8);
     list->setSpacing(0);
     for (int i = 0; i < seasons.size(); ++i)
         list->addWidget(new SeasonTile(

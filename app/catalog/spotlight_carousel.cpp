@@ -389,8 +389,14 @@ void SpotlightCarousel::resizeEvent(QResizeEvent *)
     m_info->setFixedWidth(std::max(100, infoWidth));
     m_info->adjustSize();
     m_info->move(48, height() - 40 - m_info->height());
-    m_previous->move(14, (height() - m_previous->height()) / 2);
-    m_next->move(width() - 14 - m_next->width(), (height() - m_next->height()) / 2);
+    // The arrows sit at mid-height, or just above the info block when that reaches the middle (a
+    // short carousel, a long title): never over its chips and texts.
+    int arrowY = (height() - m_previous->height()) / 2;
+    const int aboveInfo = m_info->y() - 8 - m_previous->height();
+    if (arrowY > aboveInfo)
+        arrowY = std::max(8, aboveInfo);
+    m_previous->move(14, arrowY);
+    m_next->move(width() - 14 - m_next->width(), arrowY);
     m_dots->move(width() - 48 - m_dots->width(), height() - 40 - m_dots->height());
     m_scrim->raise();
     m_info->raise();

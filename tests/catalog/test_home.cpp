@@ -173,6 +173,8 @@ private slots:
     void popularMangaOrder();
     void spotlightMovesFromWhereItIs_data();
     void spotlightMovesFromWhereItIs();
+    void spotlightArrowsClearTheInfo_data();
+    void spotlightArrowsClearTheInfo();
 
     void guestPage();
     void signedInPage();
@@ -492,6 +494,54 @@ void TestHome::spotlightMovesFromWhereItIs()
         QCOMPARE(carousel.position(), 4.0);
     }
     clock.setManualClock(false);
+}
+
+void TestHome::spotlightArrowsClearTheInfo_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("wordy");
+    QTest::newRow("a tall carousel, a short title") << QSize(1000, 490) << false;
+    QTest::newRow("the small window's carousel, a long title and overview")
+        << QSize(888, 320) << true;
+    QTest::newRow("a narrow carousel: the info reaches the right arrow too")
+        << QSize(700, 320) << true;
+}
+
+// The arrows never lie over the info block (its chips, title, overview and buttons).
+void TestHome::spotlightArrowsClearTheInfo()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, wordy);
+    const QString title = wordy ? QStringLiteral("A Title Long Enough To Take Two Lines Here")
+                                : QStringLiteral("Short");
+    QJsonObject json {{QStringLiteral("id"), 1}, {QStringLiteral("title"), title},
+        {QStringLiteral("vote_average"), 7.5},
+        {QStringLiteral("release_date"), QStringLiteral("2020-01-01")},
+        {QStringLiteral("overview"),
+            wordy ? QStringLiteral("words ").repeated(80) : QStringLiteral("One line.")}};
+    SpotlightCarousel carousel(
+        {ContentItem::fromJson(json), titled(2, {})}, [](const ContentItem &) {});
+    carousel.resize(size);
+    carousel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&carousel));
+    QLabel *titleLabel = nullptr;
+    for (QLabel *label : carousel.findChildren<QLabel *>())
+        if (label->text() == title)
+            titleLabel = label;
+    QVERIFY(titleLabel);
+    QWidget *info = titleLabel->parentWidget();
+    for (const QString &name :
+        {QStringLiteral("Previous Spotlight"), QStringLiteral("Next Spotlight")}) {
+        QWidget *arrow = nullptr;
+        for (QWidget *w : carousel.findChildren<QWidget *>())
+            if (w->accessibleName() == name)
+                arrow = w;
+        QVERIFY(arrow);
+        QVERIFY2(!arrow->geometry().intersects(info->geometry()),
+            qPrintable(
+                name + QStringLiteral(" over the info at ") + QString::number(size.width())));
+        QVERIFY(carousel.rect().contains(arrow->geometry()));
+    }
 }
 
 void TestHome::guestPage()

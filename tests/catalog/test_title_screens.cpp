@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <cmath>
 
@@ -177,6 +178,10 @@ private slots:
         auto *picker = page.window.findChild<SeasonPicker *>();
         QVERIFY(picker);
         test::runPendingEvents(); // its layout
+        // A few seasons fit the panel: nothing to scroll.
+        auto *seasonList = picker->findChild<QScrollArea *>();
+        QVERIFY(seasonList);
+        QCOMPARE(seasonList->verticalScrollBar()->maximum(), 0);
         QVERIFY(test::ScreenFixture::screenshot(
             &page.window, QStringLiteral("details"), QStringLiteral("season_picker")));
         picker->pick(1);
