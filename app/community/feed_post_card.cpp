@@ -206,6 +206,7 @@ void FeedPostCard::build()
     names->setContentsMargins(0, 0, 0, 0);
     names->setSpacing(2);
     m_handle = new QLabel(m_nameColumn);
+    m_handle->setObjectName(QStringLiteral("postHandle"));
     m_handle->setTextFormat(Qt::PlainText);
     m_handle->setStyleSheet(
         ui::style::textStyleSheet(ui::style::white(115), ui::text::cardHandle.size));
@@ -350,8 +351,9 @@ void FeedPostCard::rebuildHeader()
 
     QString handle;
     if (m_post.username && !m_post.username->isEmpty())
-        handle = QLatin1Char('@') + *m_post.username + QStringLiteral("  \u2022  ");
-    m_handleText = handle + formatCardAge(m_post.created, QDateTime::currentDateTimeUtc());
+        handle = QLatin1Char('@') + *m_post.username;
+    m_handleText = handle;
+    m_ageText = formatCardAge(m_post.created, QDateTime::currentDateTimeUtc());
     elideHandle();
     rebuildFollow();
 }
@@ -580,8 +582,21 @@ void FeedPostCard::resizeEvent(QResizeEvent *event)
 
 void FeedPostCard::elideHandle()
 {
-    m_handle->setText(
-        m_handle->fontMetrics().elidedText(m_handleText, Qt::ElideRight, m_handle->width()));
+    // A narrow card shortens the handle and keeps the age whole (the card's only date); only
+    // when the age alone does not fit is it cut too.
+    const QFontMetrics metrics = m_handle->fontMetrics();
+    const int room = m_handle->width();
+    if (m_handleText.isEmpty()) {
+        m_handle->setText(metrics.elidedText(m_ageText, Qt::ElideRight, room));
+        return;
+    }
+    const QString tail = QStringLiteral("  \u2022  ") + m_ageText;
+    const int tailWidth = metrics.horizontalAdvance(tail);
+    if (tailWidth >= room) {
+        m_handle->setText(metrics.elidedText(m_handleText + tail, Qt::ElideRight, room));
+        return;
+    }
+    m_handle->setText(metrics.elidedText(m_handleText, Qt::ElideRight, room - tailWidth) + tail);
 }
 
 bool FeedPostCard::eventFilter(QObject *watched, QEvent *event)

@@ -92,7 +92,9 @@ private:
     QWidget *m_nameColumn = nullptr;
     QWidget *m_name = nullptr;
     QLabel *m_handle = nullptr;
+    // "@user" (empty without a username) and the age after it.
     QString m_handleText;
+    QString m_ageText;
     QWidget *m_followSlot = nullptr;
     QWidget *m_follow = nullptr;
     QToolButton *m_options = nullptr;

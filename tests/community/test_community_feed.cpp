@@ -16,6 +16,7 @@
 #include "app/community/feed_skeleton_grid.h"
 #include "app/community/feed_tabs.h"
 #include "app/community/home_post_card.h"
+#include "app/community/post_card_rules.h"
 #include "app/community/post_detail_cache.h"
 #include "app/community/post_detail_view.h"
 #include "app/community/post_dialog.h"
@@ -1152,6 +1153,19 @@ private slots:
         auto *create = screen.findChild<QPushButton *>(QStringLiteral("createPostButton"));
         QVERIFY(screen.rect().contains(shown(create)));
         QCOMPARE(screen.tabs()->width(), screen.tabs()->sizeHint().width());
+        // However narrow the cards, the handle gives way and the age (the card's only date)
+        // shows whole.
+        const QList<FeedPostCard *> cards = screen.findChildren<FeedPostCard *>();
+        QVERIFY(!cards.isEmpty());
+        for (FeedPostCard *card : cards) {
+            if (!card->isVisible())
+                continue;
+            auto *handle = card->findChild<QLabel *>(QStringLiteral("postHandle"));
+            QVERIFY(handle);
+            const QString age
+                = formatCardAge(card->shownPost().created, QDateTime::currentDateTimeUtc());
+            QVERIFY2(handle->text().endsWith(age), qPrintable(handle->text()));
+        }
         QVERIFY(CommunityFixture::screenshot(
             &screen, QStringLiteral("feed_%1x%2").arg(size.width()).arg(size.height())));
     }
