@@ -59,9 +59,9 @@ public:
     // POST /request/retry {request_id}.
     QCoro::Task<RequestResult> retryRequest(qint64 requestId) const;
 
-    // The success rule of every call: status 200 and `success` true or `code` the number 200.
     // "/request/check_availability?tmdb_id=…&media_type=…[&name=…]", each value percent-encoded.
     static QString availabilityPath(const QString &mediaType, const QString &title, qint64 tmdbId);
+    // The success rule of every call: status 200 and `success` true or `code` the number 200.
     static bool isAccepted(int statusCode, const QJsonObject &body);
     // The result of a create answer (status and decoded body): `error` as an object with its
     // message and details, else `message` or `error` as text; `data` overrides the details.
