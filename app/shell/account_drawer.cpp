@@ -490,7 +490,7 @@ void AccountDrawer::placeCard()
         + 2 * m_menuArea->frameWidth();
     if (m_footer)
         natural += m_footer->sizeHint().height();
-    const int h = std::min(int(m_placement.maxHeight), natural);
+    const int h = std::min(int(m_placement.maxHeightIn(height())), natural);
     const int bottomEdge = height() - int(m_placement.bottom);
     m_card->setGeometry(int(m_placement.left), bottomEdge - h, cardWidth, h);
 }

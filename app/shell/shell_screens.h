@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -40,6 +41,9 @@ public:
         double left = 0.0;
         double bottom = 0.0;
         double maxHeight = 0.0;
+        // The card's top never goes above this (from the window's top) when the window gets
+        // shorter while it is open; none: maxHeight at any height.
+        std::optional<double> ceiling;
         std::function<void()> close;
         std::function<void()> seeAll;
     };

@@ -524,6 +524,7 @@ void Sidebar::toggleNotificationsPanel()
     args.left = m_panelPlacement.left;
     args.bottom = m_panelPlacement.bottom;
     args.maxHeight = m_panelPlacement.maxHeight;
+    args.ceiling = m_panelPlacement.ceiling;
     args.close = [self] {
         if (self)
             self->closeNotificationsOverlay();

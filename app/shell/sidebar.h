@@ -113,7 +113,7 @@ private:
 
     QPointer<AccountDrawer> m_drawer;
     QPointer<QWidget> m_panel;
-    OverlayPlacement m_drawerPlacement {0, 0, 640};
+    OverlayPlacement m_drawerPlacement {0, 0, 640, std::nullopt};
     OverlayPlacement m_panelPlacement;
     bool m_firstFrameDone = false;
 };

@@ -19,7 +19,7 @@ double clampRange(double value, double lower, double upper)
 // px above the trigger and its greatest height the space up to 8 px below the title bar (top), at
 // least 240 where the window allows. It always stays between the title bar and the window's lower
 // edge (8 px from each): a card that needs more room than the space above the trigger is lowered
-// beside the rail instead of covering the title bar.
+// beside the rail instead of covering the title bar. Its ceiling is that band's top.
 OverlayPlacement besideRail(double left, double triggerTop, double windowHeight, double top)
 {
     const double bandTop = top + 8;
@@ -28,7 +28,7 @@ OverlayPlacement besideRail(double left, double triggerTop, double windowHeight,
     const double preferredEdge = triggerTop - 10;
     const double maxHeight = std::min(std::max(preferredEdge - bandTop, 240.0), band);
     const double lowerEdge = clampRange(preferredEdge, bandTop + maxHeight, bandBottom);
-    return {left, windowHeight - lowerEdge, maxHeight};
+    return {left, windowHeight - lowerEdge, maxHeight, bandTop};
 }
 
 } // namespace
@@ -88,7 +88,7 @@ OverlayPlacement SidebarRules::drawerPlacement(
     const double w = window.width();
     const double h = window.height();
     if (!avatarBox || avatarBox->isEmpty())
-        return {74.0, h * 0.5 + 120.0, 640.0};
+        return {74.0, h * 0.5 + 120.0, 640.0, std::nullopt};
     const QRectF box = *avatarBox;
     return besideRail(
         clampRange(box.x() + box.width() / 2 + 28, 8, std::max(8.0, w - (drawerWidth + 8))),
@@ -101,7 +101,7 @@ OverlayPlacement SidebarRules::panelPlacement(
     const double w = window.width();
     const double h = window.height();
     if (!bellBox || bellBox->isEmpty())
-        return {66.0, h / 2, 520.0};
+        return {66.0, h / 2, 520.0, std::nullopt};
     const QRectF box = *bellBox;
     return besideRail(
         clampRange(box.x() + box.width() + 10, 8, std::max(8.0, w - (panelWidth + 8))), box.y(), h,

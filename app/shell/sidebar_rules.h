@@ -5,18 +5,28 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <algorithm>
 #include <optional>
 
 namespace navro::shell {
 
 // Where an overlay card opens: its left edge, the distance of its lower edge from the window's
-// lower edge, and its greatest height.
+// lower edge, and its greatest height. The place is kept while the card is open; its greatest
+// height follows the window, so that the card never reaches above `ceiling` (from the window's
+// top: below the title bar) when the window gets shorter.
 struct OverlayPlacement
 {
     double left = 0.0;
     double bottom = 0.0;
     double maxHeight = 0.0;
+    // None: maxHeight whatever the window's height.
+    std::optional<double> ceiling;
     bool operator==(const OverlayPlacement &) const = default;
+
+    double maxHeightIn(double windowHeight) const
+    {
+        return ceiling ? std::max(0.0, windowHeight - bottom - *ceiling) : maxHeight;
+    }
 };
 
 // The rail's rules, apart from its widgets.

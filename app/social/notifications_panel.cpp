@@ -28,6 +28,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace navro {
 
@@ -448,7 +449,10 @@ void NotificationsPanel::placeCard()
 {
     const int w = st::notificationsPanelWidth;
     const int wanted = m_cardLayout->sizeHint().height();
-    const int h = qMax(0, qMin(int(m_placement.maxHeight), qMax(wanted, 200)));
+    const double room = m_placement.ceiling
+        ? std::max(0.0, height() - m_placement.bottom - *m_placement.ceiling)
+        : m_placement.maxHeight;
+    const int h = qMax(0, qMin(int(room), qMax(wanted, 200)));
     const int bottomEdge = height() - int(m_placement.bottom);
     m_card->setGeometry(int(m_placement.left), bottomEdge - h, w, h);
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QFrame;
 class QVBoxLayout;
@@ -36,6 +37,9 @@ public:
         double left = 0.0;
         double bottom = 0.0;
         double maxHeight = 0.0;
+        // Where the card's top stops when the window gets shorter while it is open (from the
+        // window's top); none: maxHeight at any height.
+        std::optional<double> ceiling;
         std::function<void()> close;
         std::function<void()> seeAll;
     };

@@ -32,6 +32,7 @@ void registerSocialFeature(
             placement.left = args.left;
             placement.bottom = args.bottom;
             placement.maxHeight = args.maxHeight;
+            placement.ceiling = args.ceiling;
             placement.close = args.close;
             placement.seeAll = args.seeAll;
             return new NotificationsPanel(*held, routes, placement, window);

@@ -8,6 +8,7 @@
 #include "app/shell/account_drawer.h"
 #include "app/shell/account_drawer_menu_item.h"
 #include "app/shell/desktop_shell.h"
+#include "app/shell/notifications_panel.h"
 #include "app/shell/shell_content_pane.h"
 #include "app/shell/shell_screens.h"
 #include "app/shell/sidebar.h"
@@ -144,6 +145,8 @@ private slots:
     void overlayOpenedByPointerTakesTheKeyboard();
     void drawerStaysBelowTheTitleBar_data();
     void drawerStaysBelowTheTitleBar();
+    void openCardsFollowTheWindowHeight_data();
+    void openCardsFollowTheWindowHeight();
 };
 
 void TestShellOverlays::initTestCase()
@@ -322,6 +325,54 @@ void TestShellOverlays::overlayOpenedByPointerTakesTheKeyboard()
         qPrintable(w.focus() ? w.focus()->metaObject()->className() : "no focus"));
     w.press(Qt::Key_Escape);
     QTRY_VERIFY(!overlay());
+}
+
+void TestShellOverlays::openCardsFollowTheWindowHeight_data()
+{
+    QTest::addColumn<bool>("drawer"); // else the notifications pop-over
+    QTest::addColumn<QSize>("opened");
+    QTest::addColumn<QSize>("resized");
+    QTest::newRow("drawer, maximised then restored")
+        << true << QSize(1920, 1080) << QSize(960, 540);
+    QTest::newRow("drawer, small then maximised") << true << QSize(960, 540) << QSize(1920, 1080);
+    QTest::newRow("pop-over, maximised then restored")
+        << false << QSize(1920, 1080) << QSize(960, 540);
+}
+
+// A card left open while the window changes height keeps its place and stays below the title
+// bar and inside the window.
+void TestShellOverlays::openCardsFollowTheWindowHeight()
+{
+    QFETCH(bool, drawer);
+    QFETCH(QSize, opened);
+    QFETCH(QSize, resized);
+    ShellWindow w(true, opened);
+    Sidebar *rail = w.sidebar();
+    QWidget *card = nullptr;
+    if (drawer) {
+        rail->toggleAccountDrawer();
+        QVERIFY(rail->drawer());
+        card = rail->drawer()->card();
+    } else {
+        rail->toggleNotificationsPanel();
+        auto *panel = qobject_cast<NotificationsPanel *>(rail->notificationsPanel());
+        QVERIFY(panel);
+        card = panel->card();
+    }
+    QVERIFY(card);
+    QCoreApplication::processEvents();
+    const int leftBefore = card->mapTo(&w.window, QPoint(0, 0)).x();
+    w.window.resize(resized);
+    QTRY_COMPARE(w.window.size(), resized);
+    QCoreApplication::processEvents();
+    const int titleBottom
+        = w.shell->titleBar()->mapTo(&w.window, QPoint(0, 0)).y() + w.shell->titleBar()->height();
+    const QRect shown(card->mapTo(&w.window, QPoint(0, 0)), card->size());
+    QVERIFY2(shown.top() >= titleBottom + 8,
+        qPrintable(
+            QStringLiteral("card top %1, title bar ends at %2").arg(shown.top()).arg(titleBottom)));
+    QVERIFY(QRect(QPoint(0, 0), resized).contains(shown));
+    QCOMPARE(shown.left(), leftBefore);
 }
 
 void TestShellOverlays::drawerStaysBelowTheTitleBar_data()

@@ -218,6 +218,13 @@ void TestShellRules::drawerPlacement()
     const double lowerEdge = window.height() - p.bottom;
     QVERIFY(lowerEdge - p.maxHeight >= top + 8);
     QVERIFY(lowerEdge <= window.height() - 8);
+    // Open while the window changes height: the same place, the greatest height as the room
+    // between the kept lower edge and the title bar (none left: 0).
+    QCOMPARE(p.maxHeightIn(window.height()), p.maxHeight);
+    for (const double height : {window.height() - 150, window.height() + 400}) {
+        const double room = p.maxHeightIn(height);
+        QCOMPARE(room, std::max(0.0, height - p.bottom - (top + 8)));
+    }
 }
 
 void TestShellRules::panelPlacement_data()
