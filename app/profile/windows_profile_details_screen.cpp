@@ -65,6 +65,9 @@ WindowsProfileDetailsScreen::WindowsProfileDetailsScreen(
             return;
         connect(self->m_session, &AuthSession::changed, self,
             &WindowsProfileDetailsScreen::onSessionChanged);
+        // Editing waits for the profile: the page is made again when it has loaded.
+        connect(self->m_session, &AuthSession::profileStatusChanged, self,
+            &WindowsProfileDetailsScreen::rebuild);
         detached(self->refresh(false));
     });
 }
@@ -178,7 +181,7 @@ void WindowsProfileDetailsScreen::applyEditedUser(const User &user)
 
 QCoro::Task<void> WindowsProfileDetailsScreen::editProfile()
 {
-    if (!m_session || !m_session->state().user)
+    if (!m_session || !m_session->state().user || m_session->isProfilePending())
         co_return;
     QPointer<WindowsProfileDetailsScreen> self(this);
     const User user = *m_session->state().user;
@@ -206,10 +209,13 @@ ProfileBody::Input WindowsProfileDetailsScreen::bodyInput()
     in.statsError = m_statsError;
     in.session = m_session;
     in.bioExpanded = m_bioExpanded;
-    in.onEditProfile = [self] {
-        if (self)
-            detached(self->editProfile());
-    };
+    // Not while the signed-in user is the placeholder of a profile still loading (or failed):
+    // saving its made-up name would overwrite the real account's.
+    if (!m_session->isProfilePending())
+        in.onEditProfile = [self] {
+            if (self)
+                detached(self->editProfile());
+        };
     in.onShowQr = [self, user] {
         if (self)
             ProfileQrSheet::show(self, user);

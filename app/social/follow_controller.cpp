@@ -116,7 +116,10 @@ void FollowController::record(bool following, qint64 userId, std::optional<Follo
     // The signed-in user's own following count: taken from the answer's viewer figures when it
     // has them; otherwise moved by one only when the recorded state flips, so an optimistic step
     // followed by its confirmation moves it once, and a roll-back moves it back.
-    if (m_session && m_session->state().user && m_session->state().user->id != userId) {
+    // Not while the signed-in user is still the placeholder of a profile that has not loaded:
+    // its figures are made up, and handing it back would count as the profile having loaded.
+    if (m_session && m_session->state().user && !m_session->isProfilePending()
+        && m_session->state().user->id != userId) {
         const User &user = *m_session->state().user;
         const qint64 current = user.followingCount.value_or(0);
         std::optional<qint64> next;

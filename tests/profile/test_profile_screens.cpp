@@ -187,6 +187,7 @@ private slots:
     void editFormFileAndDiscardQuestions();
     void ownProfileUpdatesInPlace();
     void ownProfileSignedOut();
+    void ownProfileEditsOnlyTheLoadedProfile();
     void otherProfileFollowsTheSession();
     void otherProfileFollowRefused();
     void statsIcons();
@@ -910,6 +911,37 @@ void TestProfileScreens::ownProfileSignedOut()
     QTRY_VERIFY(screen->body());
     QVERIFY(screen->header()->isVisibleTo(screen));
     QTRY_VERIFY_WITH_TIMEOUT(!screen->statsLoading(), 10000);
+}
+
+// While the signed-in user is still the placeholder of a profile that did not load, the page
+// offers no editing (saving the placeholder's name would overwrite the account's); following
+// someone meanwhile leaves the placeholder as it is, so the profile is still tried again.
+void TestProfileScreens::ownProfileEditsOnlyTheLoadedProfile()
+{
+    standIn().setFault(QStringLiteral("/api/auth/profile"), QStringLiteral("status=500"), 0);
+    platform::MemorySecureStorage storage;
+    storage.setEntry(TokenStore::tokenKey,
+        QString::fromUtf8(QJsonDocument(standIn().issueSession(StandInService::Bob))
+                              .toJson(QJsonDocument::Compact)));
+    AuthSession session {TokenStore(&storage)};
+    QTRY_VERIFY_WITH_TIMEOUT(session.profileStatus() == AuthSession::ProfileStatus::failed, 20000);
+    Stage stage;
+    auto *screen = static_cast<WindowsProfileDetailsScreen *>(stage.open(QSize(1200, 900),
+        [&](QWidget *parent) { return new WindowsProfileDetailsScreen(session, {}, parent); }));
+    navro::test::runPendingEvents();
+    QTRY_VERIFY(screen->findChild<QWidget *>(QStringLiteral("editProfile")));
+    QVERIFY(!screen->findChild<QWidget *>(QStringLiteral("editProfile"))->isEnabled());
+
+    FollowController follows(&session);
+    follows.setOptimistic(true, StandInService::Alice);
+    QCOMPARE(session.profileStatus(), AuthSession::ProfileStatus::failed);
+    QCOMPARE(session.state().user->id, qint64(0));
+
+    standIn().clearFaults();
+    session.retryProfile();
+    QTRY_VERIFY_WITH_TIMEOUT(session.profileStatus() == AuthSession::ProfileStatus::loaded, 20000);
+    QTRY_VERIFY(screen->findChild<QWidget *>(QStringLiteral("editProfile"))
+        && screen->findChild<QWidget *>(QStringLiteral("editProfile"))->isEnabled());
 }
 
 // Another user's profile follows the session: signing in as that user makes it one's own (the
