@@ -215,6 +215,21 @@ void AppRoot::onAuthChanged()
     const std::optional<QString> displayName
         = presence::DiscordPresenceService::signedInDisplayName(*m_session);
     const bool statusChanged = signedIn != m_lastAuthenticated;
+    // Another account signed in without a sign-out between (a sign-in finished over the running
+    // one): the previous user's notifications go. The placeholder (id 0) while a profile loads
+    // is nobody yet.
+    const std::optional<qint64> userId = m_session->signedInUserId();
+    const bool accountSwitched
+        = signedIn && userId && *userId != 0 && m_lastUserId && *m_lastUserId != *userId;
+    if (!signedIn)
+        m_lastUserId.reset();
+    else if (userId && *userId != 0)
+        m_lastUserId = userId;
+    if (accountSwitched) {
+        NotificationsController &notifications = m_providers->notificationsController();
+        notifications.reset();
+        notifications.onSignedIn();
+    }
     const bool userChanged
         = signedIn && (avatarUrl != m_lastAvatarUrl || displayName != m_lastDisplayName);
     // Token refreshes and other changes that show nothing new are ignored.

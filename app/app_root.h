@@ -101,6 +101,8 @@ private:
     bool m_lastAuthenticated = false;
     std::optional<QString> m_lastAvatarUrl;
     std::optional<QString> m_lastDisplayName;
+    // The last signed-in user with a loaded profile; none while signed out.
+    std::optional<qint64> m_lastUserId;
 };
 
 // Builds the application's root view with its composition root and the screens the shell opens.

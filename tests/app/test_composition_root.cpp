@@ -374,6 +374,17 @@ void TestCompositionRoot::rootReactsToSignInAndSignOut()
     session.setState(AuthState::authenticated(refreshed, renamed));
     QCOMPARE(notifications.unreadRequestCount(), requests);
 
+    // Another account over this one, without a sign-out between (the placeholder first, as a
+    // sign-in does): the first user's list goes and the second's count is asked for.
+    QVERIFY(navro::test::runTask(notifications.load()).ok());
+    QVERIFY(!notifications.items().isEmpty());
+    session.setState(AuthState::authenticated(tokenFor(2), seededUser(0, "User", 0)));
+    QVERIFY(!notifications.items().isEmpty()); // nobody yet
+    session.setState(AuthState::authenticated(tokenFor(2), seededUser(2, "bob", 320)));
+    QVERIFY(notifications.items().isEmpty());
+    QVERIFY(!notifications.loadedOnce());
+    QTRY_VERIFY(notifications.unreadRequestCount() > requests);
+
     // Sign-out: the badge drops to 0 and the poll stops.
     navro::test::runTask(session.signOut()).get();
     QVERIFY(!root.lastAuthenticated());
