@@ -62,21 +62,4 @@ QString ProfileTexts::shownName(const User &user)
     return name.isEmpty() ? user.username : name;
 }
 
-QString ProfileTexts::relativeTime(const std::optional<QDateTime> &date, const QDateTime &now)
-{
-    if (!date)
-        return {};
-    const qint64 seconds = std::max<qint64>(0, date->secsTo(now));
-    if (seconds < 60)
-        return QStringLiteral("Just now");
-    if (seconds < 3600)
-        return QString::number(seconds / 60) + QStringLiteral("m ago");
-    if (seconds < 86400)
-        return QString::number(seconds / 3600) + QStringLiteral("h ago");
-    if (seconds < 7 * 86400)
-        return QString::number(seconds / 86400) + QStringLiteral("d ago");
-    const QDate local = date->toLocalTime().date();
-    return monthAbbreviation(local.month()) + QLatin1Char(' ') + QString::number(local.day());
-}
-
 } // namespace navro::profile

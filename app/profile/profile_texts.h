@@ -21,9 +21,6 @@ struct ProfileTexts
     static QString genderLabel(const std::optional<QString> &gender);
     // The name a profile shows: display_name when not empty, else the username.
     static QString shownName(const User &user);
-    // The short relative time of a history row ("Just now", "5m ago", "3h ago", "2d ago",
-    // "Jan 5"); empty without a date.
-    static QString relativeTime(const std::optional<QDateTime> &date, const QDateTime &now);
 };
 
 } // namespace navro::profile

@@ -3,10 +3,10 @@
 #include "app/core/auth/auth_session.h"
 #include "app/core/common/detached.h"
 #include "app/profile/profile_api.h"
-#include "app/profile/profile_texts.h"
 #include "app/profile/profile_widgets.h"
 #include "app/profile/xp_screen_model.h"
 #include "app/profile/xp_texts.h"
+#include "app/social/notification_texts.h"
 #include "app/ui/error_state_view.h"
 #include "app/ui/key_activation.h"
 #include "app/ui/page_back_keys.h"
@@ -192,9 +192,9 @@ QWidget *historyRow(const XpEvent &event, QWidget *parent)
         1);
     row->addWidget(
         ProfileWidgets::label(XpTexts::signedXp(event.xp), cs::textBody, colour, 700, card));
-    row->addWidget(ProfileWidgets::label(
-        ProfileTexts::relativeTime(event.createdAt, QDateTime::currentDateTime()), cs::textCaption,
-        cs::whiteF(0.45), 400, card));
+    row->addWidget(
+        ProfileWidgets::label(formatNotificationTime(event.createdAt, QDateTime::currentDateTime()),
+            cs::textCaption, cs::whiteF(0.45), 400, card));
     return card;
 }
 

@@ -78,7 +78,8 @@ QString formatNotificationTime(const std::optional<QDateTime> &time, const QDate
         QStringLiteral("Mar"), QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"),
         QStringLiteral("Jul"), QStringLiteral("Aug"), QStringLiteral("Sep"), QStringLiteral("Oct"),
         QStringLiteral("Nov"), QStringLiteral("Dec")};
-    const QDate date = time->toLocalTime().date();
+    // The date as the service wrote it (no change of time zone), as the other dates show.
+    const QDate date = time->date();
     return months.at(date.month() - 1) + QLatin1Char(' ') + QString::number(date.day());
 }
 

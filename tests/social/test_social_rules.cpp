@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QTest>
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 using namespace navro;
@@ -54,6 +55,7 @@ private slots:
     void message();
     void time_data();
     void time();
+    void timeKeepsTheServiceDate();
     void ringSweep_data();
     void ringSweep();
     void ringRepaint();
@@ -342,6 +344,24 @@ void TestSocialRules::time()
     const QDateTime now(QDate(2026, 3, 10), QTime(12, 0));
     QCOMPARE(formatNotificationTime(now.addSecs(-secondsAgo), now), text);
     QCOMPARE(formatNotificationTime(std::nullopt, now), QString());
+}
+
+// A week-old time read as UTC shows its own date, whatever the computer's time zone (here one
+// east of UTC, where 23:30 UTC is already the next day). The experience history shows the same.
+void TestSocialRules::timeKeepsTheServiceDate()
+{
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Asia/Colombo");
+    tzset();
+    const QDateTime created(QDate(2026, 3, 1), QTime(23, 30), Qt::UTC);
+    const QDateTime now(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
+    const QString shown = formatNotificationTime(created, now);
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
+    QCOMPARE(shown, QStringLiteral("Mar 1"));
 }
 
 void TestSocialRules::ringSweep_data()
