@@ -90,21 +90,23 @@ QCoro::Task<void> MangaReaderFlow::loadPages()
     emit changed();
 }
 
-MangaReaderFlow::Step MangaReaderFlow::nextPage() const
+MangaReaderFlow::Step MangaReaderFlow::nextPage(std::optional<int> heading) const
 {
     if (m_mode == ReaderMode::verticalContinuous)
         return {Step::Kind::scrollBy, 0, manga::style::readerWebtoonStep};
-    if (canGoNext())
-        return {Step::Kind::turnTo, m_pageIndex + 1, 0};
+    const int from = heading.value_or(m_pageIndex);
+    if (from < m_pages.size() - 1)
+        return {Step::Kind::turnTo, from + 1, 0};
     return {};
 }
 
-MangaReaderFlow::Step MangaReaderFlow::previousPage() const
+MangaReaderFlow::Step MangaReaderFlow::previousPage(std::optional<int> heading) const
 {
     if (m_mode == ReaderMode::verticalContinuous)
         return {Step::Kind::scrollBy, 0, -manga::style::readerWebtoonStep};
-    if (m_pageIndex > 0)
-        return {Step::Kind::turnTo, m_pageIndex - 1, 0};
+    const int from = heading.value_or(m_pageIndex);
+    if (from > 0)
+        return {Step::Kind::turnTo, from - 1, 0};
     return {};
 }
 

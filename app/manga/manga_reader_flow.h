@@ -72,8 +72,10 @@ public:
 
     // Fetches the current chapter's pages; a newer load or a closed reader drops the answer.
     QCoro::Task<void> loadPages();
-    Step nextPage() const;
-    Step previousPage() const;
+    // `heading`: the page a turn still running goes to (the step is taken from there, so that
+    // presses during a turn each move one page on); none: from the page shown.
+    Step nextPage(std::optional<int> heading = std::nullopt) const;
+    Step previousPage(std::optional<int> heading = std::nullopt) const;
     static KeyAction keyAction(int key);
     // The pager settled on `index` (after a turn, a jump or a swipe).
     void pagerSettled(int index);

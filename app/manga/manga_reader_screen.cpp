@@ -187,14 +187,21 @@ void MangaReaderScreen::runStep(const MangaReaderFlow::Step &step)
         m_webtoon->scrollByAnimated(step.delta);
 }
 
+std::optional<int> MangaReaderScreen::turnHeading() const
+{
+    if (m_paged && m_paged->isTurning())
+        return m_paged->currentIndex();
+    return std::nullopt;
+}
+
 void MangaReaderScreen::nextPage()
 {
-    runStep(m_flow->nextPage());
+    runStep(m_flow->nextPage(turnHeading()));
 }
 
 void MangaReaderScreen::previousPage()
 {
-    runStep(m_flow->previousPage());
+    runStep(m_flow->previousPage(turnHeading()));
 }
 
 void MangaReaderScreen::keyPressEvent(QKeyEvent *event)

@@ -64,6 +64,8 @@ private:
     void layoutBars();
     void precacheFirstPages();
     void runStep(const MangaReaderFlow::Step &step);
+    // The page a turn still running goes to; none while the pager rests.
+    std::optional<int> turnHeading() const;
 
     MangaReaderFlow *m_flow;
     QStackedWidget *m_area;

@@ -232,6 +232,22 @@ void TestMangaReader::pagedTurns()
     QTest::keyClick(screen.get(), Qt::Key_PageUp);
     QTRY_COMPARE(flow.pageIndex(), 1);
 
+    // Presses while a page turns go on from where it is going: two quick Rights move two pages,
+    // and a Left straight after a Right comes back to the page it started from.
+    QTest::keyClick(screen.get(), Qt::Key_Right);
+    QVERIFY(screen->pagedView()->isTurning());
+    QTest::keyClick(screen.get(), Qt::Key_Right);
+    QTRY_COMPARE(flow.pageIndex(), 3);
+    QTest::keyClick(screen.get(), Qt::Key_Right);
+    QVERIFY(screen->pagedView()->isTurning());
+    QTest::keyClick(screen.get(), Qt::Key_Left);
+    QTRY_VERIFY(!screen->pagedView()->isTurning());
+    QCOMPARE(flow.pageIndex(), 3);
+    QTest::keyClick(screen.get(), Qt::Key_Left);
+    QTRY_COMPARE(flow.pageIndex(), 2);
+    QTest::keyClick(screen.get(), Qt::Key_Left);
+    QTRY_COMPARE(flow.pageIndex(), 1);
+
     // A click on the slider goes to the page under it (not one page towards it), without
     // animation; Space on the last page does nothing.
     QSlider *slider = bar->slider();
