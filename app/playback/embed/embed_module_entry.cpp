@@ -82,6 +82,7 @@ public:
         connect(this, &QWebEnginePage::fullScreenRequested, this,
             [this](QWebEngineFullScreenRequest request) {
                 request.accept();
+                m_pageFullScreen = request.toggleOn();
                 if (m_callbacks.fullscreenChanged)
                     m_callbacks.fullscreenChanged(m_callbacks.context, request.toggleOn());
             });
@@ -141,8 +142,64 @@ private:
             m_callbacks.loadError(m_callbacks.context, status);
     }
 
+public:
+    // The window holding the view left full screen (Escape, the player's own control): the page
+    // leaves its full-screen element too, so that the two stay in step.
+    void windowLeftFullScreen()
+    {
+        if (m_pageFullScreen)
+            triggerAction(QWebEnginePage::ExitFullScreen);
+    }
+
+private:
     NavroEmbedCallbacks m_callbacks;
     QList<QSslCertificate> m_trusted;
+    bool m_pageFullScreen = false;
+};
+
+// Watches the window the view is in (it can change when the view is moved) for leaving full
+// screen.
+class WindowStateWatch : public QObject
+{
+public:
+    WindowStateWatch(QWidget *view, EmbedPage *page)
+        : QObject(view)
+        , m_view(view)
+        , m_page(page)
+    {
+        view->installEventFilter(this);
+        follow();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_view
+            && (event->type() == QEvent::Show || event->type() == QEvent::ParentChange)) {
+            follow();
+        } else if (watched == m_window && event->type() == QEvent::WindowStateChange) {
+            if (!(m_window->windowState() & Qt::WindowFullScreen) && m_page)
+                m_page->windowLeftFullScreen();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void follow()
+    {
+        QWidget *window = m_view->window();
+        if (window == m_window)
+            return;
+        if (m_window)
+            m_window->removeEventFilter(this);
+        m_window = window;
+        if (m_window && m_window != m_view)
+            m_window->installEventFilter(this);
+    }
+
+    QWidget *m_view;
+    QPointer<EmbedPage> m_page;
+    QPointer<QWidget> m_window;
 };
 
 // Where OpenGL draws on the CPU, the web engine composes its pages in software. Its view is drawn
@@ -191,6 +248,7 @@ QWidget *createView(QWidget *parent, NavroEmbedCallbacks callbacks, const char *
     script.setRunsOnSubFrames(true);
     page->scripts().insert(script);
     view->setPage(page);
+    new WindowStateWatch(view, page);
     return view;
 }
 
