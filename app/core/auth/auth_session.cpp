@@ -138,18 +138,25 @@ QCoro::Task<void> AuthSession::restore()
 {
     QPointer<AuthSession> self(this);
     const TokenStore store = m_tokenStore;
+    // A sign-in finished while the stored session was read or refreshed is the session now: the
+    // stored one neither replaces it nor signs it out.
+    const quint64 epoch = m_epoch;
     try {
         const std::optional<OAuthToken> token = co_await store.readToken();
         if (!self)
             co_return;
-        if (!token) {
+        if (epoch != m_epoch) {
+            // Signed in meanwhile.
+        } else if (!token) {
             setState(AuthState::signedOut());
         } else if (token->isExpired()) {
             const std::optional<OAuthToken> fresh = co_await refreshStoredToken(false);
             if (!self)
                 co_return;
             // A refreshed session is loaded like any other, so the user is signed in at once.
-            if (fresh)
+            if (epoch != m_epoch)
+                ; // signed in meanwhile
+            else if (fresh)
                 co_await loadProfile(*fresh);
             else
                 setState(AuthState::signedOut());
@@ -157,7 +164,7 @@ QCoro::Task<void> AuthSession::restore()
             co_await loadProfile(*token);
         }
     } catch (const std::exception &) {
-        if (self)
+        if (self && epoch == m_epoch)
             setState(AuthState::signedOut());
     }
     if (!self)
@@ -203,6 +210,11 @@ QCoro::Task<std::optional<OAuthToken>> AuthSession::refreshStoredToken(bool forc
     QPointer<AuthSession> self(this);
     const TokenStore store = m_tokenStore;
     const OAuthErrorMapper mapper = m_errorMapper;
+    // A sign-out or another sign-in while the refresh runs ends this session: its new token is
+    // not stored over the next one's (nor brought back after a sign-out), and its failure signs
+    // nobody out.
+    const quint64 epoch = m_epoch;
+    const auto sessionGoneMeanwhile = [&self, epoch] { return !self || self->m_epoch != epoch; };
 
     const std::optional<OAuthToken> stored = co_await store.readToken();
     if (!stored)
@@ -225,6 +237,8 @@ QCoro::Task<std::optional<OAuthToken>> AuthSession::refreshStoredToken(bool forc
         failure = std::current_exception();
     }
 
+    if (fresh && sessionGoneMeanwhile())
+        co_return std::nullopt;
     if (fresh) {
         try {
             co_await store.saveToken(*fresh);
@@ -234,10 +248,12 @@ QCoro::Task<std::optional<OAuthToken>> AuthSession::refreshStoredToken(bool forc
         }
     }
     if (fresh) {
-        if (self && m_state.isAuthenticated() && m_state.user)
+        if (!sessionGoneMeanwhile() && m_state.isAuthenticated() && m_state.user)
             setState(AuthState::authenticated(*fresh, *m_state.user));
         co_return fresh;
     }
+    if (sessionGoneMeanwhile())
+        co_return std::nullopt;
 
     bool signOutNeeded = true;
     std::optional<OAuthException> oauthFailure;
@@ -252,7 +268,7 @@ QCoro::Task<std::optional<OAuthToken>> AuthSession::refreshStoredToken(bool forc
         signOutNeeded = info.action == OAuthRecoveryAction::signOut
             || isFatalRefreshCode(oauthFailure->code());
     }
-    if (signOutNeeded && self)
+    if (signOutNeeded && !sessionGoneMeanwhile())
         co_await signOut();
     co_return std::nullopt;
 }

@@ -492,6 +492,60 @@ private slots:
         QVERIFY(session.state().token->accessToken != before);
     }
 
+    // The session ends (a sign-out) or another begins (a sign-in) while a refresh of the first
+    // one waits for the service: the answer is dropped; the stored token and the state are the
+    // ones the user left.
+    void sessionChangedDuringRefresh_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("restoring"); // the refresh is the start-up restore's
+        QTest::newRow("sign-out") << "sign-out" << false;
+        QTest::newRow("another sign-in") << "sign-in" << false;
+        QTest::newRow("a sign-in during the start-up refresh") << "sign-in" << true;
+    }
+    void sessionChangedDuringRefresh()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, restoring);
+        MemorySecureStorage storage;
+        storage.setEntry(TokenStore::tokenKey, tokenText(sessionToken(restoring ? -60 : 3600)));
+        standIn().setFault("/api/oauth/token", "delay=1500", 1);
+        AuthSession session {TokenStore(&storage)};
+        std::optional<QCoro::Task<bool>> refresh;
+        if (!restoring) {
+            QVERIFY(waitForRestore(session));
+            QVERIFY(session.isAuthenticated());
+            refresh.emplace(session.ensureFreshToken(true));
+        }
+        QTest::qWait(300); // the refresh is waiting for its answer
+        const OAuthToken alice
+            = OAuthToken::fromJson(standIn().issueSession(StandInService::Alice));
+        if (meanwhile == QLatin1String("sign-out")) {
+            QVERIFY(run(session.signOut()).ok());
+        } else {
+            User user;
+            user.id = StandInService::Alice;
+            user.username = QStringLiteral("alice");
+            QVERIFY(run(session.completeSignIn(user, alice)).ok());
+        }
+        if (refresh)
+            QCOMPARE(*run(std::move(*refresh)).value, false);
+        else
+            QVERIFY(waitForRestore(session));
+        QTest::qWait(200);
+        if (meanwhile == QLatin1String("sign-out")) {
+            QVERIFY(!session.isAuthenticated());
+            QVERIFY(!storage.entries().contains(TokenStore::tokenKey));
+        } else {
+            QVERIFY(session.isAuthenticated());
+            QCOMPARE(session.state().user->id, qint64(StandInService::Alice));
+            QCOMPARE(session.state().token->accessToken, alice.accessToken);
+            const auto stored = run(TokenStore(&storage).readToken());
+            QVERIFY(stored.ok() && *stored.value);
+            QCOMPARE((*stored.value)->accessToken, alice.accessToken);
+        }
+    }
+
     void completeSignInReplaceUserAndSignOut()
     {
         MemorySecureStorage storage;
