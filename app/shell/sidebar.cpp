@@ -321,6 +321,8 @@ void Sidebar::rebuildAuthParts()
     } else if (!m_authView.signedIn && m_bellButton) {
         delete m_bellButton;
         m_bellButton = nullptr;
+        // Signed out (also by the service refusing the session): the pop-over goes with its bell.
+        closeNotificationsOverlay();
     }
     m_bellRow->setVisible(m_bellButton != nullptr);
     refreshBell();

@@ -292,6 +292,14 @@ void TestShellOverlays::bellPopOverWithTheKeyboard()
     w.press(Qt::Key_Return);
     QTRY_VERIFY(!rail->notificationsPanel());
     QVERIFY(pushed);
+
+    // Signed out while the pop-over is open (the service refused the session): it goes with
+    // the bell.
+    rail->toggleNotificationsPanel();
+    QVERIFY(rail->notificationsPanel());
+    w.providers->authSession().setState(AuthState::signedOut());
+    QTRY_VERIFY(!rail->notificationsPanel());
+    QVERIFY(!rail->notificationsButton());
 }
 
 void TestShellOverlays::overlayOpenedByPointerTakesTheKeyboard_data()
