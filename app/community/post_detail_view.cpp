@@ -200,6 +200,9 @@ PostDetailView::PostDetailView(
             // The follow button and the options depend on who is signed in.
             self->rebuild();
             self->m_header->setActions({self->makeOptionsButton(nullptr)});
+            // The post's follow flag and reaction were the previous viewer's: read again.
+            if (!self->m_deleted)
+                detached(self->loadPost(false));
         });
     }
     rebuild();

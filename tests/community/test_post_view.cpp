@@ -409,6 +409,19 @@ void TestPostView::cacheSkipsTheSecondFetchAndFollowsTheUser()
     QVERIFY(PostDetailCache::contains(alicesPost));
     test::runTask(bob.session->signOut(), std::chrono::seconds(10));
     QVERIFY(!PostDetailCache::contains(alicesPost));
+
+    // A page open while someone signs in reads the post again: its follow flag and reaction
+    // were the guest's.
+    Page page(openerCopy(alicesPost), bob.session.get(), &bob.storage);
+    QVERIFY(waitLoaded(page.view));
+    User user;
+    user.id = StandInService::Bob;
+    user.username = QStringLiteral("bob");
+    bob.session->setState(AuthState::authenticated(
+        OAuthToken::fromJson(standIn().issueSession(StandInService::Bob)), user));
+    QVERIFY(page.view->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!page.view->isBusy(), 10000);
+    QVERIFY(PostDetailCache::contains(alicesPost));
 }
 
 void TestPostView::createDialogWithImage()
