@@ -8,6 +8,7 @@
 #include "app/ui/page_back_keys.h"
 #include "app/ui/style.h"
 #include "app/ui/style_sheets.h"
+#include "app/ui/window_buttons_overlap.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -103,6 +104,10 @@ ImageViewer::ImageViewer(const QString &url, const QString &heroTag, QWidget *pa
     m_pill = pill;
 
     QPointer<ImageViewer> self(this);
+    watchWindowButtons(this, [self] {
+        if (self)
+            self->layoutChrome();
+    });
     auto progress = [self](qint64 received, qint64 total) {
         if (self && total > 0)
             self->m_spinner->setValue(double(received) / double(total));
@@ -155,7 +160,11 @@ void ImageViewer::layoutChrome()
 {
     m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
     m_close->move(16, 16);
-    m_pill->move(width() - 16 - m_pill->width(), 16 + (m_close->height() - m_pill->height()) / 2);
+    // Below the window buttons while they float over this corner.
+    const int pillTop = windowButtonsOverlap(this) > 0
+        ? style::titleBarHeight + 8
+        : 16 + (m_close->height() - m_pill->height()) / 2;
+    m_pill->move(width() - 16 - m_pill->width(), pillTop);
 }
 
 void ImageViewer::resizeEvent(QResizeEvent *)

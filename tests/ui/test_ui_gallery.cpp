@@ -43,6 +43,7 @@
 #include "app/ui/toolbar_icon_button.h"
 #include "app/ui/tooltip_icon_button.h"
 #include "app/ui/user_avatar.h"
+#include "app/ui/window_buttons_overlap.h"
 #include "app/ui/window_title_bar.h"
 #include "app/ui/windows_page_route.h"
 #include "tests/support/stand_in_service.h"
@@ -648,6 +649,32 @@ private slots:
         failed.show();
         QVERIFY(QTest::qWaitFor([&] { return failed.hasFailed(); }, 10000));
         save(&failed, "image_viewer_failed");
+    }
+
+    // Over the whole window the viewer keeps its "Pinch to zoom" pill below the window buttons
+    // that float over its top-right corner.
+    void imageViewerClearsTheWindowButtons()
+    {
+        QWidget window;
+        window.resize(800, 500);
+        auto *viewer = new ImageViewer(poster(6), "post_image_1", &window);
+        viewer->setGeometry(window.rect());
+        auto *buttons = new QWidget(&window);
+        buttons->setObjectName(windowButtonsObjectName);
+        buttons->setGeometry(800 - 138, 0, 138, 32);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        buttons->raise();
+        QLabel *pill = nullptr;
+        for (QLabel *label : viewer->findChildren<QLabel *>())
+            if (label->text() == QLatin1String("Pinch to zoom"))
+                pill = label;
+        QVERIFY(pill);
+        QTRY_VERIFY(!QRect(pill->mapTo(&window, QPoint(0, 0)), pill->size())
+                         .intersects(buttons->geometry()));
+        // Without them it sits level with the close button again.
+        buttons->hide();
+        QTRY_VERIFY(pill->y() < 32);
     }
 
     // The viewer is left by keyboard as by its close button: Escape, or Tab to the button and
