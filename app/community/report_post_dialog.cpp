@@ -354,6 +354,9 @@ ReportPostDialog *ReportPostDialog::open(
     if (!overlay)
         return nullptr;
     overlay->setDefaultButton(dialog->m_submit);
+    // The keyboard starts on the first reason: Space chooses it, Tab goes on, Enter sends.
+    if (!dialog->m_options.isEmpty())
+        dialog->m_options.constFirst()->setFocus(Qt::PopupFocusReason);
     QPointer<ReportPostDialog> held(dialog);
     connect(overlay, &ui::OverlayDialog::closed, dialog, [held] {
         if (held)

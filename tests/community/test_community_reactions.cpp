@@ -17,6 +17,7 @@
 #include "tests/support/network_waits.h"
 #include "tests/support/run_task.h"
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -305,6 +306,9 @@ private slots:
         QCOMPARE(overlay->cardGeometry().size(), QSize(580, 720));
         QCOMPARE(overlay->defaultButton(), dialog.submitButton());
         QCOMPARE(dialog.selectedReason(), QStringLiteral("spam"));
+        // The keyboard starts on the first reason.
+        QTRY_COMPARE(QApplication::focusWidget(),
+            dialog.findChild<QWidget *>(QStringLiteral("reason_spam")));
         // Signed out: the dialog stays and sends nothing.
         finish(dialog.submit());
         QVERIFY(dialog.isVisible());
