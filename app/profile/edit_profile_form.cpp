@@ -676,6 +676,8 @@ QCoro::Task<void> EditProfileForm::save()
     m_model->setSaving(true);
     QPointer<EditProfileForm> self(this);
     QPointer<AuthSession> session = m_session;
+    const std::optional<quint64> epoch
+        = session ? std::optional(session->sessionEpoch()) : std::nullopt;
     // Everything the saved user is made of is taken now: the form may be closed before the
     // answer comes, and the save still ends in the session.
     const QVariantMap fields = m_model->fields();
@@ -688,7 +690,7 @@ QCoro::Task<void> EditProfileForm::save()
         const QJsonObject answer = co_await api.saveProfile(fields, image);
         const User saved = EditProfileModel::mergeSaved(started, fields, answer);
         if (session)
-            session->replaceUser(saved);
+            session->replaceUser(saved, epoch);
         if (self) {
             ui::showSuccessToast(self, QStringLiteral("Profile updated"), QStringLiteral("Saved"));
             emit self->saved(saved);

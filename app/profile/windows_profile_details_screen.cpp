@@ -159,9 +159,10 @@ QCoro::Task<void> WindowsProfileDetailsScreen::reloadProfile()
         co_await session->ensureFreshToken();
         if (!session || !session->state().token)
             co_return;
+        const quint64 epoch = session->sessionEpoch();
         const QJsonObject profile = co_await ApiClient::fetchProfile(*session->state().token);
         if (session)
-            session->replaceUser(User::fromJson(profile));
+            session->replaceUser(User::fromJson(profile), epoch);
     } catch (const std::exception &e) {
         log("WindowsProfileDetailsScreen",
             QStringLiteral("could not refresh profile: ") + errorText(e));
@@ -170,7 +171,8 @@ QCoro::Task<void> WindowsProfileDetailsScreen::reloadProfile()
 
 void WindowsProfileDetailsScreen::applyEditedUser(const User &user)
 {
-    if (m_session)
+    // Another account signed in meanwhile: the saved user is not this session's.
+    if (m_session && m_session->signedInUserId() == user.id)
         m_session->replaceUser(user);
     ProfileStatsCache::shared().invalidate(user.id);
     m_statsLoading = true;

@@ -297,9 +297,9 @@ QCoro::Task<void> AuthSession::completeSignIn(User user, OAuthToken token)
         emit profileStatusChanged();
 }
 
-void AuthSession::replaceUser(const User &user)
+void AuthSession::replaceUser(const User &user, std::optional<quint64> ofSession)
 {
-    if (!m_state.isAuthenticated())
+    if (!m_state.isAuthenticated() || (ofSession && *ofSession != m_epoch))
         return;
     // Whoever hands over a user has loaded it.
     m_profileRetry.stop();

@@ -69,8 +69,13 @@ public:
     QCoro::Task<bool> ensureFreshToken(bool force = false);
     // Stores the token (a failure passes on, the state stays) and signs in.
     QCoro::Task<void> completeSignIn(User user, OAuthToken token);
-    // While signed in, replaces the user; otherwise does nothing.
-    void replaceUser(const User &user);
+    // Moves on whenever the session ends or another begins (a sign-out, a sign-in, a restored
+    // session): what was read for an older value belongs to nobody now.
+    quint64 sessionEpoch() const { return m_epoch; }
+    // While signed in, replaces the user; otherwise does nothing. With `ofSession`, only while the
+    // session is still that one (an answer read before a sign-out and another sign-in is
+    // dropped).
+    void replaceUser(const User &user, std::optional<quint64> ofSession = std::nullopt);
     // Signs out at once, clears the stored data, and starts revoking the token in the background
     // (failures ignored). Never fails.
     QCoro::Task<void> signOut();

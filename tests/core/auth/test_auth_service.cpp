@@ -546,6 +546,36 @@ private slots:
         }
     }
 
+    // A user read for one session (a profile reload, a saved edit) does not land in the next one.
+    void replaceUserKeepsToItsSession()
+    {
+        MemorySecureStorage storage;
+        AuthSession session {TokenStore(&storage)};
+        QVERIFY(waitForRestore(session));
+        User bob;
+        bob.id = StandInService::Bob;
+        bob.username = QStringLiteral("bob");
+        QVERIFY(run(session.completeSignIn(
+                        bob, OAuthToken::fromJson(standIn().issueSession(StandInService::Bob))))
+                    .ok());
+        const quint64 bobs = session.sessionEpoch();
+        User renamed = bob;
+        renamed.username = QStringLiteral("bobby");
+        session.replaceUser(renamed, bobs);
+        QCOMPARE(session.state().user->username, QStringLiteral("bobby"));
+
+        QVERIFY(run(session.signOut()).ok());
+        User alice;
+        alice.id = StandInService::Alice;
+        alice.username = QStringLiteral("alice");
+        QVERIFY(run(session.completeSignIn(
+                        alice, OAuthToken::fromJson(standIn().issueSession(StandInService::Alice))))
+                    .ok());
+        session.replaceUser(renamed, bobs);
+        QCOMPARE(session.state().user->id, qint64(StandInService::Alice));
+        QCOMPARE(session.state().user->username, QStringLiteral("alice"));
+    }
+
     void completeSignInReplaceUserAndSignOut()
     {
         MemorySecureStorage storage;
