@@ -146,6 +146,13 @@ QCoro::Task<HttpResponse> ApiClient::execute(Builder build, Transport transport)
     try {
         if (session)
             co_await session->ensureFreshToken(false);
+        // The session the call is made for: a 401 that comes back after a sign-out or another
+        // account's sign-in neither refreshes nor signs out that next session, and is not sent
+        // again with its token.
+        const std::optional<quint64> epoch
+            = session ? std::optional(session->sessionEpoch()) : std::nullopt;
+        const auto sameSession
+            = [&session, epoch] { return session && epoch == session->sessionEpoch(); };
         const HttpResponse response = co_await sendOnce(build(accessTokenOf(session)), transport);
         if (response.statusCode != 401)
             co_return response;
@@ -184,13 +191,15 @@ QCoro::Task<HttpResponse> ApiClient::execute(Builder build, Transport transport)
                     = QJsonObject {{"response_body", response.bodyText()}, {"status_code", 401}};
             }
 
-            if (isRefreshableCode(code, message)) {
+            if (!sameSession()) {
+                // Answered for a session that has ended: nothing is done about it.
+            } else if (isRefreshableCode(code, message)) {
                 bool refreshed = false;
                 if (session)
                     refreshed = co_await session->ensureFreshToken(true);
-                if (refreshed) {
+                if (refreshed && sameSession()) {
                     handled = true;
-                } else if (session) {
+                } else if (!refreshed && sameSession()) {
                     co_await session->signOut();
                 }
             } else if (code == QLatin1String("token_revoked")

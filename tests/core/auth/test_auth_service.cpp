@@ -633,6 +633,39 @@ private slots:
         QVERIFY(session.isAuthenticated());
     }
 
+    // A 401 that comes back after the user signed out and another account signed in is the old
+    // session's: the new one is neither refreshed nor signed out, and the call is not sent again
+    // with its token.
+    void unauthorizedAfterAnotherSignInLeavesItAlone_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("expired (would refresh)") << "delay=800,status=401,error=token_expired";
+        QTest::newRow("revoked (would sign out)") << "delay=800,status=401,error=token_revoked";
+    }
+    void unauthorizedAfterAnotherSignInLeavesItAlone()
+    {
+        QFETCH(QString, fault);
+        MemorySecureStorage storage;
+        storage.setEntry(TokenStore::tokenKey, tokenText(sessionToken(3600)));
+        AuthSession session {TokenStore(&storage)};
+        QVERIFY(waitForRestore(session));
+        QVERIFY(session.isAuthenticated());
+        standIn().setFault("/api/user/collections", fault, 1);
+        auto call = session.apiClient().get("/user/collections");
+        QTest::qWait(200);
+        QVERIFY(run(session.signOut()).ok());
+        User alice;
+        alice.id = StandInService::Alice;
+        const OAuthToken aliceToken
+            = OAuthToken::fromJson(standIn().issueSession(StandInService::Alice));
+        QVERIFY(run(session.completeSignIn(alice, aliceToken)).ok());
+        const auto outcome = run(std::move(call));
+        QVERIFY(!outcome.ok()); // the old session's refusal
+        QVERIFY(session.isAuthenticated());
+        QCOMPARE(session.state().user->id, qint64(StandInService::Alice));
+        QCOMPARE(session.state().token->accessToken, aliceToken.accessToken);
+    }
+
     void unauthorizedTwiceReturnsSecondAnswer()
     {
         MemorySecureStorage storage;
