@@ -41,6 +41,11 @@ void FollowController::setSession(AuthSession *session)
     forgetOnUserChange();
 }
 
+std::optional<quint64> FollowController::sessionEpoch() const
+{
+    return m_session ? std::optional(m_session->sessionEpoch()) : std::nullopt;
+}
+
 void FollowController::watchSession()
 {
     disconnect(m_sessionWatch);
@@ -138,8 +143,9 @@ void FollowController::record(bool following, qint64 userId, std::optional<Follo
 QCoro::Task<FollowResult> FollowController::follow(qint64 userId, SocialApi api)
 {
     QPointer<FollowController> self(this);
+    const std::optional<quint64> epoch = sessionEpoch();
     const FollowResult result = co_await api.follow(userId);
-    if (self)
+    if (self && self->sessionEpoch() == epoch)
         self->applyResult(result.isFollowing, result.counts, userId,
             result.hasViewerCounts ? std::optional<FollowCounts>(result.viewerCounts)
                                    : std::nullopt);
@@ -149,8 +155,9 @@ QCoro::Task<FollowResult> FollowController::follow(qint64 userId, SocialApi api)
 QCoro::Task<FollowResult> FollowController::unfollow(qint64 userId, SocialApi api)
 {
     QPointer<FollowController> self(this);
+    const std::optional<quint64> epoch = sessionEpoch();
     const FollowResult result = co_await api.unfollow(userId);
-    if (self)
+    if (self && self->sessionEpoch() == epoch)
         self->applyResult(result.isFollowing, result.counts, userId,
             result.hasViewerCounts ? std::optional<FollowCounts>(result.viewerCounts)
                                    : std::nullopt);
@@ -204,6 +211,8 @@ QCoro::Task<FollowTapOutcome> FollowController::toggle(FollowTap tap)
     setSession(session.data());
     setOptimistic(target, userId);
     emit tapChanged(userId, true, target);
+    // The account the tap acts for: its answer means nothing to a session begun meanwhile.
+    const std::optional<quint64> epoch = sessionEpoch();
 
     std::optional<FollowResult> result;
     std::optional<int> status;
@@ -221,6 +230,10 @@ QCoro::Task<FollowTapOutcome> FollowController::toggle(FollowTap tap)
     } catch (const std::exception &) { }
     if (!self)
         co_return FollowTapOutcome {Kind::ignored, target, {}, false};
+    if (sessionEpoch() != epoch) {
+        endTap(userId, std::nullopt);
+        co_return FollowTapOutcome {Kind::ignored, target, {}, false};
+    }
 
     if (result) {
         endTap(userId, result->isFollowing);

@@ -118,6 +118,7 @@ private:
     void endTap(qint64 userId, std::optional<bool> shown);
     void watchSession();
     void forgetOnUserChange();
+    std::optional<quint64> sessionEpoch() const;
 
     QPointer<AuthSession> m_session;
     QMetaObject::Connection m_sessionWatch;

@@ -81,6 +81,7 @@ private slots:
     void tapOutlivesItsButton();
     void followingOneselfLeavesOwnCounts();
     void recordedStatesAreTheSignedInUsers();
+    void answerForAnEndedSessionIsDropped();
     void looks();
 };
 
@@ -438,6 +439,39 @@ void TestFollow::recordedStatesAreTheSignedInUsers()
         OAuthToken::fromJson(standIn().issueSession(StandInService::Elif)), User {}));
     controller.setSession(&other);
     QCOMPARE(controller.isFollowing(StandInService::Carol), std::nullopt);
+}
+
+// A follow whose answer comes after the user signed out and another account signed in: the new
+// account records nothing of it, hears nothing of it, and its own count stays.
+void TestFollow::answerForAnEndedSessionIsDropped()
+{
+    SignedInSession signedIn(StandInService::Bob);
+    QTRY_VERIFY_WITH_TIMEOUT(signedIn.ready(), 10000);
+    AuthSession &session = signedIn.session();
+    FollowController controller(&session);
+    standIn().setFault(
+        QStringLiteral("/api/user/follow"), QStringLiteral("delay=800"), 1, QStringLiteral("POST"));
+    QStringList toasts;
+    FollowTap tap;
+    tap.userId = StandInService::Elif;
+    tap.shown = false;
+    tap.toasts = [&toasts](FollowToastKind, const QString &message,
+                     const std::optional<QString> &) { toasts << message; };
+    auto running = controller.toggle(tap);
+    QTest::qWait(200);
+    User alice;
+    alice.id = StandInService::Alice;
+    alice.followingCount = 12;
+    session.setState(AuthState::signedOut());
+    session.setState(AuthState::authenticated(
+        OAuthToken::fromJson(standIn().issueSession(StandInService::Alice)), alice));
+    const auto outcome = runTask(std::move(running));
+    QVERIFY(outcome.ok());
+    QCOMPARE(int(outcome.value->kind), int(FollowTapOutcome::Kind::ignored));
+    QCOMPARE(controller.isFollowing(StandInService::Elif), std::nullopt);
+    QVERIFY(!controller.isBusy(StandInService::Elif));
+    QVERIFY(toasts.isEmpty());
+    QCOMPARE(session.state().user->followingCount, std::optional<qint64>(12));
 }
 
 void TestFollow::looks()
