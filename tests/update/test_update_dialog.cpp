@@ -26,6 +26,19 @@ using namespace navro;
 namespace {
 
 // A window with a navigator and a page, as the application's root view has.
+// An update service whose "end the application" is only counted.
+struct QuitCountingService
+{
+    UpdateService service;
+    int ends = 0;
+    QuitCountingService()
+    {
+        UpdateService::Environment env;
+        env.endApplication = [this] { ++ends; };
+        service.setEnvironment(env);
+    }
+};
+
 struct Window
 {
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
@@ -206,11 +219,9 @@ private slots:
     void cancelAndQuit()
     {
         Window w(QSize(960, 540));
-        UpdateService service;
-        int ends = 0;
-        UpdateService::Environment env;
-        env.endApplication = [&ends] { ++ends; };
-        service.setEnvironment(env);
+        QuitCountingService counted;
+        UpdateService &service = counted.service;
+        const int &ends = counted.ends;
         service.setAvailable({QStringLiteral("1.12.0"), std::nullopt, false, std::nullopt});
         service.setState(UpdateState::downloading);
         QPointer<ui::OverlayDialog> dialog
@@ -241,11 +252,9 @@ private slots:
     {
         QFETCH(bool, critical);
         Window w(QSize(960, 540));
-        UpdateService service;
-        int ends = 0;
-        UpdateService::Environment env;
-        env.endApplication = [&ends] { ++ends; };
-        service.setEnvironment(env);
+        QuitCountingService counted;
+        UpdateService &service = counted.service;
+        const int &ends = counted.ends;
         service.setAvailable({QStringLiteral("1.12.0"), std::nullopt, critical, std::nullopt});
         QPointer<ui::OverlayDialog> dialog
             = UpdateDialog::open(w.navigator, service, release(critical));
