@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace navro::shell {
 
@@ -74,8 +73,8 @@ void NotificationsPanel::resizeEvent(QResizeEvent *)
 void NotificationsPanel::placeCard()
 {
     const int w = 380;
-    const double room = m_args.ceiling ? std::max(0.0, height() - m_args.bottom - *m_args.ceiling)
-                                       : m_args.maxHeight;
+    const double room
+        = ShellScreens::cardRoom(height(), m_args.bottom, m_args.maxHeight, m_args.ceiling);
     const int h = qMin(int(room), m_card->sizeHint().height());
     const int bottomEdge = height() - int(m_args.bottom);
     m_card->setGeometry(int(m_args.left), bottomEdge - h, w, h);

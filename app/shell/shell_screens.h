@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -36,6 +37,14 @@ public:
     using RouteBuilder = std::function<ui::Route *()>;
     // The pop-over of the bell: built with its left edge, bottom distance, greatest height and
     // its close and see-all actions; it covers the window (its backdrop closes it).
+    // The greatest height of a card held `bottom` above the window's lower edge in a window of
+    // `windowHeight`: up to `ceiling` (from the window's top) when given, else `maxHeight`.
+    static double cardRoom(
+        double windowHeight, double bottom, double maxHeight, std::optional<double> ceiling)
+    {
+        return ceiling ? std::max(0.0, windowHeight - bottom - *ceiling) : maxHeight;
+    }
+
     struct PanelArgs
     {
         double left = 0.0;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/shell/shell_screens.h"
 #include "app/shell/sidebar_auth_view.h"
 
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
-#include <algorithm>
 #include <optional>
 
 namespace navro::shell {
@@ -25,7 +25,7 @@ struct OverlayPlacement
 
     double maxHeightIn(double windowHeight) const
     {
-        return ceiling ? std::max(0.0, windowHeight - bottom - *ceiling) : maxHeight;
+        return ShellScreens::cardRoom(windowHeight, bottom, maxHeight, ceiling);
     }
 };
 

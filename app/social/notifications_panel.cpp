@@ -1,6 +1,7 @@
 #include "app/social/notifications_panel.h"
 
 #include "app/core/common/detached.h"
+#include "app/shell/shell_screens.h"
 #include "app/social/notification_opening.h"
 #include "app/social/notification_texts.h"
 #include "app/social/notification_type_icon.h"
@@ -28,7 +29,6 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace navro {
 
@@ -449,9 +449,8 @@ void NotificationsPanel::placeCard()
 {
     const int w = st::notificationsPanelWidth;
     const int wanted = m_cardLayout->sizeHint().height();
-    const double room = m_placement.ceiling
-        ? std::max(0.0, height() - m_placement.bottom - *m_placement.ceiling)
-        : m_placement.maxHeight;
+    const double room = shell::ShellScreens::cardRoom(
+        height(), m_placement.bottom, m_placement.maxHeight, m_placement.ceiling);
     const int h = qMax(0, qMin(int(room), qMax(wanted, 200)));
     const int bottomEdge = height() - int(m_placement.bottom);
     m_card->setGeometry(int(m_placement.left), bottomEdge - h, w, h);

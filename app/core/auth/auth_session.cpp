@@ -153,13 +153,14 @@ QCoro::Task<void> AuthSession::restore()
             const std::optional<OAuthToken> fresh = co_await refreshStoredToken(false);
             if (!self)
                 co_return;
-            // A refreshed session is loaded like any other, so the user is signed in at once.
-            if (epoch != m_epoch)
-                ; // signed in meanwhile
-            else if (fresh)
-                co_await loadProfile(*fresh);
-            else
-                setState(AuthState::signedOut());
+            // A refreshed session is loaded like any other, so the user is signed in at once
+            // (unless someone signed in meanwhile).
+            if (epoch == m_epoch) {
+                if (fresh)
+                    co_await loadProfile(*fresh);
+                else
+                    setState(AuthState::signedOut());
+            }
         } else {
             co_await loadProfile(*token);
         }
