@@ -434,7 +434,7 @@ QStringList FeedPostCard::optionValues() const
 
 void FeedPostCard::showMenu()
 {
-    // Not a blocking exec(): the feed may replace its cards (a background reload, a search)
+    // A pop-up that does not block: the feed may replace its cards (a background reload, a search)
     // while the menu is open, and the menu goes with its card.
     auto *menu = new PostOptionsMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);

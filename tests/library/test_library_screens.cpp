@@ -59,6 +59,22 @@ template<typename W> W *visibleChild(QWidget *in, const QString &name)
     return nullptr;
 }
 
+// A blank page with the add-to-collection sheet opened over it for one title; `task` completes
+// when the sheet closes.
+struct SheetOnPage
+{
+    Stage stage;
+    QWidget *page;
+    QCoro::Task<bool> task;
+    AddToCollectionSheet *sheet;
+
+    SheetOnPage(QSize size, QPointer<AuthSession> session, qint64 contentId)
+        : page(stage.open<QWidget>(size, [](QWidget *parent) { return new QWidget(parent); }))
+        , task(AddToCollectionSheet::open(page, std::move(session), contentId))
+        , sheet(visibleChild<AddToCollectionSheet>(page, QStringLiteral("addToCollectionSheet")))
+    { }
+};
+
 void shot(QWidget *w, const QString &name)
 {
     navro::test::runPendingEvents();
@@ -174,10 +190,10 @@ private:
 void TestLibraryScreens::sheetWithoutCollectionsOpensOnTheForm()
 {
     LibrarySession carol(StandInService::Carol);
-    Stage stage;
-    QWidget *page = stage.open<QWidget>(small, [](QWidget *parent) { return new QWidget(parent); });
-    auto task = AddToCollectionSheet::open(page, carol.pointer(), 1);
-    auto *sheet = visibleChild<AddToCollectionSheet>(page, QStringLiteral("addToCollectionSheet"));
+    SheetOnPage opened(small, carol.pointer(), 1);
+    QWidget *page = opened.page;
+    auto &task = opened.task;
+    AddToCollectionSheet *sheet = opened.sheet;
     QVERIFY(sheet);
     QTRY_VERIFY_WITH_TIMEOUT(!sheet->model()->isLoading(), 10000);
     QCOMPARE(sheet->shownBody(), 0); // a user without collections lands in the form
@@ -205,11 +221,11 @@ void TestLibraryScreens::sheetWithoutCollectionsOpensOnTheForm()
 void TestLibraryScreens::sheetListsCollectionsAndMarksTheAddedOnes()
 {
     LibrarySession alice(StandInService::Alice);
-    Stage stage;
-    QWidget *page = stage.open<QWidget>(large, [](QWidget *parent) { return new QWidget(parent); });
     // Movie 1 is in "Weekend picks" (the first) and not in "Top sci-fi".
-    auto task = AddToCollectionSheet::open(page, alice.pointer(), 1);
-    auto *sheet = visibleChild<AddToCollectionSheet>(page, QStringLiteral("addToCollectionSheet"));
+    SheetOnPage opened(large, alice.pointer(), 1);
+    QWidget *page = opened.page;
+    auto &task = opened.task;
+    AddToCollectionSheet *sheet = opened.sheet;
     QVERIFY(sheet);
     QTRY_COMPARE_WITH_TIMEOUT(sheet->rows().size(), 2, 10000);
     QCOMPARE(sheet->shownBody(), 2);
@@ -277,10 +293,10 @@ void TestLibraryScreens::sheetCreateForm()
         standIn().setAnswer(
             QStringLiteral("/api/user/collections"), status, body, 1, QStringLiteral("POST"));
     LibrarySession alice(StandInService::Alice);
-    Stage stage;
-    QWidget *page = stage.open<QWidget>(small, [](QWidget *parent) { return new QWidget(parent); });
-    auto task = AddToCollectionSheet::open(page, alice.pointer(), 5);
-    auto *sheet = visibleChild<AddToCollectionSheet>(page, QStringLiteral("addToCollectionSheet"));
+    SheetOnPage opened(small, alice.pointer(), 5);
+    QWidget *page = opened.page;
+    auto &task = opened.task;
+    AddToCollectionSheet *sheet = opened.sheet;
     QVERIFY(sheet);
     QTRY_VERIFY_WITH_TIMEOUT(!sheet->model()->isLoading(), 10000);
     QTest::mouseClick(sheet->newCollectionButton(), Qt::LeftButton);
@@ -322,10 +338,9 @@ void TestLibraryScreens::sheetCreateForm()
 void TestLibraryScreens::sheetAddsToTheSelectedCollection()
 {
     LibrarySession alice(StandInService::Alice);
-    Stage stage;
-    QWidget *page = stage.open<QWidget>(small, [](QWidget *parent) { return new QWidget(parent); });
-    auto task = AddToCollectionSheet::open(page, alice.pointer(), 5);
-    auto *sheet = visibleChild<AddToCollectionSheet>(page, QStringLiteral("addToCollectionSheet"));
+    SheetOnPage opened(small, alice.pointer(), 5);
+    auto &task = opened.task;
+    AddToCollectionSheet *sheet = opened.sheet;
     QTRY_COMPARE_WITH_TIMEOUT(sheet->rows().size(), 2, 10000);
     QTest::mouseClick(sheet->rows().at(1), Qt::LeftButton);
     // Enter presses "Add to Selected".
@@ -346,10 +361,9 @@ void TestLibraryScreens::sheetClosedWhileCreatingStillAddsTheTitle()
     LibrarySession alice(StandInService::Alice);
     standIn().setFault(QStringLiteral("/api/user/collections"), QStringLiteral("delay=1500"), 1,
         QStringLiteral("POST"));
-    Stage stage;
-    QWidget *page = stage.open<QWidget>(small, [](QWidget *parent) { return new QWidget(parent); });
-    auto task = AddToCollectionSheet::open(page, alice.pointer(), 5);
-    auto *sheet = visibleChild<AddToCollectionSheet>(page, QStringLiteral("addToCollectionSheet"));
+    SheetOnPage opened(small, alice.pointer(), 5);
+    auto &task = opened.task;
+    AddToCollectionSheet *sheet = opened.sheet;
     QVERIFY(sheet);
     QTRY_VERIFY_WITH_TIMEOUT(!sheet->model()->isLoading(), 10000);
     QTest::mouseClick(sheet->newCollectionButton(), Qt::LeftButton);
